@@ -1,0 +1,151 @@
+#pragma once
+// Components: the behaviour attached to game objects.
+//
+// Lifecycle (the World calls these):
+//   Awake      synchronously when the component is added or its object created
+//              (deferred until the object is first active in the hierarchy);
+//   OnEnable   after Awake, and whenever the component or its object is switched on;
+//   Start      once, before the first Update, after every object created in the same
+//              frame (or loaded with the scene) has woken; never inside the opener;
+//   Update / LateUpdate every frame while active and enabled (MonoBehaviour);
+//   OnDisable  whenever switched off, and before OnDestroy;
+//   OnDestroy  when the component or its object is destroyed (only if it woke).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace rig {
+
+class GameObject;
+class Transform;
+class Component;
+
+// Old object -> copy, given to components after Instantiate so they can re-point
+// references into the copied tree.
+class CloneMap {
+public:
+    void Add(const Object* from, Object* to) { map_[from] = to; }
+    Object* Find(const Object* from) const {
+        auto it = map_.find(from);
+        return it == map_.end() ? nullptr : it->second;
+    }
+    // Re-points a reference that pointed inside the original tree.
+    template <class T>
+    void Remap(Ref<T>& ref) const {
+        if (T* p = ref.get())
+            if (Object* n = Find(p)) ref = Ref<T>(static_cast<T*>(n));
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> map_;
+};
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return go_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+    std::string DebugName() const override;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Lifecycle; public so the World and tests can reach them, called only by the World.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // After Instantiate: re-point references to objects of the original tree.
+    virtual void OnCloned(const CloneMap&) {}
+
+    // Whether lifecycle switches (OnEnable/Start/Update) apply: Behaviours answer enabled.
+    virtual bool LifecycleEnabled() const { return true; }
+
+    bool started() const { return started_; }
+    bool awoken() const { return awoken_; }
+
+protected:
+    Component() = default;
+    Component(const Component& o);
+
+private:
+    friend class GameObject;
+    friend class World;
+    using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+
+    GameObject* go_ = nullptr;
+    CloneFn cloneFn_ = nullptr;
+    bool awoken_ = false;
+    bool enabledState_ = false;  // OnEnable was called and OnDisable not since
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroying_ = false;
+    bool hasUpdate_ = false;
+    bool hasLateUpdate_ = false;
+    int updateSlot_ = -1;
+    int lateUpdateSlot_ = -1;
+};
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+    bool LifecycleEnabled() const override { return enabled_; }
+
+private:
+    bool enabled_ = true;
+};
+
+class MonoBehaviour : public Behaviour {
+public:
+    ~MonoBehaviour() override;
+
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnApplicationFocus(bool /*focus*/) {}
+
+    // Runs the routine's first step now; returns its handle. On an inactive object it
+    // logs an error and starts nothing.
+    Coroutine StartCoroutine(Routine routine);
+    void StopCoroutine(const Coroutine& c);
+    void StopAllCoroutines();
+    int RunningCoroutineCount() const;
+
+protected:
+    MonoBehaviour() = default;
+    MonoBehaviour(const MonoBehaviour& o) : Behaviour(o) {}  // routines are not copied
+
+private:
+    friend class World;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+// True when T's own (or an intermediate base's) Update overrides MonoBehaviour's.
+template <class T>
+constexpr bool OverridesUpdate() {
+    if constexpr (std::is_base_of_v<MonoBehaviour, T>)
+        return !std::is_same_v<decltype(&T::Update), void (MonoBehaviour::*)()>;
+    else
+        return false;
+}
+template <class T>
+constexpr bool OverridesLateUpdate() {
+    if constexpr (std::is_base_of_v<MonoBehaviour, T>)
+        return !std::is_same_v<decltype(&T::LateUpdate), void (MonoBehaviour::*)()>;
+    else
+        return false;
+}
+
+}  // namespace rig

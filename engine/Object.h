@@ -1,0 +1,89 @@
+#pragma once
+// Base of every engine object (game objects and components) and the weak handle
+// Ref<T> that reads as null once its object is destroyed, so a static that still
+// points at a destroyed object reads "no instance".
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace rig {
+
+class Transform;
+class GameObject;
+
+struct LifeToken {
+    bool alive = true;
+};
+
+class MissingReferenceException : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class Object {
+public:
+    virtual ~Object();
+
+    bool alive() const { return life_->alive; }
+    const std::shared_ptr<LifeToken>& life() const { return life_; }
+    int64_t GetInstanceID() const { return id_; }
+    virtual std::string DebugName() const;
+
+    // Destroys a game object (with its children) or removes a component at the end of
+    // the frame, or after `delay` seconds of game time.
+    static void Destroy(Object* obj, float delay = 0.0f);
+    // Destroys at once.
+    static void DestroyImmediate(Object* obj);
+    // Marks the root of obj's hierarchy to survive scene loads.
+    static void DontDestroyOnLoad(Object* obj);
+
+protected:
+    Object();
+    Object(const Object&);  // a copy is a new object with its own identity
+    Object& operator=(const Object&) { return *this; }
+
+private:
+    friend class World;
+    std::shared_ptr<LifeToken> life_;
+    int64_t id_;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : ptr_(p), life_(p ? p->life() : nullptr) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+    T* operator->() const {
+        T* p = get();
+        if (!p) throw MissingReferenceException("The object has been destroyed or was never set");
+        return p;
+    }
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    bool operator==(const T* p) const { return get() == p; }
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
+    template <class U>
+    Ref<U> As() const {
+        return Ref<U>(dynamic_cast<U*>(get()));
+    }
+
+private:
+    T* ptr_ = nullptr;
+    std::shared_ptr<LifeToken> life_;
+};
+
+}  // namespace rig

@@ -1,0 +1,827 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/MainThread.h"
+
+namespace rig {
+namespace {
+World* g_current = nullptr;
+
+template <class F>
+void Guarded(Component* c, F&& f) {
+    try {
+        f();
+    } catch (...) {
+        Debug::LogException(std::current_exception(), c);
+    }
+}
+}  // namespace
+
+World& World::Current() {
+    if (!g_current) throw std::logic_error("No World exists");
+    return *g_current;
+}
+World* World::CurrentOrNull() { return g_current; }
+
+World::World() {
+    previous_ = g_current;
+    g_current = this;
+    MainThread::MarkMainThread();
+    persistent_ = Scene{nextSceneHandle_++, -1, "DontDestroyOnLoad"};
+    assets_ = Scene{nextSceneHandle_++, -1, "Assets"};
+    active_ = Scene{nextSceneHandle_++, -1, "Untitled"};
+    scenes_.push_back({active_, {}});
+    scenes_.push_back({persistent_, {}});
+    scenes_.push_back({assets_, {}});
+}
+
+World::~World() {
+    // Every live object gets its OnDisable/OnDestroy, scenes first, survivors last.
+    for (auto& sd : scenes_) {
+        if (sd.scene.handle == assets_.handle) continue;
+        auto roots = sd.roots;
+        for (GameObject* r : roots) DestroyTree(r);
+    }
+    for (auto& s : routines_)
+        if (s->handle) {
+            s->handle.destroy();
+            s->handle = nullptr;
+        }
+    routines_.clear();
+    objects_.clear();
+    g_current = previous_;
+}
+
+// ---------------------------------------------------------------- objects
+
+World::SceneData* World::FindScene(int handle) {
+    for (auto& s : scenes_)
+        if (s.scene.handle == handle) return &s;
+    return nullptr;
+}
+const World::SceneData* World::FindScene(int handle) const {
+    for (auto& s : scenes_)
+        if (s.scene.handle == handle) return &s;
+    return nullptr;
+}
+
+void World::AddRoot(GameObject* go, int sceneHandle) {
+    SceneData* sd = FindScene(sceneHandle);
+    if (!sd) sd = FindScene(active_.handle);
+    go->sceneHandle_ = sd->scene.handle;
+    sd->roots.push_back(go);
+}
+
+void World::RemoveRoot(GameObject* go) {
+    if (SceneData* sd = FindScene(go->sceneHandle_)) {
+        auto& r = sd->roots;
+        r.erase(std::remove(r.begin(), r.end(), go), r.end());
+    }
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent, std::unique_ptr<Transform> t) {
+    auto go = std::unique_ptr<GameObject>(new GameObject());
+    GameObject* raw = go.get();
+    raw->name_ = std::move(name);
+    raw->world_ = this;
+    raw->worldIndex_ = objects_.size();
+    objects_.push_back(std::move(go));
+    t->go_ = raw;
+    t->awoken_ = true;
+    raw->transform_ = t.get();
+    raw->components_.push_back(std::move(t));
+    if (parent) {
+        GameObject* pgo = parent->gameObject();
+        raw->asset_ = pgo->asset_;
+        raw->transform_->parent_ = parent;
+        parent->children_.push_back(raw->transform_);
+        raw->activeInHierarchy_ = !raw->asset_ && pgo->activeInHierarchy_;
+        parent->OnChildrenChanged();
+    } else {
+        AddRoot(raw, active_.handle);
+        raw->activeInHierarchy_ = true;
+    }
+    return raw;
+}
+
+GameObject* World::CreateAssetRoot(std::string name, std::unique_ptr<Transform> t) {
+    auto go = std::unique_ptr<GameObject>(new GameObject());
+    GameObject* raw = go.get();
+    raw->name_ = std::move(name);
+    raw->world_ = this;
+    raw->asset_ = true;
+    raw->worldIndex_ = objects_.size();
+    objects_.push_back(std::move(go));
+    t->go_ = raw;
+    t->awoken_ = true;
+    if (!t->cloneFn_) t->cloneFn_ = &GameObject::CloneImpl<Transform>;
+    raw->transform_ = t.get();
+    raw->components_.push_back(std::move(t));
+    AddRoot(raw, assets_.handle);
+    return raw;
+}
+
+void World::OnComponentAttached(Component* c) {
+    GameObject* go = c->go_;
+    RegisterUpdates(c);
+    if (go->asset_ || !go->activeInHierarchy_) return;
+    if (batchDepth_ > 0)
+        batchWake_.push_back(c);
+    else
+        Wake(c);
+}
+
+void World::Wake(Component* c) {
+    if (c->destroying_ || !c->alive()) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        Ref<Component> ref(c);
+        Guarded(c, [&] { c->Awake(); });
+        if (!ref) return;
+    }
+    if (c->go_->activeInHierarchy_ && c->LifecycleEnabled()) EnableComponent(c);
+}
+
+void World::EnableComponent(Component* c) {
+    if (c->enabledState_ || c->destroying_) return;
+    c->enabledState_ = true;
+    Guarded(c, [&] { c->OnEnable(); });
+    QueueStart(c);
+}
+
+void World::DisableComponent(Component* c) {
+    if (!c->enabledState_) return;
+    c->enabledState_ = false;
+    Guarded(c, [&] { c->OnDisable(); });
+}
+
+void World::QueueStart(Component* c) {
+    if (c->started_ || c->startQueued_) return;
+    c->startQueued_ = true;
+    pendingStarts_.emplace_back(c);
+}
+
+void World::FlushStarts() {
+    if (pendingStarts_.empty()) return;
+    auto batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (auto& ref : batch) {
+        Component* c = ref.get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->enabledState_ || c->destroying_) continue;
+        c->started_ = true;
+        Guarded(c, [&] { c->Start(); });
+    }
+}
+
+void World::RegisterUpdates(Component* c) {
+    if (c->hasUpdate_ && c->updateSlot_ < 0) {
+        c->updateSlot_ = static_cast<int>(updaters_.size());
+        updaters_.push_back(c);
+    }
+    if (c->hasLateUpdate_ && c->lateUpdateSlot_ < 0) {
+        c->lateUpdateSlot_ = static_cast<int>(lateUpdaters_.size());
+        lateUpdaters_.push_back(c);
+    }
+}
+
+void World::UnregisterUpdates(Component* c) {
+    if (c->updateSlot_ >= 0) {
+        updaters_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+        c->updateSlot_ = -1;
+        updateListsDirty_ = true;
+    }
+    if (c->lateUpdateSlot_ >= 0) {
+        lateUpdaters_[static_cast<size_t>(c->lateUpdateSlot_)] = nullptr;
+        c->lateUpdateSlot_ = -1;
+        updateListsDirty_ = true;
+    }
+}
+
+void World::CompactUpdateLists() {
+    if (!updateListsDirty_) return;
+    updateListsDirty_ = false;
+    auto compact = [](std::vector<Component*>& v, bool late) {
+        size_t w = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!v[i]) continue;
+            (late ? v[i]->lateUpdateSlot_ : v[i]->updateSlot_) = static_cast<int>(w);
+            v[w++] = v[i];
+        }
+        v.resize(w);
+    };
+    compact(updaters_, false);
+    compact(lateUpdaters_, true);
+}
+
+void World::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    auto list = std::move(batchWake_);
+    batchWake_.clear();
+    std::vector<Ref<Component>> refs(list.begin(), list.end());
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (c && c->go_->activeInHierarchy_) Wake(c);
+    }
+}
+
+void World::OnBehaviourEnabledChanged(Behaviour* b) {
+    GameObject* go = b->gameObject();
+    if (go->asset_ || !go->activeInHierarchy_ || !b->awoken_) return;
+    if (b->enabled())
+        EnableComponent(b);
+    else
+        DisableComponent(b);
+}
+
+void World::OnActiveChanged(GameObject* go) {
+    Transform* p = go->transform_->parent_;
+    bool parentActive = p ? p->gameObject()->activeInHierarchy_ : !go->asset_;
+    RefreshActive(go, parentActive);
+}
+
+void World::RefreshActive(GameObject* go, bool parentActive) {
+    bool now = parentActive && go->activeSelf_ && !go->asset_ && !go->destroying_;
+    if (now == go->activeInHierarchy_) return;
+    go->activeInHierarchy_ = now;
+    std::vector<Ref<Component>> comps;
+    comps.reserve(go->components_.size());
+    for (auto& c : go->components_) comps.emplace_back(c.get());
+    if (now) {
+        for (auto& r : comps)
+            if (Component* c = r.get()) {
+                if (batchDepth_ > 0)
+                    batchWake_.push_back(c);
+                else if (go->activeInHierarchy_)
+                    Wake(c);
+            }
+    } else {
+        for (auto& r : comps)
+            if (Component* c = r.get()) {
+                if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllCoroutines();
+                DisableComponent(c);
+            }
+    }
+    for (Transform* child : go->transform_->Children())
+        if (child->alive()) RefreshActive(child->gameObject(), go->activeInHierarchy_);
+}
+
+void World::OnParentChanged(GameObject* go, Transform* oldParent) {
+    Transform* np = go->transform_->parent_;
+    if (!oldParent) RemoveRoot(go);
+    if (!np) {
+        int handle = active_.handle;
+        if (oldParent) handle = oldParent->root()->gameObject()->sceneHandle_;
+        if (handle == assets_.handle) handle = active_.handle;
+        AddRoot(go, handle);
+    }
+    bool asset = np && np->gameObject()->asset_;
+    go->ForEachInTree([&](GameObject* g) { g->asset_ = asset; });
+    RefreshActive(go, np ? np->gameObject()->activeInHierarchy_ : !asset);
+}
+
+void World::Destroy(Object* obj, float delay) {
+    if (!obj || !obj->alive()) return;
+    pendingDestroys_.push_back({Ref<Object>(obj), time_ + std::max(0.0f, delay)});
+}
+
+void World::DestroyImmediate(Object* obj) {
+    if (!obj || !obj->alive()) return;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        DestroyTree(go);
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (dynamic_cast<Transform*>(c) && c->go_ && c->go_->transform_ == c) {
+            Debug::LogError("Can't remove Transform: destroy the game object instead", c);
+            return;
+        }
+        RemoveComponent(c);
+    }
+}
+
+void World::RemoveComponent(Component* c) {
+    if (c->destroying_) return;
+    c->destroying_ = true;
+    Ref<Component> ref(c);
+    if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllCoroutines();
+    DisableComponent(c);
+    if (c->awoken_ && !c->go_->asset_) Guarded(c, [&] { c->OnDestroy(); });
+    if (!ref) return;
+    UnregisterUpdates(c);
+    auto& v = c->go_->components_;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].get() == c) {
+            v.erase(v.begin() + static_cast<long>(i));
+            break;
+        }
+}
+
+void World::StopRoutinesOf(GameObject* go) {
+    for (auto& c : go->components_)
+        if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) mb->StopAllCoroutines();
+}
+
+void World::DestroyTree(GameObject* root) {
+    if (root->destroying_) return;
+    std::vector<Ref<GameObject>> tree;
+    root->ForEachInTree([&](GameObject* g) {
+        g->destroying_ = true;
+        tree.emplace_back(g);
+    });
+    bool wasAsset = root->asset_;
+    // Switch everything off first, then tell every woken component it is going.
+    for (auto& r : tree)
+        if (GameObject* g = r.get()) {
+            StopRoutinesOf(g);
+            for (size_t i = 0; i < g->components_.size(); ++i) DisableComponent(g->components_[i].get());
+            g->activeInHierarchy_ = false;
+        }
+    if (!wasAsset)
+        for (auto& r : tree)
+            if (GameObject* g = r.get())
+                for (size_t i = 0; i < g->components_.size(); ++i) {
+                    Component* c = g->components_[i].get();
+                    c->destroying_ = true;
+                    if (c->awoken_ && c != g->transform_) Guarded(c, [&] { c->OnDestroy(); });
+                }
+    if (!root->alive()) return;
+    Transform* p = root->transform_->parent_;
+    if (p) {
+        auto& s = p->children_;
+        s.erase(std::remove(s.begin(), s.end(), root->transform_), s.end());
+        root->transform_->parent_ = nullptr;
+        if (!p->gameObject()->destroying_) p->OnChildrenChanged();
+    } else {
+        RemoveRoot(root);
+    }
+    FreeTree(root);
+}
+
+void World::FreeTree(GameObject* go) {
+    for (Transform* child : go->transform_->children_) FreeTree(child->gameObject());
+    go->transform_->children_.clear();
+    for (auto& c : go->components_) {
+        UnregisterUpdates(c.get());
+        c->life()->alive = false;
+    }
+    go->life()->alive = false;
+    size_t idx = go->worldIndex_;
+    size_t last = objects_.size() - 1;
+    if (idx != last) {
+        std::swap(objects_[idx], objects_[last]);
+        objects_[idx]->worldIndex_ = idx;
+    }
+    objects_.pop_back();  // frees go and its components
+}
+
+void World::ProcessDestroys() {
+    if (pendingDestroys_.empty()) return;
+    std::vector<PendingDestroy> keep;
+    auto list = std::move(pendingDestroys_);
+    pendingDestroys_.clear();
+    for (auto& p : list) {
+        if (!p.obj) continue;
+        if (p.at > time_ + 1e-9) {
+            keep.push_back(std::move(p));
+            continue;
+        }
+        DestroyImmediate(p.obj.get());
+    }
+    for (auto& k : keep) pendingDestroys_.push_back(std::move(k));
+}
+
+void World::DontDestroyOnLoad(Object* obj) {
+    GameObject* go = dynamic_cast<GameObject*>(obj);
+    if (!go)
+        if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+    if (!go || go->asset_) return;
+    GameObject* root = go->transform_->root()->gameObject();
+    if (root->sceneHandle_ == persistent_.handle) return;
+    RemoveRoot(root);
+    AddRoot(root, persistent_.handle);
+}
+
+std::vector<GameObject*> World::AllRoots() const {
+    std::vector<GameObject*> out;
+    auto append = [&](int handle) {
+        if (const SceneData* sd = FindScene(handle))
+            for (GameObject* g : sd->roots)
+                if (!g->destroying_) out.push_back(g);
+    };
+    append(active_.handle);
+    for (auto& sd : scenes_)
+        if (sd.scene.handle != active_.handle && sd.scene.handle != persistent_.handle &&
+            sd.scene.handle != assets_.handle)
+            append(sd.scene.handle);
+    append(persistent_.handle);
+    return out;
+}
+
+std::vector<GameObject*> World::RootsOf(const Scene& scene) const {
+    const SceneData* sd = FindScene(scene.handle);
+    return sd ? sd->roots : std::vector<GameObject*>{};
+}
+
+GameObject* World::CloneTree(const GameObject* src, Transform* parent, CloneMap& map,
+                             std::vector<std::pair<const Component*, Component*>>& pairs) {
+    std::unique_ptr<Component> tclone =
+        src->transform_->cloneFn_ ? src->transform_->cloneFn_(*src->transform_) : nullptr;
+    std::unique_ptr<Transform> t(static_cast<Transform*>(tclone.release()));
+    if (!t) t = std::make_unique<Transform>(*src->transform_);
+    GameObject* go = CreateObject(src->name_, parent, std::move(t));
+    go->tag_ = src->tag_;
+    go->activeSelf_ = src->activeSelf_;
+    go->activeInHierarchy_ = !go->asset_ && go->activeSelf_ &&
+                             (parent ? parent->gameObject()->activeInHierarchy_ : true);
+    map.Add(src, go);
+    map.Add(src->transform_, go->transform_);
+    pairs.emplace_back(src->transform_, go->transform_);
+    for (size_t i = 1; i < src->components_.size(); ++i) {
+        const Component* sc = src->components_[i].get();
+        if (sc->destroying_) continue;
+        std::unique_ptr<Component> cc = sc->cloneFn_ ? sc->cloneFn_(*sc) : nullptr;
+        if (!cc) {
+            Debug::LogError("A component of '" + src->name_ + "' cannot be copied", sc);
+            continue;
+        }
+        Component* raw = cc.get();
+        map.Add(sc, raw);
+        pairs.emplace_back(sc, raw);
+        go->AttachComponent(std::move(cc), sc->hasUpdate_, sc->hasLateUpdate_);
+    }
+    for (Transform* child : src->transform_->children_)
+        if (!child->gameObject()->destroying_) CloneTree(child->gameObject(), go->transform_, map, pairs);
+    return go;
+}
+
+GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    if (!original || !original->alive()) {
+        Debug::LogError("The Object you want to instantiate is null.");
+        return nullptr;
+    }
+    BeginBatch();
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    GameObject* copy = CloneTree(original, parent, map, pairs);
+    copy->name_ = original->name_ + "(Clone)";
+    if (worldPositionStays && parent) {
+        copy->transform_->SetPosition(original->transform_->position());
+        copy->transform_->SetRotation(original->transform_->rotation());
+    }
+    for (auto& [from, to] : pairs) Guarded(to, [&] { to->OnCloned(map); });
+    Ref<GameObject> ref(copy);
+    EndBatch();
+    return ref.get();
+}
+
+// ---------------------------------------------------------------- routines
+
+Coroutine World::StartRoutine(MonoBehaviour* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    auto s = std::make_shared<RoutineState>();
+    s->handle = h;
+    s->owner = owner;
+    s->ownerLife = owner->life();
+    h.promise().state = s.get();
+    owner->routines_.push_back(s);
+    routines_.push_back(s);
+    ResumeRoutine(s);
+    return Coroutine(s);
+}
+
+RoutineState* World::RunNested(RoutineState* parent, Routine::Handle child) {
+    auto s = std::make_shared<RoutineState>();
+    s->handle = child;
+    s->owner = parent->owner;
+    s->ownerLife = parent->ownerLife;
+    child.promise().state = s.get();
+    if (s->ownerLife->alive) parent->owner->routines_.push_back(s);
+    routines_.push_back(s);
+    ResumeRoutine(s);
+    if (s->kind == RoutineState::Kind::Done) return nullptr;
+    parent->kind = RoutineState::Kind::Child;
+    parent->child = s;
+    return s.get();
+}
+
+void World::SetRoutineWait(RoutineState* s, RoutineState::Kind kind, double amount,
+                           std::function<bool()> pred) {
+    if (!s) return;
+    s->kind = kind;
+    s->sinceFrame = frameCount_;
+    s->predicate = std::move(pred);
+    if (kind == RoutineState::Kind::Scaled)
+        s->until = time_ + amount;
+    else if (kind == RoutineState::Kind::Realtime)
+        s->until = unscaledTime_ + amount;
+    else if (kind == RoutineState::Kind::EndOfFrame)
+        s->until = (inEndOfFrame_ || !inFrame_) ? 1.0 : 0.0;
+}
+
+void World::ResumeRoutine(const std::shared_ptr<RoutineState>& s) {
+    if (!s->handle || s->kind == RoutineState::Kind::Done) return;
+    s->kind = RoutineState::Kind::Running;
+    s->child.reset();
+    s->running = true;
+    s->handle.resume();
+    s->running = false;
+    if (s->handle.done() || s->stopRequested) FinishRoutine(*s);
+}
+
+void World::FinishRoutine(RoutineState& s) {
+    if (s.kind == RoutineState::Kind::Done && !s.handle) return;
+    std::exception_ptr exc;
+    if (s.handle) {
+        exc = s.handle.promise().exception;
+        s.handle.destroy();
+        s.handle = nullptr;
+    }
+    s.kind = RoutineState::Kind::Done;
+    s.predicate = nullptr;
+    if (s.child) {
+        auto child = s.child;
+        s.child.reset();
+        StopRoutine(child);
+    }
+    if (s.ownerLife && s.ownerLife->alive) {
+        auto& v = s.owner->routines_;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i].get() == &s) {
+                v.erase(v.begin() + static_cast<long>(i));
+                break;
+            }
+    }
+    if (exc) Debug::LogException(exc, s.ownerLife && s.ownerLife->alive ? s.owner : nullptr);
+}
+
+void World::StopRoutine(const std::shared_ptr<RoutineState>& s) {
+    if (!s || s->kind == RoutineState::Kind::Done) return;
+    if (s->running) {
+        s->stopRequested = true;
+        return;
+    }
+    FinishRoutine(*s);
+}
+
+void World::RunRoutines(bool endOfFrame) {
+    bool anyDone = false;
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineState* s = routines_[i].get();
+        using K = RoutineState::Kind;
+        if (s->kind == K::Done) {
+            anyDone = true;
+            continue;
+        }
+        if (!s->ownerLife->alive) {
+            FinishRoutine(*s);
+            anyDone = true;
+            continue;
+        }
+        bool ready = false;
+        if (endOfFrame) {
+            ready = s->kind == K::EndOfFrame && (s->sinceFrame < frameCount_ || s->until == 0.0);
+        } else if (s->sinceFrame < frameCount_) {
+            switch (s->kind) {
+                case K::Frame: ready = true; break;
+                case K::Scaled: ready = time_ + 1e-7 >= s->until; break;
+                case K::Realtime: ready = unscaledTime_ + 1e-7 >= s->until; break;
+                case K::Until: {
+                    try {
+                        ready = !s->predicate || s->predicate();
+                    } catch (...) {
+                        Debug::LogException(std::current_exception(), s->owner);
+                        FinishRoutine(*s);
+                        anyDone = true;
+                    }
+                    break;
+                }
+                case K::Child: ready = !s->child || s->child->kind == K::Done; break;
+                default: break;
+            }
+        } else if (s->kind == K::Child) {
+            ready = !s->child || s->child->kind == K::Done;
+        }
+        if (ready) {
+            auto keep = routines_[i];
+            ResumeRoutine(keep);
+            if (keep->kind == K::Done) anyDone = true;
+        }
+    }
+    if (anyDone)
+        std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) {
+            return s->kind == RoutineState::Kind::Done;
+        });
+}
+
+// ---------------------------------------------------------------- frame loop
+
+int World::AddSystem(FramePhase phase, std::function<void()> fn) {
+    int id = nextSystemId_++;
+    systems_.push_back({id, phase, std::move(fn)});
+    return id;
+}
+
+void World::RemoveSystem(int id) {
+    std::erase_if(systems_, [id](const System& s) { return s.id == id; });
+}
+
+void World::RunSystems(FramePhase phase) {
+    if (systems_.empty()) return;
+    auto snapshot = systems_;
+    for (auto& s : snapshot)
+        if (s.phase == phase) {
+            try {
+                s.fn();
+            } catch (...) {
+                Debug::LogException(std::current_exception());
+            }
+        }
+}
+
+void World::Tick(float dt) {
+    if (dt < 0) dt = 0;
+    World* saved = g_current;
+    g_current = this;
+    inFrame_ = true;
+    ++frameCount_;
+    unscaledDeltaTime_ = dt;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+    unscaledTime_ += dt;
+
+    MainThread::Drain();
+    Input::BeginFrame();
+    RunSystems(FramePhase::EarlyUpdate);
+    FlushStarts();
+
+    size_t n = updaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (!c || !c->started_ || !c->enabledState_) continue;
+        Guarded(c, [&] { static_cast<MonoBehaviour*>(c)->Update(); });
+    }
+    RunRoutines(false);
+    RunSystems(FramePhase::AfterUpdate);
+    n = lateUpdaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (!c || !c->started_ || !c->enabledState_) continue;
+        Guarded(c, [&] { static_cast<MonoBehaviour*>(c)->LateUpdate(); });
+    }
+    RunSystems(FramePhase::PreRender);
+    RunSystems(FramePhase::Render);
+    inEndOfFrame_ = true;
+    RunRoutines(true);
+    inEndOfFrame_ = false;
+    ProcessDestroys();
+    CompactUpdateLists();
+    Input::EndFrame();
+
+    for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
+        auto op = *it;
+        ++op->framesWaited_;
+        op->progress_ = 0.9f;
+        if (op->allowSceneActivation && op->framesWaited_ >= 2) {
+            it = asyncLoads_.erase(it);
+            inFrame_ = false;
+            DoLoadScene(op->buildIndex_);
+            inFrame_ = true;
+            op->progress_ = 1.0f;
+            op->done_ = true;
+            op->completed.Invoke(*op);
+        } else {
+            ++it;
+        }
+    }
+    if (pendingSceneLoad_ >= 0) {
+        int idx = pendingSceneLoad_;
+        pendingSceneLoad_ = -1;
+        inFrame_ = false;
+        DoLoadScene(idx);
+    }
+    inFrame_ = false;
+    g_current = saved ? saved : this;
+}
+
+void World::Step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) Tick(dt);
+}
+
+void World::Advance(float seconds, float dt) {
+    double target = unscaledTime_ + seconds - 1e-9;
+    while (unscaledTime_ < target) Tick(dt);
+}
+
+void World::SetApplicationFocus(bool focus) {
+    Application::SetFocused(focus);
+    for (GameObject* r : AllRoots())
+        for (MonoBehaviour* mb : r->GetComponentsInChildren<MonoBehaviour>(false))
+            if (mb->enabledState_) Guarded(mb, [&] { mb->OnApplicationFocus(focus); });
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::SetBuildList(std::vector<std::string> sceneNames) { buildList_ = std::move(sceneNames); }
+
+void World::RegisterSceneBuilder(const std::string& name, std::function<void()> build) {
+    sceneBuilders_[name] = std::move(build);
+}
+
+void World::SetSceneLoader(std::function<bool(const std::string&)> loader) {
+    sceneLoader_ = std::move(loader);
+}
+
+int World::BuildIndexOf(const std::string& name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool World::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
+                        " couldn't be loaded because it has not been added to the build settings");
+        return false;
+    }
+    if (inFrame_)
+        pendingSceneLoad_ = buildIndex;
+    else
+        DoLoadScene(buildIndex);
+    return true;
+}
+
+bool World::LoadScene(const std::string& name) {
+    int idx = BuildIndexOf(name);
+    if (idx < 0) {
+        Debug::LogError("Scene '" + name +
+                        "' couldn't be loaded because it has not been added to the build settings");
+        return false;
+    }
+    return LoadScene(idx);
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
+                        " couldn't be loaded because it has not been added to the build settings");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    op->buildIndex_ = buildIndex;
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
+    int idx = BuildIndexOf(name);
+    if (idx < 0) {
+        Debug::LogError("Scene '" + name +
+                        "' couldn't be loaded because it has not been added to the build settings");
+        return nullptr;
+    }
+    return LoadSceneAsync(idx);
+}
+
+void World::DoLoadScene(int buildIndex) {
+    const std::string name = buildList_[static_cast<size_t>(buildIndex)];
+    // Everything not marked to survive goes, at once.
+    std::vector<int> gone;
+    for (auto& sd : scenes_)
+        if (sd.scene.handle != persistent_.handle && sd.scene.handle != assets_.handle)
+            gone.push_back(sd.scene.handle);
+    for (int h : gone) {
+        SceneData* sd = FindScene(h);
+        auto roots = sd->roots;
+        for (GameObject* r : roots) DestroyTree(r);
+    }
+    std::erase_if(scenes_, [&](const SceneData& sd) {
+        return std::find(gone.begin(), gone.end(), sd.scene.handle) != gone.end();
+    });
+    active_ = Scene{nextSceneHandle_++, buildIndex, name};
+    scenes_.push_back({active_, {}});
+
+    BeginBatch();
+    bool built = false;
+    if (auto it = sceneBuilders_.find(name); it != sceneBuilders_.end()) {
+        try {
+            it->second();
+        } catch (...) {
+            Debug::LogException(std::current_exception());
+        }
+        built = true;
+    } else if (sceneLoader_) {
+        built = sceneLoader_(name);
+    }
+    EndBatch();
+    if (!built) Debug::LogWarning("Scene '" + name + "' has no content; it loads empty");
+    sceneLoaded.Invoke(active_, LoadSceneMode::Single);
+}
+
+}  // namespace rig
