@@ -28,29 +28,55 @@ const std::string& Ensure(const std::string& path) {
 }  // namespace
 
 std::string Application::persistentDataPath() {
-    if (g_dataPath.empty()) g_dataPath = HomeBased("RIGSMITH_DATA_DIR", "XDG_DATA_HOME", "/.local/share");
+    if (g_dataPath.empty())
+        g_dataPath = HomeBased("RIGSMITH_DATA_DIR", "XDG_DATA_HOME", "/.local/share");
     return Ensure(g_dataPath);
 }
-void Application::SetPersistentDataPath(std::string path) { g_dataPath = std::move(path); }
+void Application::SetPersistentDataPath(std::string path) {
+    g_dataPath = std::move(path);
+}
 
 std::string Application::configPath() {
-    if (g_configPath.empty()) g_configPath = HomeBased("RIGSMITH_CONFIG_DIR", "XDG_CONFIG_HOME", "/.config");
+    if (g_configPath.empty())
+        g_configPath = HomeBased("RIGSMITH_CONFIG_DIR", "XDG_CONFIG_HOME", "/.config");
     return Ensure(g_configPath);
 }
-void Application::SetConfigPath(std::string path) { g_configPath = std::move(path); }
+void Application::SetConfigPath(std::string path) {
+    g_configPath = std::move(path);
+}
 
-std::string Application::version() { return g_version; }
-void Application::SetVersion(std::string v) { g_version = std::move(v); }
-std::string Application::platform() { return "Linux"; }
+std::string Application::version() {
+    return g_version;
+}
+void Application::SetVersion(std::string v) {
+    g_version = std::move(v);
+}
+std::string Application::platform() {
+    return "Linux";
+}
 
-bool Application::isFocused() { return g_focused; }
-void Application::SetFocused(bool focused) { g_focused = focused; }
+bool Application::isFocused() {
+    return g_focused;
+}
+void Application::SetFocused(bool focused) {
+    g_focused = focused;
+}
 
-void Application::Quit() { g_quit = true; }
-bool Application::QuitRequested() { return g_quit; }
-void Application::ClearQuitRequest() { g_quit = false; }
+void Application::Quit() {
+    g_quit = true;
+}
+bool Application::QuitRequested() {
+    return g_quit;
+}
+void Application::ClearQuitRequest() {
+    g_quit = false;
+}
 
-int Application::targetFrameRate() { return g_targetFps; }
-void Application::SetTargetFrameRate(int fps) { g_targetFps = fps; }
+int Application::targetFrameRate() {
+    return g_targetFps;
+}
+void Application::SetTargetFrameRate(int fps) {
+    g_targetFps = fps;
+}
 
 }  // namespace rig

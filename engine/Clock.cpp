@@ -8,10 +8,14 @@ std::shared_ptr<IClock>& Slot() {
 }
 }  // namespace
 
-WallTime Clock::Now() { return Slot()->Now(); }
+WallTime Clock::Now() {
+    return Slot()->Now();
+}
 void Clock::Set(std::shared_ptr<IClock> clock) {
     Slot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
-IClock& Clock::Current() { return *Slot(); }
+IClock& Clock::Current() {
+    return *Slot();
+}
 
 }  // namespace rig

@@ -8,14 +8,16 @@ namespace rig {
 
 Color Color::Lerp(Color x, Color y, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+            x.a + (y.a - x.a) * t};
 }
 
 std::optional<Color> Color::Parse(std::string_view s) {
     if (s.empty()) return std::nullopt;
     if (s[0] != '#') {
         std::string n(s);
-        std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(n.begin(), n.end(), n.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (n == "red") return red();
         if (n == "green") return green();
         if (n == "blue") return blue();
@@ -42,11 +44,16 @@ std::optional<Color> Color::Parse(std::string_view s) {
     auto byte = [&](size_t i) { return float(hex(h[i]) * 16 + hex(h[i + 1])) / 255.0f; };
     auto nib = [&](size_t i) { return float(hex(h[i]) * 17) / 255.0f; };
     switch (h.size()) {
-        case 3: return Color(nib(0), nib(1), nib(2), 1);
-        case 4: return Color(nib(0), nib(1), nib(2), nib(3));
-        case 6: return Color(byte(0), byte(2), byte(4), 1);
-        case 8: return Color(byte(0), byte(2), byte(4), byte(6));
-        default: return std::nullopt;
+        case 3:
+            return Color(nib(0), nib(1), nib(2), 1);
+        case 4:
+            return Color(nib(0), nib(1), nib(2), nib(3));
+        case 6:
+            return Color(byte(0), byte(2), byte(4), 1);
+        case 8:
+            return Color(byte(0), byte(2), byte(4), byte(6));
+        default:
+            return std::nullopt;
     }
 }
 

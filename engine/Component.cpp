@@ -9,7 +9,9 @@ namespace rig {
 Component::Component(const Component& o) : Object(o), cloneFn_(o.cloneFn_) {}
 Component::~Component() = default;
 
-Transform* Component::transform() const { return go_ ? go_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return go_ ? go_->transform() : nullptr;
+}
 const std::string& Component::name() const {
     static const std::string empty;
     return go_ ? go_->name() : empty;
@@ -18,8 +20,12 @@ const std::string& Component::tag() const {
     static const std::string empty;
     return go_ ? go_->tag() : empty;
 }
-bool Component::CompareTag(const std::string& t) const { return go_ && go_->CompareTag(t); }
-std::string Component::DebugName() const { return go_ ? go_->name() : "Component"; }
+bool Component::CompareTag(const std::string& t) const {
+    return go_ && go_->CompareTag(t);
+}
+std::string Component::DebugName() const {
+    return go_ ? go_->name() : "Component";
+}
 
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -35,9 +41,9 @@ MonoBehaviour::~MonoBehaviour() = default;
 
 Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
     if (!gameObject() || !gameObject()->activeInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" + name() +
-                            "' is inactive!",
-                        this);
+        Debug::LogError(
+            "Coroutine couldn't be started because the game object '" + name() + "' is inactive!",
+            this);
         return {};
     }
     return World::Current().StartRoutine(this, std::move(routine));

@@ -65,8 +65,8 @@ Touch Input::GetTouch(int index) {
             t.fingerId = id;
             t.position = p.pos;
             t.deltaPosition = p.pos - p.prev;
-            t.phase = p.down ? TouchPhase::Began
-                      : p.up ? TouchPhase::Ended
+            t.phase = p.down    ? TouchPhase::Began
+                      : p.up    ? TouchPhase::Ended
                       : p.moved ? TouchPhase::Moved
                                 : TouchPhase::Stationary;
             return t;
@@ -75,21 +75,49 @@ Touch Input::GetTouch(int index) {
     return Touch{};
 }
 
-glm::vec2 Input::mousePosition() { return S().mousePos; }
-glm::vec2 Input::mouseScrollDelta() { return S().scroll; }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouse[b].held; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouse[b].down; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouse[b].up; }
-bool Input::GetKey(KeyCode k) { return S().keysHeld.count(int(k)) > 0; }
-bool Input::GetKeyDown(KeyCode k) { return S().keysDown.count(int(k)) > 0; }
-bool Input::GetKeyUp(KeyCode k) { return S().keysUp.count(int(k)) > 0; }
-bool Input::anyKeyDown() { return !S().keysDown.empty() || S().mouse[0].down; }
-const std::string& Input::inputString() { return S().text; }
+glm::vec2 Input::mousePosition() {
+    return S().mousePos;
+}
+glm::vec2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < 3 && S().mouse[b].held;
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < 3 && S().mouse[b].down;
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < 3 && S().mouse[b].up;
+}
+bool Input::GetKey(KeyCode k) {
+    return S().keysHeld.count(int(k)) > 0;
+}
+bool Input::GetKeyDown(KeyCode k) {
+    return S().keysDown.count(int(k)) > 0;
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return S().keysUp.count(int(k)) > 0;
+}
+bool Input::anyKeyDown() {
+    return !S().keysDown.empty() || S().mouse[0].down;
+}
+const std::string& Input::inputString() {
+    return S().text;
+}
 
-void Input::FeedPointerDown(int id, glm::vec2 p) { Push({Ev::Down, id, p, true, 0, {}}); }
-void Input::FeedPointerMove(int id, glm::vec2 p) { Push({Ev::Move, id, p, false, 0, {}}); }
-void Input::FeedPointerUp(int id, glm::vec2 p) { Push({Ev::Up, id, p, false, 0, {}}); }
-void Input::FeedMouseMove(glm::vec2 p) { Push({Ev::MouseMove, 0, p, false, 0, {}}); }
+void Input::FeedPointerDown(int id, glm::vec2 p) {
+    Push({Ev::Down, id, p, true, 0, {}});
+}
+void Input::FeedPointerMove(int id, glm::vec2 p) {
+    Push({Ev::Move, id, p, false, 0, {}});
+}
+void Input::FeedPointerUp(int id, glm::vec2 p) {
+    Push({Ev::Up, id, p, false, 0, {}});
+}
+void Input::FeedMouseMove(glm::vec2 p) {
+    Push({Ev::MouseMove, 0, p, false, 0, {}});
+}
 void Input::FeedMouseButton(int button, bool down, glm::vec2 p) {
     if (button == 0) {
         Push({down ? Ev::Down : Ev::Up, 0, p, down, 0, {}});
@@ -97,9 +125,15 @@ void Input::FeedMouseButton(int button, bool down, glm::vec2 p) {
         Push({Ev::Button, button, p, down, 0, {}});
     }
 }
-void Input::FeedScroll(glm::vec2 d) { Push({Ev::Scroll, 0, d, false, 0, {}}); }
-void Input::FeedKey(KeyCode k, bool down) { Push({Ev::Key, 0, {}, down, int(k), {}}); }
-void Input::FeedText(const std::string& t) { Push({Ev::Text, 0, {}, false, 0, t}); }
+void Input::FeedScroll(glm::vec2 d) {
+    Push({Ev::Scroll, 0, d, false, 0, {}});
+}
+void Input::FeedKey(KeyCode k, bool down) {
+    Push({Ev::Key, 0, {}, down, int(k), {}});
+}
+void Input::FeedText(const std::string& t) {
+    Push({Ev::Text, 0, {}, false, 0, t});
+}
 
 void Input::BeginFrame() {
     State& s = S();
@@ -157,7 +191,9 @@ void Input::BeginFrame() {
                 }
                 s.mousePos = e.pos;
                 break;
-            case Ev::Scroll: s.scroll += e.pos; break;
+            case Ev::Scroll:
+                s.scroll += e.pos;
+                break;
             case Ev::Key:
                 if (e.flag) {
                     if (!s.keysHeld.count(e.key)) s.keysDown.insert(e.key);
@@ -167,7 +203,9 @@ void Input::BeginFrame() {
                     s.keysUp.insert(e.key);
                 }
                 break;
-            case Ev::Text: s.text += e.text; break;
+            case Ev::Text:
+                s.text += e.text;
+                break;
         }
     }
 }

@@ -30,11 +30,16 @@ std::atomic<bool> g_console{true};
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -96,7 +101,11 @@ void Debug::RemoveThreadedListener(int id) {
     std::erase_if(v, [id](const ListenerEntry& e) { return e.id == id; });
 }
 
-void Debug::SetConsoleEnabled(bool enabled) { g_console = enabled; }
-bool Debug::ConsoleEnabled() { return g_console; }
+void Debug::SetConsoleEnabled(bool enabled) {
+    g_console = enabled;
+}
+bool Debug::ConsoleEnabled() {
+    return g_console;
+}
 
 }  // namespace rig

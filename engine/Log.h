@@ -20,7 +20,8 @@ const char* LogTypeName(LogType type);
 
 class Debug {
 public:
-    using Listener = std::function<void(const std::string& text, const std::string& stackTrace, LogType type)>;
+    using Listener =
+        std::function<void(const std::string& text, const std::string& stackTrace, LogType type)>;
 
     static void Log(std::string_view message, const Object* context = nullptr);
     static void LogWarning(std::string_view message, const Object* context = nullptr);
@@ -28,7 +29,8 @@ public:
     static void LogAssertion(std::string_view message, const Object* context = nullptr);
     static void LogException(const std::exception& e, const Object* context = nullptr);
     static void LogException(std::exception_ptr e, const Object* context = nullptr);
-    static void Write(LogType type, std::string_view message, std::string_view stackTrace, const Object* context);
+    static void Write(LogType type, std::string_view message, std::string_view stackTrace,
+                      const Object* context);
 
     // The threaded-log hook: called for every line on the thread that logged it.
     static int AddThreadedListener(Listener listener);

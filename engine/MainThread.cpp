@@ -41,7 +41,11 @@ int MainThread::PendingCount() {
     return static_cast<int>(g_queue.size());
 }
 
-void MainThread::MarkMainThread() { g_mainId = std::this_thread::get_id(); }
-bool MainThread::IsMainThread() { return std::this_thread::get_id() == g_mainId; }
+void MainThread::MarkMainThread() {
+    g_mainId = std::this_thread::get_id();
+}
+bool MainThread::IsMainThread() {
+    return std::this_thread::get_id() == g_mainId;
+}
 
 }  // namespace rig

@@ -1,19 +1,83 @@
 #include "engine/Object.h"
 
 #include <atomic>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "engine/World.h"
 
 namespace rig {
 namespace {
 std::atomic<int64_t> g_nextId{1};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;  // let the address sanitizer see every allocation
+#else
+constexpr bool kPooled = true;
+#endif
+constexpr size_t kGranule = 16;
+constexpr size_t kMaxPooled = 1024;
+constexpr size_t kSlabBytes = 64 * 1024;
+
+struct FreeNode {
+    FreeNode* next;
+};
+
+struct Pool {
+    std::mutex m;
+    FreeNode* free[kMaxPooled / kGranule + 1] = {};
+};
+
+Pool& ThePool() {
+    static Pool* pool = new Pool();  // never destroyed: objects may outlive static teardown
+    return *pool;
+}
+}  // namespace
+
+void* Object::operator new(size_t size) {
+    if (!kPooled || size > kMaxPooled) return ::operator new(size);
+    size_t cls = (size + kGranule - 1) / kGranule;
+    size_t bytes = cls * kGranule;
+    Pool& pool = ThePool();
+    std::lock_guard lock(pool.m);
+    if (!pool.free[cls]) {
+        char* slab = static_cast<char*>(::operator new(kSlabBytes));
+        size_t count = kSlabBytes / bytes;
+        for (size_t i = count; i-- > 0;) {
+            auto* node = reinterpret_cast<FreeNode*>(slab + i * bytes);
+            node->next = pool.free[cls];
+            pool.free[cls] = node;
+        }
+    }
+    FreeNode* node = pool.free[cls];
+    pool.free[cls] = node->next;
+    return node;
+}
+
+void Object::operator delete(void* p, size_t size) {
+    if (!p) return;
+    if (!kPooled || size > kMaxPooled) {
+        ::operator delete(p);
+        return;
+    }
+    size_t cls = (size + kGranule - 1) / kGranule;
+    Pool& pool = ThePool();
+    std::lock_guard lock(pool.m);
+    auto* node = static_cast<FreeNode*>(p);
+    node->next = pool.free[cls];
+    pool.free[cls] = node;
 }
 
 Object::Object() : life_(std::make_shared<LifeToken>()), id_(g_nextId++) {}
 Object::Object(const Object&) : Object() {}
-Object::~Object() { life_->alive = false; }
+Object::~Object() {
+    life_->alive = false;
+}
 
-std::string Object::DebugName() const { return "Object"; }
+std::string Object::DebugName() const {
+    return "Object";
+}
 
 void Object::Destroy(Object* obj, float delay) {
     if (obj) World::Current().Destroy(obj, delay);

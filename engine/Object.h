@@ -40,6 +40,11 @@ public:
     // Marks the root of obj's hierarchy to survive scene loads.
     static void DontDestroyOnLoad(Object* obj);
 
+    // Objects of one size come from shared slabs, so components created together sit
+    // together in memory and the frame loop walks them without waiting on the cache.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
 protected:
     Object();
     Object(const Object&);  // a copy is a new object with its own identity
@@ -58,8 +63,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), life_(p ? p->life() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
     T* operator->() const {

@@ -24,7 +24,9 @@ std::string Resources::Root() {
     return g_root;
 }
 
-void Resources::SetRoot(std::string path) { g_root = std::move(path); }
+void Resources::SetRoot(std::string path) {
+    g_root = std::move(path);
+}
 
 std::optional<std::string> Resources::FindFile(const std::string& path,
                                                std::initializer_list<const char*> extensions) {
@@ -37,7 +39,9 @@ std::optional<std::string> Resources::FindFile(const std::string& path,
     return std::nullopt;
 }
 
-bool Resources::Exists(const std::string& path) { return FindFile(path).has_value(); }
+bool Resources::Exists(const std::string& path) {
+    return FindFile(path).has_value();
+}
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
     auto file = FindFile(path);

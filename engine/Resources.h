@@ -44,7 +44,8 @@ public:
     }
 
 private:
-    static std::unordered_map<std::type_index, std::function<std::any(const std::string&)>>& Loaders();
+    static std::unordered_map<std::type_index, std::function<std::any(const std::string&)>>&
+    Loaders();
 };
 
 }  // namespace rig

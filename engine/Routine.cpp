@@ -29,7 +29,9 @@ bool Routine::await_suspend(Handle parent) {
 }
 
 namespace {
-RoutineState* StateOf(Routine::Handle h) { return h.promise().state; }
+RoutineState* StateOf(Routine::Handle h) {
+    return h.promise().state;
+}
 }  // namespace
 
 void Wait::await_suspend(Routine::Handle h) const {

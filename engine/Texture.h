@@ -38,8 +38,8 @@ private:
 };
 
 struct Sprite {
-    std::string name;  // the last segment of its path
-    std::string path;  // resource path, "Sprites/Avatars/2"
+    std::string name;                  // the last segment of its path
+    std::string path;                  // resource path, "Sprites/Avatars/2"
     std::shared_ptr<Texture> texture;  // null until loaded by a back end, or when missing
     int width = 0;
     int height = 0;

@@ -11,6 +11,7 @@
 namespace rig {
 namespace {
 World* g_current = nullptr;
+constexpr size_t kPrefetch = 16;
 
 template <class F>
 void Guarded(Component* c, F&& f) {
@@ -26,7 +27,9 @@ World& World::Current() {
     if (!g_current) throw std::logic_error("No World exists");
     return *g_current;
 }
-World* World::CurrentOrNull() { return g_current; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
 
 World::World() {
     previous_ = g_current;
@@ -44,15 +47,10 @@ World::~World() {
     // Every live object gets its OnDisable/OnDestroy, scenes first, survivors last.
     for (auto& sd : scenes_) {
         if (sd.scene.handle == assets_.handle) continue;
-        auto roots = sd.roots;
+        auto roots = std::move(sd.roots);
+        sd.roots.clear();  // bulk teardown: no per-root removal
         for (GameObject* r : roots) DestroyTree(r);
     }
-    for (auto& s : routines_)
-        if (s->handle) {
-            s->handle.destroy();
-            s->handle = nullptr;
-        }
-    routines_.clear();
     objects_.clear();
     g_current = previous_;
 }
@@ -338,7 +336,8 @@ void World::DestroyTree(GameObject* root) {
     for (auto& r : tree)
         if (GameObject* g = r.get()) {
             StopRoutinesOf(g);
-            for (size_t i = 0; i < g->components_.size(); ++i) DisableComponent(g->components_[i].get());
+            for (size_t i = 0; i < g->components_.size(); ++i)
+                DisableComponent(g->components_[i].get());
             g->activeInHierarchy_ = false;
         }
     if (!wasAsset)
@@ -455,11 +454,13 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent, CloneMap&
         go->AttachComponent(std::move(cc), sc->hasUpdate_, sc->hasLateUpdate_);
     }
     for (Transform* child : src->transform_->children_)
-        if (!child->gameObject()->destroying_) CloneTree(child->gameObject(), go->transform_, map, pairs);
+        if (!child->gameObject()->destroying_)
+            CloneTree(child->gameObject(), go->transform_, map, pairs);
     return go;
 }
 
-GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+GameObject* World::Instantiate(const GameObject* original, Transform* parent,
+                               bool worldPositionStays) {
     if (!original || !original->alive()) {
         Debug::LogError("The Object you want to instantiate is null.");
         return nullptr;
@@ -490,7 +491,7 @@ Coroutine World::StartRoutine(MonoBehaviour* owner, Routine routine) {
     s->ownerLife = owner->life();
     h.promise().state = s.get();
     owner->routines_.push_back(s);
-    routines_.push_back(s);
+    ++liveRoutines_;
     ResumeRoutine(s);
     return Coroutine(s);
 }
@@ -502,11 +503,13 @@ RoutineState* World::RunNested(RoutineState* parent, Routine::Handle child) {
     s->ownerLife = parent->ownerLife;
     child.promise().state = s.get();
     if (s->ownerLife->alive) parent->owner->routines_.push_back(s);
-    routines_.push_back(s);
+    ++liveRoutines_;
     ResumeRoutine(s);
     if (s->kind == RoutineState::Kind::Done) return nullptr;
     parent->kind = RoutineState::Kind::Child;
+    parent->sinceFrame = frameCount_;
     parent->child = s;
+    frameWaits_.push_back(parent->shared_from_this());
     return s.get();
 }
 
@@ -516,12 +519,23 @@ void World::SetRoutineWait(RoutineState* s, RoutineState::Kind kind, double amou
     s->kind = kind;
     s->sinceFrame = frameCount_;
     s->predicate = std::move(pred);
-    if (kind == RoutineState::Kind::Scaled)
-        s->until = time_ + amount;
-    else if (kind == RoutineState::Kind::Realtime)
-        s->until = unscaledTime_ + amount;
-    else if (kind == RoutineState::Kind::EndOfFrame)
-        s->until = (inEndOfFrame_ || !inFrame_) ? 1.0 : 0.0;
+    switch (kind) {
+        case RoutineState::Kind::Scaled:
+            s->until = time_ + amount;
+            scaledWaits_.push({s->until, waitSeq_++, s->shared_from_this()});
+            break;
+        case RoutineState::Kind::Realtime:
+            s->until = unscaledTime_ + amount;
+            realtimeWaits_.push({s->until, waitSeq_++, s->shared_from_this()});
+            break;
+        case RoutineState::Kind::EndOfFrame:
+            s->until = (inEndOfFrame_ || !inFrame_) ? 1.0 : 0.0;
+            endOfFrameWaits_.push_back(s->shared_from_this());
+            break;
+        default:
+            frameWaits_.push_back(s->shared_from_this());
+            break;
+    }
 }
 
 void World::ResumeRoutine(const std::shared_ptr<RoutineState>& s) {
@@ -542,6 +556,7 @@ void World::FinishRoutine(RoutineState& s) {
         s.handle.destroy();
         s.handle = nullptr;
     }
+    if (s.kind != RoutineState::Kind::Done && liveRoutines_ > 0) --liveRoutines_;
     s.kind = RoutineState::Kind::Done;
     s.predicate = nullptr;
     if (s.child) {
@@ -569,55 +584,77 @@ void World::StopRoutine(const std::shared_ptr<RoutineState>& s) {
     FinishRoutine(*s);
 }
 
+void World::RunTimed(TimedHeap& heap, double now) {
+    std::vector<TimedWait> later;  // began waiting this very frame: not before the next
+    while (!heap.empty() && heap.top().until <= now + 1e-7) {
+        TimedWait w = heap.top();
+        heap.pop();
+        RoutineState& s = *w.state;
+        if (s.kind == RoutineState::Kind::Done || s.until != w.until) continue;
+        if (!s.ownerLife->alive) {
+            FinishRoutine(s);
+            continue;
+        }
+        if (s.sinceFrame >= frameCount_) {
+            later.push_back(std::move(w));
+            continue;
+        }
+        ResumeRoutine(w.state);
+    }
+    for (auto& w : later) heap.push(std::move(w));
+}
+
 void World::RunRoutines(bool endOfFrame) {
-    bool anyDone = false;
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineState* s = routines_[i].get();
-        using K = RoutineState::Kind;
-        if (s->kind == K::Done) {
-            anyDone = true;
-            continue;
+    using K = RoutineState::Kind;
+    if (endOfFrame) {
+        auto list = std::move(endOfFrameWaits_);
+        endOfFrameWaits_.clear();
+        for (auto& s : list) {
+            if (s->kind != K::EndOfFrame) continue;
+            if (!s->ownerLife->alive) {
+                FinishRoutine(*s);
+                continue;
+            }
+            if (s->sinceFrame < frameCount_ || s->until == 0.0)
+                ResumeRoutine(s);
+            else
+                endOfFrameWaits_.push_back(s);
         }
-        if (!s->ownerLife->alive) {
-            FinishRoutine(*s);
-            anyDone = true;
-            continue;
-        }
-        bool ready = false;
-        if (endOfFrame) {
-            ready = s->kind == K::EndOfFrame && (s->sinceFrame < frameCount_ || s->until == 0.0);
-        } else if (s->sinceFrame < frameCount_) {
-            switch (s->kind) {
-                case K::Frame: ready = true; break;
-                case K::Scaled: ready = time_ + 1e-7 >= s->until; break;
-                case K::Realtime: ready = unscaledTime_ + 1e-7 >= s->until; break;
-                case K::Until: {
+        return;
+    }
+    if (!frameWaits_.empty()) {
+        auto list = std::move(frameWaits_);
+        frameWaits_.clear();
+        for (auto& s : list) {
+            if (s->kind != K::Frame && s->kind != K::Until && s->kind != K::Child) continue;
+            if (!s->ownerLife->alive) {
+                FinishRoutine(*s);
+                continue;
+            }
+            bool ready = false;
+            if (s->kind == K::Child) {
+                ready = !s->child || s->child->kind == K::Done;
+            } else if (s->sinceFrame < frameCount_) {
+                if (s->kind == K::Frame) {
+                    ready = true;
+                } else {
                     try {
                         ready = !s->predicate || s->predicate();
                     } catch (...) {
                         Debug::LogException(std::current_exception(), s->owner);
                         FinishRoutine(*s);
-                        anyDone = true;
+                        continue;
                     }
-                    break;
                 }
-                case K::Child: ready = !s->child || s->child->kind == K::Done; break;
-                default: break;
             }
-        } else if (s->kind == K::Child) {
-            ready = !s->child || s->child->kind == K::Done;
-        }
-        if (ready) {
-            auto keep = routines_[i];
-            ResumeRoutine(keep);
-            if (keep->kind == K::Done) anyDone = true;
+            if (ready)
+                ResumeRoutine(s);
+            else
+                frameWaits_.push_back(s);
         }
     }
-    if (anyDone)
-        std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) {
-            return s->kind == RoutineState::Kind::Done;
-        });
+    RunTimed(scaledWaits_, time_);
+    RunTimed(realtimeWaits_, unscaledTime_);
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -663,6 +700,12 @@ void World::Tick(float dt) {
 
     size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
+        // Components live all over the heap: fetch a few ahead so the calls do not wait on memory.
+        if (i + kPrefetch < n) {
+            const char* p = reinterpret_cast<const char*>(updaters_[i + kPrefetch]);
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + 64);
+        }
         Component* c = updaters_[i];
         if (!c || !c->started_ || !c->enabledState_) continue;
         Guarded(c, [&] { static_cast<MonoBehaviour*>(c)->Update(); });
@@ -671,6 +714,7 @@ void World::Tick(float dt) {
     RunSystems(FramePhase::AfterUpdate);
     n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (i + kPrefetch < n) __builtin_prefetch(lateUpdaters_[i + kPrefetch]);
         Component* c = lateUpdaters_[i];
         if (!c || !c->started_ || !c->enabledState_) continue;
         Guarded(c, [&] { static_cast<MonoBehaviour*>(c)->LateUpdate(); });
@@ -728,7 +772,9 @@ void World::SetApplicationFocus(bool focus) {
 
 // ---------------------------------------------------------------- scenes
 
-void World::SetBuildList(std::vector<std::string> sceneNames) { buildList_ = std::move(sceneNames); }
+void World::SetBuildList(std::vector<std::string> sceneNames) {
+    buildList_ = std::move(sceneNames);
+}
 
 void World::RegisterSceneBuilder(const std::string& name, std::function<void()> build) {
     sceneBuilders_[name] = std::move(build);
@@ -797,8 +843,8 @@ void World::DoLoadScene(int buildIndex) {
         if (sd.scene.handle != persistent_.handle && sd.scene.handle != assets_.handle)
             gone.push_back(sd.scene.handle);
     for (int h : gone) {
-        SceneData* sd = FindScene(h);
-        auto roots = sd->roots;
+        auto roots = std::move(FindScene(h)->roots);
+        FindScene(h)->roots.clear();
         for (GameObject* r : roots) DestroyTree(r);
     }
     std::erase_if(scenes_, [&](const SceneData& sd) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <queue>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,7 +49,7 @@ private:
 // Frame phases where engine systems (input, UI events, animation, rendering) hook in.
 enum class FramePhase { EarlyUpdate, AfterUpdate, PreRender, Render };
 
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
     enum class Kind { Running, Scaled, Realtime, Frame, EndOfFrame, Until, Child, Done };
     Routine::Handle handle;
     MonoBehaviour* owner = nullptr;
@@ -131,7 +132,7 @@ public:
     // ---- routines
     Coroutine StartRoutine(MonoBehaviour* owner, Routine routine);
     void StopRoutine(const std::shared_ptr<RoutineState>& s);
-    size_t routineCount() const { return routines_.size(); }
+    size_t routineCount() const { return liveRoutines_; }
 
     // Called by Component/Behaviour/GameObject internals.
     void OnComponentAttached(Component* c);
@@ -199,7 +200,25 @@ private:
     std::vector<Component*> batchWake_;
     int batchDepth_ = 0;
     std::vector<PendingDestroy> pendingDestroys_;
-    std::vector<std::shared_ptr<RoutineState>> routines_;
+    // Routines waiting on time sit in heaps ordered by wake time (then start order), so
+    // a frame touches only those that are due; the others are asked every frame.
+    struct TimedWait {
+        double until;
+        uint64_t seq;
+        std::shared_ptr<RoutineState> state;
+        bool operator>(const TimedWait& o) const {
+            return until != o.until ? until > o.until : seq > o.seq;
+        }
+    };
+    using TimedHeap =
+        std::priority_queue<TimedWait, std::vector<TimedWait>, std::greater<TimedWait>>;
+    void RunTimed(TimedHeap& heap, double now);
+    TimedHeap scaledWaits_;
+    TimedHeap realtimeWaits_;
+    std::vector<std::shared_ptr<RoutineState>> frameWaits_;
+    std::vector<std::shared_ptr<RoutineState>> endOfFrameWaits_;
+    uint64_t waitSeq_ = 0;
+    size_t liveRoutines_ = 0;
     std::vector<System> systems_;
     int nextSystemId_ = 1;
 

@@ -1,8 +1,8 @@
 #include "engine/testing/TestSupport.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -12,10 +12,11 @@ namespace rig::testing {
 
 LogCapture::LogCapture() : consoleWas_(Debug::ConsoleEnabled()) {
     Debug::SetConsoleEnabled(false);
-    id_ = Debug::AddThreadedListener([this](const std::string& t, const std::string& s, LogType ty) {
-        std::lock_guard lock(m_);
-        lines_.push_back({ty, t, s});
-    });
+    id_ =
+        Debug::AddThreadedListener([this](const std::string& t, const std::string& s, LogType ty) {
+            std::lock_guard lock(m_);
+            lines_.push_back({ty, t, s});
+        });
 }
 LogCapture::~LogCapture() {
     Debug::RemoveThreadedListener(id_);
@@ -31,7 +32,9 @@ std::vector<std::string> LogCapture::Texts(LogType type) const {
         if (l.type == type) out.push_back(l.text);
     return out;
 }
-int LogCapture::Count(LogType type) const { return static_cast<int>(Texts(type).size()); }
+int LogCapture::Count(LogType type) const {
+    return static_cast<int>(Texts(type).size());
+}
 bool LogCapture::Contains(const std::string& f) const {
     for (auto& l : Lines())
         if (l.text.find(f) != std::string::npos) return true;

@@ -1,0 +1,123 @@
+// The shared random generator, the main-thread dispatcher, input, resources and colours.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "engine/Color.h"
+#include "engine/Input.h"
+#include "engine/MainThread.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/testing/TestSupport.h"
+
+namespace {
+
+TEST(RandomTest, IntegerRangeExcludesUpperAndFloatRangeIncludesBoth) {
+    rig::Random::InitState(7);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) seen.insert(rig::Random::Range(0, 4));
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(rig::Random::Range(5, 5), 5);
+    EXPECT_EQ(rig::Random::Range(5, 2), 5);
+    float lo = 1, hi = 0;
+    for (int i = 0; i < 200000; ++i) {
+        float f = rig::Random::Range(0.0f, 1.0f);
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 1.0f);
+        lo = std::min(lo, f);
+        hi = std::max(hi, f);
+    }
+    EXPECT_LT(lo, 1e-3f);
+    EXPECT_GT(hi, 1 - 1e-3f);
+}
+
+TEST(RandomTest, SameSeedSameDraws) {
+    rig::Random::InitState(99);
+    std::vector<int> a;
+    for (int i = 0; i < 20; ++i) a.push_back(rig::Random::Range(0, 1000));
+    rig::Random::InitState(99);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(rig::Random::Range(0, 1000), a[size_t(i)]);
+}
+
+class DispatchTest : public rig::testing::WorldTest {};
+
+TEST_F(DispatchTest, WorkerCompletionsRunOnTheMainThreadInTheNextFrame) {
+    std::thread::id ranOn;
+    std::thread worker([&] { rig::MainThread::Post([&] { ranOn = std::this_thread::get_id(); }); });
+    worker.join();
+    EXPECT_EQ(ranOn, std::thread::id{});
+    Frames(1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(DispatchTest, InputDownAndUpLastOneFrameAndPointerZeroIsTheFirstTouch) {
+    rig::Input::FeedPointerDown(0, {100, 200});
+    EXPECT_FALSE(rig::Input::GetMouseButtonDown(0)) << "events take effect at the next frame";
+    bool downSeen = false, heldSeen = false, upSeen = false;
+    int touches = -1;
+    world->AddSystem(rig::FramePhase::AfterUpdate, [&] {
+        downSeen |= rig::Input::GetMouseButtonDown(0);
+        heldSeen = rig::Input::GetMouseButton(0);
+        upSeen |= rig::Input::GetMouseButtonUp(0);
+        touches = rig::Input::touchCount();
+    });
+    Frames(1);
+    EXPECT_TRUE(downSeen);
+    EXPECT_EQ(touches, 1);
+    EXPECT_EQ(rig::Input::GetTouch(0).position, glm::vec2(100, 200));
+    downSeen = false;
+    rig::Input::FeedPointerDown(1, {300, 200});
+    Frames(1);
+    EXPECT_FALSE(downSeen);
+    EXPECT_EQ(touches, 2);
+    rig::Input::FeedPointerUp(1, {300, 200});
+    rig::Input::FeedPointerUp(0, {100, 200});
+    Frames(1);
+    EXPECT_TRUE(upSeen);
+    EXPECT_FALSE(heldSeen);
+    Frames(1);
+    EXPECT_EQ(touches, 0);
+}
+
+TEST_F(DispatchTest, MissingResourceIsNothingAndOneWarning) {
+    rig::Resources::SetRoot(dir->path());
+    EXPECT_FALSE(rig::Resources::LoadText("names").has_value());
+    EXPECT_FALSE(rig::Resources::LoadText("../etc/passwd").has_value());
+    EXPECT_EQ(logs->Count(rig::LogType::Warning), 2);
+    {
+        std::FILE* f = std::fopen(dir->File("names.txt").c_str(), "w");
+        std::fputs("Ann\nBob", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(rig::Resources::LoadText("names").value_or(""), "Ann\nBob");
+    rig::Resources::SetRoot("");
+}
+
+TEST(ColorTest, ParsesTheFormsTheTextsUse) {
+    struct Case {
+        const char* text;
+        std::optional<rig::Color> expected;
+    } cases[] = {
+        {"#FF0000", rig::Color(1, 0, 0, 1)},
+        {"#00FF0080", rig::Color(0, 1, 0, 128 / 255.0f)},
+        {"#0000", rig::Color(0, 0, 0, 0)},
+        {"green", rig::Color(0, 1, 0, 1)},
+        {"#12345", std::nullopt},
+        {"#GG0000", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (auto& c : cases) {
+        auto got = rig::Color::Parse(c.text);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.text;
+        if (got) {
+            EXPECT_NEAR(got->r, c.expected->r, 1e-6) << c.text;
+            EXPECT_NEAR(got->g, c.expected->g, 1e-6) << c.text;
+            EXPECT_NEAR(got->a, c.expected->a, 1e-6) << c.text;
+        }
+    }
+    EXPECT_EQ(rig::Color(1, 0.5f, 0, 1).ToHex(), "#FF8000FF");
+}
+
+}  // namespace
