@@ -1,0 +1,18 @@
+#pragma once
+// The seam between the part records and the hardware catalogue: the catalogue sets, for
+// each record type, a function that gives its list of templates in catalogue order.
+// The records' Find walks that list; while no list is set, nothing is found.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Caseworks::Data {
+
+template <class T>
+struct CatalogueHook {
+    using List = std::vector<std::shared_ptr<T>>;
+    static inline std::function<const List&()> entries;
+};
+
+}  // namespace Caseworks::Data

@@ -1,0 +1,48 @@
+#pragma once
+// Cooler: an air box or a water cooler, the highest processor TDP it cools and the
+// sockets it fits.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/catalogue/Hardware.h"
+#include "game/catalogue/Restored.h"
+
+namespace Caseworks::Data {
+
+class Cooler final : public Hardware {
+public:
+    CoolerType coolerType = CoolerType::BoxCooler;
+    int maxCoolTDP = 0;
+    std::vector<Socket> suppSockets;
+
+    template <class V>
+    void Fields(V& v) {
+        Hardware::Fields(v);
+        v("coolerType", coolerType);
+        v("maxCoolTDP", maxCoolTDP);
+        v("suppSockets", suppSockets);
+    }
+
+    static std::shared_ptr<Cooler> Find(const std::string& manufacturer, const std::string& model);
+    std::shared_ptr<Cooler> Copy() const;
+    std::shared_ptr<Cooler> CreateHWHash();
+    Restored<Cooler> Restore() const;
+    rig::GameObject* GetPrefabGameobject() const;
+
+    bool SupportsSocket(Socket socket) const;
+    // The socket names (not display texts) joined by ", " ("LGA1151, AM4"); "" without
+    // sockets.
+    std::string GetSupportedSockets() const;
+
+    rig::Sprite* IconSprite() const override;
+    std::vector<HWSpecification> SpecificationsList() const override;
+    float GetBenchmarkEvaluation() const override;
+
+protected:
+    std::optional<bool> MatchFilterElement(const std::string& key,
+                                           const std::string& value) const override;
+};
+
+}  // namespace Caseworks::Data

@@ -1,0 +1,15 @@
+#include "game/catalogue/Hardware.h"
+
+namespace Caseworks::Data {
+
+float Hardware::GetPrice() const {
+    return factoryPrice * 0.9f * (0.5f + wear * 0.5f * 0.01f);
+}
+
+std::optional<bool> Hardware::MatchFilterElement(const std::string& key,
+                                                 const std::string& value) const {
+    if (key == "hwPropertiesManufacturer") return value == manufacturer;
+    return std::nullopt;
+}
+
+}  // namespace Caseworks::Data

@@ -1,0 +1,58 @@
+#include "game/catalogue/OS.h"
+
+#include "game/catalogue/EnumDisplayNames.h"
+#include "game/catalogue/RecordOps.h"
+#include "game/core/LanguageTranslator.h"
+
+namespace Caseworks::Data {
+
+const std::shared_ptr<const OS> OS::LINUX = std::make_shared<const OS>(
+    0.0f, Rarity::Ancient, "LINUX", "UBUNTU", OSArchitecture::X64, LicenseDuration::INFINITY_);
+
+OS::OS(float factoryPrice_, Rarity rarity_, std::string osName_, std::string version_,
+       OSArchitecture arc_, LicenseDuration licDuration_)
+    : osName(std::move(osName_)),
+      version(std::move(version_)),
+      arc(arc_),
+      licDuration(licDuration_) {
+    factoryPrice = factoryPrice_;
+    rarity = rarity_;
+}
+
+std::shared_ptr<OS> OS::Find(const std::string& osName, const std::string& version) {
+    return detail::FindFirst<OS>(
+        [&](const OS& o) { return o.osName == osName && o.version == version; }, osName, version);
+}
+
+std::shared_ptr<OS> OS::Copy() const {
+    return std::make_shared<OS>(*this);
+}
+
+std::shared_ptr<OS> OS::CreateHWHash() {
+    hwHash = detail::NewHWHash();
+    return detail::SharedSelf(*this);
+}
+
+Restored<OS> OS::Restore() const {
+    auto fresh = Find(osName, version);
+    if (fresh) fresh->hwHash = hwHash;
+    return detail::RestoreOutcome(*this, std::move(fresh), osName, version);
+}
+
+rig::Sprite* OS::IconSprite() const {
+    return detail::LoadSprite("Sprites/Inventory/HWIcons/OS/" + std::to_string(iconIndex) + "_" +
+                              osName);
+}
+
+std::vector<HWSpecification> OS::SpecificationsList() const {
+    using LT = LanguageTranslator;
+    HWSpecificationsList list;
+    list.Add(LT::TranslateByKey("hwPropertiesOSName"), osName);
+    list.Add(LT::TranslateByKey("hwPropertiesVersion"), version);
+    list.Add(LT::TranslateByKey("hwPropertiesArchitecture"), EnumController::EnumToString(arc));
+    list.Add(LT::TranslateByKey("hwPropertiesLicenseDuration"),
+             EnumController::EnumToString(licDuration));
+    return list.GetSpecificationsList();
+}
+
+}  // namespace Caseworks::Data

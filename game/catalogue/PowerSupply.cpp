@@ -1,0 +1,80 @@
+#include "game/catalogue/PowerSupply.h"
+
+#include <cstdint>
+
+#include "game/catalogue/EnumDisplayNames.h"
+#include "game/catalogue/NumberFormat.h"
+#include "game/catalogue/RecordOps.h"
+#include "game/core/LanguageTranslator.h"
+
+namespace Caseworks::Data {
+
+std::shared_ptr<PowerSupply> PowerSupply::Find(const std::string& manufacturer,
+                                               const std::string& model) {
+    return detail::FindFirst<PowerSupply>(
+        [&](const PowerSupply& p) { return p.manufacturer == manufacturer && p.model == model; },
+        manufacturer, model);
+}
+
+std::shared_ptr<PowerSupply> PowerSupply::Copy() const {
+    return std::make_shared<PowerSupply>(*this);
+}
+
+std::shared_ptr<PowerSupply> PowerSupply::CreateHWHash() {
+    hwHash = detail::NewHWHash();
+    return detail::SharedSelf(*this);
+}
+
+Restored<PowerSupply> PowerSupply::Restore() const {
+    auto fresh = Find(manufacturer, model);
+    if (fresh) {
+        fresh->wear = 100;
+        fresh->hwHash = hwHash;
+    }
+    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
+}
+
+rig::GameObject* PowerSupply::GetPrefabGameobject() const {
+    return detail::LoadModel("Prefabs/HWProducts/PS/" + std::to_string(prefabIndex));
+}
+
+rig::Sprite* PowerSupply::IconSprite() const {
+    return detail::LoadSprite("Sprites/Inventory/HWIcons/PS/" + std::to_string(iconIndex) + "_" +
+                              manufacturer);
+}
+
+std::vector<HWSpecification> PowerSupply::SpecificationsList() const {
+    using LT = LanguageTranslator;
+    HWSpecificationsList list;
+    list.Add(LT::TranslateByKey("hwPropertiesManufacturer"), manufacturer);
+    list.Add(LT::TranslateByKey("hwPropertiesModel"), model);
+    list.Add(LT::TranslateByKey("hwPropertiesPower"), std::to_string(power) + "W");
+    list.Add(LT::TranslateByKey("hwPropertiesCPUPower"), EnumController::EnumToString(cpuPower));
+    list.Add(LT::TranslateByKey("hwPropertiesMBPower"), EnumController::EnumToString(mbPower));
+    list.Add(LT::TranslateByKey("hwPropertiesCountSATA"), std::to_string(countOfSATA));
+    list.Add(LT::TranslateByKey("hwPropertiesCountPCIE_6_2"), std::to_string(countOfPCIE_6_2));
+    return list.GetSpecificationsList();
+}
+
+float PowerSupply::GetBenchmarkEvaluation() const {
+    float score = rating * 200.0f;
+    score += wear;
+    score += static_cast<float>(power);
+    score += static_cast<float>(int64_t{countOfSATA} * 200);
+    score += static_cast<float>(int64_t{countOfMolex} * 20);
+    score += static_cast<float>(int64_t{countOfPCIE_6_2} * 300);
+    score += overVP ? 300.0f : 0.0f;
+    score += shortCP ? 300.0f : 0.0f;
+    return score;
+}
+
+std::optional<bool> PowerSupply::MatchFilterElement(const std::string& key,
+                                                    const std::string& value) const {
+    if (key == "hwPropertiesPower") {
+        auto watts = ParseInt(value);
+        return watts && *watts == power;
+    }
+    return Hardware::MatchFilterElement(key, value);
+}
+
+}  // namespace Caseworks::Data

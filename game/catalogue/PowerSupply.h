@@ -1,0 +1,53 @@
+#pragma once
+// PowerSupply: output, connectors and protections. A case may carry one as a nested
+// record.
+
+#include <memory>
+#include <string>
+
+#include "game/catalogue/Hardware.h"
+#include "game/catalogue/Restored.h"
+
+namespace Caseworks::Data {
+
+class PowerSupply final : public Hardware {
+public:
+    int power = 0;
+    MBPower mbPower = MBPower::MBP_20;
+    CPUPower cpuPower = CPUPower::CPUP_4;
+    int countOfSATA = 0;
+    int countOfMolex = 0;
+    int countOfPCIE_6_2 = 0;
+    bool overVP = false;
+    bool shortCP = false;
+
+    template <class V>
+    void Fields(V& v) {
+        Hardware::Fields(v);
+        v("power", power);
+        v("mbPower", mbPower);
+        v("cpuPower", cpuPower);
+        v("countOfSATA", countOfSATA);
+        v("countOfMolex", countOfMolex);
+        v("countOfPCIE_6_2", countOfPCIE_6_2);
+        v("overVP", overVP);
+        v("shortCP", shortCP);
+    }
+
+    static std::shared_ptr<PowerSupply> Find(const std::string& manufacturer,
+                                             const std::string& model);
+    std::shared_ptr<PowerSupply> Copy() const;
+    std::shared_ptr<PowerSupply> CreateHWHash();
+    Restored<PowerSupply> Restore() const;
+    rig::GameObject* GetPrefabGameobject() const;
+
+    rig::Sprite* IconSprite() const override;
+    std::vector<HWSpecification> SpecificationsList() const override;
+    float GetBenchmarkEvaluation() const override;
+
+protected:
+    std::optional<bool> MatchFilterElement(const std::string& key,
+                                           const std::string& value) const override;
+};
+
+}  // namespace Caseworks::Data

@@ -1,0 +1,82 @@
+#include "game/catalogue/RAM.h"
+
+#include <cstdint>
+
+#include "game/catalogue/NumberFormat.h"
+#include "game/catalogue/RecordOps.h"
+#include "game/core/LanguageTranslator.h"
+
+namespace Caseworks::Data {
+
+std::shared_ptr<RAM> RAM::Find(const std::string& manufacturer, const std::string& model) {
+    return detail::FindFirst<RAM>(
+        [&](const RAM& r) { return r.manufacturer == manufacturer && r.model == model; },
+        manufacturer, model);
+}
+
+std::shared_ptr<RAM> RAM::Copy() const {
+    return std::make_shared<RAM>(*this);
+}
+
+std::shared_ptr<RAM> RAM::CreateHWHash() {
+    hwHash = detail::NewHWHash();
+    return detail::SharedSelf(*this);
+}
+
+Restored<RAM> RAM::Restore() const {
+    auto fresh = Find(manufacturer, model);
+    if (fresh) {
+        fresh->wear = 100;
+        fresh->hwHash = hwHash;
+    }
+    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
+}
+
+rig::GameObject* RAM::GetPrefabGameobject() const {
+    return detail::LoadModel("Prefabs/HWProducts/RAM/" + std::to_string(prefabIndex));
+}
+
+rig::Sprite* RAM::IconSprite() const {
+    return detail::LoadSprite("Sprites/Inventory/HWIcons/RAM/" + std::to_string(iconIndex) + "_" +
+                              manufacturer);
+}
+
+std::vector<HWSpecification> RAM::SpecificationsList() const {
+    using LT = LanguageTranslator;
+    HWSpecificationsList list;
+    list.Add(LT::TranslateByKey("hwPropertiesManufacturer"), manufacturer);
+    list.Add(LT::TranslateByKey("hwPropertiesModel"), model);
+    list.Add(LT::TranslateByKey("hwPropertiesRAMType"), EnumName(ramType));
+    list.Add(LT::TranslateByKey("hwPropertiesMemorySize"), sizeOfRAM.ToString());
+    list.Add(LT::TranslateByKey("hwPropertiesMemoryFrequency"),
+             std::to_string(frequencyOfRAM) + "MHz");
+    list.Add("FSB", std::to_string(FSB) + "MB/s");
+    list.Add(LT::TranslateByKey("hwPropertiesVoltage"), FormatGeneral(voltage) + "V");
+    list.Add(LT::TranslateByKey("hwPropertiesTimings"), timings.ToString());
+    return list.GetSpecificationsList();
+}
+
+float RAM::GetBenchmarkEvaluation() const {
+    float score = rating * 10.0f;
+    score += wear;
+    score += static_cast<float>(int64_t{static_cast<int>(ramType)} * 100);
+    score += sizeOfRAM.ToGb().size * 40.0f;
+    score += static_cast<float>(frequencyOfRAM / 20);
+    score += static_cast<float>(FSB / 150);
+    return score;
+}
+
+std::optional<bool> RAM::MatchFilterElement(const std::string& key,
+                                            const std::string& value) const {
+    if (key == "hwPropertiesRAMType") {
+        auto type = EnumFromName<RAMType>(value, /*ignoreCase=*/true);
+        return type && *type == ramType;
+    }
+    if (key == "hwPropertiesMemorySize") {
+        auto size = MemorySize::Parse(value);
+        return size && *size == sizeOfRAM;
+    }
+    return Hardware::MatchFilterElement(key, value);
+}
+
+}  // namespace Caseworks::Data

@@ -1,0 +1,74 @@
+#include "game/catalogue/SSD.h"
+
+#include <cstdint>
+
+#include "game/catalogue/EnumDisplayNames.h"
+#include "game/catalogue/RecordOps.h"
+#include "game/core/LanguageTranslator.h"
+
+namespace Caseworks::Data {
+
+std::shared_ptr<SSD> SSD::Find(const std::string& manufacturer, const std::string& model) {
+    return detail::FindFirst<SSD>(
+        [&](const SSD& d) { return d.manufacturer == manufacturer && d.model == model; },
+        manufacturer, model);
+}
+
+std::shared_ptr<SSD> SSD::Copy() const {
+    return std::make_shared<SSD>(*this);
+}
+
+std::shared_ptr<SSD> SSD::CreateHWHash() {
+    hwHash = detail::NewHWHash();
+    return detail::SharedSelf(*this);
+}
+
+Restored<SSD> SSD::Restore() const {
+    auto fresh = Find(manufacturer, model);
+    if (fresh) {
+        fresh->wear = 100;
+        fresh->hwHash = hwHash;
+    }
+    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
+}
+
+rig::GameObject* SSD::GetPrefabGameobject() const {
+    return detail::LoadModel("Prefabs/HWProducts/SSD/" + std::to_string(prefabIndex));
+}
+
+rig::Sprite* SSD::IconSprite() const {
+    return detail::LoadSprite("Sprites/Inventory/HWIcons/SSD/" + std::to_string(iconIndex) + "_" +
+                              manufacturer);
+}
+
+std::vector<HWSpecification> SSD::SpecificationsList() const {
+    using LT = LanguageTranslator;
+    HWSpecificationsList list;
+    list.Add(LT::TranslateByKey("hwPropertiesManufacturer"), manufacturer);
+    list.Add(LT::TranslateByKey("hwPropertiesModel"), model);
+    list.Add(LT::TranslateByKey("hwPropertiesMemorySize"), size.ToString());
+    list.Add(LT::TranslateByKey("hwPropertiesFormFactor"),
+             EnumController::EnumToString(formFactor));
+    list.Add(LT::TranslateByKey("hwPropertiesSSDType"),
+             EnumController::EnumToString(ssdMemoryType));
+    return list.GetSpecificationsList();
+}
+
+float SSD::GetBenchmarkEvaluation() const {
+    float score = rating * 10.0f;
+    score += wear;
+    score += size.ToGb().size / 3.0f;
+    score += static_cast<float>((int64_t{static_cast<int>(ssdMemoryType)} + 1) * 60);
+    return score;
+}
+
+std::optional<bool> SSD::MatchFilterElement(const std::string& key,
+                                            const std::string& value) const {
+    if (key == "hwPropertiesMemorySize") {
+        auto parsed = MemorySize::Parse(value);
+        return parsed && *parsed == size;
+    }
+    return Hardware::MatchFilterElement(key, value);
+}
+
+}  // namespace Caseworks::Data

@@ -1,0 +1,59 @@
+#pragma once
+// VideoCard: the one record named by three texts (maker, chip maker, model), and the one
+// whose icon is named after its chip maker.
+
+#include <memory>
+#include <string>
+
+#include "game/catalogue/Hardware.h"
+#include "game/catalogue/MemorySize.h"
+#include "game/catalogue/Restored.h"
+
+namespace Caseworks::Data {
+
+class VideoCard final : public Hardware {
+public:
+    Purpose purpose = Purpose::Games;
+    std::string chipManufacturer;
+    int coreFrequency = 0;
+    int memoryFrequency = 0;
+    GMType gmType = GMType::GDDR2;
+    MemorySize memorySize;
+    int MBWidth = 0;
+    VCPower vcPower = VCPower::None;
+    int power = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        Hardware::Fields(v);
+        v("purpose", purpose);
+        v("chipManufacturer", chipManufacturer);
+        v("coreFrequency", coreFrequency);
+        v("memoryFrequency", memoryFrequency);
+        v("gmType", gmType);
+        v("memorySize", memorySize);
+        v("MBWidth", MBWidth);
+        v("vcPower", vcPower);
+        v("power", power);
+    }
+
+    // Every key must match; the not-found error shows the maker and the model only.
+    static std::shared_ptr<VideoCard> Find(const std::string& manufacturer,
+                                           const std::string& chipManufacturer,
+                                           const std::string& model);
+    std::shared_ptr<VideoCard> Copy() const;
+    std::shared_ptr<VideoCard> CreateHWHash();
+    Restored<VideoCard> Restore() const;
+    std::shared_ptr<VideoCard> GetNativeHW() const;
+    rig::GameObject* GetPrefabGameobject() const;
+
+    rig::Sprite* IconSprite() const override;
+    std::vector<HWSpecification> SpecificationsList() const override;
+    float GetBenchmarkEvaluation() const override;
+
+protected:
+    std::optional<bool> MatchFilterElement(const std::string& key,
+                                           const std::string& value) const override;
+};
+
+}  // namespace Caseworks::Data
