@@ -1,0 +1,279 @@
+#include "services/PlayerPrefs.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <variant>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+namespace rig {
+namespace {
+
+using Value = std::variant<std::string, int64_t, double>;
+
+enum class State { Closed, Usable, Unusable };
+
+struct Store {
+    std::mutex m;
+    State state = State::Closed;
+    bool pinned = false;  // opened by Open(path) rather than following the data folder
+    std::string path;
+    std::string error;
+    std::unique_ptr<SQLite::Database> db;
+    std::unordered_map<std::string, Value> cache;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+constexpr const char* kTag = "[PlayerPrefs] ";
+
+void MarkUnusable(Store& s, const std::string& reason) {
+    s.db.reset();
+    s.cache.clear();
+    s.state = State::Unusable;
+    s.error = "The preference store \"" + s.path + "\" cannot be used: " + reason +
+              ". The file is left as it is; preferences are not saved until it is repaired or "
+              "moved away.";
+    Debug::LogError(kTag + s.error);
+}
+
+// Opens s.path; on failure the store is unusable and its file untouched.
+void OpenLocked(Store& s, std::string path) {
+    s.db.reset();
+    s.cache.clear();
+    s.error.clear();
+    s.path = std::move(path);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(s.path);
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) return MarkUnusable(s, "its folder cannot be created (" + ec.message() + ")");
+    }
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
+        return MarkUnusable(s, "the path is not a regular file");
+    try {
+        auto db = std::make_unique<SQLite::Database>(
+            s.path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 2000);
+        // Check before anything writes: a damaged file must stay exactly as it is.
+        {
+            SQLite::Statement check(*db, "PRAGMA quick_check");
+            std::string verdict;
+            while (check.executeStep()) {
+                if (!verdict.empty()) verdict += "; ";
+                verdict += check.getColumn(0).getString();
+            }
+            if (verdict != "ok")
+                return MarkUnusable(s, "the database is damaged (" + verdict + ")");
+        }
+        // Read what is there before anything writes, so a foreign table is refused untouched.
+        const bool hasTable =
+            db->execAndGet(
+                  "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'")
+                .getInt() > 0;
+        if (hasTable) {
+            SQLite::Statement all(*db, "SELECT key, value FROM prefs");
+            while (all.executeStep()) {
+                const SQLite::Column v = all.getColumn(1);
+                Value value;
+                switch (v.getType()) {
+                    case SQLITE_INTEGER:
+                        value = static_cast<int64_t>(v.getInt64());
+                        break;
+                    case SQLITE_FLOAT:
+                        value = v.getDouble();
+                        break;
+                    default:
+                        value = v.getString();
+                        break;
+                }
+                s.cache[all.getColumn(0).getString()] = std::move(value);
+            }
+        }
+        // WAL where the file system allows it; any journal mode keeps commits atomic.
+        db->exec("PRAGMA journal_mode=WAL");
+        db->exec("PRAGMA synchronous=FULL");
+        if (!hasTable)
+            db->exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
+        s.db = std::move(db);
+        s.state = State::Usable;
+    } catch (const std::exception& e) {
+        MarkUnusable(s, e.what());
+    }
+}
+
+// Brings the store to the file it should use; false when unusable.
+bool EnsureLocked(Store& s) {
+    if (!s.pinned) {
+        std::string wanted = PlayerPrefs::DefaultPath();
+        if (s.state == State::Closed || wanted != s.path) OpenLocked(s, std::move(wanted));
+    }
+    return s.state == State::Usable;
+}
+
+bool IsCorruption(const SQLite::Exception& e) {
+    const int code = e.getErrorCode() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// Runs one write (its own transaction) and, when it committed, updates the cache.
+template <class Bind, class Apply>
+bool WriteLocked(const std::string& what, const char* sql, Bind bind, Apply apply) {
+    Store& s = TheStore();
+    if (!EnsureLocked(s)) {
+        Debug::LogError(kTag + std::string("Cannot ") + what + ": " + s.error);
+        return false;
+    }
+    try {
+        SQLite::Statement st(*s.db, sql);
+        bind(st);
+        st.exec();
+    } catch (const SQLite::Exception& e) {
+        if (IsCorruption(e)) {
+            MarkUnusable(s, e.what());
+        } else {
+            s.error = "Cannot " + what + ": " + e.what();
+            Debug::LogError(kTag + s.error);
+        }
+        return false;
+    } catch (const std::exception& e) {
+        s.error = "Cannot " + what + ": " + e.what();
+        Debug::LogError(kTag + s.error);
+        return false;
+    }
+    if (s.state == State::Usable) s.error.clear();
+    apply(s.cache);
+    return true;
+}
+
+bool SetValue(const std::string& key, Value value) {
+    std::lock_guard lock(TheStore().m);
+    return WriteLocked(
+        "set \"" + key + "\"", "INSERT OR REPLACE INTO prefs (key, value) VALUES (?, ?)",
+        [&](SQLite::Statement& st) {
+            st.bind(1, key);
+            if (auto* text = std::get_if<std::string>(&value))
+                st.bind(2, *text);
+            else if (auto* n = std::get_if<int64_t>(&value))
+                st.bind(2, static_cast<int64_t>(*n));
+            else
+                st.bind(2, std::get<double>(value));
+        },
+        [&](auto& cache) { cache[key] = value; });
+}
+
+template <class T>
+std::optional<T> GetValue(const std::string& key) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    if (!EnsureLocked(s)) return std::nullopt;
+    auto it = s.cache.find(key);
+    if (it == s.cache.end()) return std::nullopt;
+    if (auto* v = std::get_if<T>(&it->second)) return *v;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool PlayerPrefs::Open(const std::string& path) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    s.pinned = true;
+    OpenLocked(s, path);
+    return s.state == State::Usable;
+}
+
+void PlayerPrefs::Close() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    s.db.reset();
+    s.cache.clear();
+    s.state = State::Closed;
+    s.pinned = false;
+    s.error.clear();
+}
+
+std::string PlayerPrefs::Path() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    return s.path;
+}
+
+std::string PlayerPrefs::DefaultPath() {
+    return Application::persistentDataPath() + "/" + FileName;
+}
+
+bool PlayerPrefs::IsUsable() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    return EnsureLocked(s);
+}
+
+std::string PlayerPrefs::LastError() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    return s.error;
+}
+
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    return SetValue(key, Value(value));
+}
+bool PlayerPrefs::SetInt(const std::string& key, int value) {
+    return SetValue(key, Value(static_cast<int64_t>(value)));
+}
+bool PlayerPrefs::SetFloat(const std::string& key, float value) {
+    return SetValue(key, Value(static_cast<double>(value)));
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    return GetValue<std::string>(key).value_or(defaultValue);
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+    auto v = GetValue<int64_t>(key);
+    // A stored integer outside int's range was not written by SetInt.
+    if (!v || *v < INT_MIN || *v > INT_MAX) return defaultValue;
+    return static_cast<int>(*v);
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    auto v = GetValue<double>(key);
+    return v ? static_cast<float>(*v) : defaultValue;
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    return EnsureLocked(s) && s.cache.count(key) > 0;
+}
+
+bool PlayerPrefs::DeleteKey(const std::string& key) {
+    std::lock_guard lock(TheStore().m);
+    return WriteLocked(
+        "delete \"" + key + "\"", "DELETE FROM prefs WHERE key = ?",
+        [&](SQLite::Statement& st) { st.bind(1, key); }, [&](auto& cache) { cache.erase(key); });
+}
+
+bool PlayerPrefs::DeleteAll() {
+    std::lock_guard lock(TheStore().m);
+    return WriteLocked(
+        "delete all preferences", "DELETE FROM prefs", [](SQLite::Statement&) {},
+        [](auto& cache) { cache.clear(); });
+}
+
+bool PlayerPrefs::Save() {
+    return IsUsable();
+}
+
+}  // namespace rig

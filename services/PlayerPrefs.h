@@ -1,0 +1,66 @@
+#pragma once
+// The preference store: small values by key (strings, integers, floats) kept in an SQLite
+// file in the user's data folder, for settings, flags and the saved player record.
+//
+// Durability: every Set/Delete is one committed SQLite transaction (WAL journal,
+// synchronous=FULL) before the call returns, so a kill or power loss at any moment leaves the
+// old value or the new one, never a broken one. Save() is there for callers that ask for it;
+// it has nothing left to write. Reads are answered from an in-memory copy loaded at open.
+//
+// Kinds: one key holds one value of one kind. Setting a key replaces whatever it held, of any
+// kind; reading it as another kind (GetInt of a string, GetString of an integer) answers the
+// default. A key set to "" exists: HasKey is true and GetString answers "".
+//
+// Where: PlayerPrefs::Open(path) pins the store to a file (tests, a command-line flag).
+// Without it the store opens persistentDataPath()/preferences.db on first use and follows that
+// folder if it changes (each test's data folder gets its own store).
+//
+// Failures: a store that cannot be opened, or whose file is not a sound SQLite database, is
+// reported with one error log line and stays unusable (IsUsable() false, LastError() says
+// why). Its file is never deleted, recreated or written. While unusable, reads answer their
+// defaults and every write fails loudly: it returns false and logs an error. A write that
+// fails on a usable store (disk full, read-only file) also returns false with a log line and
+// leaves the old value in place. Open() on another path, or Close(), starts over.
+//
+// All operations are safe to call from any thread.
+
+#include <string>
+
+namespace rig {
+
+class PlayerPrefs {
+public:
+    static constexpr const char* FileName = "preferences.db";
+
+    // Opens (creating when missing) the store at `path` and pins it there. False when it
+    // cannot be used; see LastError().
+    static bool Open(const std::string& path);
+    // Closes the store; the next call opens the default file again.
+    static void Close();
+    // The file in use (or last tried), "" before the first use.
+    static std::string Path();
+    // persistentDataPath() + "/" + FileName.
+    static std::string DefaultPath();
+    // Opens the store when needed; false while it is unusable.
+    static bool IsUsable();
+    // Why the store is unusable, or why the last write failed; "" when all is well.
+    static std::string LastError();
+
+    // Each returns true once the value is committed to the file.
+    static bool SetString(const std::string& key, const std::string& value);
+    static bool SetInt(const std::string& key, int value);
+    static bool SetFloat(const std::string& key, float value);
+
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static bool HasKey(const std::string& key);
+
+    // True when the key is gone (also when it was never there).
+    static bool DeleteKey(const std::string& key);
+    static bool DeleteAll();
+    // Every write is already committed; true while the store is usable.
+    static bool Save();
+};
+
+}  // namespace rig
