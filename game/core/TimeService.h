@@ -1,5 +1,5 @@
 #pragma once
-// The timer service: every deferred and periodic piece of work of the game (delays,
+// The timer service: all deferred and periodic work of the game (delays,
 // endless or counted intervals, waits for a condition, frame skips) runs as a routine on
 // the timer service's persistent object, so timers outlive the scene that started them
 // and end when they finish, are stopped, or the service object is replaced (entering
@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/Routine.h"
 #include "game/core/Service.h"
@@ -28,6 +29,10 @@ public:
     // routine has ended; Stop and Kill on it then do nothing harmful.
     class Timer {
     public:
+        Timer() = default;
+        // A handle for a routine already running on the timer service.
+        explicit Timer(rig::Coroutine routine) { SetCoroutine(std::move(routine)); }
+
         // Stops the routine on the registered timer service; the pause hooks stay.
         void Stop();
         // Stops the routine (when a timer service is registered) and clears both hooks,

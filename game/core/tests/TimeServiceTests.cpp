@@ -302,6 +302,24 @@ TEST_F(TimeServiceTest, OnPauseReplacesThePauseHook) {
     EXPECT_EQ(calls.size(), 1u);  // the delay itself was not paused
 }
 
+TEST_F(TimeServiceTest, KillActsOnlyOnHandlesWithARoutine) {
+    int paused = 0;
+    TimeService::Timer idle;
+    idle.OnPause([&] { ++paused; });
+    idle.Kill();  // no routine: the hook stays
+    idle.Pause();
+    EXPECT_EQ(paused, 1);
+
+    // A routine built and started by hand, then handed to its handle.
+    auto timer = std::make_shared<TimeService::Timer>();
+    TimeService::Timer byHand(TimeService::instance()->StartCoroutine(
+        TimeService::LateIntervalProcess(timer, 1.0f, Record())));
+    Run(1.0f);
+    byHand.Kill();
+    Run(3.0f);
+    EXPECT_EQ(calls, (std::vector<Call>{{0, 1}}));
+}
+
 // ---------------------------------------------------------------- every timer at once
 
 TEST_F(TimeServiceTest, StopAllDelaysEndsEveryTimerAndHandlesStayUsable) {
