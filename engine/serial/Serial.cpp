@@ -1,0 +1,508 @@
+#include "engine/serial/Serial.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
+#include <typeindex>
+
+namespace rig::serial {
+
+// ---------------------------------------------------------------- registry
+
+namespace {
+
+struct TypeEntry {
+    std::type_index type;
+    std::shared_ptr<Polymorphic> (*create)();
+    void (*thrower)();
+};
+
+struct Registry {
+    std::shared_mutex mutex;
+    std::map<std::string, TypeEntry, std::less<>> byName;
+    std::unordered_map<std::type_index, std::string> byType;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+void TypeRegistry::Add(std::string_view name, const std::type_info& type,
+                       std::shared_ptr<Polymorphic> (*create)(), void (*thrower)()) {
+    Registry& r = TheRegistry();
+    std::unique_lock lock(r.mutex);
+    auto it = r.byName.find(name);
+    if (it != r.byName.end()) {
+        r.byType.erase(it->second.type);
+        r.byName.erase(it);
+    }
+    r.byName.emplace(std::string(name), TypeEntry{std::type_index(type), create, thrower});
+    r.byType[std::type_index(type)] = std::string(name);
+}
+
+std::shared_ptr<Polymorphic> TypeRegistry::Create(std::string_view name) {
+    Registry& r = TheRegistry();
+    std::shared_lock lock(r.mutex);
+    auto it = r.byName.find(name);
+    if (it == r.byName.end()) return nullptr;
+    return it->second.create();
+}
+
+bool TypeRegistry::Known(std::string_view name) {
+    Registry& r = TheRegistry();
+    std::shared_lock lock(r.mutex);
+    return r.byName.find(name) != r.byName.end();
+}
+
+std::optional<std::string> TypeRegistry::NameOf(const std::type_info& type) {
+    Registry& r = TheRegistry();
+    std::shared_lock lock(r.mutex);
+    auto it = r.byType.find(std::type_index(type));
+    if (it == r.byType.end()) return std::nullopt;
+    return it->second;
+}
+
+void (*TypeRegistry::Thrower(std::string_view name))() {
+    Registry& r = TheRegistry();
+    std::shared_lock lock(r.mutex);
+    auto it = r.byName.find(name);
+    if (it == r.byName.end()) return nullptr;
+    return it->second.thrower;
+}
+
+namespace detail {
+
+// ---------------------------------------------------------------- text helpers
+
+std::string Demangle(const char* mangled) {
+    int status = 0;
+    char* text = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string result = (status == 0 && text) ? text : mangled;
+    std::free(text);
+    return result;
+}
+
+std::string IntegerLabel(std::size_t size, bool isSigned) {
+    return std::string(isSigned ? "int" : "uint") + std::to_string(size * 8);
+}
+
+double FloatToDouble(float value) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
+void AppendDouble(std::string& out, double value) {
+    char buf[64];
+    char* end = ::nlohmann::detail::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, end);
+}
+
+const char* NonFiniteName(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value > 0 ? "Infinity" : "-Infinity";
+}
+
+std::optional<double> NonFiniteFromName(std::string_view text) {
+    if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (text == "Infinity") return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence at text[i], or 0 when it is not valid.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    const std::size_t left = text.size() - i;
+    const auto cont = [&](std::size_t k) { return (byte(k) & 0xC0) == 0x80; };
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return (left >= 2 && cont(i + 1)) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (left < 3 || !cont(i + 1) || !cont(i + 2)) return 0;
+        const unsigned char c1 = byte(i + 1);
+        if (c == 0xE0 && c1 < 0xA0) return 0;   // overlong
+        if (c == 0xED && c1 >= 0xA0) return 0;  // surrogates
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (left < 4 || !cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+        const unsigned char c1 = byte(i + 1);
+        if (c == 0xF0 && c1 < 0x90) return 0;   // overlong
+        if (c == 0xF4 && c1 >= 0x90) return 0;  // beyond U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = Utf8SequenceLength(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string Utf8Repaired(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = Utf8SequenceLength(text, i);
+        if (n == 0) {
+            out += kReplacement;
+            ++i;
+        } else {
+            out.append(text.data() + i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    static const char* const kHex = "0123456789abcdef";
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Copy the run that needs no escaping in one go.
+        std::size_t run = i;
+        while (run < text.size()) {
+            const unsigned char c = static_cast<unsigned char>(text[run]);
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+            ++run;
+        }
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i >= text.size()) break;
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            std::size_t n = Utf8SequenceLength(text, i);
+            if (n == 0) {
+                out += kReplacement;
+                ++i;
+            } else {
+                out.append(text.data() + i, n);
+                i += n;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+std::string Excerpt(const Json& value) {
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    constexpr std::size_t kMax = 60;
+    if (text.size() > kMax) {
+        std::size_t cut = kMax;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+        text += "...";
+    }
+    return text;
+}
+
+void TextSink::Raw(const Json& value) {
+    BeforeValue();
+    std::string text = value.dump(indent_, ' ', false, Json::error_handler_t::replace);
+    if (indent_ > 0 && !levels_.empty()) {
+        // Nested inside this document: indent its lines by the current depth. JSON strings
+        // hold no raw line breaks, so every break is one of the layout's.
+        std::string pad(static_cast<std::size_t>(indent_) * levels_.size(), ' ');
+        std::string shifted;
+        shifted.reserve(text.size() + text.size() / 8);
+        for (char c : text) {
+            shifted += c;
+            if (c == '\n') shifted += pad;
+        }
+        text.swap(shifted);
+    }
+    out_ += text;
+}
+
+void TreeSink::Raw(const Json& value) {
+    Place(Json(value));
+}
+
+// ---------------------------------------------------------------- context
+
+namespace {
+
+bool IsIdentifier(std::string_view key) {
+    if (key.empty()) return false;
+    for (char c : key)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return false;
+    return true;
+}
+
+std::string FormatPath(const std::vector<PathSeg>& segs, std::size_t count) {
+    std::string path;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PathSeg& s = segs[i];
+        switch (s.kind) {
+            case PathSeg::Member:
+                if (!path.empty()) path += '.';
+                path += s.name;
+                break;
+            case PathSeg::Key:
+                if (IsIdentifier(s.key)) {
+                    if (!path.empty()) path += '.';
+                    path += s.key;
+                } else {
+                    path += "['";
+                    path += s.key;
+                    path += "']";
+                }
+                break;
+            case PathSeg::Index:
+                path += '[';
+                path += std::to_string(s.index);
+                path += ']';
+                break;
+        }
+    }
+    return path;
+}
+
+}  // namespace
+
+std::string Context::Path() const {
+    return FormatPath(path_, path_.size());
+}
+
+void Context::Fail(std::string what) {
+    ++errors_;
+    Error error;
+    error.path = Path();
+    error.message = std::move(what);
+    error.message += " Path '" + error.path + "'.";
+    for (std::size_t n = path_.size();; --n) {
+        std::string at = FormatPath(path_, n);
+        error.trace += "   at " + (at.empty() ? std::string("(top level)") : at);
+        if (n == 0) break;
+        error.trace += '\n';
+    }
+    if (throws_) throw SerialError(std::move(error));
+    if (handler_ && *handler_) (*handler_)(error);
+}
+
+// ---------------------------------------------------------------- reader scalars
+
+bool Reader::ReadBool(const Json& json, bool& out) {
+    switch (json.type()) {
+        case Json::value_t::boolean:
+            out = json.get<bool>();
+            return true;
+        case Json::value_t::number_integer:
+            out = json.get<int64_t>() != 0;
+            return true;
+        case Json::value_t::number_unsigned:
+            out = json.get<uint64_t>() != 0;
+            return true;
+        case Json::value_t::string: {
+            std::string t = json.get<std::string>();
+            for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (t == "true") return out = true, true;
+            if (t == "false") return out = false, true;
+            break;
+        }
+        default:
+            break;
+    }
+    return Mismatch(json, "bool");
+}
+
+bool Reader::ReadString(const Json& json, std::string& out) {
+    switch (json.type()) {
+        case Json::value_t::string:
+            out = json.get_ref<const std::string&>();
+            return true;
+        case Json::value_t::null:
+            out.clear();
+            return true;
+        case Json::value_t::boolean:
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            out = json.dump();
+            return true;
+        default:
+            return Mismatch(json, "string");
+    }
+}
+
+bool Reader::WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsigned,
+                         const std::string& type) {
+    isUnsigned = false;
+    switch (json.type()) {
+        case Json::value_t::number_integer:
+            s = json.get<int64_t>();
+            return true;
+        case Json::value_t::number_unsigned:
+            u = json.get<uint64_t>();
+            isUnsigned = true;
+            return true;
+        case Json::value_t::number_float: {
+            double d = json.get<double>();
+            if (std::isfinite(d) && d == std::trunc(d)) {
+                if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+                    s = static_cast<int64_t>(d);
+                    return true;
+                }
+                if (d >= 0 && d < 18446744073709551616.0) {
+                    u = static_cast<uint64_t>(d);
+                    isUnsigned = true;
+                    return true;
+                }
+                Fail("Value " + Excerpt(json) + " is out of range for type '" + type + "'.");
+                return false;
+            }
+            break;
+        }
+        case Json::value_t::string: {
+            const std::string& t = json.get_ref<const std::string&>();
+            const char* end = t.data() + t.size();
+            if (!t.empty() && t[0] != '-') {
+                auto [p, ec] = std::from_chars(t.data(), end, u);
+                if (ec == std::errc() && p == end) {
+                    isUnsigned = true;
+                    return true;
+                }
+            } else if (!t.empty()) {
+                auto [p, ec] = std::from_chars(t.data(), end, s);
+                if (ec == std::errc() && p == end) return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return Mismatch(json, type);
+}
+
+bool Reader::Number(const Json& json, double& out, const std::string& type) {
+    switch (json.type()) {
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            out = json.get<double>();
+            return true;
+        case Json::value_t::string: {
+            const std::string& t = json.get_ref<const std::string&>();
+            if (auto special = NonFiniteFromName(t)) {
+                out = *special;
+                return true;
+            }
+            const char* end = t.data() + t.size();
+            auto [p, ec] = std::from_chars(t.data(), end, out);
+            if (!t.empty() && ec == std::errc() && p == end) return true;
+            break;
+        }
+        default:
+            break;
+    }
+    return Mismatch(json, type);
+}
+
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+constexpr int kMaxDepth = 512;
+
+// Depth of the deepest nesting of arrays and objects, stopping early beyond the limit.
+bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParseText(std::string_view text, Json& out, Context& context) {
+    if (NestsTooDeep(text)) {
+        context.Fail("The text nests arrays and objects deeper than " + std::to_string(kMaxDepth) +
+                     " levels.");
+        return false;
+    }
+    try {
+        out = Json::parse(text.begin(), text.end());
+        return true;
+    } catch (const Json::exception& e) {
+        std::string message = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        if (!message.empty() && message[0] == '[') {
+            std::size_t close = message.find("] ");
+            if (close != std::string::npos) message.erase(0, close + 2);
+        }
+        if (!message.empty())
+            message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
+        if (message.empty() || message.back() != '.') message += '.';
+        context.Fail(std::move(message));
+        return false;
+    }
+}
+
+}  // namespace detail
+}  // namespace rig::serial
