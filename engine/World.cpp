@@ -229,6 +229,10 @@ void World::EndBatch() {
     }
 }
 
+void World::WakeNow(Component* c) {
+    if (c && c->go_ && !c->go_->asset_ && c->go_->activeInHierarchy_) Wake(c);
+}
+
 void World::OnBehaviourEnabledChanged(Behaviour* b) {
     GameObject* go = b->gameObject();
     if (go->asset_ || !go->activeInHierarchy_ || !b->awoken_) return;

@@ -105,6 +105,9 @@ public:
     // so a tree (or a scene) is complete before any of it wakes.
     void BeginBatch() { ++batchDepth_; }
     void EndBatch();
+    // Wakes a component now even inside a batch: for code that creates an object and
+    // needs it ready before it goes on (a service made on demand while a scene builds).
+    void WakeNow(Component* c);
 
     // Roots of every loaded scene (the active one first, the surviving objects last).
     std::vector<GameObject*> AllRoots() const;

@@ -53,8 +53,8 @@ public:
         }
         rig::GameObject* go = rig::GameObject::Create();
         T* created = go->AddComponent<T>();
-        // Inside a batch of object creation the wake handling runs when the batch ends;
-        // the new component is the one that will be registered then.
+        // Even while a scene is being built, the caller gets a registered, started service.
+        rig::World::Current().WakeNow(created);
         if (T* now = instance()) return now;
         return created;
     }

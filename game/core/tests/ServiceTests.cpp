@@ -316,3 +316,31 @@ TEST_F(ServiceTest, SecondSingletonInOneSceneRemovesItselfAndTheFirstStays) {
 }
 
 }  // namespace
+
+namespace {
+
+class OnDemandService : public Service<OnDemandService> {
+public:
+    static constexpr const char* kTypeName = "OnDemandService";
+    int executed = 0;
+    void Execute() override { ++executed; }
+};
+
+class ServiceDuringBuildTest : public rig::testing::WorldTest {};
+
+TEST_F(ServiceDuringBuildTest, GetInstanceWhileASceneBuildsGivesOneReadyService) {
+    world->SetBuildList({"GameLoading", "Main"});
+    OnDemandService* first = nullptr;
+    OnDemandService* second = nullptr;
+    world->RegisterSceneBuilder("Main", [&] {
+        first = OnDemandService::GetInstance();
+        second = OnDemandService::GetInstance();
+    });
+    world->LoadScene(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->executed, 1);
+    EXPECT_EQ(rig::GameObject::FindObjectsOfType<OnDemandService>().size(), 1u);
+}
+
+}  // namespace
