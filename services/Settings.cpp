@@ -1,0 +1,169 @@
+#include "services/Settings.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+namespace rig {
+namespace {
+
+struct Store {
+    std::mutex m;
+    bool loaded = false;
+    std::string commandLinePath;
+    std::map<std::string, std::string> file;
+    std::map<std::string, std::string> overrides;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+// Every default points at this machine, so a fresh checkout talks to nothing outside.
+const std::map<std::string, std::string> kDefaults = {
+    {"DataBaseURL", "http://127.0.0.1:9400"},
+    {"TimeServerHost", "https://127.0.0.1:8443"},
+    {"ServerTimeHost", "http://127.0.0.1:8480"},
+    {"IPLookupHost", "http://127.0.0.1:8480"},
+    {"TranslatorHost", "https://127.0.0.1:8443"},
+    {"SiblingStoreURL", "http://127.0.0.1:8480/store/sibling"},
+    {"RemoteConfigURL", ""},
+    {"RemoteConfigFile", "remote-config.json"},
+    {"GamesServicesPlatform", "Local"},
+    {"GamesServicesPlayerId", ""},
+    {"GamesServicesSignIn", "always"},
+    {"HttpTimeoutSeconds", "30"},
+    {"NetworkReachable", ""},
+};
+
+std::string PathLocked(const Store& s) {
+    if (const char* env = std::getenv("RIGSMITH_SETTINGS"); env && *env) return env;
+    if (!s.commandLinePath.empty()) return s.commandLinePath;
+    return Application::configPath() + "/settings.json";
+}
+
+void LoadLocked(Store& s) {
+    s.loaded = true;
+    s.file.clear();
+    const std::string path = PathLocked(s);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;  // no file: the defaults
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        auto doc = nlohmann::json::parse(text.str());
+        if (!doc.is_object()) throw std::runtime_error("the document is not a JSON object");
+        for (auto& [key, value] : doc.items()) {
+            if (value.is_string())
+                s.file[key] = value.get<std::string>();
+            else if (value.is_number() || value.is_boolean())
+                s.file[key] = value.dump();
+            else
+                Debug::LogWarning(fmt::format(
+                    "Settings file {}: \"{}\" is not a text, number or flag", path, key));
+        }
+    } catch (const std::exception& e) {
+        s.file.clear();
+        Debug::LogWarning(fmt::format("Settings file {} could not be read: {}", path, e.what()));
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> Settings::Find(const std::string& key) {
+    auto& s = store();
+    std::lock_guard lock(s.m);
+    if (!s.loaded) LoadLocked(s);
+    if (auto it = s.overrides.find(key); it != s.overrides.end()) return it->second;
+    if (auto it = s.file.find(key); it != s.file.end()) return it->second;
+    if (auto it = kDefaults.find(key); it != kDefaults.end()) return it->second;
+    return std::nullopt;
+}
+
+std::string Settings::Get(const std::string& key) {
+    return Find(key).value_or("");
+}
+
+long long Settings::GetInt(const std::string& key, long long fallback) {
+    auto v = Find(key);
+    if (!v) return fallback;
+    long long out = 0;
+    auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), out);
+    if (ec != std::errc() || p != v->data() + v->size()) return fallback;
+    return out;
+}
+
+double Settings::GetDouble(const std::string& key, double fallback) {
+    auto v = Find(key);
+    if (!v || v->empty()) return fallback;
+    char* end = nullptr;
+    double out = std::strtod(v->c_str(), &end);
+    if (end != v->c_str() + v->size()) return fallback;
+    return out;
+}
+
+void Settings::Set(const std::string& key, std::string value) {
+    auto& s = store();
+    std::lock_guard lock(s.m);
+    s.overrides[key] = std::move(value);
+}
+
+void Settings::Unset(const std::string& key) {
+    auto& s = store();
+    std::lock_guard lock(s.m);
+    s.overrides.erase(key);
+}
+
+void Settings::ClearOverrides() {
+    auto& s = store();
+    std::lock_guard lock(s.m);
+    s.overrides.clear();
+}
+
+std::string Settings::FilePath() {
+    auto& s = store();
+    std::lock_guard lock(s.m);
+    return PathLocked(s);
+}
+
+void Settings::SetFilePath(std::string path) {
+    auto& s = store();
+    std::lock_guard lock(s.m);
+    s.commandLinePath = std::move(path);
+    s.loaded = false;
+}
+
+void Settings::Reload() {
+    auto& s = store();
+    std::lock_guard lock(s.m);
+    LoadLocked(s);
+}
+
+bool Settings::IsSecret(const std::string& key) {
+    for (const char* suffix : {"Key", "Secret", "Token", "Password"}) {
+        std::string_view sv(suffix);
+        if (key.size() >= sv.size() && key.compare(key.size() - sv.size(), sv.size(), sv) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::string Settings::Redacted(const std::string& key) {
+    if (IsSecret(key)) return "<hidden>";
+    return Get(key);
+}
+
+const std::map<std::string, std::string>& Settings::Defaults() {
+    return kDefaults;
+}
+
+}  // namespace rig
