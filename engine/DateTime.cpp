@@ -120,11 +120,12 @@ enum class Field { Literal, Year, Month, Day, Hour, Minute, Second, Fraction, Ki
 struct Token {
     Field field = Field::Literal;
     int width = 0;        // digits: exactly this many; 1 means one or two when parsing
+    bool trim = false;    // F: trailing zeros (and a bare '.' before them) left out
     std::string literal;  // Field::Literal
 };
 
 bool IsUnsupportedSpecifier(char c) {
-    return c == 'h' || c == 't' || c == 'g' || c == 'F' || c == '%';
+    return c == 'h' || c == 't' || c == 'g' || c == '%';
 }
 
 // Splits a custom format into tokens; nullopt with a reason for what it does not support.
@@ -200,7 +201,9 @@ std::optional<std::vector<Token>> Tokenize(std::string_view format, std::string&
                 ok = run <= 2;
                 break;
             case 'f':
+            case 'F':
                 t.field = Field::Fraction;
+                t.trim = c == 'F';
                 ok = run <= 7;
                 break;
             case 'K':
@@ -467,9 +470,16 @@ std::string DateTime::ToString(std::string_view format) const {
             case Field::Second:
                 out += Pad(Second(), t.width);
                 break;
-            case Field::Fraction:
-                out += Pad(ticks_ % TimeSpan::TicksPerSecond / Pow10(7 - t.width), t.width);
+            case Field::Fraction: {
+                std::string digits =
+                    Pad(ticks_ % TimeSpan::TicksPerSecond / Pow10(7 - t.width), t.width);
+                if (t.trim) {
+                    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+                    if (digits.empty() && !out.empty() && out.back() == '.') out.pop_back();
+                }
+                out += digits;
                 break;
+            }
             case Field::KindZone:
                 if (kind_ == DateTimeKind::Utc)
                     out += "Z";
@@ -499,8 +509,20 @@ bool DateTime::TryParseExact(std::string_view text, std::string_view format, Dat
     size_t pos = 0;
     const std::string quoted = "\"" + std::string(text) + "\"";
 
-    for (const Token& t : *tokens) {
+    for (size_t k = 0; k < tokens->size(); ++k) {
+        const Token& t = (*tokens)[k];
         if (t.field == Field::Literal) {
+            // A '.' before F digits is absent when the fraction is zero.
+            const bool nextTrims = k + 1 < tokens->size() && (*tokens)[k + 1].trim;
+            if (nextTrims && t.literal.back() == '.') {
+                const std::string_view head =
+                    std::string_view(t.literal).substr(0, t.literal.size() - 1);
+                if (text.substr(pos, head.size()) == head &&
+                    (pos + head.size() >= text.size() || text[pos + head.size()] != '.')) {
+                    pos += head.size();
+                    continue;
+                }
+            }
             if (text.substr(pos, t.literal.size()) != t.literal)
                 return Fail(error, quoted + " does not match \"" + std::string(format) +
                                        "\" at position " + std::to_string(pos));
@@ -527,12 +549,21 @@ bool DateTime::TryParseExact(std::string_view text, std::string_view format, Dat
                                            std::to_string(pos));
                 parts[slot] = value;
                 break;
-            case Field::Fraction:
-                if (!ReadDigits(text, pos, t.width, false, value))
+            case Field::Fraction: {
+                int digits = 0;
+                while (digits < t.width && pos < text.size() && text[pos] >= '0' &&
+                       text[pos] <= '9') {
+                    value = value * 10 + (text[pos] - '0');
+                    ++pos;
+                    ++digits;
+                }
+                if (digits < t.width && !t.trim)
                     return Fail(error, quoted + " has no " + std::to_string(t.width) +
-                                           "-digit fraction at position " + std::to_string(pos));
-                fraction = value * Pow10(7 - t.width);
+                                           "-digit fraction at position " +
+                                           std::to_string(pos - digits));
+                fraction = value * Pow10(7 - digits);
                 break;
+            }
             case Field::KindZone:
                 if (pos < text.size() && text[pos] == 'Z') {
                     utc = true;

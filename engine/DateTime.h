@@ -12,17 +12,22 @@
 //                           yyyy  four-digit year        MM/M  month      dd/d  day
 //                           HH/H  hour 00-23             mm/m  minute     ss/s  second
 //                           f..fffffff  the first 1-7 digits of the fraction (truncated)
+//                           F..FFFFFFF  the same without trailing zeros; with none left, a
+//                                 '.' just before goes too ("ss.FFFFFFF" of 5 s is "05")
 //                           K     zone of the kind: "Z" (Utc), "+hh:mm" (Local), "" (Unspecified)
 //                           zzz   the local zone's offset "+hh:mm"
 //                           'text' or "text" quoted literals, \c an escaped character;
 //                         every other character stands for itself. Specifier letters not listed
-//                         (h, t, g, F, yy, ddd...) are rejected with std::invalid_argument.
+//                         (h, t, g, yy, ddd...) are rejected with std::invalid_argument.
 //   TryParseExact         reads exactly one format (same specifiers; M/d/H/m/s accept one or two
-//                         digits, the others exactly their width). "Z" gives a Utc value; an
-//                         offset gives the Local value of that instant; no zone gives Unspecified.
-//                         Date parts the format lacks are 0001-01-01, time parts 00:00:00.
+//                         digits, F up to its width, the others exactly their width). "Z" gives a
+//                         Utc value; an offset gives the Local value of that instant; no zone gives
+//                         Unspecified. Date parts the format lacks are 0001-01-01, time parts
+//                         00:00:00.
 //   TryParse              the default text (with or without its time) and the ISO 8601 form
 //                         "yyyy-MM-ddTHH:mm:ss[.f to .fffffff][Z|+hh:mm]".
+// The stored round-trip form is "yyyy-MM-ddTHH:mm:ss.fffffffK"; "yyyy-MM-ddTHH:mm:ss.FFFFFFFK" is
+// the same without the zero digits, the form of dates inside JSON documents.
 // Parse errors come back as false with a reason; nothing is thrown. Building a DateTime from
 // out-of-range parts or moving it past year 9999 throws std::out_of_range (a caller's bug).
 //

@@ -40,6 +40,7 @@ private:
 };
 
 constexpr const char* kRoundTrip = "yyyy-MM-ddTHH:mm:ss.fffffffK";
+constexpr const char* kTrimmed = "yyyy-MM-ddTHH:mm:ss.FFFFFFFK";
 
 TEST(DateTimeTest, TicksAndPartsOfKnownDates) {
     struct Case {
@@ -123,6 +124,11 @@ TEST(DateTimeTest, FormatsCustomPatterns) {
         {0, DateTimeKind::Unspecified, "yyyy-MM-dd HH:mm:ss.fffffff",
          "0001-01-01 00:00:00.0000000"},
         {DateTime::MaxTicks, DateTimeKind::Utc, kRoundTrip, "9999-12-31T23:59:59.9999999Z"},
+        {t, DateTimeKind::Utc, kTrimmed, "2021-03-05T14:07:09.1234567Z"},
+        {t - 234567, DateTimeKind::Utc, kTrimmed, "2021-03-05T14:07:09.1Z"},
+        {t - 1234567, DateTimeKind::Unspecified, kTrimmed, "2021-03-05T14:07:09"},
+        {t - 1234567, DateTimeKind::Utc, "ss FFF|ss.FF", "09 |09"},
+        {t + 765433, DateTimeKind::Utc, "FFFFFFF", "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -134,7 +140,7 @@ TEST(DateTimeTest, FormatsCustomPatterns) {
 TEST(DateTimeTest, UnsupportedFormatsAreRejected) {
     const DateTime d(2021, 3, 5);
     for (const char* format : {"yy", "hh:mm", "HH tt", "ddd", "MMM", "fffffffff", "KK", "z",
-                               "'open", "ends\\", "%d", "FFF"}) {
+                               "'open", "ends\\", "%d", "FFFFFFFF"}) {
         SCOPED_TRACE(format);
         EXPECT_THROW(d.ToString(format), std::invalid_argument);
         DateTime out;
@@ -171,6 +177,11 @@ TEST(DateTimeTest, ParsesExactFormats) {
         {"2021 at 05", "yyyy' at 'HH", DateTime(2021, 1, 1, 5, 0, 0).Ticks(),
          DateTimeKind::Unspecified},
         {"2024-02-29", "yyyy-MM-dd", DateTime(2024, 2, 29).Ticks(), DateTimeKind::Unspecified},
+        {"2021-03-05T14:07:09Z", kTrimmed, DateTime(2021, 3, 5, 14, 7, 9).Ticks(),
+         DateTimeKind::Utc},
+        {"2021-03-05T14:07:09.5", kTrimmed, DateTime(2021, 3, 5, 14, 7, 9, 500).Ticks(),
+         DateTimeKind::Unspecified},
+        {"2021-03-05T14:07:09.1234567Z", kTrimmed, 637505500291234567, DateTimeKind::Utc},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -207,6 +218,7 @@ TEST(DateTimeTest, ParseErrorsAreReportedNotThrown) {
         {"0001-01-01 00:00+01:00", "yyyy-MM-dd HH:mmzzz", "outside"},
         {"2021 2022", "yyyy yyyy", "twice"},
         {"not a date", kRoundTrip, "no year"},
+        {"2021-03-05T14:07:09.12345678Z", kTrimmed, "unexpected text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -229,14 +241,16 @@ TEST(DateTimeTest, RoundTripFormKeepsTicksAndKindAcrossZones) {
     };
     for (const char* tz : {kUtc, kBerlin, kNewYork, kIndia}) {
         ZoneScope zone(tz);
-        for (const DateTime& v : values) {
-            const std::string text = v.ToString(kRoundTrip);
-            SCOPED_TRACE(std::string(tz) + " " + text);
-            DateTime back;
-            ASSERT_TRUE(DateTime::TryParseExact(text, kRoundTrip, back));
-            EXPECT_EQ(back.Ticks(), v.Ticks());
-            EXPECT_EQ(back.Kind(), v.Kind());
-            EXPECT_EQ(back.ToString(kRoundTrip), text);
+        for (const char* format : {kRoundTrip, kTrimmed}) {
+            for (const DateTime& v : values) {
+                const std::string text = v.ToString(format);
+                SCOPED_TRACE(std::string(tz) + " " + text);
+                DateTime back;
+                ASSERT_TRUE(DateTime::TryParseExact(text, format, back));
+                EXPECT_EQ(back.Ticks(), v.Ticks());
+                EXPECT_EQ(back.Kind(), v.Kind());
+                EXPECT_EQ(back.ToString(format), text);
+            }
         }
     }
 }
