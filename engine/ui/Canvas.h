@@ -1,0 +1,88 @@
+#pragma once
+// The canvas (root of a UI tree drawn over the screen), its scaler and canvas groups.
+// A root canvas covers the whole screen: its rectangle is the screen size divided by
+// the scale factor, so children are laid out in reference units (1920x1080 by default).
+
+#include <glm/vec2.hpp>
+
+#include <algorithm>
+
+#include "engine/Component.h"
+
+namespace rig {
+
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+class Canvas : public Behaviour {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+
+    // A canvas with no canvas above it.
+    bool isRootCanvas() const;
+    Canvas* rootCanvas();
+    // Screen pixels per canvas unit: from the scaler on this object, else 1.
+    float scaleFactor() const;
+    // The screen size in pixels, and the root rectangle's size in canvas units.
+    glm::vec2 pixelSize() const;
+    glm::vec2 canvasSize() const;
+
+    // The screen size the UI lays out for (the window back end sets it; 1920x1080 headless).
+    static glm::vec2 screenSize();
+    static void SetScreenSize(glm::vec2 pixels);
+
+    void Awake() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("renderMode", renderMode);
+        v("sortingOrder", sortingOrder);
+        v("overrideSorting", overrideSorting);
+    }
+};
+
+enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+
+class CanvasScaler : public Behaviour {
+public:
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    glm::vec2 referenceResolution{1920.0f, 1080.0f};
+    // 0 matches the width, 1 the height, between them a logarithmic blend.
+    float matchWidthOrHeight = 0.0f;
+    float scaleFactor = 1.0f;  // the constant pixel size mode's factor
+
+    float ComputeScaleFactor(glm::vec2 screen) const;
+
+    template <class V>
+    void Fields(V& v) {
+        v("uiScaleMode", uiScaleMode);
+        v("referenceResolution", referenceResolution);
+        v("matchWidthOrHeight", matchWidthOrHeight);
+        v("scaleFactor", scaleFactor);
+    }
+};
+
+// Alpha, interactivity and ray-cast blocking for a subtree.
+class CanvasGroup : public Behaviour {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    // Products over this object and its ancestors (stopping at ignoreParentGroups).
+    static float EffectiveAlpha(const GameObject* go);
+    static bool EffectiveInteractable(const GameObject* go);
+    static bool EffectiveBlocksRaycasts(const GameObject* go);
+
+    template <class V>
+    void Fields(V& v) {
+        v("alpha", alpha);
+        v("interactable", interactable);
+        v("blocksRaycasts", blocksRaycasts);
+        v("ignoreParentGroups", ignoreParentGroups);
+    }
+};
+
+}  // namespace rig

@@ -1,0 +1,276 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/Input.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+
+namespace rig {
+namespace {
+Ref<EventSystem> g_current;
+World* g_currentWorld = nullptr;
+
+void Collect(GameObject* go, int order, int& depth, glm::vec2 p, std::vector<RaycastResult>& out) {
+    if (!go->activeInHierarchy()) return;
+    if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting)
+        order = c->sortingOrder;
+    for (auto* g : go->GetComponents<Graphic>()) {
+        ++depth;
+        if (!g->enabled() || !g->raycastTarget) continue;
+        if (!CanvasGroup::EffectiveBlocksRaycasts(go)) continue;
+        if (!g->HitTest(p)) continue;
+        out.push_back({go, g, go->name(), go->tag(), order, depth});
+    }
+    for (Transform* t : go->transform()->Children())
+        if (t && t->alive()) Collect(t->gameObject(), order, depth, p, out);
+}
+
+void FindCanvases(GameObject* go, glm::vec2 p, std::vector<RaycastResult>& out) {
+    if (!go->activeInHierarchy()) return;
+    if (auto* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+        if (c->enabled() && c->renderMode != RenderMode::WorldSpace) {
+            int depth = 0;
+            Collect(go, c->sortingOrder, depth, p, out);
+        }
+        return;
+    }
+    for (Transform* t : go->transform()->Children())
+        if (t && t->alive()) FindCanvases(t->gameObject(), p, out);
+}
+}  // namespace
+
+EventSystem* EventSystem::current() {
+    if (g_currentWorld != World::CurrentOrNull()) return nullptr;
+    return g_current.get();
+}
+
+EventSystem* EventSystem::Ensure() {
+    if (EventSystem* es = current()) return es;
+    GameObject* go = GameObject::Create("EventSystem");
+    return go->AddComponent<EventSystem>();
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) {
+    std::vector<RaycastResult> out;
+    for (GameObject* root : World::Current().AllRoots()) FindCanvases(root, p, out);
+    std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        return a.depth > b.depth;
+    });
+    return out;
+}
+
+void EventSystem::Awake() {
+    if (!current()) {
+        g_current = Ref<EventSystem>(this);
+        g_currentWorld = &World::Current();
+    }
+    earlyId_ = World::Current().AddSystem(FramePhase::EarlyUpdate, [r = Ref<EventSystem>(this)] {
+        if (EventSystem* es = r.get(); es && es == current() && es->isActiveAndEnabled())
+            es->Process();
+    });
+    layoutId_ = World::Current().AddSystem(FramePhase::PreRender, [r = Ref<EventSystem>(this)] {
+        if (r.get() && r.get() == current()) LayoutRebuilder::RebuildPending();
+    });
+}
+
+void EventSystem::OnDestroy() {
+    if (World* w = World::CurrentOrNull()) {
+        w->RemoveSystem(earlyId_);
+        w->RemoveSystem(layoutId_);
+    }
+    if (g_current.get() == this) {
+        g_current.reset();
+        g_currentWorld = nullptr;
+    }
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    for (auto& s : pointers_)
+        if (s.id == pointerId) return s.over;
+    return false;
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+    if (selected_.get() == go) return;
+    GameObject* old = selected_.get();
+    selected_ = Ref<GameObject>(go);
+    if (old) ExecuteEvent<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); });
+    if (go) ExecuteEvent<ISelectHandler>(go, [](ISelectHandler& h) { h.OnSelect(); });
+}
+
+EventSystem::PointerState& EventSystem::StateOf(int id) {
+    for (auto& s : pointers_)
+        if (s.id == id) return s;
+    pointers_.push_back({});
+    pointers_.back().id = id;
+    pointers_.back().data.pointerId = id;
+    return pointers_.back();
+}
+
+void EventSystem::Fill(PointerState& s, glm::vec2 pos, const std::vector<RaycastResult>& hits) {
+    s.data.delta = pos - s.data.position;
+    s.data.position = pos;
+    s.data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    s.data.pointerPress = s.press.get();
+    s.data.rawPointerPress = s.rawPress.get();
+    s.data.pointerDrag = s.drag.get();
+    s.data.pointerEnter = s.enter.get();
+    s.data.used = false;
+    s.over = !hits.empty();
+}
+
+void EventSystem::Hover(PointerState& s, const std::vector<RaycastResult>& hits) {
+    GameObject* now = hits.empty() ? nullptr : hits.front().gameObject;
+    GameObject* old = s.enter.get();
+    if (now == old) return;
+    // Exit the old chain up to the common ancestor, enter the new one.
+    std::vector<GameObject*> oldChain, newChain;
+    for (Transform* t = old ? old->transform() : nullptr; t; t = t->parent())
+        oldChain.push_back(t->gameObject());
+    for (Transform* t = now ? now->transform() : nullptr; t; t = t->parent())
+        newChain.push_back(t->gameObject());
+    s.enter = Ref<GameObject>(now);
+    s.data.pointerEnter = now;
+    for (GameObject* g : oldChain)
+        if (std::find(newChain.begin(), newChain.end(), g) == newChain.end())
+            ExecuteEvent<IPointerExitHandler>(
+                g, [&](IPointerExitHandler& h) { h.OnPointerExit(s.data); });
+    for (GameObject* g : newChain)
+        if (std::find(oldChain.begin(), oldChain.end(), g) == oldChain.end())
+            ExecuteEvent<IPointerEnterHandler>(
+                g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(s.data); });
+}
+
+void EventSystem::Press(PointerState& s, glm::vec2 pos) {
+    auto hits = RaycastAll(pos);
+    Fill(s, pos, hits);
+    s.data.delta = glm::vec2(0.0f);
+    Hover(s, hits);
+    GameObject* cur = hits.empty() ? nullptr : hits.front().gameObject;
+    s.pressed = true;
+    s.data.pressPosition = pos;
+    s.data.pointerPressRaycast = s.data.pointerCurrentRaycast;
+    s.data.eligibleForClick = true;
+    s.data.dragging = false;
+    s.data.useDragThreshold = true;
+    s.rawPress = Ref<GameObject>(cur);
+    GameObject* press = FindEventHandler<IPointerDownHandler>(cur);
+    if (!press) press = FindEventHandler<IPointerClickHandler>(cur);
+    s.press = Ref<GameObject>(press);
+    s.drag = Ref<GameObject>(FindEventHandler<IDragHandler>(cur));
+    s.data.pointerPress = press;
+    s.data.rawPointerPress = cur;
+    s.data.pointerDrag = s.drag.get();
+    SetSelectedGameObject(press);
+    if (press)
+        ExecuteEvent<IPointerDownHandler>(press,
+                                          [&](IPointerDownHandler& h) { h.OnPointerDown(s.data); });
+    if (GameObject* d = s.drag.get())
+        ExecuteEvent<IInitializePotentialDragHandler>(
+            d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(s.data); });
+}
+
+void EventSystem::Move(PointerState& s, glm::vec2 pos) {
+    auto hits = RaycastAll(pos);
+    Fill(s, pos, hits);
+    if (!s.pressed) {
+        Hover(s, hits);
+        return;
+    }
+    GameObject* drag = s.drag.get();
+    if (!drag) return;
+    if (!s.data.dragging) {
+        glm::vec2 d = pos - s.data.pressPosition;
+        float t = float(pixelDragThreshold);
+        if (s.data.useDragThreshold && d.x * d.x + d.y * d.y < t * t) return;
+        s.data.dragging = true;
+        ExecuteEvent<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(s.data); });
+        if (GameObject* press = s.press.get(); press && press != drag) {
+            ExecuteEvent<IPointerUpHandler>(press,
+                                            [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
+            s.press.reset();
+            s.data.pointerPress = nullptr;
+        }
+        s.data.eligibleForClick = false;
+    }
+    if (s.data.dragging && (s.data.delta.x != 0 || s.data.delta.y != 0))
+        if (GameObject* d = s.drag.get())
+            ExecuteEvent<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(s.data); });
+}
+
+void EventSystem::Release(PointerState& s, glm::vec2 pos) {
+    auto hits = RaycastAll(pos);
+    Fill(s, pos, hits);
+    GameObject* cur = hits.empty() ? nullptr : hits.front().gameObject;
+    GameObject* press = s.press.get();
+    if (press)
+        ExecuteEvent<IPointerUpHandler>(press,
+                                        [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
+    GameObject* clickTarget = FindEventHandler<IPointerClickHandler>(cur);
+    if (press && press == clickTarget && s.data.eligibleForClick) {
+        ++s.data.clickCount;
+        ExecuteEvent<IPointerClickHandler>(
+            press, [&](IPointerClickHandler& h) { h.OnPointerClick(s.data); });
+    }
+    if (GameObject* d = s.drag.get(); d && s.data.dragging)
+        ExecuteEvent<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(s.data); });
+    s.pressed = false;
+    s.data.dragging = false;
+    s.data.eligibleForClick = false;
+    s.press.reset();
+    s.rawPress.reset();
+    s.drag.reset();
+    s.data.pointerPress = s.data.rawPointerPress = s.data.pointerDrag = nullptr;
+    if (s.id != 0) {
+        // A finger that lifted is no longer over anything.
+        Hover(s, {});
+    }
+}
+
+void EventSystem::Process() {
+    int n = Input::touchCount();
+    bool pointer0 = false;
+    for (int i = 0; i < n; ++i) {
+        Touch t = Input::GetTouch(i);
+        if (t.fingerId == 0) pointer0 = true;
+        PointerState& s = StateOf(t.fingerId);
+        switch (t.phase) {
+            case TouchPhase::Began:
+                if (s.pressed) Release(s, t.position);
+                Press(s, t.position);
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                if (!s.pressed)
+                    Press(s, t.position);
+                else
+                    Move(s, t.position);
+                break;
+            case TouchPhase::Ended:
+            case TouchPhase::Canceled:
+                if (s.pressed) {
+                    Move(s, t.position);
+                    Release(s, t.position);
+                }
+                break;
+        }
+    }
+    if (!pointer0) {
+        PointerState& s = StateOf(0);
+        // A press and release inside one frame leaves no touch behind: end it here.
+        if (s.pressed) Release(s, s.data.position);
+        Move(s, Input::mousePosition());
+    }
+    for (auto& s : pointers_) {
+        bool seen = s.id == 0;
+        for (int i = 0; i < n && !seen; ++i) seen = Input::GetTouch(i).fingerId == s.id;
+        if (!seen && s.pressed) Release(s, s.data.position);
+    }
+    pointerOverUI_ = StateOf(0).over;
+}
+
+}  // namespace rig
