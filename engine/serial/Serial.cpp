@@ -481,6 +481,11 @@ bool NestsTooDeep(std::string_view text) {
 }  // namespace
 
 bool ParseText(std::string_view text, Json& out, Context& context) {
+    // Empty text stands for no value at all.
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        out = nullptr;
+        return true;
+    }
     if (NestsTooDeep(text)) {
         context.Fail("The text nests arrays and objects deeper than " + std::to_string(kMaxDepth) +
                      " levels.");

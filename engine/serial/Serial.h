@@ -242,12 +242,20 @@ std::string PointeeLabel(const P& object) {
         return TypeLabel<P>();
 }
 
+// An object being visited: its address and its actual class (a record's first member can
+// share the record's address).
+struct Identity {
+    const void* address;
+    const std::type_info* type;
+    bool operator==(const Identity& o) const { return address == o.address && *type == *o.type; }
+};
+
 template <class T>
-const void* AddressOf(const T& object) {
+Identity AddressOf(const T& object) {
     if constexpr (std::is_polymorphic_v<T>)
-        return dynamic_cast<const void*>(&object);
+        return {dynamic_cast<const void*>(&object), &typeid(object)};
     else
-        return static_cast<const void*>(&object);
+        return {static_cast<const void*>(&object), &typeid(T)};
 }
 
 struct PathSeg {
@@ -622,8 +630,8 @@ private:
         Pop();
     }
 
-    bool IsActive(const void* address) const {
-        for (const void* a : active_)
+    bool IsActive(const Identity& address) const {
+        for (const Identity& a : active_)
             if (a == address) return true;
         return false;
     }
@@ -674,7 +682,7 @@ private:
     bool classified_;
     bool fieldWise_;
     bool ignoreLoops_;
-    std::vector<const void*> active_;
+    std::vector<Identity> active_;
 };
 
 // ---------------------------------------------------------------- reader
@@ -698,13 +706,14 @@ public:
         Pop();
     }
 
-    // Overlays `json` on an existing value (records keep the members the document lacks).
+    // Overlays `json` on an existing value (records keep the members the document lacks;
+    // null leaves a record as it is).
     template <class T>
     void Top(const Json& json, T& out) {
         if constexpr (Record<T> || PolyType<T>) {
             if (json.is_object())
                 Fields(json, out);
-            else
+            else if (!json.is_null())
                 Mismatch(json, TypeLabel<T>());
         } else {
             Value(json, out);
@@ -858,8 +867,9 @@ private:
         double d = 0;
         if (!Number(json, d, TypeLabel<M>())) return false;
         if constexpr (std::is_same_v<M, float>) {
-            constexpr double kMax = std::numeric_limits<float>::max();
-            if (std::isfinite(d) && (d > kMax || d < -kMax))
+            // Beyond the largest float plus half its last step, the value rounds to infinity.
+            constexpr double kOverflow = 3.4028235677973366e38;
+            if (std::isfinite(d) && (d >= kOverflow || d <= -kOverflow))
                 d = d > 0 ? std::numeric_limits<double>::infinity()
                           : -std::numeric_limits<double>::infinity();
         }
@@ -1074,7 +1084,7 @@ public:
     // loop back into an object being copied.
     template <class P>
     std::shared_ptr<P> ClonePointee(const P& s) {
-        for (const void* a : active_)
+        for (const Identity& a : active_)
             if (a == AddressOf(s)) return nullptr;
         if constexpr (PolyType<P>) {
             auto made = std::dynamic_pointer_cast<P>(s.NewRecord());
@@ -1104,7 +1114,7 @@ public:
 private:
     const std::vector<void*>* source_ = nullptr;
     std::size_t index_ = 0;
-    std::vector<const void*> active_;
+    std::vector<Identity> active_;
 };
 
 class Comparer {
@@ -1162,7 +1172,7 @@ public:
         if constexpr (std::is_polymorphic_v<R>) {
             if (typeid(a) != typeid(b)) return false;
         }
-        for (const void* x : active_)
+        for (const Identity& x : active_)
             if (x == AddressOf(a)) return true;
         std::vector<void*> members = CollectMembers(a);
         const std::vector<void*>* savedOther = other_;
@@ -1185,7 +1195,7 @@ private:
     const std::vector<void*>* other_ = nullptr;
     std::size_t index_ = 0;
     bool equal_ = true;
-    std::vector<const void*> active_;
+    std::vector<Identity> active_;
 };
 
 template <class T>

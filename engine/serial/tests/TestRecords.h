@@ -166,6 +166,27 @@ struct Node {
     }
 };
 
+// A bag of parts, as the battle kit carries them.
+struct Kit {
+    std::vector<std::shared_ptr<Item>> parts;
+    std::shared_ptr<Drive> drive;
+    std::shared_ptr<Cpu> cpu;
+    template <class V>
+    void Fields(V& v) {
+        v("parts", parts);
+        v("drive", drive);
+        v("cpu", cpu);
+    }
+};
+
+// Collects the errors that a write or read reports.
+struct Errors {
+    std::vector<rig::serial::Error> list;
+    rig::serial::ErrorHandler Handler() {
+        return [this](const rig::serial::Error& e) { list.push_back(e); };
+    }
+};
+
 inline void RegisterTestTypes() {
     rig::serial::TypeRegistry::Register<Item>("Test.Data.Item");
     rig::serial::TypeRegistry::Register<Cpu>("Test.Data.Cpu");
