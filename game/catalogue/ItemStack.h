@@ -1,0 +1,76 @@
+#pragma once
+// ItemStack: a bag of parts sorted by kind, one list per part type plus a list of
+// assembled computers. It carries parts from one place to another (a shop's stock, a
+// trade, prizes, the parts of a computer); it only holds shared references, so the same
+// object may stand in it more than once and in several bags at once.
+//
+// Its lists keep their own order: computers first, then cases, boards, processors, RAM
+// before video cards, drives, supplies, coolers, pastes, systems and programs. The JSON
+// form is an object with the thirteen list names as keys, each an array of records.
+
+#include <memory>
+#include <vector>
+
+#include "game/catalogue/CPU.h"
+#include "game/catalogue/Cooler.h"
+#include "game/catalogue/HDD.h"
+#include "game/catalogue/MotherBoard.h"
+#include "game/catalogue/OS.h"
+#include "game/catalogue/OSProgram.h"
+#include "game/catalogue/PC.h"
+#include "game/catalogue/PCCase.h"
+#include "game/catalogue/PowerSupply.h"
+#include "game/catalogue/RAM.h"
+#include "game/catalogue/SSD.h"
+#include "game/catalogue/ThermalGrease.h"
+#include "game/catalogue/VideoCard.h"
+
+namespace Caseworks::Data {
+
+class ItemStack {
+public:
+    std::vector<std::shared_ptr<PC>> pc;
+    std::vector<std::shared_ptr<PCCase>> pcCase;
+    std::vector<std::shared_ptr<MotherBoard>> mb;
+    std::vector<std::shared_ptr<CPU>> cpu;
+    std::vector<std::shared_ptr<RAM>> ram;
+    std::vector<std::shared_ptr<VideoCard>> vc;
+    std::vector<std::shared_ptr<HDD>> hdd;
+    std::vector<std::shared_ptr<SSD>> ssd;
+    std::vector<std::shared_ptr<PowerSupply>> ps;
+    std::vector<std::shared_ptr<Cooler>> cool;
+    std::vector<std::shared_ptr<ThermalGrease>> tg;
+    std::vector<std::shared_ptr<OS>> os;
+    std::vector<std::shared_ptr<OSProgram>> osP;
+
+    template <class V>
+    void Fields(V& v) {
+        v("pc", pc);
+        v("pcCase", pcCase);
+        v("mb", mb);
+        v("cpu", cpu);
+        v("ram", ram);
+        v("vc", vc);
+        v("hdd", hdd);
+        v("ssd", ssd);
+        v("ps", ps);
+        v("cool", cool);
+        v("tg", tg);
+        v("os", os);
+        v("osP", osP);
+    }
+
+    // Appends every list of `other` to the list of the same name, keeping its order; the
+    // objects are shared, not copied. Adding a bag to itself doubles each list.
+    void Add(const ItemStack& other);
+
+    // Computers, parts, systems and programs alike.
+    int ItemsCount() const;
+
+    // Draws one hardware part of `source` (every non-empty kind equally likely, then every
+    // entry of that kind) and appends that same object here. False, and nothing added,
+    // when `source` holds no hardware part; computers and software are never drawn.
+    bool AddRandomItemFromItemStack(const ItemStack& source);
+};
+
+}  // namespace Caseworks::Data
