@@ -53,6 +53,7 @@ public:
 
 private:
     friend void LoadHWDB(const HWPattern& HWDBPattern);
+    friend struct HardWareDBTestAccess;  // lets tests start from an unloaded catalogue
     static inline std::optional<List<Item>> items;
     static inline List<Item> _items;
 };

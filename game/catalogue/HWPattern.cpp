@@ -1,0 +1,58 @@
+#include "game/catalogue/HWPattern.h"
+
+#include "engine/Log.h"
+#include "game/catalogue/CatalogueJson.h"
+
+namespace Caseworks::Data {
+
+HWPattern::HWPattern(std::string version_, int bundleCode_, std::string changes_,
+                     std::vector<PCCasePattern> pcCaseList_,
+                     std::vector<MotherBoardPattern> motherBoardList_,
+                     std::vector<CPUPattern> cpuList_,
+                     std::vector<VideoCardPattern> videoCardList_,
+                     std::vector<RAMPattern> ramList_, std::vector<HDDPattern> hddList_,
+                     std::vector<SSDPattern> ssdList_,
+                     std::vector<PowerSupplyPattern> powerSupplyList_,
+                     std::vector<CoolerPattern> coolerList_,
+                     std::vector<ThermalGreasePattern> thermalGreaseList_,
+                     std::vector<OSPattern> osList_, std::vector<OSProgrammPattern> osPList_) {
+    version = std::move(version_);
+    bundleCode = bundleCode_;
+    changes = std::move(changes_);
+    pcCaseList = std::move(pcCaseList_);
+    motherBoardList = std::move(motherBoardList_);
+    cpuList = std::move(cpuList_);
+    videoCardList = std::move(videoCardList_);
+    ramList = std::move(ramList_);
+    hddList = std::move(hddList_);
+    ssdList = std::move(ssdList_);
+    powerSupplyList = std::move(powerSupplyList_);
+    coolerList = std::move(coolerList_);
+    thermalGreaseList = std::move(thermalGreaseList_);
+    osList = std::move(osList_);
+    osPList = std::move(osPList_);
+}
+
+std::string HWPattern::GetJson() const {
+    return json::Writer::Write(static_cast<const HWCatalogueFields&>(*this)).dump();
+}
+
+HWPattern HWPattern::FromJson(const std::string& text) {
+    HWPattern document;
+    json::Json tree = json::Json::parse(text, nullptr, false);
+    if (tree.is_discarded() || !tree.is_object()) {
+        rig::Debug::LogError("[JSON DESERIALIZING ERROR]the catalogue document is not a JSON object");
+        return document;
+    }
+    for (const char* list : ListNames)
+        if (!tree.contains(list))
+            rig::Debug::LogWarning(std::string("[HardWareDB] the catalogue document has no ") +
+                                   list + "; that list stays empty");
+    json::ReadErrors errors;
+    json::Reader reader(tree, errors, "catalogue");
+    document.Fields(reader);
+    for (const auto& line : errors.lines) rig::Debug::LogError("[JSON DESERIALIZING ERROR]" + line);
+    return document;
+}
+
+}  // namespace Caseworks::Data
