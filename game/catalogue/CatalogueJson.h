@@ -20,7 +20,9 @@ namespace Caseworks::Data::json {
 using Json = nlohmann::ordered_json;
 
 template <class T>
-concept HasFields = requires(T& t, int& v) { t.Fields(v); };
+concept HasFields = requires(T& t, int& v) {
+    t.Fields(v);
+};
 
 // Collects one line per member that could not be read, with its path.
 struct ReadErrors {
@@ -41,11 +43,15 @@ public:
     template <class T>
     static void Read(const Json& j, T& out, const std::string& path, ReadErrors& errors) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (j.is_boolean()) out = j.get<bool>();
-            else Fail(errors, path, "a boolean", j);
+            if (j.is_boolean())
+                out = j.get<bool>();
+            else
+                Fail(errors, path, "a boolean", j);
         } else if constexpr (std::is_enum_v<T>) {
-            if (j.is_number_integer()) out = static_cast<T>(j.get<long long>());
-            else Fail(errors, path, "an enumeration number", j);
+            if (j.is_number_integer())
+                out = static_cast<T>(j.get<long long>());
+            else
+                Fail(errors, path, "an enumeration number", j);
         } else if constexpr (std::is_integral_v<T>) {
             if (j.is_number_integer()) {
                 long long n = j.get<long long>();
@@ -53,14 +59,20 @@ public:
                     (n < 0 || static_cast<unsigned long long>(n) <=
                                   static_cast<unsigned long long>(std::numeric_limits<T>::max())))
                     out = static_cast<T>(n);
-                else Fail(errors, path, "a whole number in range", j);
-            } else Fail(errors, path, "a whole number", j);
+                else
+                    Fail(errors, path, "a whole number in range", j);
+            } else
+                Fail(errors, path, "a whole number", j);
         } else if constexpr (std::is_floating_point_v<T>) {
-            if (j.is_number()) out = j.get<T>();
-            else Fail(errors, path, "a number", j);
+            if (j.is_number())
+                out = j.get<T>();
+            else
+                Fail(errors, path, "a number", j);
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (j.is_string()) out = j.get_ref<const std::string&>();
-            else if (!j.is_null()) Fail(errors, path, "a text", j);
+            if (j.is_string())
+                out = j.get_ref<const std::string&>();
+            else if (!j.is_null())
+                Fail(errors, path, "a text", j);
         } else if constexpr (IsVector<T>::value) {
             if (!j.is_array()) {
                 if (!j.is_null()) Fail(errors, path, "an array", j);
@@ -90,13 +102,15 @@ public:
                 Reader nested(j, errors, path);
                 record->Fields(nested);
                 out = std::move(record);
-            } else Fail(errors, path, "an object", j);
+            } else
+                Fail(errors, path, "an object", j);
         } else {
             static_assert(HasFields<T>, "no JSON form for this member type");
             if (j.is_object()) {
                 Reader nested(j, errors, path);
                 out.Fields(nested);
-            } else Fail(errors, path, "an object", j);
+            } else
+                Fail(errors, path, "an object", j);
         }
     }
 
@@ -113,17 +127,23 @@ private:
     // Members usually come in the order of the Fields list: try the next one first.
     const Json* Member(const char* name) {
         if (!node_.is_object()) return nullptr;
-        if (cursor_ < node_.size()) {
-            auto it = node_.begin() + static_cast<std::ptrdiff_t>(cursor_);
-            if (it.key() == name) {
+        // An ordered object keeps its members in a vector of (key, value) pairs.
+        const auto& members = node_.get_ref<const Json::object_t&>();
+        const auto first = members.begin();
+        if (cursor_ < members.size()) {
+            const auto hint = first + static_cast<std::ptrdiff_t>(cursor_);
+            if (hint->first == name) {
                 ++cursor_;
-                return &*it;
+                return &hint->second;
             }
         }
-        auto it = node_.find(name);
-        if (it == node_.end()) return nullptr;
-        cursor_ = static_cast<std::size_t>(it - node_.begin()) + 1;
-        return &*it;
+        for (auto it = first; it != members.end(); ++it) {
+            if (it->first == name) {
+                cursor_ = static_cast<std::size_t>(it - first) + 1;
+                return &it->second;
+            }
+        }
+        return nullptr;
     }
 
     static void Fail(ReadErrors& errors, const std::string& path, const char* expected,
@@ -153,11 +173,18 @@ public:
             return Json(value);
         } else if constexpr (std::is_enum_v<T>) {
             return Json(static_cast<std::underlying_type_t<T>>(value));
-        } else if constexpr (requires { value.begin(); value.end(); typename T::value_type; }) {
+        } else if constexpr (requires {
+                                 value.begin();
+                                 value.end();
+                                 typename T::value_type;
+                             }) {
             Json array = Json::array();
             for (const auto& element : value) array.push_back(Write(element));
             return array;
-        } else if constexpr (requires { value.get(); typename T::element_type; }) {
+        } else if constexpr (requires {
+                                 value.get();
+                                 typename T::element_type;
+                             }) {
             if (!value) return Json();
             return Write(*value);
         } else {

@@ -68,8 +68,12 @@ public:
     static const std::vector<HWCategory> AllCategories;
 };
 
-inline bool operator==(const std::string& a, const HWCategory& b) { return b == a; }
-inline bool operator!=(const std::string& a, const HWCategory& b) { return b != a; }
+inline bool operator==(const std::string& a, const HWCategory& b) {
+    return b == a;
+}
+inline bool operator!=(const std::string& a, const HWCategory& b) {
+    return b != a;
+}
 
 inline const HWCategory HWCategory::NONE{"NONE"};
 inline const HWCategory HWCategory::PCCase{"PCCase"};
@@ -92,10 +96,10 @@ inline const std::vector<HWCategory> HWCategory::Categories{
     HWCategory{"Cooler"}};
 
 inline const std::vector<HWCategory> HWCategory::AllCategories{
-    HWCategory{"NONE"},          HWCategory{"PCCase"},      HWCategory{"MotherBoard"},
-    HWCategory{"CPU"},           HWCategory{"RAM"},         HWCategory{"Drive"},
-    HWCategory{"VideoCard"},     HWCategory{"HDD"},         HWCategory{"SSD"},
-    HWCategory{"PowerSupply"},   HWCategory{"ThermalGrease"}, HWCategory{"Software"},
+    HWCategory{"NONE"},        HWCategory{"PCCase"},        HWCategory{"MotherBoard"},
+    HWCategory{"CPU"},         HWCategory{"RAM"},           HWCategory{"Drive"},
+    HWCategory{"VideoCard"},   HWCategory{"HDD"},           HWCategory{"SSD"},
+    HWCategory{"PowerSupply"}, HWCategory{"ThermalGrease"}, HWCategory{"Software"},
     HWCategory{"Cooler"}};
 
 }  // namespace Caseworks::Data

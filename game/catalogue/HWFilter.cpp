@@ -25,7 +25,9 @@ Options& Entry(InsertionOrderedMap<HWCategory, Options>& table, const HWCategory
     return keys;
 }
 
-std::string Decimal(int n) { return std::to_string(n); }
+std::string Decimal(int n) {
+    return std::to_string(n);
+}
 
 }  // namespace
 
@@ -98,7 +100,8 @@ void HWFilter::GenerateHWFilters() {
     for (const auto& r : HardWareDB::PCCases) {
         Options& keys = Entry(table, HWCategory::PCCase);
         AddOption(keys, MANUFACTURER, r->manufacturer);
-        for (FormFactor ff : r->suppff) AddOption(keys, FORMFACTOR, EnumController::EnumToString(ff));
+        for (FormFactor ff : r->suppff)
+            AddOption(keys, FORMFACTOR, EnumController::EnumToString(ff));
     }
     hwFilters = std::move(table);
 }

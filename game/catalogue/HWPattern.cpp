@@ -8,8 +8,7 @@ namespace Caseworks::Data {
 HWPattern::HWPattern(std::string version_, int bundleCode_, std::string changes_,
                      std::vector<PCCasePattern> pcCaseList_,
                      std::vector<MotherBoardPattern> motherBoardList_,
-                     std::vector<CPUPattern> cpuList_,
-                     std::vector<VideoCardPattern> videoCardList_,
+                     std::vector<CPUPattern> cpuList_, std::vector<VideoCardPattern> videoCardList_,
                      std::vector<RAMPattern> ramList_, std::vector<HDDPattern> hddList_,
                      std::vector<SSDPattern> ssdList_,
                      std::vector<PowerSupplyPattern> powerSupplyList_,
@@ -41,7 +40,8 @@ HWPattern HWPattern::FromJson(const std::string& text) {
     HWPattern document;
     json::Json tree = json::Json::parse(text, nullptr, false);
     if (tree.is_discarded() || !tree.is_object()) {
-        rig::Debug::LogError("[JSON DESERIALIZING ERROR]the catalogue document is not a JSON object");
+        rig::Debug::LogError(
+            "[JSON DESERIALIZING ERROR]the catalogue document is not a JSON object");
         return document;
     }
     for (const char* list : ListNames)

@@ -91,9 +91,8 @@ struct HWCatalogueFields {
 
     // The names of the twelve lists, in catalogue order.
     static constexpr const char* ListNames[] = {
-        "pcCaseList", "motherBoardList", "cpuList",        "videoCardList",
-        "ramList",    "hddList",         "ssdList",        "powerSupplyList",
-        "coolerList", "thermalGreaseList", "osList",       "osPList"};
+        "pcCaseList", "motherBoardList", "cpuList",    "videoCardList",     "ramList", "hddList",
+        "ssdList",    "powerSupplyList", "coolerList", "thermalGreaseList", "osList",  "osPList"};
 };
 
 class HWPattern : public HWCatalogueFields {
@@ -106,8 +105,8 @@ public:
               std::vector<HDDPattern> hddList_, std::vector<SSDPattern> ssdList_,
               std::vector<PowerSupplyPattern> powerSupplyList_,
               std::vector<CoolerPattern> coolerList_,
-              std::vector<ThermalGreasePattern> thermalGreaseList_,
-              std::vector<OSPattern> osList_, std::vector<OSProgrammPattern> osPList_);
+              std::vector<ThermalGreasePattern> thermalGreaseList_, std::vector<OSPattern> osList_,
+              std::vector<OSProgrammPattern> osPList_);
 
     // The document's JSON text (compact).
     std::string GetJson() const;

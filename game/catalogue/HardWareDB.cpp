@@ -40,9 +40,9 @@ HardWareDB::List<T> Records(const std::vector<Pattern>& patterns, const char* li
         if (patterns[i].obj) {
             records.push_back(patterns[i].obj);
         } else {
-            rig::Debug::LogWarning(fmt::format(
-                "[HardWareDB] entry {} of {} (\"{}\") has no record; skipped", i, listName,
-                patterns[i].model));
+            rig::Debug::LogWarning(
+                fmt::format("[HardWareDB] entry {} of {} (\"{}\") has no record; skipped", i,
+                            listName, patterns[i].model));
         }
     }
     return records;
@@ -53,8 +53,10 @@ void Hook(const HardWareDB::List<T>& list) {
     CatalogueHook<T>::entries = [&list]() -> const HardWareDB::List<T>& { return list; };
 }
 
-// The records' Find reads the catalogue through these hooks, from the start of the run.
-const bool kHooked = [] {
+// The records' Find reads the catalogue through these hooks. They are set when a catalogue
+// is loaded (before that every list is empty, so there is nothing to find); not at static
+// initialisation, whose order against the hooks' own is not fixed.
+void ConnectHooks() {
     Hook(HardWareDB::PCCases);
     Hook(HardWareDB::motherBoards);
     Hook(HardWareDB::cpus);
@@ -67,8 +69,7 @@ const bool kHooked = [] {
     Hook(HardWareDB::ThermalGreases);
     Hook(HardWareDB::OSs);
     Hook(HardWareDB::OSPrograms);
-    return true;
-}();
+}
 
 template <class T>
 void TakeManufacturer(std::vector<std::shared_ptr<T>>& to, const HardWareDB::List<T>& from,
@@ -82,7 +83,6 @@ void TakeManufacturer(std::vector<std::shared_ptr<T>>& to, const HardWareDB::Lis
 }  // namespace
 
 const HardWareDB::List<Item>& HardWareDB::Items() {
-    (void)kHooked;
     if (!items || items->empty()) items = JoinAll();
     return *items;
 }
@@ -94,23 +94,34 @@ const HardWareDB::List<Item>& HardWareDB::GetItems() {
 
 std::optional<HardWareDB::List<Item>> HardWareDB::GetItems(const HWCategory& hWCategory) {
     List<Item> result;
-    if (hWCategory == HWCategory::PCCase) Join(result, PCCases);
-    else if (hWCategory == HWCategory::MB) Join(result, motherBoards);
-    else if (hWCategory == HWCategory::CPU) Join(result, cpus);
-    else if (hWCategory == HWCategory::RAM) Join(result, RAMs);
-    else if (hWCategory == HWCategory::VC) Join(result, videoCards);
+    if (hWCategory == HWCategory::PCCase)
+        Join(result, PCCases);
+    else if (hWCategory == HWCategory::MB)
+        Join(result, motherBoards);
+    else if (hWCategory == HWCategory::CPU)
+        Join(result, cpus);
+    else if (hWCategory == HWCategory::RAM)
+        Join(result, RAMs);
+    else if (hWCategory == HWCategory::VC)
+        Join(result, videoCards);
     else if (hWCategory == HWCategory::DRIVES) {
         Join(result, HDDs);
         Join(result, SSDs);
-    } else if (hWCategory == HWCategory::HDD) Join(result, HDDs);
-    else if (hWCategory == HWCategory::SSD) Join(result, SSDs);
-    else if (hWCategory == HWCategory::PS) Join(result, PowerSupplys);
-    else if (hWCategory == HWCategory::COOLER) Join(result, Coolers);
-    else if (hWCategory == HWCategory::TG) Join(result, ThermalGreases);
+    } else if (hWCategory == HWCategory::HDD)
+        Join(result, HDDs);
+    else if (hWCategory == HWCategory::SSD)
+        Join(result, SSDs);
+    else if (hWCategory == HWCategory::PS)
+        Join(result, PowerSupplys);
+    else if (hWCategory == HWCategory::COOLER)
+        Join(result, Coolers);
+    else if (hWCategory == HWCategory::TG)
+        Join(result, ThermalGreases);
     else if (hWCategory == HWCategory::OS) {
         Join(result, OSs);
         Join(result, OSPrograms);
-    } else return std::nullopt;
+    } else
+        return std::nullopt;
     return result;
 }
 
@@ -136,18 +147,16 @@ ItemStack HardWareDB::GetItemsStackByManufacturer(const std::string& manufacture
 }
 
 void LoadHWDB(const HWPattern& HWDBPattern) {
-    (void)kHooked;
+    ConnectHooks();
     // New lists in catalogue order; copies handed out earlier keep the old contents.
     HardWareDB::PCCases = Records<PCCase>(HWDBPattern.pcCaseList, "pcCaseList");
-    HardWareDB::motherBoards =
-        Records<MotherBoard>(HWDBPattern.motherBoardList, "motherBoardList");
+    HardWareDB::motherBoards = Records<MotherBoard>(HWDBPattern.motherBoardList, "motherBoardList");
     HardWareDB::cpus = Records<CPU>(HWDBPattern.cpuList, "cpuList");
     HardWareDB::videoCards = Records<VideoCard>(HWDBPattern.videoCardList, "videoCardList");
     HardWareDB::RAMs = Records<RAM>(HWDBPattern.ramList, "ramList");
     HardWareDB::HDDs = Records<HDD>(HWDBPattern.hddList, "hddList");
     HardWareDB::SSDs = Records<SSD>(HWDBPattern.ssdList, "ssdList");
-    HardWareDB::PowerSupplys =
-        Records<PowerSupply>(HWDBPattern.powerSupplyList, "powerSupplyList");
+    HardWareDB::PowerSupplys = Records<PowerSupply>(HWDBPattern.powerSupplyList, "powerSupplyList");
     HardWareDB::Coolers = Records<Cooler>(HWDBPattern.coolerList, "coolerList");
     HardWareDB::ThermalGreases =
         Records<ThermalGrease>(HWDBPattern.thermalGreaseList, "thermalGreaseList");

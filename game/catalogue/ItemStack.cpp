@@ -55,16 +55,36 @@ bool ItemStack::AddRandomItemFromItemStack(const ItemStack& source) {
     // An empty kind is drawn again, so the loop ends at the first non-empty one drawn.
     for (;;) {
         switch (rig::Random::Range(0, 10)) {
-            case 0: if (DrawInto(pcCase, source.pcCase)) return true; break;
-            case 1: if (DrawInto(mb, source.mb)) return true; break;
-            case 2: if (DrawInto(cpu, source.cpu)) return true; break;
-            case 3: if (DrawInto(ram, source.ram)) return true; break;
-            case 4: if (DrawInto(vc, source.vc)) return true; break;
-            case 5: if (DrawInto(hdd, source.hdd)) return true; break;
-            case 6: if (DrawInto(ssd, source.ssd)) return true; break;
-            case 7: if (DrawInto(ps, source.ps)) return true; break;
-            case 8: if (DrawInto(cool, source.cool)) return true; break;
-            default: if (DrawInto(tg, source.tg)) return true; break;
+            case 0:
+                if (DrawInto(pcCase, source.pcCase)) return true;
+                break;
+            case 1:
+                if (DrawInto(mb, source.mb)) return true;
+                break;
+            case 2:
+                if (DrawInto(cpu, source.cpu)) return true;
+                break;
+            case 3:
+                if (DrawInto(ram, source.ram)) return true;
+                break;
+            case 4:
+                if (DrawInto(vc, source.vc)) return true;
+                break;
+            case 5:
+                if (DrawInto(hdd, source.hdd)) return true;
+                break;
+            case 6:
+                if (DrawInto(ssd, source.ssd)) return true;
+                break;
+            case 7:
+                if (DrawInto(ps, source.ps)) return true;
+                break;
+            case 8:
+                if (DrawInto(cool, source.cool)) return true;
+                break;
+            default:
+                if (DrawInto(tg, source.tg)) return true;
+                break;
         }
     }
 }

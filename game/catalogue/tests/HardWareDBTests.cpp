@@ -29,9 +29,8 @@ protected:
         d.powerSupplyList = {Entry<PowerSupplyPattern>(Part<PowerSupply>("AEROCOL", "P1"))};
         d.coolerList = {Entry<CoolerPattern>(Part<Cooler>("DEEPCOL", "K1", Rarity::Innovation))};
         d.thermalGreaseList = {Entry<ThermalGreasePattern>(Part<ThermalGrease>("DEEPCOL", "Z9"))};
-        d.osList = {Entry<OSPattern>(
-            std::make_shared<OS>(90, Rarity::Normal, "WINDOWS", "7", OSArchitecture::X64,
-                                 LicenseDuration::INFINITY_))};
+        d.osList = {Entry<OSPattern>(std::make_shared<OS>(
+            90, Rarity::Normal, "WINDOWS", "7", OSArchitecture::X64, LicenseDuration::INFINITY_))};
         d.osPList = {Entry<OSProgrammPattern>(std::make_shared<OSProgram>(
                          10, 0, Rarity::Normal, "AVAST", "FREE", LicenseDuration::Y1)),
                      // same short name as the system above
@@ -61,9 +60,9 @@ TEST_F(HardWareDBTest, ViewsBeforeLoadingAreEmptyAndFillAtTheNextCallAfterLoadin
 TEST_F(HardWareDBTest, WholeViewsHoldEveryEntryOnceInCatalogueOrder) {
     LoadHWDB(Small());
     const std::vector<std::string> expected = {
-        "ASOS X1",    "DEEPCOL C2", "ASOS X1",    "INTOL G1",  "INTOL G2",
-        "NSI V1",     "GODRAM R1",  "SGATE H1",   "SGATE S1",  "AEROCOL P1",
-        "DEEPCOL K1", "DEEPCOL Z9", "WINDOWS 7",  "AVAST FREE", "WINDOWS 7"};
+        "ASOS X1",    "DEEPCOL C2", "ASOS X1",   "INTOL G1",   "INTOL G2",
+        "NSI V1",     "GODRAM R1",  "SGATE H1",  "SGATE S1",   "AEROCOL P1",
+        "DEEPCOL K1", "DEEPCOL Z9", "WINDOWS 7", "AVAST FREE", "WINDOWS 7"};
     EXPECT_EQ(Names(HardWareDB::Items()), expected);
     EXPECT_EQ(Names(HardWareDB::GetItems()), expected);
     // the views hand out the catalogue objects themselves
