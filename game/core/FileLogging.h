@@ -137,6 +137,13 @@ public:
 
     // Read when the component wakes; with no flag set nothing is captured.
     CustomLogType logType{};
+
+    // The value set on the scene object.
+    template <class V>
+    void Fields(V& v) {
+        v("logType", logType);
+    }
+
     std::string logsDirectory;
     std::shared_ptr<FileWriter> fileWriter;
 

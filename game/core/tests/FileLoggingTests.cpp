@@ -174,6 +174,23 @@ TEST_F(FileLoggingTest, EachLoggerWritesAFileNamedByItsStartTicks) {
     ThreadedLogger::AddLogToFile("nobody listens", LogType::Log);  // no logger: no crash
 }
 
+// A copy of a live logger has a writer and file of its own; removing it leaves the first one
+// writing.
+TEST_F(FileLoggingTest, CopiedLoggerKeepsItsOwnWriter) {
+    auto* go = rig::GameObject::Create("Logger");
+    auto* original = go->AddComponent<ThreadedLogger>(C::Log);
+    clock->Advance(std::chrono::seconds(1));
+    auto* copy = rig::GameObject::Instantiate(original);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->logType, C::Log);
+    EXPECT_NE(copy->fileWriter, original->fileWriter);
+    rig::Object::DestroyImmediate(copy->gameObject());
+    rig::Debug::Log("still here");
+    const std::string path = original->fileWriter->FilePath();
+    rig::Object::DestroyImmediate(go);
+    EXPECT_EQ(ReadFile(path), "[05/03/2021 14:07:10:1234] [Log]: still here\n\n");
+}
+
 // Everything queued before Dispose reaches the file, in order; later messages are dropped.
 TEST_F(FileLoggingTest, DisposeWritesOutTheQueue) {
     constexpr int kCount = 3000;
