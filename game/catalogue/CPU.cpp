@@ -16,7 +16,7 @@ std::shared_ptr<CPU> CPU::Find(const std::string& manufacturer, const std::strin
 }
 
 std::shared_ptr<CPU> CPU::Copy() const {
-    return std::make_shared<CPU>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<CPU> CPU::CreateHWHash() {

@@ -15,7 +15,8 @@
 namespace Caseworks::Data {
 
 class CPU final : public Hardware {
-public:
+    RIG_POLYMORPHIC_RECORD(CPU)
+
     Purpose purpose = Purpose::Games;
     int countOfCores = 0;
     int countOfThreads = 0;

@@ -17,7 +17,7 @@ std::shared_ptr<Cooler> Cooler::Find(const std::string& manufacturer, const std:
 }
 
 std::shared_ptr<Cooler> Cooler::Copy() const {
-    return std::make_shared<Cooler>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<Cooler> Cooler::CreateHWHash() {

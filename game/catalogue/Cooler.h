@@ -12,7 +12,8 @@
 namespace Caseworks::Data {
 
 class Cooler final : public Hardware {
-public:
+    RIG_POLYMORPHIC_RECORD(Cooler)
+
     CoolerType coolerType = CoolerType::BoxCooler;
     int maxCoolTDP = 0;
     std::vector<Socket> suppSockets;

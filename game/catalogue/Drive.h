@@ -7,7 +7,8 @@
 namespace Caseworks::Data {
 
 class Drive : public Hardware {
-public:
+    RIG_POLYMORPHIC_RECORD(Drive)
+
     template <class V>
     void Fields(V& v) {
         Hardware::Fields(v);

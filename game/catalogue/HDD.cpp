@@ -13,7 +13,7 @@ std::shared_ptr<HDD> HDD::Find(const std::string& manufacturer, const std::strin
 }
 
 std::shared_ptr<HDD> HDD::Copy() const {
-    return std::make_shared<HDD>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<HDD> HDD::CreateHWHash() {

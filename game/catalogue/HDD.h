@@ -11,7 +11,8 @@
 namespace Caseworks::Data {
 
 class HDD final : public Drive {
-public:
+    RIG_POLYMORPHIC_RECORD(HDD)
+
     CInterface cInterface = CInterface::PCI;
     MemorySize size;
     FormFactor formFactor = FormFactor::FF_1_8;

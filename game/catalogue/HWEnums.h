@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "engine/serial/EnumNames.h"
 
 namespace Caseworks::Data {
 
@@ -270,6 +273,23 @@ std::optional<E> EnumFromName(std::string_view name, bool ignoreCase = false) {
         if (detail::SameText(EnumNames<E>::list[i], name, ignoreCase))
             return static_cast<E>(static_cast<int>(i));
     return std::nullopt;
+}
+
+namespace detail {
+template <class E, std::size_t... I>
+rig::serial::EnumNameTable<E> SerialNameTable(std::index_sequence<I...>) {
+    std::string names;
+    ((names += (I ? "," : ""), names += EnumNames<E>::list[I]), ...);
+    return rig::serial::EnumNameTable<E>({static_cast<E>(static_cast<int>(I))...}, names);
+}
+}  // namespace detail
+
+// The same names for the serial library (dictionary keys, rig::serial::EnumNames).
+template <NamedEnum E>
+const rig::serial::EnumNameTable<E>& RigEnumNames(E) {
+    static const rig::serial::EnumNameTable<E> table =
+        detail::SerialNameTable<E>(std::make_index_sequence<EnumNames<E>::count>{});
+    return table;
 }
 
 }  // namespace Caseworks::Data

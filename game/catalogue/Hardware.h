@@ -16,7 +16,8 @@
 namespace Caseworks::Data {
 
 class Hardware : public Item {
-public:
+    RIG_POLYMORPHIC_RECORD(Hardware)
+
     std::string manufacturer;
     std::string model;
     float wear = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/serial/Serial.h"
 #include "game/catalogue/HWEnums.h"
 #include "game/catalogue/HWSpecification.h"
 
@@ -26,9 +27,8 @@ struct Sprite;
 
 namespace Caseworks::Data {
 
-class Item : public std::enable_shared_from_this<Item> {
-public:
-    virtual ~Item() = default;
+class Item : public rig::serial::Polymorphic, public std::enable_shared_from_this<Item> {
+    RIG_POLYMORPHIC_RECORD(Item)
 
     int prefabIndex = 0;
     int iconIndex = 0;

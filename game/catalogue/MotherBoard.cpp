@@ -16,7 +16,7 @@ std::shared_ptr<MotherBoard> MotherBoard::Find(const std::string& manufacturer,
 }
 
 std::shared_ptr<MotherBoard> MotherBoard::Copy() const {
-    return std::make_shared<MotherBoard>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<MotherBoard> MotherBoard::CreateHWHash() {

@@ -14,7 +14,8 @@
 namespace Caseworks::Data {
 
 class MotherBoard final : public Hardware {
-public:
+    RIG_POLYMORPHIC_RECORD(MotherBoard)
+
     Purpose purpose = Purpose::Games;
     Socket socket = Socket::LGA775;
     FormFactor ff = FormFactor::FF_1_8;

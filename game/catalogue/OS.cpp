@@ -25,7 +25,7 @@ std::shared_ptr<OS> OS::Find(const std::string& osName, const std::string& versi
 }
 
 std::shared_ptr<OS> OS::Copy() const {
-    return std::make_shared<OS>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<OS> OS::CreateHWHash() {

@@ -13,7 +13,8 @@
 namespace Caseworks::Data {
 
 class OS final : public Software {
-public:
+    RIG_POLYMORPHIC_RECORD(OS)
+
     std::string osName;
     std::string version;
     OSArchitecture arc = OSArchitecture::X86;

@@ -39,7 +39,7 @@ std::shared_ptr<OSProgram> OSProgram::Find(const std::string& programName,
 }
 
 std::shared_ptr<OSProgram> OSProgram::Copy() const {
-    return std::make_shared<OSProgram>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<OSProgram> OSProgram::CreateHWHash() {

@@ -13,7 +13,8 @@
 namespace Caseworks::Data {
 
 class OSProgram final : public Software {
-public:
+    RIG_POLYMORPHIC_RECORD(OSProgram)
+
     std::string programName;
     std::string version;
     LicenseDuration licDuration = LicenseDuration::M1;

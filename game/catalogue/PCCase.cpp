@@ -16,7 +16,7 @@ std::shared_ptr<PCCase> PCCase::Find(const std::string& manufacturer, const std:
 }
 
 std::shared_ptr<PCCase> PCCase::Copy() const {
-    return std::make_shared<PCCase>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<PCCase> PCCase::CreateHWHash() {

@@ -14,7 +14,8 @@
 namespace Caseworks::Data {
 
 class PCCase final : public Hardware {
-public:
+    RIG_POLYMORPHIC_RECORD(PCCase)
+
     std::string pcPaintHash;
     std::string cupPaintHash;
     int colorIndex = 0;

@@ -17,7 +17,7 @@ std::shared_ptr<PowerSupply> PowerSupply::Find(const std::string& manufacturer,
 }
 
 std::shared_ptr<PowerSupply> PowerSupply::Copy() const {
-    return std::make_shared<PowerSupply>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<PowerSupply> PowerSupply::CreateHWHash() {

@@ -11,7 +11,8 @@
 namespace Caseworks::Data {
 
 class PowerSupply final : public Hardware {
-public:
+    RIG_POLYMORPHIC_RECORD(PowerSupply)
+
     int power = 0;
     MBPower mbPower = MBPower::MBP_20;
     CPUPower cpuPower = CPUPower::CPUP_4;

@@ -15,7 +15,7 @@ std::shared_ptr<RAM> RAM::Find(const std::string& manufacturer, const std::strin
 }
 
 std::shared_ptr<RAM> RAM::Copy() const {
-    return std::make_shared<RAM>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<RAM> RAM::CreateHWHash() {

@@ -12,7 +12,8 @@
 namespace Caseworks::Data {
 
 class RAM final : public Hardware {
-public:
+    RIG_POLYMORPHIC_RECORD(RAM)
+
     RAMType ramType = RAMType::DDR2;
     MemorySize sizeOfRAM;
     int frequencyOfRAM = 0;

@@ -33,7 +33,7 @@ std::shared_ptr<X> FindFirst(const Pred& matches, const std::string& first,
                              const std::string& second) {
     if (CatalogueHook<X>::entries) {
         for (const auto& entry : CatalogueHook<X>::entries())
-            if (entry && matches(*entry)) return std::make_shared<X>(*entry);
+            if (entry && matches(*entry)) return entry->CloneRecord();
     }
     rig::Debug::LogError(NotFoundMessage(first, second));
     return nullptr;
@@ -45,7 +45,7 @@ std::shared_ptr<X> FindFirst(const Pred& matches, const std::string& first,
 template <class X>
 std::shared_ptr<X> SharedSelf(X& record) {
     if (auto owner = record.weak_from_this().lock()) return std::static_pointer_cast<X>(owner);
-    return std::make_shared<X>(record);
+    return record.CloneRecord();
 }
 
 // Restore's result from the fresh template copy (already given the saved identity) or,
@@ -54,7 +54,7 @@ template <class X>
 Restored<X> RestoreOutcome(const X& saved, std::shared_ptr<X> fresh, const std::string& first,
                            const std::string& second) {
     if (fresh) return {std::move(fresh), true, {}};
-    return {std::make_shared<X>(saved), false, NotFoundMessage(first, second)};
+    return {saved.CloneRecord(), false, NotFoundMessage(first, second)};
 }
 
 }  // namespace Caseworks::Data::detail

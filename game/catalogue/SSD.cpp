@@ -15,7 +15,7 @@ std::shared_ptr<SSD> SSD::Find(const std::string& manufacturer, const std::strin
 }
 
 std::shared_ptr<SSD> SSD::Copy() const {
-    return std::make_shared<SSD>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<SSD> SSD::CreateHWHash() {

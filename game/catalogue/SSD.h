@@ -12,7 +12,8 @@
 namespace Caseworks::Data {
 
 class SSD final : public Drive {
-public:
+    RIG_POLYMORPHIC_RECORD(SSD)
+
     CInterface cInterface = CInterface::PCI;
     MemorySize size;
     SSDMemoryType ssdMemoryType = SSDMemoryType::TLC;

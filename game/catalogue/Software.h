@@ -7,13 +7,14 @@
 namespace Caseworks::Data {
 
 class Software : public Item {
-public:
+    RIG_POLYMORPHIC_RECORD(Software)
+
     template <class V>
     void Fields(V& v) {
         Item::Fields(v);
     }
 
-    float GetPrice() const override { return factoryPrice * 0.9f; }
+    float GetPrice() const override;
 
 protected:
     Software() = default;

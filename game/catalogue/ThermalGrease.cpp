@@ -14,7 +14,7 @@ std::shared_ptr<ThermalGrease> ThermalGrease::Find(const std::string& manufactur
 }
 
 std::shared_ptr<ThermalGrease> ThermalGrease::Copy() const {
-    return std::make_shared<ThermalGrease>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<ThermalGrease> ThermalGrease::CreateHWHash() {

@@ -11,7 +11,8 @@
 namespace Caseworks::Data {
 
 class ThermalGrease final : public Hardware {
-public:
+    RIG_POLYMORPHIC_RECORD(ThermalGrease)
+
     float thermCond = 0;
 
     template <class V>

@@ -20,7 +20,7 @@ std::shared_ptr<VideoCard> VideoCard::Find(const std::string& manufacturer,
 }
 
 std::shared_ptr<VideoCard> VideoCard::Copy() const {
-    return std::make_shared<VideoCard>(*this);
+    return CloneRecord();
 }
 
 std::shared_ptr<VideoCard> VideoCard::CreateHWHash() {

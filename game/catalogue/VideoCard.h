@@ -12,7 +12,8 @@
 namespace Caseworks::Data {
 
 class VideoCard final : public Hardware {
-public:
+    RIG_POLYMORPHIC_RECORD(VideoCard)
+
     Purpose purpose = Purpose::Games;
     std::string chipManufacturer;
     int coreFrequency = 0;
