@@ -105,7 +105,7 @@ std::string OffsetText(int64_t offsetTicks) {
     const char sign = offsetTicks < 0 ? '-' : '+';
     const int64_t minutes =
         (offsetTicks < 0 ? -offsetTicks : offsetTicks) / TimeSpan::TicksPerMinute;
-    return sign + Pad(minutes / 60, 2) + ":" + Pad(minutes % 60, 2);
+    return fmt::format("{}{:02}:{:02}", sign, minutes / 60, minutes % 60);
 }
 
 int64_t Pow10(int n) {
@@ -344,7 +344,7 @@ std::string TimeSpan::ToString() const {
            Pad(static_cast<int64_t>(rest / TicksPerMinute % 60), 2) + ":" +
            Pad(static_cast<int64_t>(rest / TicksPerSecond % 60), 2);
     if (const uint64_t fraction = rest % TicksPerSecond; fraction != 0)
-        out += "." + Pad(static_cast<int64_t>(fraction), 7);
+        out += fmt::format(".{:07}", fraction);
     return out;
 }
 
@@ -507,7 +507,7 @@ bool DateTime::TryParseExact(std::string_view text, std::string_view format, Dat
     std::optional<int64_t> offset;
     bool utc = false;
     size_t pos = 0;
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::string quoted = fmt::format("\"{}\"", text);
 
     for (size_t k = 0; k < tokens->size(); ++k) {
         const Token& t = (*tokens)[k];
@@ -615,12 +615,12 @@ bool DateTime::TryParse(std::string_view text, DateTime& result, std::string* er
         std::vector<std::string> forms = {"MM/dd/yyyy HH:mm:ss", "MM/dd/yyyy",
                                           "yyyy-MM-ddTHH:mm:ssK"};
         for (int n = 1; n <= 7; ++n)
-            forms.push_back("yyyy-MM-ddTHH:mm:ss." + std::string(n, 'f') + "K");
+            forms.push_back(fmt::format("yyyy-MM-ddTHH:mm:ss.{}K", std::string(n, 'f')));
         return forms;
     }();
     for (const std::string& form : kForms)
         if (TryParseExact(text, form, result)) return true;
-    return Fail(error, "\"" + std::string(text) + "\" is not a date and time");
+    return Fail(error, fmt::format("\"{}\" is not a date and time", text));
 }
 
 }  // namespace rig
