@@ -5,7 +5,8 @@
 // Durability: every Set/Delete is one committed SQLite transaction (WAL journal,
 // synchronous=FULL) before the call returns, so a kill or power loss at any moment leaves the
 // old value or the new one, never a broken one. Save() is there for callers that ask for it;
-// it has nothing left to write. Reads are answered from an in-memory copy loaded at open.
+// it has nothing left to write. Reads are answered from an in-memory copy loaded at open, so
+// the store belongs to one process at a time: another process's changes are not seen.
 //
 // Kinds: one key holds one value of one kind. Setting a key replaces whatever it held, of any
 // kind; reading it as another kind (GetInt of a string, GetString of an integer) answers the
