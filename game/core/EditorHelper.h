@@ -1,0 +1,61 @@
+#pragma once
+// EditorHelper: the scene component whose actions buttons and animation events bind, and
+// the static helpers the whole game shares: deep copies, random hashes and names, random
+// picks and shuffles. Its scene actions and value helpers are defined in
+// EditorHelperScene.cpp; the copy, hash and random helpers in EditorHelper.cpp.
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/serial/Serial.h"
+#include "game/core/ListExtension.h"
+
+class EditorHelper : public rig::MonoBehaviour {
+public:
+    // ---- deep copies, hashes and random helpers
+
+    // A deep copy that shares nothing with `obj`: every member its Fields lists is copied,
+    // pointees as their own record class; members that are not stored start afresh.
+    template <class T>
+    static T CreateCloneObject(const T& obj) {
+        return rig::serial::Clone(obj);
+    }
+
+    // `length` characters drawn uniformly from "0-9A-Za-z" with the shared generator; empty
+    // when length < 1.
+    static std::string createUserHash(int length);
+    // The same with the digits only.
+    static std::string createDiscordKey(int length);
+    // A pronounceable word of max(1, ceil(len / 2)) consonant-vowel pairs, the first
+    // consonant in upper case. Draws from a fresh clock-seeded generator.
+    static std::string GenerateName(int len);
+
+    // A uniformly drawn element (shared generator). Throws std::out_of_range on an empty list.
+    template <class T>
+    static T SelectRandomFromList(const std::vector<T>& list) {
+        return ListExtension::Random(list);
+    }
+
+    // A new list of the same elements in a uniformly random order, drawn with a fresh
+    // clock-seeded generator; `list` ends empty.
+    template <class T>
+    static std::vector<T> ShuffleList(std::vector<T>& list) {
+        std::mt19937 gen = FreshGenerator();
+        std::vector<T> result;
+        result.reserve(list.size());
+        while (!list.empty()) {
+            std::uniform_int_distribution<std::size_t> pick(0, list.size() - 1);
+            auto at = list.begin() + static_cast<std::ptrdiff_t>(pick(gen));
+            result.push_back(std::move(*at));
+            list.erase(at);
+        }
+        return result;
+    }
+
+    // ---- scene actions (EditorHelperScene.cpp)
+
+private:
+    // A generator seeded from the clock; two made in the same instant still differ.
+    static std::mt19937 FreshGenerator();
+};
