@@ -1,5 +1,5 @@
-// Filter matching of the hardware records. A filter here is any list of key and value
-// pairs, "" standing for all values, as the filter panel builds it.
+// Filter matching of the hardware records against filters of key and value pairs, ""
+// standing for all values, as the filter panel builds them.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "game/catalogue/CPU.h"
 #include "game/catalogue/Cooler.h"
 #include "game/catalogue/HDD.h"
+#include "game/catalogue/HWFilter.h"
 #include "game/catalogue/MotherBoard.h"
 #include "game/catalogue/PCCase.h"
 #include "game/catalogue/PowerSupply.h"
@@ -20,14 +21,6 @@
 
 namespace Caseworks::Data {
 namespace {
-
-struct Element {
-    std::string key;
-    std::string value;
-};
-struct Filter {
-    std::vector<Element> filters;
-};
 
 std::shared_ptr<Hardware> ACPU() {
     auto c = std::make_shared<CPU>();
@@ -102,7 +95,7 @@ std::shared_ptr<Hardware> ACase() {
 struct FilterCase {
     const char* name;
     std::function<std::shared_ptr<Hardware>()> record;
-    std::vector<Element> elements;
+    std::vector<std::pair<std::string, std::string>> elements;
     bool matches;
 };
 
@@ -175,7 +168,8 @@ class FilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(FilterTest, Matches) {
     const auto& c = GetParam();
-    Filter filter{c.elements};
+    HWFilter filter;
+    for (const auto& [key, value] : c.elements) filter.filters.emplace_back(key, value);
     EXPECT_EQ(c.record()->ApplyFilter(filter), c.matches);
 }
 
