@@ -60,7 +60,7 @@ public:
     void Fields(V& v) {
         Graphic::Fields(v);
         v("sprite", sprite);
-        v("type", type);
+        v("imageType", type);
         v("fillMethod", fillMethod);
         v("fillAmount", fillAmount_);
         v("fillOrigin", fillOrigin);

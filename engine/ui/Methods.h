@@ -22,15 +22,15 @@ class Methods {
 public:
     using Fn = std::function<void(Component*, const nlohmann::ordered_json& arg)>;
 
-    template <class T>
-    static void Register(const std::string& typeName, const std::string& method, void (T::*fn)()) {
+    template <class T, class R>
+    static void Register(const std::string& typeName, const std::string& method, R (T::*fn)()) {
         Add<T>(typeName, method,
                [fn](Component* c, const nlohmann::ordered_json&) { (static_cast<T*>(c)->*fn)(); });
     }
-    template <class T, class A>
-    static void Register(const std::string& typeName, const std::string& method, void (T::*fn)(A)) {
+    template <class T, class R, class A>
+    static void Register(const std::string& typeName, const std::string& method, R (T::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        Add<T>(typeName, method, [fn, method](Component* c, const nlohmann::ordered_json& arg) {
+        Add<T>(typeName, method, [fn](Component* c, const nlohmann::ordered_json& arg) {
             (static_cast<T*>(c)->*fn)(Convert<Arg>(arg));
         });
     }

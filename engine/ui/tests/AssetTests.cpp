@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Resources.h"
+#include "engine/testing/TestSupport.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Templates.h"
+
+namespace rig::testing {
+namespace {
+
+// Counts the calls that scene data makes.
+struct Probe : MonoBehaviour {
+    std::vector<std::string> calls;
+    std::vector<double> times;
+    Ref<Text> label;
+    float level = 0;
+    void Finish() {
+        calls.push_back("Finish");
+        times.push_back(World::Current().time());
+    }
+    void Say(std::string s) { calls.push_back("Say:" + s); }
+    void Hide() { gameObject()->SetActive(false); }
+    void OnCloned(const CloneMap& m) override { m.Remap(label); }
+    template <class V>
+    void Fields(V& v) {
+        v("label", label);
+        v("level", level);
+    }
+};
+
+class AssetTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        savedRoot = Resources::Root();
+        Resources::SetRoot(dir->File("assets"));
+        Templates::Install();
+        Templates::ClearCache();
+        ComponentTypes::Register<Probe>("Probe");
+        Methods::Register<Probe>("Probe", "Finish", &Probe::Finish);
+        Methods::Register<Probe>("Probe", "Say", &Probe::Say);
+        Methods::Register<Probe>("Probe", "Hide", &Probe::Hide);
+    }
+    void TearDown() override {
+        Templates::ClearCache();
+        Resources::SetRoot(savedRoot);
+        WorldTest::TearDown();
+    }
+    void Write(const std::string& path, const std::string& text) {
+        std::string file = dir->File("assets/" + path);
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file) << text;
+    }
+    std::string savedRoot;
+};
+
+const char* kPanel = R"({
+  "name": "NoMoney", "tag": "Popup",
+  "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+  "components": [
+    {"type": "Image", "color": "#00000080"},
+    {"type": "Probe", "label": {"ref": "Header/Text"}, "level": 3},
+    {"type": "Animation", "clips": ["Fade"]}
+  ],
+  "children": [
+    {"name": "Header", "rect": {"sizeDelta": [400, 80]}, "children": [
+      {"name": "Text", "components": [{"type": "Text", "text": "Not enough money", "fontSize": 40}]}
+    ]},
+    {"name": "Close", "active": false, "components": [
+      {"type": "Image"},
+      {"type": "Button", "onClick": [{"target": {"ref": ""}, "method": "Say", "argument": "close"}]}
+    ]}
+  ]
+})";
+
+TEST_F(AssetTest, TemplateLoadsAndCopiesWithReferencesIntoTheCopy) {
+    Write("Prefabs/NoMoney.json", kPanel);
+    GameObject* tpl = Resources::Load<GameObject>("Prefabs/NoMoney");
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_TRUE(tpl->isAsset());
+    EXPECT_EQ(Resources::Load<GameObject>("Prefabs/NoMoney"), tpl);  // loaded once
+
+    GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
+    GameObject* copy = GameObject::Instantiate(tpl, canvas->transform());
+    EXPECT_EQ(copy->name(), "NoMoney(Clone)");
+    EXPECT_EQ(copy->tag(), "Popup");
+    Probe* p = copy->GetComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->level, 3);
+    ASSERT_TRUE(p->label);
+    EXPECT_EQ(p->label->gameObject(), copy->transform()->Find("Header/Text")->gameObject());
+    EXPECT_EQ(p->label->text(), "Not enough money");
+    EXPECT_EQ(copy->GetComponent<Image>()->color, Color(0, 0, 0, 128 / 255.0f));
+    GameObject* close = copy->transform()->Find("Close")->gameObject();
+    EXPECT_FALSE(close->activeSelf());
+    close->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"Say:close"}));
+}
+
+TEST_F(AssetTest, BadAssetsAreReportedAndTheRestIsBuilt) {
+    struct Case {
+        const char* doc;
+        const char* error;  // a fragment of the report
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "components": [{"type": "Nope"}]})", "no component type 'Nope'"},
+        {R"({"name": "A", "components": [{"type": "Image", "colour": "#FFF"}]})",
+         "no field 'colour'"},
+        {R"({"name": "A", "components": [{"type": "Image", "color": "pink-ish"}]})",
+         "expected a colour"},
+        {R"({"name": "A", "components": [{"type": "Probe", "label": {"ref": "Missing"}}]})",
+         "no object at 'Missing'"},
+        {R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": {"ref": ""}, "method": "Nope"}]}]})",
+         "no method 'Nope'"},
+        {R"({"name": "A", "colour": 1})", "no field 'colour'"},
+        {R"({"name": "A", "children": [{"name": "B", "rect": {"size": [1, 2]}}]})",
+         "no field 'size'"},
+    };
+    for (const Case& c : cases) {
+        LoadReport report;
+        GameObject* go = Templates::FromJson(Json::parse(c.doc), "Prefabs/A", &report);
+        ASSERT_NE(go, nullptr) << c.doc;
+        ASSERT_EQ(report.errors.size(), 1u) << c.doc << "\n"
+                                            << report.errors.front() << "\n"
+                                            << report.errors.back();
+        EXPECT_NE(report.errors[0].find(c.error), std::string::npos) << report.errors[0];
+    }
+    EXPECT_EQ(Resources::Load<GameObject>("Prefabs/Missing"), nullptr);
+    EXPECT_EQ(Resources::Load<Sprite>("Sprites/Avatars/2"), nullptr);
+}
+
+TEST_F(AssetTest, SceneLoaderBuildsScenesFromAssets) {
+    Write("Scenes/Main.json", R"({"objects": [
+        {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}, {"type": "CanvasScaler"}],
+         "children": [{"name": "Label", "components": [{"type": "Text", "text": "hi"}]}]},
+        {"name": "Logic", "components": [{"type": "Probe", "label": {"ref": "Canvas/Label"}}]}
+    ]})");
+    world->SetBuildList({"Loading", "Main"});
+    Templates::InstallSceneLoader();
+    ASSERT_TRUE(world->LoadScene("Main"));
+    GameObject* logic = GameObject::Find("Logic");
+    ASSERT_NE(logic, nullptr);
+    EXPECT_EQ(logic->GetComponent<Probe>()->label->text(), "hi");
+    EXPECT_NE(GameObject::Find("EventSystem"), nullptr);  // the canvas made one
+}
+
+const char* kClip = R"({
+  "name": "Fade", "length": 1.5,
+  "tracks": [
+    {"property": "alpha", "keys": [[0, 1], [1.5, 0]]},
+    {"path": "Header", "property": "scale", "keys": [[0, [1, 1, 1]], [1.5, [0, 0, 0]]]},
+    {"property": "float", "component": "Probe", "field": "level", "keys": [[0, 0], [1.5, 6]]}
+  ],
+  "events": [{"time": 1.5, "function": "Finish"}, {"time": 0.5, "function": "Say", "argument": "half"}]
+})";
+
+TEST_F(AssetTest, ClipsPlayWithEventsOnScaledTime) {
+    Write("Prefabs/NoMoney.json", kPanel);
+    Write("Animations/Fade.json", kClip);
+    for (float scale : {1.0f, 3.0f}) {
+        world->SetTimeScale(scale);
+        GameObject* go = GameObject::Instantiate(Resources::Load<GameObject>("Prefabs/NoMoney"));
+        auto* anim = go->GetComponent<Animation>();
+        auto* probe = go->GetComponent<Probe>();
+        Frames(1);
+        double start = world->time();
+        ASSERT_TRUE(anim->Play("Fade"));
+        Frames(1, 0.05f);
+        EXPECT_TRUE(anim->isPlaying());
+        EXPECT_NEAR(probe->level, 0.05f * scale * 4, 1e-4f);
+        Seconds(2.0f / scale, 0.05f);
+        EXPECT_FALSE(anim->IsPlaying("Fade"));
+        EXPECT_EQ(probe->calls, (std::vector<std::string>{"Say:half", "Finish"})) << scale;
+        // The end event comes in the frame that reaches 1.5 s of game time.
+        ASSERT_EQ(probe->times.size(), 1u);
+        EXPECT_GE(probe->times[0] - start, 1.5 - 1e-6);
+        EXPECT_LT(probe->times[0] - start, 1.5 + 0.05 * scale);
+        EXPECT_NEAR(go->GetComponent<Image>()->color.a, 0.0f, 1e-6f);
+        EXPECT_EQ(go->transform()->Find("Header")->localScale(), glm::vec3(0.0f));
+        EXPECT_FALSE(anim->Play("Unknown"));
+        Object::DestroyImmediate(go);
+    }
+}
+
+TEST_F(AssetTest, QueuedClipsFollowAndStopEndsWithoutEvents) {
+    Write("Prefabs/NoMoney.json", kPanel);
+    Write("Animations/Fade.json", kClip);
+    Write("Animations/Short.json",
+          R"({"length": 0.2, "events": [{"time": 0.2, "function": "Say", "argument": "short"}]})");
+    GameObject* go = GameObject::Instantiate(Resources::Load<GameObject>("Prefabs/NoMoney"));
+    auto* anim = go->GetComponent<Animation>();
+    anim->clips.push_back("Short");
+    auto* probe = go->GetComponent<Probe>();
+    Frames(1);
+    anim->Play("Short");
+    anim->PlayQueued("Fade");
+    Seconds(0.3f, 0.05f);
+    EXPECT_TRUE(anim->IsPlaying("Fade"));
+    anim->Stop();
+    Seconds(2, 0.05f);
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"Say:short"}));
+}
+
+}  // namespace
+}  // namespace rig::testing
