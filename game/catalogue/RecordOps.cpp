@@ -1,19 +1,13 @@
 #include "game/catalogue/RecordOps.h"
 
 #include "engine/GameObject.h"
-#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
+#include "game/core/EditorHelper.h"
 
 namespace Caseworks::Data::detail {
 
-std::string NewHWHash() {
-    static constexpr char kAlphabet[] =
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    std::string hash;
-    for (int i = 0; i < 5; ++i) hash += kAlphabet[rig::Random::Range(0, 62)];
-    return hash;
-}
+std::string NewHWHash() { return EditorHelper::createUserHash(5); }
 
 std::string NotFoundMessage(const std::string& first, const std::string& second) {
     return "The object wasnt found! [ " + first + " " + second + " ]";
