@@ -258,6 +258,22 @@ TEST(BuiltInSoftwareTest, SystemsAndPrograms) {
     EXPECT_TRUE(OSProgram::CHROME->hwHash.empty());
 }
 
+TEST(CoolerSocketsTest, ListsSocketNamesInOrder) {
+    struct Case {
+        std::vector<Socket> sockets;
+        const char* text;
+    } cases[] = {{{Socket::LGA1151, Socket::AM4}, "LGA1151, AM4"},
+                 {{Socket::AM3_PLUS}, "AM3_PLUS"},
+                 {{}, ""}};
+    for (const auto& c : cases) {
+        Cooler cooler;
+        cooler.suppSockets = c.sockets;
+        EXPECT_EQ(cooler.GetSupportedSockets(), c.text);
+        for (Socket s : c.sockets) EXPECT_TRUE(cooler.SupportsSocket(s));
+        EXPECT_FALSE(cooler.SupportsSocket(Socket::TR4));
+    }
+}
+
 TEST(ShortNameTest, HardwareNamesMakerAndModel) {
     auto card = Named<VideoCard>("NSI", "GTX 1060");
     card->chipManufacturer = "NVIDEO";
