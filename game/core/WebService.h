@@ -1,0 +1,76 @@
+#pragma once
+// The game's plain HTTP requests: GET and POST (JSON body or form) with text results,
+// the server-time request and the once-per-run IP-country lookup. Every request runs as
+// a routine on the registered service object and reports through the caller's action in
+// a later frame, on the main thread; nothing blocks. Requests run side by side.
+//
+// Endpoint hosts are settings: "ServerTimeHost" (+ "/timestamp") and "IPLookupHost"
+// (+ "/json"). Requests without a time of their own end after the "HttpTimeoutSeconds"
+// setting (30 s), so a stalled server ends as a failure instead of waiting forever.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/DateTime.h"
+#include "engine/Routine.h"
+#include "game/core/Service.h"
+#include "services/Http.h"
+
+class WebService : public Service<WebService> {
+public:
+    static constexpr const char* kTypeName = "WebService";
+
+    struct IPData {
+        std::string country;
+    };
+
+    using TextAction = std::function<void(const std::string&)>;
+    // (success, answer text); the text is none on failure.
+    using ResultAction = std::function<void(bool, const std::optional<std::string>&)>;
+
+    // Days added to the server time (settable on the scene object).
+    int DaysOffset = 1;
+
+    // GET. Success: the action with the body. Failure: the log line
+    // "<last address segment>: Error: <error text>"; the action is not called.
+    static void GetRequest(const std::string& address, TextAction action);
+    // Logs "Get request to : <address>", then GET. Success: (true, body). Failure: the same
+    // error line, then (false, none).
+    static void GetRequest(const std::string& address, ResultAction action);
+    // POST of the body as UTF-8 with the content type "application/json".
+    static void PostRequest(const std::string& address, const std::string& body,
+                            ResultAction action);
+    // POST of a form whose fields are the pairs, in order.
+    static void PostRequest(const std::string& address,
+                            const std::vector<std::pair<std::string, std::string>>& fields,
+                            ResultAction action);
+
+    // The server time: the answer's milliseconds after 0001-01-01 00:00, plus DaysOffset
+    // days. A failed request or an answer that is not a number calls nothing.
+    static void GetServerTime(std::function<void(rig::DateTime)> action);
+    // The IP lookup, asked once per run: later calls answer from the cache at once. A
+    // failed request calls nothing; an unreadable answer leaves the cache empty.
+    static void GetIPData(std::function<void(const IPData&)> action = {});
+
+    static std::string ServerTimeAddress();
+    static std::string IPLookupAddress();
+    // Reads a server-time answer (decimal milliseconds); false with a reason otherwise.
+    static bool ReadServerTime(const std::string& body, int daysOffset, rig::DateTime& result,
+                               std::string& error);
+    // Forgets the cached IP data (a new run).
+    static void ClearCachedIPData() { CachedIPData.reset(); }
+
+    // The service has no start-up work.
+    void Execute() override {}
+
+private:
+    static WebService* Running(const char* operation);
+    static rig::Routine Request(rig::HttpRequest request,
+                                std::function<void(const rig::HttpResponse&)> report);
+    static std::string LastSegment(const std::string& address);
+
+    static inline std::optional<IPData> CachedIPData;
+};
