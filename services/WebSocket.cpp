@@ -24,23 +24,28 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-// One network thread serves every WebSocket of the process.
+// One network thread serves every WebSocket of the process. At exit the thread stops;
+// the context itself is kept, since clients (or their events still queued for the main
+// thread) may outlive it and their streams belong to it.
 class Network {
 public:
     static Network& Instance() {
         static Network n;
         return n;
     }
-    asio::io_context& context() { return ioc_; }
+    asio::io_context& context() { return *ioc_; }
 
 private:
-    Network() : guard_(asio::make_work_guard(ioc_)), thread_([this] { ioc_.run(); }) {}
+    Network()
+        : ioc_(new asio::io_context),
+          guard_(asio::make_work_guard(*ioc_)),
+          thread_([this] { ioc_->run(); }) {}
     ~Network() {
         guard_.reset();
-        ioc_.stop();
+        ioc_->stop();
         thread_.join();
     }
-    asio::io_context ioc_;
+    asio::io_context* ioc_;
     asio::executor_work_guard<asio::io_context::executor_type> guard_;
     std::thread thread_;
 };
