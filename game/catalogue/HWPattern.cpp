@@ -1,7 +1,7 @@
 #include "game/catalogue/HWPattern.h"
 
 #include "engine/Log.h"
-#include "game/catalogue/CatalogueJson.h"
+#include "engine/serial/Serial.h"
 
 namespace Caseworks::Data {
 
@@ -33,12 +33,21 @@ HWPattern::HWPattern(std::string version_, int bundleCode_, std::string changes_
 }
 
 std::string HWPattern::GetJson() const {
-    return json::Writer::Write(static_cast<const HWCatalogueFields&>(*this)).dump();
+    rig::serial::WriteOptions options;
+    options.onError = [](const rig::serial::Error& e) {
+        rig::Debug::LogError("[JSON SERIALIZING ERROR]" + e.message);
+    };
+    return rig::serial::ToText(static_cast<const HWCatalogueFields&>(*this), options);
 }
 
 HWPattern HWPattern::FromJson(const std::string& text) {
     HWPattern document;
-    json::Json tree = json::Json::parse(text, nullptr, false);
+    rig::serial::ReadOptions options;
+    // The catalogue text is long: the lines name the member, not the whole input.
+    options.onError = [](const rig::serial::Error& e) {
+        rig::Debug::LogError("[JSON DESERIALIZING ERROR]" + e.message);
+    };
+    rig::serial::Json tree = rig::serial::Json::parse(text, nullptr, false);
     if (tree.is_discarded() || !tree.is_object()) {
         rig::Debug::LogError(
             "[JSON DESERIALIZING ERROR]the catalogue document is not a JSON object");
@@ -48,10 +57,7 @@ HWPattern HWPattern::FromJson(const std::string& text) {
         if (!tree.contains(list))
             rig::Debug::LogWarning(std::string("[HardWareDB] the catalogue document has no ") +
                                    list + "; that list stays empty");
-    json::ReadErrors errors;
-    json::Reader reader(tree, errors, "catalogue");
-    document.Fields(reader);
-    for (const auto& line : errors.lines) rig::Debug::LogError("[JSON DESERIALIZING ERROR]" + line);
+    rig::serial::FromJson(tree, static_cast<HWCatalogueFields&>(document), options);
     return document;
 }
 

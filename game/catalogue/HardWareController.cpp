@@ -2,7 +2,6 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "game/catalogue/CatalogueJson.h"
 
 namespace Caseworks::Data {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Random.h"
-#include "game/catalogue/CatalogueJson.h"
+#include "engine/serial/Serial.h"
 #include "game/catalogue/tests/CatalogueFixtures.h"
 
 using namespace Caseworks::Data;
@@ -93,7 +93,7 @@ TEST(ItemStackTest, SavedFormHasTheThirteenListsInFieldOrder) {
     bag.ram = {Part<RAM>("GODRAM", "R1")};
     bag.ram[0]->sizeOfRAM = MemorySize(8, MemoryUnit::Gb);
     bag.vc = {Part<VideoCard>("NSI", "V1")};
-    json::Json saved = json::Writer::Write(bag);
+    rig::serial::Json saved = rig::serial::ToJson(bag);
     std::vector<std::string> keys;
     for (auto it = saved.begin(); it != saved.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"pc", "pcCase", "mb", "cpu", "ram", "vc", "hdd",
@@ -102,10 +102,8 @@ TEST(ItemStackTest, SavedFormHasTheThirteenListsInFieldOrder) {
     EXPECT_EQ(saved["ram"][0]["model"], "R1");
     EXPECT_EQ(saved["ram"][0]["sizeOfRAM"]["unit"], 2);
 
-    json::ReadErrors errors;
     ItemStack back;
-    json::Reader::Read(saved, back, "bag", errors);
-    EXPECT_TRUE(errors.lines.empty());
+    EXPECT_TRUE(rig::serial::FromJson(saved, back));
     EXPECT_EQ(back.ItemsCount(), 3);
     EXPECT_EQ(back.ram[0]->sizeOfRAM.size, 8.0f);
     EXPECT_EQ(back.vc[0]->ShortName(), "NSI V1");

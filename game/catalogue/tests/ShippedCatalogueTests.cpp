@@ -12,7 +12,6 @@
 
 #include "engine/Resources.h"
 #include "engine/testing/TestSupport.h"
-#include "game/catalogue/CatalogueJson.h"
 #include "game/catalogue/HardWareController.h"
 #include "game/catalogue/tests/CatalogueFixtures.h"
 
@@ -78,10 +77,13 @@ TEST_F(ShippedCatalogueTest, RecordsCarryExactlyTheirFields) {
     // nothing of theirs is missing there.
     std::optional<std::string> text = rig::Resources::LoadText(HardWareController::AssetPath);
     ASSERT_TRUE(text);
-    json::Json shipped = json::Json::parse(*text);
-    json::Json again = json::Json::parse(HWPattern::FromJson(*text).GetJson());
-    std::function<void(const json::Json&, const json::Json&, const std::string&)> same =
-        [&](const json::Json& a, const json::Json& b, const std::string& path) {
+    nlohmann::ordered_json shipped = nlohmann::ordered_json::parse(*text);
+    nlohmann::ordered_json again =
+        nlohmann::ordered_json::parse(HWPattern::FromJson(*text).GetJson());
+    std::function<void(const nlohmann::ordered_json&, const nlohmann::ordered_json&,
+                       const std::string&)>
+        same = [&](const nlohmann::ordered_json& a, const nlohmann::ordered_json& b,
+                   const std::string& path) {
             if (a.is_number() && b.is_number()) {
                 EXPECT_NEAR(a.get<double>(), b.get<double>(),
                             1e-4 * std::max(1.0, std::abs(a.get<double>())))
