@@ -3,6 +3,11 @@
 
 function(rigsmith_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # g++ 12 reports false -Wrestrict errors on string concatenation at -O3 (a known
+  # compiler fault), so it is off rather than worked around at every site.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(RIGSMITH_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
