@@ -1,0 +1,885 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "engine/sdl/GlRenderer.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Paint.h"
+#include "engine/render/Renderers.h"
+
+namespace rig {
+
+struct GlRenderer::GpuMesh {
+    std::shared_ptr<const Mesh> mesh;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+    float minY = -0.5f, maxY = 0.5f;
+};
+
+struct GlRenderer::GpuTexture {
+    std::weak_ptr<Texture> source;
+    GLuint id = 0;
+    uint64_t version = 0;
+    int width = 0, height = 0;
+    uint64_t lastUsed = 0;
+};
+
+struct GlRenderer::RenderTarget {
+    std::weak_ptr<Texture> source;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    uint64_t lastUsed = 0;
+};
+
+struct GlRenderer::TextEntry {
+    GLuint id = 0;
+    int width = 0, height = 0;
+    uint64_t lastUsed = 0;
+};
+
+namespace {
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform float uExtrude;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out float vLocalY;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    if (uExtrude > 0.0) {
+        vec3 centre = (uModel * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+        vec3 away = world.xyz - centre;
+        if (length(away) > 1e-6) world.xyz += normalize(away) * uExtrude;
+    }
+    vWorld = world.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    vLocalY = aPos.y;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in float vLocalY;
+uniform vec4 uColor;
+uniform int uGradient;
+uniform vec4 uGradBottom;
+uniform vec4 uGradTop;
+uniform vec2 uRangeY;
+uniform int uHasTex;
+uniform sampler2D uTex;
+uniform int uHasPaint;
+uniform sampler2D uPaint;
+uniform int uUnlit;
+uniform vec3 uEye;
+uniform int uLightCount;
+uniform int uLightType[8];
+uniform vec3 uLightVec[8];
+uniform vec3 uLightColor[8];
+uniform float uLightRange[8];
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor;
+    if (uGradient == 1) {
+        float t = clamp((vLocalY - uRangeY.x) / max(uRangeY.y - uRangeY.x, 1e-5), 0.0, 1.0);
+        base = mix(uGradBottom, uGradTop, t);
+    }
+    vec2 st = vec2(vUv.x, 1.0 - vUv.y);
+    if (uHasTex == 1) base *= texture(uTex, st);
+    if (uHasPaint == 1) {
+        vec4 p = texture(uPaint, st);
+        base.rgb = mix(base.rgb, p.rgb, p.a);
+    }
+    if (uUnlit == 1 || uLightCount == 0) { fragColor = base; return; }
+    vec3 n = normalize(vNormal);
+    vec3 toEye = uEye - vWorld;
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec3 light = vec3(0.25);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l;
+        float atten = 1.0;
+        if (uLightType[i] == 0) {
+            l = -normalize(uLightVec[i]);
+        } else {
+            vec3 d = uLightVec[i] - vWorld;
+            float dist = length(d);
+            l = d / max(dist, 1e-5);
+            float k = clamp(1.0 - dist / max(uLightRange[i], 1e-5), 0.0, 1.0);
+            atten = k * k;
+        }
+        light += uLightColor[i] * max(dot(n, l), 0.0) * atten;
+    }
+    fragColor = vec4(base.rgb * light, base.a);
+}
+)";
+
+const char* kQuadVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+uniform vec4 uRect;
+uniform vec4 uUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+    vec2 p = uRect.xy + aPos * uRect.zw;
+    vUv = vec2(uUv.x + aPos.x * uUv.z, 1.0 - (uUv.y + aPos.y * uUv.w));
+    gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kQuadFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform int uAlphaOnly;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.a);
+    fragColor = t * uColor;
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("program: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLint U(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
+GLenum ToGl(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+    }
+    return GL_ONE;
+}
+
+void SetColor(GLint loc, Color c) {
+    glUniform4f(loc, c.r, c.g, c.b, c.a);
+}
+
+const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::shared_ptr<Mesh> MakeSpriteQuad() {
+    auto m = std::make_shared<Mesh>();
+    m->name = "SpriteQuad";
+    glm::vec3 n{0, 0, -1};
+    m->vertices = {{{-0.5f, -0.5f, 0}, n, {0, 0}},
+                   {{0.5f, -0.5f, 0}, n, {1, 0}},
+                   {{0.5f, 0.5f, 0}, n, {1, 1}},
+                   {{-0.5f, 0.5f, 0}, n, {0, 1}}};
+    m->indices = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) return;
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m->vao);
+        glDeleteBuffers(1, &m->vbo);
+        glDeleteBuffers(1, &m->ebo);
+    }
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t->id);
+    for (auto& [k, t] : texts_) glDeleteTextures(1, &t->id);
+    for (auto& [k, t] : targets_) {
+        glDeleteFramebuffers(1, &t->fbo);
+        glDeleteTextures(1, &t->color);
+        glDeleteRenderbuffers(1, &t->depth);
+    }
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(static_cast<TTF_Font*>(f));
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(quadProgram_);
+}
+
+bool GlRenderer::Init(std::string* error) {
+    meshProgram_ = Link(kMeshVs, kMeshFs, error);
+    quadProgram_ = Link(kQuadVs, kQuadFs, error);
+    if (!meshProgram_ || !quadProgram_) return false;
+    const float quad[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    spriteQuad_ = MakeSpriteQuad();
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        if (error) *error = std::string("fonts: ") + TTF_GetError();
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::SetScreenSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
+GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+    auto& slot = meshes_[mesh.get()];
+    if (slot) return *slot;
+    slot = std::make_unique<GpuMesh>();
+    GpuMesh& g = *slot;
+    g.mesh = mesh;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(Vertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindVertexArray(0);
+    g.count = GLsizei(mesh->indices.size());
+    if (!mesh->vertices.empty()) {
+        g.minY = g.maxY = mesh->vertices[0].position.y;
+        for (const Vertex& v : mesh->vertices) {
+            g.minY = std::min(g.minY, v.position.y);
+            g.maxY = std::max(g.maxY, v.position.y);
+        }
+    }
+    return g;
+}
+
+unsigned GlRenderer::TextureFor(const std::shared_ptr<Texture>& tex) {
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return whiteTexture_;
+    // A camera's target is drawn from its framebuffer.
+    if (auto it = targets_.find(tex.get());
+        it != targets_.end() && it->second->source.lock() == tex) {
+        it->second->lastUsed = frame_;
+        return it->second->color;
+    }
+    auto& slot = textures_[tex.get()];
+    if (slot && slot->source.lock() != tex) {
+        glDeleteTextures(1, &slot->id);
+        slot.reset();
+    }
+    if (!slot) {
+        slot = std::make_unique<GpuTexture>();
+        slot->source = tex;
+        glGenTextures(1, &slot->id);
+        glBindTexture(GL_TEXTURE_2D, slot->id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    slot->lastUsed = frame_;
+    if (slot->version != tex->version() || slot->width != tex->width() ||
+        slot->height != tex->height()) {
+        glBindTexture(GL_TEXTURE_2D, slot->id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, tex->pixels().data());
+        slot->version = tex->version();
+        slot->width = tex->width();
+        slot->height = tex->height();
+    }
+    return slot->id;
+}
+
+GlRenderer::RenderTarget& GlRenderer::TargetFor(const std::shared_ptr<Texture>& tex) {
+    auto& slot = targets_[tex.get()];
+    int w = std::max(1, tex->width()), h = std::max(1, tex->height());
+    if (slot && (slot->source.lock() != tex || slot->width != w || slot->height != h)) {
+        glDeleteFramebuffers(1, &slot->fbo);
+        glDeleteTextures(1, &slot->color);
+        glDeleteRenderbuffers(1, &slot->depth);
+        slot.reset();
+    }
+    if (!slot) {
+        slot = std::make_unique<RenderTarget>();
+        slot->source = tex;
+        slot->width = w;
+        slot->height = h;
+        glGenTextures(1, &slot->color);
+        glBindTexture(GL_TEXTURE_2D, slot->color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenRenderbuffers(1, &slot->depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, slot->depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &slot->fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, slot->fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, slot->color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  slot->depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    slot->lastUsed = frame_;
+    return *slot;
+}
+
+void GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height) {
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(meshProgram_);
+    glm::mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    glm::vec3 eye = cam.transform()->position();
+    glUniformMatrix4fv(U(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(U(meshProgram_, "uEye"), 1, glm::value_ptr(eye));
+    int n = 0;
+    int types[8];
+    glm::vec3 vecs[8], colors[8];
+    float ranges[8];
+    for (Light* l : scene.lights) {
+        if (n == 8) break;
+        types[n] = int(l->type());
+        vecs[n] = l->type() == LightType::Directional ? l->transform()->forward()
+                                                      : l->transform()->position();
+        Color c = l->color();
+        colors[n] = glm::vec3(c.r, c.g, c.b) * l->intensity();
+        ranges[n] = l->range();
+        ++n;
+    }
+    glUniform1i(U(meshProgram_, "uLightCount"), n);
+    if (n > 0) {
+        glUniform1iv(U(meshProgram_, "uLightType"), n, types);
+        glUniform3fv(U(meshProgram_, "uLightVec"), n, glm::value_ptr(vecs[0]));
+        glUniform3fv(U(meshProgram_, "uLightColor"), n, glm::value_ptr(colors[0]));
+        glUniform1fv(U(meshProgram_, "uLightRange"), n, ranges);
+    }
+    glUniform1i(U(meshProgram_, "uTex"), 0);
+    glUniform1i(U(meshProgram_, "uPaint"), 1);
+    const GLint uModel = U(meshProgram_, "uModel"), uNormal = U(meshProgram_, "uNormalMat"),
+                uColor = U(meshProgram_, "uColor"), uExtrude = U(meshProgram_, "uExtrude"),
+                uGradient = U(meshProgram_, "uGradient"), uHasTex = U(meshProgram_, "uHasTex"),
+                uHasPaint = U(meshProgram_, "uHasPaint"), uUnlit = U(meshProgram_, "uUnlit"),
+                uRange = U(meshProgram_, "uRangeY");
+
+    struct Pass {
+        const DrawItem* item;
+        const Material* material;
+        int queue;
+        float distance;
+    };
+    std::vector<Pass> passes;
+    for (const DrawItem& item : scene.meshes) {
+        glm::vec3 pos = glm::vec3(item.localToWorld[3]);
+        float d = glm::length(pos - eye);
+        for (const auto& m : item.renderer->sharedMaterials())
+            if (m) passes.push_back({&item, m.get(), m->renderQueue(), d});
+    }
+    std::stable_sort(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) {
+        bool ta = a.queue >= 2500, tb = b.queue >= 2500;
+        if (ta != tb) return !ta;
+        if (ta) return a.distance > b.distance;  // transparent: back to front
+        return a.queue < b.queue;
+    });
+
+    float worldPerPixel =
+        cam.orthographic()
+            ? 2.0f * cam.orthographicSize() / float(height)
+            : 2.0f * std::tan(glm::radians(cam.fieldOfView()) * 0.5f) / float(height);
+    const DrawItem* outlinedLast = nullptr;
+    for (const Pass& p : passes) {
+        const DrawItem& item = *p.item;
+        GpuMesh& gm = MeshFor(item.renderer->mesh());
+        glBindVertexArray(gm.vao);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.localToWorld));
+        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(item.localToWorld)));
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform2f(uRange, gm.minY, gm.maxY);
+        if (item.outlined && outlinedLast != &item) {
+            // The highlight: a slightly larger shell in flat colour behind the object.
+            outlinedLast = &item;
+            float extrude =
+                item.outlineWidth * worldPerPixel * (cam.orthographic() ? 1.0f : p.distance);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_BLEND);
+            glUniform1f(uExtrude, extrude);
+            glUniform4fv(uColor, 1, glm::value_ptr(item.outlineColor));
+            glUniform1i(uGradient, 0);
+            glUniform1i(uHasTex, 0);
+            glUniform1i(uHasPaint, 0);
+            glUniform1i(uUnlit, 1);
+            glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+        }
+        const Material& m = *p.material;
+        glUniform1f(uExtrude, 0.0f);
+        glUniform1i(uUnlit, 0);
+        SetColor(uColor, m.color());
+        glUniform1i(uGradient, m.gradient() ? 1 : 0);
+        if (m.gradient()) {
+            SetColor(U(meshProgram_, "uGradBottom"), m.gradient()->bottom);
+            SetColor(U(meshProgram_, "uGradTop"), m.gradient()->top);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture()));
+        glUniform1i(uHasTex, m.mainTexture() ? 1 : 0);
+        glActiveTexture(GL_TEXTURE1);
+        if (item.paint) {
+            glBindTexture(GL_TEXTURE_2D, TextureFor(item.paint->texture()));
+            glUniform1i(uHasPaint, 1);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+            glUniform1i(uHasPaint, 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        bool transparent = m.renderingMode() == RenderingMode::Transparent;
+        if (transparent || m.dstBlend() != BlendFactor::Zero || m.srcBlend() != BlendFactor::One) {
+            glEnable(GL_BLEND);
+            glBlendFunc(ToGl(m.srcBlend()), ToGl(m.dstBlend()));
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
+        glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+    }
+
+    // Sprites: unlit quads, drawn after the opaque meshes with alpha blending.
+    if (!scene.sprites.empty()) {
+        GpuMesh& gm = MeshFor(spriteQuad_);
+        glBindVertexArray(gm.vao);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUniform1i(uUnlit, 1);
+        glUniform1i(uGradient, 0);
+        glUniform1i(uHasPaint, 0);
+        glUniform1f(uExtrude, 0.0f);
+        for (SpriteRenderer* s : scene.sprites) {
+            auto tex = SpriteTexture(s->sprite());
+            float w = float(tex ? tex->width() : 100) / s->pixelsPerUnit();
+            float h = float(tex ? tex->height() : 100) / s->pixelsPerUnit();
+            glm::mat4 model =
+                s->transform()->localToWorldMatrix() * glm::scale(glm::mat4(1), {w, h, 1});
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
+            glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
+            SetColor(uColor, s->color());
+            glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+            glUniform1i(uHasTex, 1);
+            glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::RenderCamera(Camera& cam) {
+    if (!ready_) return;
+    SceneSnapshot scene = SceneSnapshot::Collect();
+    Color bg = cam.backgroundColor();
+    if (auto& target = cam.targetTexture()) {
+        RenderTarget& rt = TargetFor(target);
+        glBindFramebuffer(GL_FRAMEBUFFER, rt.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawScene(cam, scene, rt.width, rt.height);
+        // Keep the texture's pixels in step, for code that reads them.
+        if (int(target->pixels().size()) == rt.width * rt.height * 4) {
+            std::vector<uint8_t> rows(target->pixels().size());
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, rt.width, rt.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+            size_t stride = size_t(rt.width) * 4;
+            for (int y = 0; y < rt.height; ++y)
+                std::copy_n(rows.data() + size_t(rt.height - 1 - y) * stride, stride,
+                            target->pixels().data() + size_t(y) * stride);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        DrawScene(cam, scene, width_, height_);
+    }
+}
+
+void GlRenderer::RenderFrame() {
+    if (!ready_) return;
+    ++frame_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (draw3D_) {
+        std::vector<Camera*> cameras = Camera::allCameras();
+        for (Camera* c : cameras)
+            if (c->targetTexture()) RenderCamera(*c);
+        bool first = true;
+        SceneSnapshot scene;
+        bool collected = false;
+        for (Camera* c : cameras) {
+            if (c->targetTexture()) continue;
+            if (!collected) {
+                scene = SceneSnapshot::Collect();
+                collected = true;
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            // The first screen camera clears to its background; later ones draw over it.
+            if (first) {
+                Color bg = c->backgroundColor();
+                glClearColor(bg.r, bg.g, bg.b, bg.a);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                first = false;
+            } else {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+            DrawScene(*c, scene, width_, height_);
+        }
+    }
+    if (overlay_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        clips_.clear();
+        alphas_.clear();
+        glDisable(GL_SCISSOR_TEST);
+        overlay_(*this);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+    }
+    CollectGarbage();
+}
+
+void GlRenderer::Quad(const ScreenRect& r, unsigned texture, Color c, glm::vec4 uv,
+                      bool alphaOnly) {
+    if (r.width <= 0 || r.height <= 0) return;
+    float a = 1.0f;
+    for (float f : alphas_) a *= f;
+    c.a *= a;
+    if (c.a <= 0.0f) return;
+    glUseProgram(quadProgram_);
+    glUniform4f(U(quadProgram_, "uRect"), r.x, r.y, r.width, r.height);
+    glUniform4f(U(quadProgram_, "uUv"), uv.x, uv.y, uv.z, uv.w);
+    glUniform2f(U(quadProgram_, "uScreen"), float(width_), float(height_));
+    SetColor(U(quadProgram_, "uColor"), c);
+    glUniform1i(U(quadProgram_, "uAlphaOnly"), alphaOnly ? 1 : 0);
+    glUniform1i(U(quadProgram_, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(quadVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::FillRect(const ScreenRect& r, Color c) {
+    Quad(r, whiteTexture_, c, {0, 0, 1, 1}, false);
+}
+
+void GlRenderer::DrawTexture(const ScreenRect& r, const std::shared_ptr<Texture>& tex, Color tint,
+                             glm::vec4 uv) {
+    // A camera's target has its bottom row first (as drawn), other textures their top row.
+    if (tex && targets_.count(tex.get())) uv = {uv.x, 1.0f - uv.y, uv.z, -uv.w};
+    Quad(r, TextureFor(tex), tint, uv, false);
+}
+
+std::shared_ptr<Texture> GlRenderer::SpriteTexture(const std::shared_ptr<Sprite>& sprite) {
+    if (!sprite) return nullptr;
+    if (sprite->texture) return sprite->texture;
+    if (sprite->path.empty()) return nullptr;
+    auto it = spriteFiles_.find(sprite->path);
+    if (it == spriteFiles_.end()) {
+        std::shared_ptr<Texture> tex;
+        // "Sprites/Avatars/2" is assets/sprites/Avatars/2.png (or the path as written).
+        std::string rel = sprite->path;
+        std::vector<std::string> tries = {Resources::Root() + "/" + rel + ".png",
+                                          Resources::Root() + "/" + rel};
+        if (rel.rfind("Sprites/", 0) == 0)
+            tries.insert(tries.begin(), Resources::Root() + "/sprites/" + rel.substr(8) + ".png");
+        for (const std::string& file : tries) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            SDL_Surface* raw = IMG_Load(file.c_str());
+            if (!raw) continue;
+            SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+            SDL_FreeSurface(raw);
+            if (!s) continue;
+            tex = std::make_shared<Texture>(s->w, s->h, sprite->name);
+            for (int y = 0; y < s->h; ++y)
+                std::copy_n(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
+                            size_t(s->w) * 4, tex->pixels().data() + size_t(y) * size_t(s->w) * 4);
+            SDL_FreeSurface(s);
+            tex->MarkChanged();
+            break;
+        }
+        it = spriteFiles_.emplace(sprite->path, tex).first;
+    }
+    return it->second;
+}
+
+void GlRenderer::DrawSprite(const ScreenRect& r, const std::shared_ptr<Sprite>& sprite,
+                            Color tint) {
+    auto tex = SpriteTexture(sprite);
+    if (tex) {
+        Quad(r, TextureFor(tex), tint, {0, 0, 1, 1}, false);
+        return;
+    }
+    // A sprite with no file: a neutral grey panel with its name.
+    FillRect(r, Color(0.55f, 0.55f, 0.58f, tint.a));
+    FillRect({r.x + 2, r.y + 2, r.width - 4, r.height - 4}, Color(0.75f, 0.75f, 0.78f, tint.a));
+    if (sprite && !sprite->name.empty()) {
+        TextStyle st;
+        st.pixelSize = std::clamp(int(r.height * 0.3f), 8, 18);
+        st.color = Color(0.2f, 0.2f, 0.2f, tint.a);
+        PushClip(r);
+        DrawText(r, sprite->name, st);
+        PopClip();
+    }
+}
+
+GlRenderer::TextEntry* GlRenderer::TextFor(const std::string& text, const TextStyle& style,
+                                           int wrapWidth) {
+    int size = std::clamp(style.pixelSize, 4, 256);
+    std::string key =
+        std::to_string(size) + (style.bold ? "b" : "r") + std::to_string(wrapWidth) + "|" + text;
+    auto& slot = texts_[key];
+    if (slot) {
+        slot->lastUsed = frame_;
+        return slot.get();
+    }
+    int fontKey = size * 2 + (style.bold ? 1 : 0);
+    void*& font = fonts_[fontKey];
+    if (!font) {
+        font = TTF_OpenFont(style.bold ? kFontBold : kFontRegular, size);
+        if (!font) {
+            texts_.erase(key);
+            return nullptr;
+        }
+    }
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* raw =
+        wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(static_cast<TTF_Font*>(font), text.c_str(),
+                                                       white, Uint32(wrapWidth))
+                      : TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font), text.c_str(), white);
+    if (!raw) {
+        texts_.erase(key);
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(raw);
+    if (!s) {
+        texts_.erase(key);
+        return nullptr;
+    }
+    slot = std::make_unique<TextEntry>();
+    slot->width = s->w;
+    slot->height = s->h;
+    slot->lastUsed = frame_;
+    glGenTextures(1, &slot->id);
+    glBindTexture(GL_TEXTURE_2D, slot->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, s->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SDL_FreeSurface(s);
+    return slot.get();
+}
+
+void GlRenderer::DrawText(const ScreenRect& r, const std::string& text, const TextStyle& style) {
+    if (text.empty()) return;
+    TextEntry* e = TextFor(text, style, style.wrap ? std::max(1, int(r.width)) : 0);
+    if (!e) return;
+    float w = float(e->width), h = float(e->height);
+    int col = int(style.anchor) % 3, row = int(style.anchor) / 3;  // row 0 = upper
+    float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+    float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
+    Quad({std::round(x), std::round(y), w, h}, e->id, style.color, {0, 0, 1, 1}, true);
+}
+
+void GlRenderer::ApplyClip() {
+    if (clips_.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const ScreenRect& c = clips_.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(std::floor(c.x)), GLint(std::floor(c.y)),
+              GLsizei(std::max(0.0f, std::ceil(c.width))),
+              GLsizei(std::max(0.0f, std::ceil(c.height))));
+}
+
+void GlRenderer::PushClip(const ScreenRect& r) {
+    ScreenRect c = r;
+    if (!clips_.empty()) {
+        const ScreenRect& p = clips_.back();
+        float x0 = std::max(p.x, r.x), y0 = std::max(p.y, r.y);
+        float x1 = std::min(p.x + p.width, r.x + r.width),
+              y1 = std::min(p.y + p.height, r.y + r.height);
+        c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips_.push_back(c);
+    ApplyClip();
+}
+
+void GlRenderer::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    ApplyClip();
+}
+
+void GlRenderer::PushAlpha(float a) {
+    alphas_.push_back(std::clamp(a, 0.0f, 1.0f));
+}
+void GlRenderer::PopAlpha() {
+    if (!alphas_.empty()) alphas_.pop_back();
+}
+
+std::shared_ptr<Texture> GlRenderer::ReadScreen() const {
+    auto tex = std::make_shared<Texture>(width_, height_, "Screen");
+    std::vector<uint8_t> rows(size_t(width_) * size_t(height_) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    size_t stride = size_t(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(rows.data() + size_t(height_ - 1 - y) * stride, stride,
+                    tex->pixels().data() + size_t(y) * stride);
+    for (size_t i = 3; i < tex->pixels().size(); i += 4) tex->pixels()[i] = 255;
+    tex->MarkChanged();
+    return tex;
+}
+
+void GlRenderer::CollectGarbage() {
+    const uint64_t keep = 120;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->source.expired() || frame_ - it->second->lastUsed > keep) {
+            glDeleteTextures(1, &it->second->id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second->lastUsed > keep) {
+            glDeleteTextures(1, &it->second->id);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (it->second->source.expired()) {
+            glDeleteFramebuffers(1, &it->second->fbo);
+            glDeleteTextures(1, &it->second->color);
+            glDeleteRenderbuffers(1, &it->second->depth);
+            it = targets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace rig

@@ -1,0 +1,129 @@
+#pragma once
+// The window back end of the engine: an SDL2 window with an OpenGL 3.3 core context
+// (it runs on Mesa's software renderer), input from SDL fed into rig::Input, drawing of
+// the 3D scene and the UI, text through SDL2_ttf, sprites through SDL2_image, PNG
+// screenshots and audio where a device exists. Linked by the game executable only.
+//
+// This header: the OpenGL renderer. It draws the cameras' views of what the engine keeps
+// (render-texture cameras first, then the screen), then the overlay (the UI), in screen
+// pixels with the origin at the bottom left.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Color.h"
+#include "engine/Texture.h"
+#include "engine/render/Graphics.h"
+
+namespace rig {
+
+class Mesh;
+class Material;
+
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;  // pixels, bottom-left origin
+    bool Contains(glm::vec2 p) const {
+        return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+    }
+};
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+struct TextStyle {
+    int pixelSize = 24;
+    bool bold = false;
+    Color color = Color::black();
+    TextAnchor anchor = TextAnchor::MiddleCenter;
+    bool wrap = true;
+};
+
+class GlRenderer : public IRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Needs a current OpenGL 3.3 context. False with a reason on failure.
+    bool Init(std::string* error);
+    void SetScreenSize(int width, int height);
+
+    void RenderFrame() override;
+    void RenderCamera(Camera& camera) override;
+
+    // The overlay (the UI), drawn after the 3D views each frame.
+    using OverlayFn = std::function<void(GlRenderer&)>;
+    void SetOverlay(OverlayFn fn) { overlay_ = std::move(fn); }
+    // Skips the 3D views (the benchmark's UI-only frames).
+    void SetDraw3D(bool on) { draw3D_ = on; }
+
+    // Overlay drawing, valid inside the overlay function.
+    void FillRect(const ScreenRect& r, Color c);
+    // uv: x, y, width, height in 0..1 of the texture, v up.
+    void DrawTexture(const ScreenRect& r, const std::shared_ptr<Texture>& tex, Color tint,
+                     glm::vec4 uv = {0, 0, 1, 1});
+    void DrawSprite(const ScreenRect& r, const std::shared_ptr<Sprite>& sprite, Color tint);
+    void DrawText(const ScreenRect& r, const std::string& text, const TextStyle& style);
+    // Clips to the intersection with the current clip (scroll-view masks).
+    void PushClip(const ScreenRect& r);
+    void PopClip();
+    // Multiplies the alpha of what follows (canvas groups); nests.
+    void PushAlpha(float a);
+    void PopAlpha();
+
+    // The screen's pixels as drawn so far (row 0 at the top).
+    std::shared_ptr<Texture> ReadScreen() const;
+
+    // Frees textures unused for a while (called once per frame).
+    void CollectGarbage();
+
+private:
+    struct GpuMesh;
+    struct GpuTexture;
+    struct RenderTarget;
+    struct TextEntry;
+
+    void DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height);
+    GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
+    unsigned TextureFor(const std::shared_ptr<Texture>& tex);
+    RenderTarget& TargetFor(const std::shared_ptr<Texture>& tex);
+    TextEntry* TextFor(const std::string& text, const TextStyle& style, int wrapWidth);
+    std::shared_ptr<Texture> SpriteTexture(const std::shared_ptr<Sprite>& sprite);
+    void Quad(const ScreenRect& r, unsigned texture, Color c, glm::vec4 uv, bool alphaOnly);
+    void ApplyClip();
+
+    int width_ = 1280, height_ = 720;
+    bool ready_ = false;
+    bool draw3D_ = true;
+    OverlayFn overlay_;
+    unsigned meshProgram_ = 0, quadProgram_ = 0;
+    unsigned quadVao_ = 0, quadVbo_ = 0;
+    unsigned whiteTexture_ = 0;
+    std::shared_ptr<const Mesh> spriteQuad_;
+    std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+    std::unordered_map<const Texture*, std::unique_ptr<RenderTarget>> targets_;
+    std::unordered_map<std::string, std::unique_ptr<TextEntry>> texts_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> spriteFiles_;
+    std::vector<ScreenRect> clips_;
+    std::vector<float> alphas_;
+    std::unordered_map<int, void*> fonts_;  // by pixel size * 2 + bold
+    uint64_t frame_ = 0;
+};
+
+}  // namespace rig
