@@ -554,7 +554,7 @@ void GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, i
         glUniform1i(uHasPaint, 0);
         glUniform1f(uExtrude, 0.0f);
         for (SpriteRenderer* s : scene.sprites) {
-            auto tex = SpriteTexture(s->sprite());
+            auto tex = SpriteTexture(s->sprite().get());
             float w = float(tex ? tex->width() : 100) / s->pixelsPerUnit();
             float h = float(tex ? tex->height() : 100) / s->pixelsPerUnit();
             glm::mat4 model =
@@ -651,8 +651,7 @@ void GlRenderer::RenderFrame() {
     CollectGarbage();
 }
 
-void GlRenderer::Quad(const ScreenRect& r, unsigned texture, Color c, glm::vec4 uv,
-                      bool alphaOnly) {
+void GlRenderer::Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bool alphaOnly) {
     if (r.width <= 0 || r.height <= 0) return;
     float a = 1.0f;
     for (float f : alphas_) a *= f;
@@ -672,18 +671,18 @@ void GlRenderer::Quad(const ScreenRect& r, unsigned texture, Color c, glm::vec4 
     glBindVertexArray(0);
 }
 
-void GlRenderer::FillRect(const ScreenRect& r, Color c) {
+void GlRenderer::FillRect(const Rect& r, Color c) {
     Quad(r, whiteTexture_, c, {0, 0, 1, 1}, false);
 }
 
-void GlRenderer::DrawTexture(const ScreenRect& r, const std::shared_ptr<Texture>& tex, Color tint,
+void GlRenderer::DrawTexture(const Rect& r, const std::shared_ptr<Texture>& tex, Color tint,
                              glm::vec4 uv) {
     // A camera's target has its bottom row first (as drawn), other textures their top row.
     if (tex && targets_.count(tex.get())) uv = {uv.x, 1.0f - uv.y, uv.z, -uv.w};
     Quad(r, TextureFor(tex), tint, uv, false);
 }
 
-std::shared_ptr<Texture> GlRenderer::SpriteTexture(const std::shared_ptr<Sprite>& sprite) {
+std::shared_ptr<Texture> GlRenderer::SpriteTexture(const Sprite* sprite) {
     if (!sprite) return nullptr;
     if (sprite->texture) return sprite->texture;
     if (sprite->path.empty()) return nullptr;
@@ -717,8 +716,7 @@ std::shared_ptr<Texture> GlRenderer::SpriteTexture(const std::shared_ptr<Sprite>
     return it->second;
 }
 
-void GlRenderer::DrawSprite(const ScreenRect& r, const std::shared_ptr<Sprite>& sprite,
-                            Color tint) {
+void GlRenderer::DrawSprite(const Rect& r, const Sprite* sprite, Color tint) {
     auto tex = SpriteTexture(sprite);
     if (tex) {
         Quad(r, TextureFor(tex), tint, {0, 0, 1, 1}, false);
@@ -789,7 +787,7 @@ GlRenderer::TextEntry* GlRenderer::TextFor(const std::string& text, const TextSt
     return slot.get();
 }
 
-void GlRenderer::DrawText(const ScreenRect& r, const std::string& text, const TextStyle& style) {
+void GlRenderer::DrawText(const Rect& r, const std::string& text, const TextStyle& style) {
     if (text.empty()) return;
     TextEntry* e = TextFor(text, style, style.wrap ? std::max(1, int(r.width)) : 0);
     if (!e) return;
@@ -805,17 +803,17 @@ void GlRenderer::ApplyClip() {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const ScreenRect& c = clips_.back();
+    const Rect& c = clips_.back();
     glEnable(GL_SCISSOR_TEST);
     glScissor(GLint(std::floor(c.x)), GLint(std::floor(c.y)),
               GLsizei(std::max(0.0f, std::ceil(c.width))),
               GLsizei(std::max(0.0f, std::ceil(c.height))));
 }
 
-void GlRenderer::PushClip(const ScreenRect& r) {
-    ScreenRect c = r;
+void GlRenderer::PushClip(const Rect& r) {
+    Rect c = r;
     if (!clips_.empty()) {
-        const ScreenRect& p = clips_.back();
+        const Rect& p = clips_.back();
         float x0 = std::max(p.x, r.x), y0 = std::max(p.y, r.y);
         float x1 = std::min(p.x + p.width, r.x + r.width),
               y1 = std::min(p.y + p.height, r.y + r.height);

@@ -19,30 +19,13 @@
 #include "engine/Color.h"
 #include "engine/Texture.h"
 #include "engine/render/Graphics.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace rig {
 
 class Mesh;
 class Material;
-
-struct ScreenRect {
-    float x = 0, y = 0, width = 0, height = 0;  // pixels, bottom-left origin
-    bool Contains(glm::vec2 p) const {
-        return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
-    }
-};
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 
 struct TextStyle {
     int pixelSize = 24;
@@ -73,14 +56,14 @@ public:
     void SetDraw3D(bool on) { draw3D_ = on; }
 
     // Overlay drawing, valid inside the overlay function.
-    void FillRect(const ScreenRect& r, Color c);
+    void FillRect(const Rect& r, Color c);
     // uv: x, y, width, height in 0..1 of the texture, v up.
-    void DrawTexture(const ScreenRect& r, const std::shared_ptr<Texture>& tex, Color tint,
+    void DrawTexture(const Rect& r, const std::shared_ptr<Texture>& tex, Color tint,
                      glm::vec4 uv = {0, 0, 1, 1});
-    void DrawSprite(const ScreenRect& r, const std::shared_ptr<Sprite>& sprite, Color tint);
-    void DrawText(const ScreenRect& r, const std::string& text, const TextStyle& style);
+    void DrawSprite(const Rect& r, const Sprite* sprite, Color tint);
+    void DrawText(const Rect& r, const std::string& text, const TextStyle& style);
     // Clips to the intersection with the current clip (scroll-view masks).
-    void PushClip(const ScreenRect& r);
+    void PushClip(const Rect& r);
     void PopClip();
     // Multiplies the alpha of what follows (canvas groups); nests.
     void PushAlpha(float a);
@@ -103,8 +86,8 @@ private:
     unsigned TextureFor(const std::shared_ptr<Texture>& tex);
     RenderTarget& TargetFor(const std::shared_ptr<Texture>& tex);
     TextEntry* TextFor(const std::string& text, const TextStyle& style, int wrapWidth);
-    std::shared_ptr<Texture> SpriteTexture(const std::shared_ptr<Sprite>& sprite);
-    void Quad(const ScreenRect& r, unsigned texture, Color c, glm::vec4 uv, bool alphaOnly);
+    std::shared_ptr<Texture> SpriteTexture(const Sprite* sprite);
+    void Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bool alphaOnly);
     void ApplyClip();
 
     int width_ = 1280, height_ = 720;
@@ -120,7 +103,7 @@ private:
     std::unordered_map<const Texture*, std::unique_ptr<RenderTarget>> targets_;
     std::unordered_map<std::string, std::unique_ptr<TextEntry>> texts_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> spriteFiles_;
-    std::vector<ScreenRect> clips_;
+    std::vector<Rect> clips_;
     std::vector<float> alphas_;
     std::unordered_map<int, void*> fonts_;  // by pixel size * 2 + bold
     uint64_t frame_ = 0;

@@ -12,6 +12,8 @@
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/render/Png.h"
+#include "engine/sdl/UiDrawer.h"
+#include "engine/ui/Canvas.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -117,6 +119,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     w->renderer_ = std::make_shared<GlRenderer>();
     std::string why;
     if (!w->renderer_->Init(&why)) return fail("renderer: " + why);
+    w->renderer_->SetOverlay(&UiDrawer::Draw);
     w->UpdateSize();
     w->audio_ = StartAudio(&w->audioDevice_);
     Debug::Log(std::string("Window ") + std::to_string(w->width_) + "x" +
@@ -153,6 +156,7 @@ void Window::UpdateSize() {
     scaleX_ = ww > 0 ? float(width_) / float(ww) : 1.0f;
     scaleY_ = wh > 0 ? float(height_) / float(wh) : 1.0f;
     Screen::SetResolution(width_, height_);
+    Canvas::SetScreenSize({float(width_), float(height_)});
     renderer_->SetScreenSize(width_, height_);
     if (onResize_) onResize_(width_, height_);
 }

@@ -8,6 +8,9 @@
 #include "engine/render/Png.h"
 #include "engine/render/Renderers.h"
 #include "engine/sdl/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/testing/TestSupport.h"
 
 // Mesa's software driver leaves a few small allocations behind when it unloads, from
@@ -62,10 +65,41 @@ TEST_F(ScreenshotTest, FlatRectangleAndLitBoxLandWhereExpected) {
     GameObject* sun = GameObject::Create("Sun");
     auto* light = sun->AddComponent<Light>();
     light->SetIntensity(0.5f);
-    // A flat rectangle in the overlay: 40x30 pixels at the bottom-left corner.
-    window->renderer().SetOverlay([](GlRenderer& r) {
-        r.FillRect({0, 0, 40, 30}, Color(0.2f, 0.4f, 0.8f));
-    });
+    // The UI: a flat 40x30 rectangle at the bottom-left corner, and a white label panel
+    // with black text at the top-left, inside a half-transparent group.
+    GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto place = [&](const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+        GameObject* go = GameObject::Create<RectTransform>(name, canvas->transform());
+        auto* rt = static_cast<RectTransform*>(go->transform());
+        rt->SetAnchorMin(anchor);
+        rt->SetAnchorMax(anchor);
+        rt->SetPivot(anchor);
+        rt->SetAnchoredPosition(pos);
+        rt->SetSizeDelta(size);
+        return go;
+    };
+    place("Flat", {0, 0}, {0, 0}, {40, 30})->AddComponent<Image>()->color = Color(0.2f, 0.4f, 0.8f);
+    GameObject* panel = place("Panel", {0, 1}, {0, 0}, {100, 40});
+    panel->AddComponent<Image>()->color = Color::white();
+    GameObject* label = GameObject::Create<RectTransform>("Label", panel->transform());
+    auto* lrt = static_cast<RectTransform*>(label->transform());
+    lrt->SetAnchorMin({0, 0});
+    lrt->SetAnchorMax({1, 1});
+    lrt->SetSizeDelta({0, 0});
+    auto* text = label->AddComponent<Text>();
+    text->SetText("Hello");
+    text->fontSize = 24;
+    text->color = Color::black();
+    text->alignment = TextAnchor::MiddleCenter;
+    GameObject* faded = place("Faded", {1, 1}, {0, 0}, {50, 50});
+    faded->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* inner = GameObject::Create<RectTransform>("Inner", faded->transform());
+    auto* irt = static_cast<RectTransform*>(inner->transform());
+    irt->SetAnchorMin({0, 0});
+    irt->SetAnchorMax({1, 1});
+    irt->SetSizeDelta({0, 0});
+    inner->AddComponent<Image>()->color = Color::white();
 
     Frames(2);
     testing::TempDir out;
@@ -81,6 +115,8 @@ TEST_F(ScreenshotTest, FlatRectangleAndLitBoxLandWhereExpected) {
         {"background beside the box", 160 + 45, 120, 0, 0, 51},
         {"flat rectangle", 10, 239 - 10, 51, 102, 204},
         {"just above the rectangle", 10, 239 - 35, 0, 0, 51},
+        {"label panel", 3, 3, 255, 255, 255},
+        {"white at half alpha over the background", 300, 20, 128, 128, 153},
     };
     for (const auto& p : probes) {
         Color px = img->GetPixel(p.x, p.y);
@@ -88,6 +124,12 @@ TEST_F(ScreenshotTest, FlatRectangleAndLitBoxLandWhereExpected) {
         EXPECT_NEAR(px.g * 255, p.g, 4) << p.what;
         EXPECT_NEAR(px.b * 255, p.b, 4) << p.what;
     }
+    // The label's glyphs: dark pixels in the middle of the white panel, none at its edge.
+    int dark = 0;
+    for (int y = 5; y < 35; ++y)
+        for (int x = 20; x < 80; ++x) dark += img->GetPixel(x, y).r < 0.5f;
+    EXPECT_GT(dark, 40);
+    EXPECT_LT(dark, 60 * 30 / 2);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "engine/sdl/UiDrawer.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/sdl/GlRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace rig {
+namespace {
+
+struct Painter {
+    GlRenderer& r;
+
+    void Clip(const Graphic& g, bool& pushed) {
+        pushed = false;
+        if (auto clip = g.clipRect()) {
+            r.PushClip(*clip);
+            pushed = true;
+        }
+    }
+
+    void DrawImage(const Image& img, Rect rect, Color c) {
+        glm::vec4 uv{0, 0, 1, 1};
+        if (img.type == ImageType::Filled && img.fillAmount() < 1.0f) {
+            float f = img.fillAmount();
+            bool vertical = img.fillMethod == FillMethod::Vertical;
+            // Radial fills are shown as the matching straight fill.
+            if (img.fillMethod != FillMethod::Horizontal && !vertical) vertical = true;
+            bool fromEnd = img.fillOrigin == 1;
+            if (vertical) {
+                float h = rect.height * f;
+                if (fromEnd) rect.y += rect.height - h;
+                rect.height = h;
+                uv = {0, fromEnd ? 1 - f : 0, 1, f};
+            } else {
+                float w = rect.width * f;
+                if (fromEnd) rect.x += rect.width - w;
+                rect.width = w;
+                uv = {fromEnd ? 1 - f : 0, 0, f, 1};
+            }
+        }
+        if (img.sprite && img.sprite->texture)
+            r.DrawTexture(rect, img.sprite->texture, c, uv);
+        else if (img.sprite)
+            r.DrawSprite(rect, img.sprite, c);
+        else
+            r.FillRect(rect, c);
+    }
+
+    void DrawText(const Text& t, Rect rect, Color c, float scale, bool shadow) {
+        auto runs = t.Runs();
+        std::string visible;
+        Color color = c;
+        bool first = true;
+        bool bold = t.fontStyle == FontStyle::Bold || t.fontStyle == FontStyle::BoldAndItalic;
+        for (const TextRun& run : runs) {
+            if (run.isSprite) continue;
+            if (first) {
+                if (!shadow) {
+                    color = run.color;
+                    color.a *= c.a / std::max(1e-6f, t.color.a);
+                }
+                bold = bold || run.bold;
+                first = false;
+            }
+            visible += run.text;
+        }
+        TextStyle st;
+        st.pixelSize = std::max(4, int(float(t.fontSize) * scale + 0.5f));
+        st.bold = bold;
+        st.color = color;
+        st.anchor = t.alignment;
+        st.wrap = t.wrap;
+        r.DrawText(rect, visible, st);
+    }
+
+    void Node(GameObject* go) {
+        if (!go->activeInHierarchy()) return;
+        auto* rt = dynamic_cast<RectTransform*>(go->transform());
+        if (rt) {
+            auto* mask = go->GetComponent<Mask>();
+            bool hideOwn = mask && mask->enabled() && !mask->showMaskGraphic;
+            if (auto* g = go->GetComponent<Graphic>(); g && g->isActiveAndEnabled() && !hideOwn)
+                DrawGraphic(*g, *rt);
+        }
+        for (Transform* child : go->transform()->Children())
+            if (child && child->alive()) Node(child->gameObject());
+    }
+
+    void DrawGraphic(const Graphic& g, const RectTransform& rt) {
+        Rect rect = rt.worldRect();
+        Color c = g.drawColor();
+        if (c.a <= 0.0f) return;
+        bool clipped = false;
+        Clip(g, clipped);
+        glm::vec2 scale = rt.pixelScale();
+        if (auto* shadow = g.GetComponent<Shadow>(); shadow && shadow->isActiveAndEnabled()) {
+            Color sc = shadow->effectColor;
+            if (shadow->useGraphicAlpha) sc.a *= c.a;
+            Rect s = rect;
+            s.x += shadow->effectDistance.x * scale.x;
+            s.y += shadow->effectDistance.y * scale.y;
+            Draw(g, s, sc, scale.y, true);
+        }
+        Draw(g, rect, c, scale.y, false);
+        if (clipped) r.PopClip();
+    }
+
+    void Draw(const Graphic& g, Rect rect, Color c, float scale, bool shadow) {
+        if (auto* img = dynamic_cast<const Image*>(&g)) {
+            if (shadow)
+                r.FillRect(rect, c);
+            else
+                DrawImage(*img, rect, c);
+        } else if (auto* raw = dynamic_cast<const RawImage*>(&g)) {
+            if (shadow || !raw->texture)
+                r.FillRect(rect, c);
+            else
+                r.DrawTexture(
+                    rect, raw->texture, c,
+                    {raw->uvRect.x, raw->uvRect.y, raw->uvRect.width, raw->uvRect.height});
+        } else if (auto* text = dynamic_cast<const Text*>(&g)) {
+            DrawText(*text, rect, c, scale, shadow);
+        }
+    }
+};
+
+}  // namespace
+
+void UiDrawer::Draw(GlRenderer& renderer) {
+    if (!World::CurrentOrNull()) return;
+    std::vector<Canvas*> roots;
+    for (Canvas* c : GameObject::FindObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled() && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
+            roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    Painter p{renderer};
+    for (Canvas* c : roots) p.Node(c->gameObject());
+}
+
+}  // namespace rig

@@ -1,0 +1,18 @@
+#pragma once
+// Draws the UI model with the OpenGL renderer: every active root canvas (by sorting
+// order) and its tree in sibling order; images with sprites, placeholders or flat
+// colours (horizontal and vertical fills), raw images (camera textures too), text
+// labels, drop shadows, masks as scissor rectangles, and canvas-group alpha.
+// Text is drawn as its visible characters in the colour of its first run; inline
+// sprites in rich text are left out.
+
+namespace rig {
+
+class GlRenderer;
+
+class UiDrawer {
+public:
+    static void Draw(GlRenderer& renderer);
+};
+
+}  // namespace rig
