@@ -1,15 +1,21 @@
-// rigsmith: the game. Runs headless (--headless) for a number of frames or seconds;
-// the window comes from the SDL back end when there is a display.
+// rigsmith: the game. Opens a window where there is a display and runs headless
+// otherwise (or with --headless), for a number of frames or seconds, a scenario script,
+// or until asked to quit; --screenshot renders a few frames and writes the last as PNG.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "app/GameSetup.h"
+#include "app/scenario/ScenarioRunner.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/render/Graphics.h"
+#include "engine/sdl/Window.h"
 
 namespace {
 
@@ -19,6 +25,8 @@ struct Options {
     double seconds = -1;
     bool help = false;
     std::string dataDir;
+    std::string screenshot;
+    std::string scenario;
     std::string error;
 };
 
@@ -33,7 +41,17 @@ void PrintHelp() {
         "  --frames N           stop after N frames\n"
         "  --seconds S          stop after S seconds of game time\n"
         "  --data-dir DIR       keep saved data in DIR (default: $XDG_DATA_HOME/rigsmith)\n"
+        "  --screenshot FILE    render N frames (--frames, default 3) and write the last as PNG\n"
+        "  --scenario FILE      run a scenario script headless; exit 1 at the first failure\n"
         "  --help               show this help\n");
+}
+
+bool WholeNumber(const char* v, long& out) {
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (end == v || *end || n < 0) return false;
+    out = n;
+    return true;
 }
 
 Options Parse(int argc, char** argv) {
@@ -52,17 +70,106 @@ Options Parse(int argc, char** argv) {
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
-            if (const char* v = next()) o.frames = std::strtol(v, nullptr, 10);
+            if (const char* v = next())
+                if (!WholeNumber(v, o.frames)) o.error = "--frames needs a whole number";
         } else if (a == "--seconds") {
-            if (const char* v = next()) o.seconds = std::strtod(v, nullptr);
+            if (const char* v = next()) {
+                char* end = nullptr;
+                o.seconds = std::strtod(v, &end);
+                if (end == v || *end || o.seconds < 0) o.error = "--seconds needs a number";
+            }
         } else if (a == "--data-dir") {
             if (const char* v = next()) o.dataDir = v;
+        } else if (a == "--screenshot") {
+            if (const char* v = next()) o.screenshot = v;
+        } else if (a == "--scenario") {
+            if (const char* v = next()) o.scenario = v;
         } else {
             o.error = "unknown option " + a;
         }
         if (!o.error.empty()) break;
     }
+    if (o.error.empty() && !o.screenshot.empty() && !o.scenario.empty())
+        o.error = "--screenshot and --scenario cannot be combined";
     return o;
+}
+
+bool Done(const Options& opt, long frame, const rig::World& world) {
+    if (rig::Application::QuitRequested()) return true;
+    if (opt.frames >= 0 && frame >= opt.frames) return true;
+    if (opt.seconds >= 0 && world.time() >= opt.seconds) return true;
+    return false;
+}
+
+int RunHeadless(const Options& opt, rig::World& world) {
+    const float dt = 1.0f / 60.0f;
+    long frame = 0;
+    auto last = std::chrono::steady_clock::now();
+    while (!Done(opt, frame, world)) {
+        world.Tick(dt);
+        ++frame;
+        if (opt.frames < 0 && opt.seconds < 0) {
+            // Interactive headless run: keep real time.
+            auto target = last + std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(target);
+            last = target;
+        }
+    }
+    rig::Debug::Log("rigsmith: ran " + std::to_string(frame) + " frames");
+    return 0;
+}
+
+int RunWindow(const Options& opt, rig::World& world, rig::Window& window) {
+    rig::Graphics::SetRenderer(window.sharedRenderer());
+    using clock = std::chrono::steady_clock;
+    long frame = 0;
+    auto last = clock::now();
+    while (!Done(opt, frame, world)) {
+        if (!window.PumpEvents(&world)) break;
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        world.Tick(std::clamp(dt, 0.0f, 0.1f));
+        window.Present();
+        ++frame;
+        int fps = rig::Application::targetFrameRate();
+        auto budget = std::chrono::microseconds(1'000'000 / (fps > 0 ? fps : 60));
+        std::this_thread::sleep_until(now + budget);
+    }
+    rig::Graphics::SetRenderer(nullptr);
+    rig::Debug::Log("rigsmith: ran " + std::to_string(frame) + " frames");
+    return 0;
+}
+
+int RunScreenshot(const Options& opt, rig::World& world) {
+    // With no display, SDL renders offscreen.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string error;
+    rig::WindowOptions wo;
+    wo.hidden = true;
+    auto window = rig::Window::Open(wo, &error);
+    if (!window) {
+        std::fprintf(stderr, "rigsmith: cannot render a screenshot: %s\n", error.c_str());
+        return 3;
+    }
+    rig::Graphics::SetRenderer(window->sharedRenderer());
+    long frames = opt.frames > 0 ? opt.frames : 3;
+    for (long i = 0; i < frames; ++i) {
+        window->PumpEvents(&world);
+        world.Tick(1.0f / 60.0f);
+        if (i + 1 < frames) window->Present();
+    }
+    bool ok = window->SaveScreenshot(opt.screenshot);
+    rig::Graphics::SetRenderer(nullptr);
+    if (!ok) {
+        std::fprintf(stderr, "rigsmith: could not write %s\n", opt.screenshot.c_str());
+        return 1;
+    }
+    std::printf("rigsmith: wrote %s (%dx%d, %ld frames)\n", opt.screenshot.c_str(), window->width(),
+                window->height(), frames);
+    return 0;
 }
 
 }  // namespace
@@ -78,27 +185,31 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!opt.dataDir.empty()) rig::Application::SetPersistentDataPath(opt.dataDir);
-    if (!opt.headless) std::puts("rigsmith: no window back end yet; running headless");
 
     rig::World world;
-    world.SetBuildList({"GameLoading", "Main"});
-    world.LoadScene(0);
+    SetUpGame(world);
 
-    const float dt = 1.0f / 60.0f;
-    long frame = 0;
-    auto last = std::chrono::steady_clock::now();
-    while (!rig::Application::QuitRequested()) {
-        if (opt.frames >= 0 && frame >= opt.frames) break;
-        if (opt.seconds >= 0 && world.time() >= opt.seconds) break;
-        world.Tick(dt);
-        ++frame;
-        if (opt.frames < 0 && opt.seconds < 0) {
-            // Interactive headless run: keep real time.
-            auto target = last + std::chrono::microseconds(16667);
-            std::this_thread::sleep_until(target);
-            last = target;
+    if (!opt.scenario.empty()) {
+        // Scenarios run headless and load their scenes themselves.
+        rig::ScenarioRunner runner(world);
+        rig::ScenarioResult r = runner.RunFile(opt.scenario);
+        if (!r.ok) {
+            std::fprintf(stderr, "%s\n", r.message.c_str());
+            return r.exitCode;
         }
+        std::printf("rigsmith: %s passed (%d steps)\n", opt.scenario.c_str(), r.steps);
+        return 0;
     }
-    rig::Debug::Log("rigsmith: ran " + std::to_string(frame) + " frames");
-    return 0;
+
+    world.LoadScene(0);
+    if (!opt.screenshot.empty()) return RunScreenshot(opt, world);
+    if (opt.headless) return RunHeadless(opt, world);
+
+    std::string error;
+    auto window = rig::Window::Open({}, &error);
+    if (!window) {
+        std::printf("rigsmith: no window (%s); running headless\n", error.c_str());
+        return RunHeadless(opt, world);
+    }
+    return RunWindow(opt, world, *window);
 }

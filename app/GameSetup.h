@@ -1,0 +1,10 @@
+#pragma once
+// What every run of the game sets up in its World before the first scene loads: the
+// build list, the engine systems (collider pointer events, rendering), sprite loading.
+// Shared by the window, headless and scenario runs.
+
+namespace rig {
+class World;
+}
+
+void SetUpGame(rig::World& world);

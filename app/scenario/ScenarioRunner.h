@@ -1,0 +1,40 @@
+#pragma once
+// Scenario scripts: text files that drive the headless game as a player would, one step
+// a line (docs/scenarios.md has the format). The runner feeds taps, drags, keys and text
+// through rig::Input, steps the World's frames and checks expectations, stopping at the
+// first one that fails.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rig {
+
+class World;
+
+struct ScenarioResult {
+    bool ok = true;
+    int line = 0;         // the failing line (1-based), 0 when all passed
+    std::string message;  // "file:line: what failed"
+    int exitCode = 0;     // 0 passed, 1 an expectation or step failed, 2 a line was not understood
+    int steps = 0;        // steps run
+};
+
+class ScenarioRunner {
+public:
+    explicit ScenarioRunner(World& world);
+    ~ScenarioRunner();
+    ScenarioRunner(const ScenarioRunner&) = delete;
+    ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+
+    ScenarioResult RunFile(const std::string& path);
+    ScenarioResult Run(const std::string& script, const std::string& name = "scenario");
+
+    float frameSeconds = 1.0f / 60.0f;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace rig

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "app/scenario/ScenarioRunner.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Physics.h"
+#include "engine/render/PointerEvents.h"
+#include "engine/testing/TestSupport.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "services/PlayerPrefs.h"
+
+namespace rig {
+namespace {
+
+// A button that counts its clicks into a label and the saved record.
+class PlayButton : public MonoBehaviour, public IPointerClickHandler {
+public:
+    Ref<Text> label;
+    int clicks = 0;
+    void OnPointerClick(PointerEventData&) override {
+        ++clicks;
+        label->SetText("Clicked " + std::to_string(clicks));
+        PlayerPrefs::SetString("User", "{\"clicks\":" + std::to_string(clicks) + "}");
+        Debug::Log("Play clicked");
+    }
+};
+
+// Logs how long it was held, and where a drag ended.
+class Handle : public MonoBehaviour,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IBeginDragHandler,
+               public IDragHandler,
+               public IEndDragHandler {
+public:
+    double downAt = 0;
+    void OnPointerDown(PointerEventData&) override { downAt = Time::unscaledTime(); }
+    void OnPointerUp(PointerEventData&) override {
+        Debug::Log("held " + std::to_string(int(std::round(Time::unscaledTime() - downAt))));
+    }
+    void OnBeginDrag(PointerEventData&) override {}
+    void OnDrag(PointerEventData&) override {}
+    void OnEndDrag(PointerEventData& e) override {
+        Debug::Log("dropped at " + std::to_string(int(e.position.x)));
+    }
+};
+
+class Box : public MonoBehaviour, public ColliderPointerHandler {
+public:
+    void OnMouseUpAsButton() override { Debug::Log("Box tapped"); }
+};
+
+class Back : public MonoBehaviour {
+public:
+    void Update() override {
+        if (Input::GetKeyDown(KeyCode::Escape)) Debug::Log("Back pressed");
+        if (Time::time() >= 2.0 && !logged) {
+            logged = true;
+            Debug::Log("two seconds of game time");
+        }
+    }
+    bool logged = false;
+};
+
+class ScenarioRunnerTest : public testing::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Canvas::SetScreenSize({1920, 1080});
+        ColliderPointerEvents::Install(*world);
+        world->SetBuildList({"Empty", "Fixture"});
+        world->RegisterSceneBuilder("Empty", [] {});
+        world->RegisterSceneBuilder("Fixture", [] { Build(); });
+    }
+
+    static GameObject* Rect(const std::string& name, GameObject* parent, glm::vec2 pos,
+                            glm::vec2 size) {
+        GameObject* go = GameObject::Create<RectTransform>(name, parent->transform());
+        auto* rt = static_cast<RectTransform*>(go->transform());
+        rt->SetAnchoredPosition(pos);
+        rt->SetSizeDelta(size);
+        return go;
+    }
+
+    static void Build() {
+        GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<CanvasScaler>();
+        GameObject* label = Rect("Label", canvas, {0, 300}, {400, 60});
+        auto* text = label->AddComponent<Text>();
+        text->SetText("Not clicked");
+        GameObject* play = Rect("Play Button", canvas, {-400, 0}, {200, 80});
+        play->AddComponent<Image>();
+        play->AddComponent<PlayButton>()->label = text;
+        GameObject* handle = Rect("Handle", canvas, {400, 0}, {100, 100});
+        handle->AddComponent<Image>();
+        handle->AddComponent<Handle>();
+        GameObject* name = Rect("Name", canvas, {0, -300}, {400, 60});
+        name->AddComponent<Image>();
+        name->AddComponent<InputField>();
+        Rect("Hidden", canvas, {0, 0}, {10, 10})->SetActive(false);
+
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform()->SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>();
+        GameObject* box = GameObject::Create("Box");
+        box->transform()->SetPosition({0, -3, 0});
+        box->AddComponent<BoxCollider>();
+        box->AddComponent<Box>();
+        GameObject::Create("Keys")->AddComponent<Back>();
+    }
+};
+
+TEST_F(ScenarioRunnerTest, APassingScriptUsesEveryStep) {
+    const char* script = R"(# every kind of step
+load Fixture
+expect scene Fixture
+expect exists "Canvas/Play Button"
+expect missing Canvas/Nothing
+expect inactive Canvas/Hidden
+expect active Canvas/Label
+expect text Canvas/Label == "Not clicked"
+tap "Canvas/Play Button"
+tap "Canvas/Play Button"
+expect text Canvas/Label contains "2"
+expect user contains "\"clicks\":2"
+expect pref User contains "clicks"
+expect log contains "Play clicked"
+longpress Canvas/Handle 2
+expect log contains "held 2"
+drag Canvas/Handle 1500,540
+expect log contains "dropped at 1500"
+tap Box
+expect log contains "Box tapped"
+type Canvas/Name "Ada"
+expect text Canvas/Name == "Ada"
+escape
+expect log contains "Back pressed"
+timescale 2
+seconds 1
+frames 1
+expect log contains "two seconds of game time"
+load 0
+expect missing Canvas
+)";
+    ScenarioRunner runner(*world);
+    ScenarioResult r = runner.Run(script, "pass.txt");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.steps, 29);
+}
+
+struct FailCase {
+    const char* script;
+    int line;
+    int exitCode;
+    const char* message;
+};
+
+TEST_F(ScenarioRunnerTest, StopsAtTheFirstFailureWithItsLine) {
+    const FailCase cases[] = {
+        {"load Fixture\nexpect text Canvas/Label == \"Clicked 1\"\nexpect exists Canvas", 2, 1,
+         "is \"Not clicked\", expected equal to \"Clicked 1\""},
+        {"load Fixture\n\n# comment\nexpect exists Canvas/Nope\n", 4, 1,
+         "no object at \"Canvas/Nope\""},
+        {"load Fixture\ntap Canvas/Hidden", 2, 1, "\"Canvas/Hidden\" is not active"},
+        {"load Fixture\ntap Keys", 2, 1, "has no UI rectangle or collider to touch"},
+        {"load Nowhere", 1, 1, "could not be loaded"},
+        {"load Fixture\nexpect user contains \"x\"", 2, 1, "no preference \"User\""},
+        {"load Fixture\nexpect log contains \"never said\"", 2, 1, "no log line contains"},
+        {"load Fixture\ntap \"Canvas/Play Button\"\nexpect text Canvas/Label == \"Clicked 2\"", 3,
+         1, "expected equal to \"Clicked 2\""},
+        {"jump Canvas", 1, 2, "unknown step \"jump\""},
+        {"frames many", 1, 2, "whole number"},
+        {"expect text Canvas/Label \"x\"", 1, 2, "expected: expect text"},
+        {"tap \"Canvas/Play", 1, 2, "unclosed quote"},
+        {"timescale 0\nseconds 1", 2, 1, "time scale is 0"},
+    };
+    for (const auto& c : cases) {
+        ScenarioRunner runner(*world);
+        ScenarioResult r = runner.Run(c.script, "fail.txt");
+        EXPECT_FALSE(r.ok) << c.script;
+        EXPECT_EQ(r.line, c.line) << c.script;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.script;
+        EXPECT_NE(r.message.find("fail.txt:" + std::to_string(c.line) + ":"), std::string::npos)
+            << r.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        world->SetTimeScale(1);
+        world->LoadScene("Empty");
+    }
+}
+
+TEST_F(ScenarioRunnerTest, AMissingFileIsReported) {
+    ScenarioRunner runner(*world);
+    ScenarioResult r = runner.RunFile(dir->File("none.txt"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.message.find("cannot be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rig
