@@ -51,6 +51,7 @@ const std::vector<const char*>& HWFilter::KeysOf(const HWCategory& category) {
 void HWFilter::GenerateHWFilters() {
     InsertionOrderedMap<HWCategory, Options> table;
     for (const auto& r : HardWareDB::motherBoards) {
+        if (!r) continue;
         Options& keys = Entry(table, HWCategory::MB);
         AddOption(keys, MANUFACTURER, r->manufacturer);
         AddOption(keys, SOCKET, EnumController::EnumToString(r->socket));
@@ -58,6 +59,7 @@ void HWFilter::GenerateHWFilters() {
         AddOption(keys, CHIPSET, EnumController::EnumToString(r->chipset));
     }
     for (const auto& r : HardWareDB::cpus) {
+        if (!r) continue;
         Options& keys = Entry(table, HWCategory::CPU);
         AddOption(keys, MANUFACTURER, r->manufacturer);
         AddOption(keys, SOCKET, EnumController::EnumToString(r->socket));
@@ -65,39 +67,46 @@ void HWFilter::GenerateHWFilters() {
         AddOption(keys, IGPU, EnumController::EnumToString(r->integratedGPU));
     }
     for (const auto& r : HardWareDB::RAMs) {
+        if (!r) continue;
         Options& keys = Entry(table, HWCategory::RAM);
         AddOption(keys, MANUFACTURER, r->manufacturer);
         AddOption(keys, RAMTYPE, EnumName(r->ramType));
         AddOption(keys, MEMORYSIZE, r->sizeOfRAM.ToString());
     }
     for (const auto& r : HardWareDB::videoCards) {
+        if (!r) continue;
         Options& keys = Entry(table, HWCategory::VC);
         AddOption(keys, MANUFACTURER, r->manufacturer);
         AddOption(keys, MEMORYSIZE, r->memorySize.ToString());
         AddOption(keys, POWERCONNECTORS, EnumController::EnumToString(r->vcPower));
     }
     for (const auto& r : HardWareDB::HDDs) {
+        if (!r) continue;
         Options& keys = Entry(table, HWCategory::DRIVES);
         AddOption(keys, MANUFACTURER, r->manufacturer);
         AddOption(keys, MEMORYSIZE, r->size.ToString());
     }
     for (const auto& r : HardWareDB::SSDs) {
+        if (!r) continue;
         Options& keys = Entry(table, HWCategory::DRIVES);
         AddOption(keys, MANUFACTURER, r->manufacturer);
         AddOption(keys, MEMORYSIZE, r->size.ToString());
     }
     for (const auto& r : HardWareDB::PowerSupplys) {
+        if (!r) continue;
         Options& keys = Entry(table, HWCategory::PS);
         AddOption(keys, MANUFACTURER, r->manufacturer);
         AddOption(keys, POWER, Decimal(r->power));
     }
     for (const auto& r : HardWareDB::Coolers) {
+        if (!r) continue;
         Options& keys = Entry(table, HWCategory::COOLER);
         AddOption(keys, MANUFACTURER, r->manufacturer);
         AddOption(keys, COOLERTYPE, EnumController::EnumToString(r->coolerType));
         AddOption(keys, MAXCOOLINGTDP, Decimal(r->maxCoolTDP));
     }
     for (const auto& r : HardWareDB::PCCases) {
+        if (!r) continue;
         Options& keys = Entry(table, HWCategory::PCCase);
         AddOption(keys, MANUFACTURER, r->manufacturer);
         for (FormFactor ff : r->suppff)

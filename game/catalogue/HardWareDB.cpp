@@ -76,7 +76,7 @@ void TakeManufacturer(std::vector<std::shared_ptr<T>>& to, const HardWareDB::Lis
                       const std::string& manufacturer) {
     to.clear();
     for (const auto& entry : from)
-        if (entry->manufacturer == manufacturer && entry->rarity != Rarity::Exclusive)
+        if (entry && entry->manufacturer == manufacturer && entry->rarity != Rarity::Exclusive)
             to.push_back(entry);
 }
 

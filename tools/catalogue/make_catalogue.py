@@ -10,9 +10,10 @@ enumerations as numbers, nested records as objects) and writes the document.
                                                         what the tables give, or if the
                                                         tables break a rule below
 
-The rules checked with --check are those random computers depend on: every case,
-board and processor that random computers may draw finds its partners (board,
-processor, memory, cooler, power supply) under the same draw rules.
+The rules checked (on every run) are those random computers and orders depend on:
+every case, board and processor that random computers may draw finds its partners
+(board, processor, memory, cooler, power supply) under the same draw rules, and every
+such board's socket has a water cooler in the shops.
 """
 
 import json
@@ -403,7 +404,7 @@ COOLERS = [
     ("COOLERMOSTER", "HYPERION 212", "Normal", 3, 30, 4, "Box", 150, ["LGA1150", "LGA1151", "LGA1151v2", "LGA1155", "LGA2011_3", "LGA2066", "AM3_PLUS", "AM4", "FM2_PLUS"]),
     ("ZALMVN", "CNPS10X", "Normal", 4, 35, 3.5, "Box", 150, ["LGA775", "LGA1150", "LGA1151", "LGA1151v2", "LGA1155", "AM3_PLUS", "AM4"]),
     ("RMD", "WRAITH SPECTRE", "Normal", 4, 25, 3.5, "Box", 105, ["AM4", "AM3_PLUS", "FM2_PLUS"]),
-    ("COOLERMOSTER", "MASTERLIQUID 240", "Normal", 6, 80, 4, "Water", 200, ["LGA1150", "LGA1151", "LGA1151v2", "LGA1155", "LGA2066", "AM3_PLUS", "AM4"]),
+    ("COOLERMOSTER", "MASTERLIQUID 240", "Normal", 6, 80, 4, "Water", 200, ["LGA775", "LGA1150", "LGA1151", "LGA1151v2", "LGA1155", "LGA2066", "AM3_PLUS", "AM4", "FM2_PLUS"]),
     ("NZXN", "KRAKAN X53", "Rare", 8, 120, 4.5, "Water", 250, ["LGA1150", "LGA1151", "LGA1151v2", "LGA1155", "LGA2011_3", "LGA2066", "AM4", "TR4"]),
     ("DEEPCOL", "CASTLE 360", "Rare", 10, 140, 4.5, "Water", 300, ["LGA1151", "LGA1151v2", "LGA2011_3", "LGA2066", "AM4", "TR4"]),
     ("DEEPCOL", "ASSASSIN III", "Rare", 12, 90, 4.5, "Box", 280, ["LGA1151", "LGA1151v2", "LGA2011_3", "LGA2066", "AM4", "TR4"]),
@@ -567,6 +568,10 @@ def validate(doc):
             problems.append("board %s: no hard disk" % name)
         if not any(b["socket"] in c["suppSockets"] for c in coolers):
             problems.append("board %s has no cooler" % name)
+        # orders that ask for a water cooler name the board's socket too
+        if not any(b["socket"] in c["suppSockets"] and c["coolerType"] == COOLER["Water"]
+                   for c in objs["coolerList"] if c["rarity"] not in (santa, qu)):
+            problems.append("board %s has no water cooler to buy" % name)
         for c in partners:
             cpu_mhz = (c["maxSupportedDDR3Frequency"] if c["supportedRAM"]["value"] == RAMTYPE["DDR3"]
                        else c["maxSupportedDDR4Frequency"])
