@@ -80,6 +80,13 @@ def hardware(index, row):
     return rec
 
 
+def shaped(rec, shape):
+    """Entries of one look share a 3D model and a picture (pictures are also named by maker)."""
+    rec["prefabIndex"] = shape
+    rec["iconIndex"] = shape
+    return rec
+
+
 def empty_hardware():
     rec = item(0, 0, "Ancient", 0, 0, 0)
     rec.update({"manufacturer": "", "model": "", "wear": 0.0})
@@ -125,7 +132,9 @@ def power_supply(index, row):
     watts, main, cpu, sata, molex, pcie, ovp, scp = row[6:]
     rec.update({"power": watts, "mbPower": MBP[main], "cpuPower": CPUP[cpu], "countOfSATA": sata,
                 "countOfMolex": molex, "countOfPCIE_6_2": pcie, "overVP": ovp, "shortCP": scp})
-    return rec
+    # 0 ATX box, 1 small form factor, 2 quantum
+    shape = 2 if rec["rarity"] == RARITY["Quantum"] else 1 if "SFX" in rec["model"] else 0
+    return shaped(rec, shape)
 
 
 PS_RECORDS = [power_supply(i, r) for i, r in enumerate(POWER_SUPPLIES)]
@@ -169,7 +178,20 @@ def pc_case(index, row):
     rec.update({"pcPaintHash": "", "cupPaintHash": "", "colorIndex": paint,
                 "suppff": [FF[f] for f in factors], "integratedPS": own is not None,
                 "ps": supply_named(own) if own else empty_power_supply(), "color": 0})
-    return rec
+    # 0 mini tower, 1 micro tower, 2 tower, 3 full tower, 4 the workstation, 5 quantum
+    if rec["rarity"] == RARITY["Quantum"]:
+        shape = 5
+    elif rec["manufacturer"] == "APPLE":
+        shape = 4
+    elif FF["FF_EATX"] in rec["suppff"]:
+        shape = 3
+    elif FF["FF_ATX"] in rec["suppff"]:
+        shape = 2
+    elif FF["FF_MICRO_ATX"] in rec["suppff"]:
+        shape = 1
+    else:
+        shape = 0
+    return shaped(rec, shape)
 
 
 #  manufacturer, model, rarity, level, price, rating, purpose, socket, size, RAM, max RAM,
@@ -215,7 +237,10 @@ def motherboard(index, row):
                 "slots": {"PCIEx16": x16}, "mbPower": MBP[main], "cpuPower": CPUP[cpu],
                 "chipset": CHIPSET[chipset], "countRAM": slots, "maxFreqRAM": freq, "sataC": sata,
                 "M2C": m2, "SLI_CF": sli, "RAID": raid, "cpuCount": sockets})
-    return rec
+    # by board size: 0 micro ATX, 1 ATX, 2 mini ITX, 3 E-ATX; 4 quantum
+    sizes = {"FF_MICRO_ATX": 0, "FF_ATX": 1, "FF_MINI_ITX": 2, "FF_EATX": 3, "FF_MINI_ATX": 0}
+    shape = 4 if rec["rarity"] == RARITY["Quantum"] else sizes[ff]
+    return shaped(rec, shape)
 
 
 #  manufacturer, model, rarity, level, price, rating, purpose, cores, threads, socket, MHz,
@@ -265,7 +290,16 @@ def cpu(index, row):
                 "maxSupportedDDR3Frequency": float(ddr3), "maxSupportedDDR4Frequency": float(ddr4),
                 "countRAMChannels": channels, "integratedGPU": IGPU[igpu],
                 "thermalGrease": empty_grease(), "thermalGreaseArea": 0.0})
-    return rec
+    # 0 land grid package, 1 pin grid package, 2 large workstation package, 3 quantum
+    if rec["rarity"] == RARITY["Quantum"]:
+        shape = 3
+    elif socket == "TR4":
+        shape = 2
+    elif socket.startswith(("AM", "FM")):
+        shape = 1
+    else:
+        shape = 0
+    return shaped(rec, shape)
 
 
 #  manufacturer, model, rarity, level, price, rating, type, size, MHz, FSB MB/s, volts, timings
@@ -302,7 +336,14 @@ def ram(index, row):
     rec.update({"ramType": RAMTYPE[kind], "sizeOfRAM": size(capacity), "frequencyOfRAM": mhz,
                 "FSB": fsb, "voltage": float(volts),
                 "timings": {"t1": t1, "t2": t2, "t3": t3, "t4": t4}})
-    return rec
+    # 0 DDR3 stick, 1 DDR4 stick, 2 DDR4 with heat spreader, 3 quantum
+    if rec["rarity"] == RARITY["Quantum"]:
+        shape = 3
+    elif kind == "DDR3":
+        shape = 0
+    else:
+        shape = 2 if mhz >= 3000 else 1
+    return shaped(rec, shape)
 
 
 #  manufacturer, chip maker, model, rarity, level, price, rating, purpose, core MHz, memory MHz,
@@ -341,7 +382,9 @@ def video_card(index, row):
     rec.update({"purpose": PURPOSE[purpose], "chipManufacturer": chip, "coreFrequency": core,
                 "memoryFrequency": mem, "gmType": GM[gm], "memorySize": size(memory),
                 "MBWidth": bus, "vcPower": VCP[plug], "power": power})
-    return rec
+    # by power plug: 0 low profile, 1 one fan, 2 two fans, 3 three fans; 4 quantum
+    shape = 4 if rec["rarity"] == RARITY["Quantum"] else VCP[plug]
+    return shaped(rec, shape)
 
 
 #  manufacturer, model, rarity, level, price, rating, size, form factor, rpm (all SATA)
@@ -366,7 +409,7 @@ def hdd(index, row):
     capacity, ff, rpm = row[6:]
     rec.update({"cInterface": CIF["SATA"], "size": size(capacity), "formFactor": FF[ff],
                 "RPMSpindle": rpm})
-    return rec
+    return shaped(rec, 0 if ff == "FF_3_5" else 1)
 
 
 #  manufacturer, model, rarity, level, price, rating, interface, size, flash, form factor
@@ -393,7 +436,9 @@ def ssd(index, row):
     interface, capacity, flash, ff = row[6:]
     rec.update({"cInterface": CIF[interface], "size": size(capacity),
                 "ssdMemoryType": SSDMEM[flash], "formFactor": FF[ff]})
-    return rec
+    # 0 2.5-inch, 1 M.2, 2 quantum
+    shape = 2 if rec["rarity"] == RARITY["Quantum"] else 1 if ff == "FF_M2" else 0
+    return shaped(rec, shape)
 
 
 #  manufacturer, model, rarity, level, price, rating, type, max TDP, sockets
@@ -419,7 +464,14 @@ def cooler(index, row):
     kind, tdp, sockets = row[6:]
     rec.update({"coolerType": COOLER[kind], "maxCoolTDP": tdp,
                 "suppSockets": [SOCKET[s] for s in sockets]})
-    return rec
+    # 0 small box, 1 tower, 2 240 mm loop, 3 360 mm loop, 4 quantum
+    if rec["rarity"] == RARITY["Quantum"]:
+        shape = 4
+    elif kind == "Box":
+        shape = 0 if tdp <= 105 else 1
+    else:
+        shape = 2 if tdp <= 250 else 3
+    return shaped(rec, shape)
 
 
 #  manufacturer, model, rarity, level, price, rating, conductivity W/mK
@@ -441,7 +493,7 @@ GREASES = [
 def grease(index, row):
     rec = hardware(index, row)
     rec["thermCond"] = float(row[6])
-    return rec
+    return shaped(rec, 0)
 
 
 #  name, version, rarity, level, price, architecture, licence
@@ -488,7 +540,7 @@ PROGRAMS = [
 
 def program(index, row):
     name, version, rarity, level, price, lic = row
-    rec = item(0, index, rarity, 4, price, level)
+    rec = item(0, 0, rarity, 4, price, level)
     rec.update({"programName": name, "version": version, "licDuration": LIC[lic]})
     return rec
 
