@@ -70,16 +70,23 @@ struct Inventory {
     }
 };
 
+// Appending (rather than literal + string) keeps g++ 12's -Wrestrict false alarm away.
+std::string Numbered(const char* prefix, int n) {
+    std::string text(prefix);
+    text += std::to_string(n);
+    return text;
+}
+
 // 350 parts of 15 values each, plus 100 counts: about 5,350 members.
 Inventory MakeInventory() {
     Inventory inv;
     for (int i = 0; i < 350; ++i) {
         auto cpu = std::make_shared<Cpu>();
-        cpu->hwHash = "H" + std::to_string(10000 + i);
+        cpu->hwHash = Numbered("H", 10000 + i);
         cpu->wear = 100 - i % 50;
         cpu->rating = 0.5f + static_cast<float>(i) * 0.013f;
         cpu->overclocked = i % 3 == 0;
-        cpu->model = "Model " + std::to_string(i % 17);
+        cpu->model = Numbered("Model ", i % 17);
         cpu->cores = 2 + i % 30;
         cpu->frequency = 2.4f + static_cast<float>(i % 20) * 0.1f;
         cpu->socket = i % 2 ? Socket::AM4 : Socket::LGA1200;
@@ -87,7 +94,7 @@ Inventory MakeInventory() {
         cpu->timings = {16, 18, 18};
         inv.parts.push_back(cpu);
     }
-    for (int i = 0; i < 100; ++i) inv.counts["k" + std::to_string(i)] = i;
+    for (int i = 0; i < 100; ++i) inv.counts[Numbered("k", i)] = i;
     return inv;
 }
 
