@@ -3,18 +3,15 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
 #include "engine/ui/EventSystem.h"
 
 namespace rig {
-namespace {
-glm::vec2 g_screen{1920.0f, 1080.0f};
-}
-
 glm::vec2 Canvas::screenSize() {
-    return g_screen;
+    return {float(Screen::width()), float(Screen::height())};
 }
 void Canvas::SetScreenSize(glm::vec2 pixels) {
-    g_screen = glm::max(pixels, glm::vec2(1.0f));
+    Screen::SetResolution(int(pixels.x), int(pixels.y));
 }
 
 bool Canvas::isRootCanvas() const {

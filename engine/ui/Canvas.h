@@ -28,7 +28,7 @@ public:
     glm::vec2 pixelSize() const;
     glm::vec2 canvasSize() const;
 
-    // The screen size the UI lays out for (the window back end sets it; 1920x1080 headless).
+    // The screen size the UI lays out for: rig::Screen's (1920x1080 headless).
     static glm::vec2 screenSize();
     static void SetScreenSize(glm::vec2 pixels);
 

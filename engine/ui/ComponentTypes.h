@@ -96,3 +96,6 @@ private:
 };
 
 }  // namespace rig
+
+// The field reader that Register's read function instantiates.
+#include "engine/ui/Templates.h"

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/serial/Serial.h"
 #include "game/core/ListExtension.h"
 
@@ -54,6 +60,63 @@ public:
     }
 
     // ---- scene actions (EditorHelperScene.cpp)
+
+    enum class EditorHelperMode { None = 0, DontDestroyOnLoad = 1 };
+    EditorHelperMode mode = EditorHelperMode::None;
+    bool EnableRayCastsOnStart = false;
+    // Which of the two clips AnimationSwitch plays next.
+    bool animationSwitcher = true;
+
+    // The orders panel's close hook (set by the orders screen) and the friends screen's
+    // layout fix (set by the friends screen), which the actions below reach.
+    static inline std::function<void()>* ordersOnClose = nullptr;
+    static inline std::function<void(rig::GameObject* canvas)> fixFriendsPanelLayoutGroup;
+
+    void Start() override;
+
+    void OpenReports();
+    void OpenOrdesr();
+    void OpenUpdateDescriptionPanel();
+    void LoadScene(int buildIndex);
+    void ReloadScene();
+    void OpenURL(std::string url);
+    void DisableMySelf();
+    void EnableMySelf();
+    void DisableParent();
+    void EnableParent();
+    void DestroyMySelf();
+    // "Open,Close": plays Open, then Close, then Open on successive calls.
+    void AnimationSwitch(std::string clips);
+    // "Tag,Clip": plays the clip on the first object with the tag.
+    void PlayAnimationByTag(std::string tagAndClip);
+    void PlayAnimationByMySelfImmidiately(std::string clip);
+    void PlayAnimationByMySelf(std::string clip);
+    void ButtonLoadingStart();
+    void ButtonLoadingStop();
+    void PanelLoadingStart();
+    void PanelLoadingStop();
+    void TestOutput();
+    void FixFriendsPanelLayoutGroup();
+    void DisableRaycasts();
+    void EnableRayCasts();
+
+    // ---- value helpers (EditorHelperScene.cpp)
+
+    static glm::quat Vector3ToQuaternion(glm::vec3 eulerDegrees);
+    // minValue + (maxValue - minValue) * value, value not clamped.
+    static float SelectValueFromRange(float minValue, float maxValue, float value);
+    static bool IsColorEmpty(rig::Color color);
+    // Deletes every key of the preference store.
+    static void DeleteAllPrefs();
+
+    // Registers the component and its actions for scene data.
+    static void RegisterForAssets();
+
+    template <class V>
+    void Fields(V& v) {
+        v("mode", mode);
+        v("EnableRayCastsOnStart", EnableRayCastsOnStart);
+    }
 
 private:
     // A generator seeded from the clock; two made in the same instant still differ.

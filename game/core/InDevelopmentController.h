@@ -1,0 +1,28 @@
+#pragma once
+// The panel for features still in development: it switches 3D taps off while open.
+
+#include "engine/GameObject.h"
+
+class InDevelopmentController : public rig::MonoBehaviour {
+public:
+    rig::Ref<rig::GameObject> LoadingCircle;
+    rig::Ref<rig::GameObject> ButtonText;
+    bool isWaitingAd = false;
+
+    void Start() override;
+    void ClosePanel();
+    void StartAdLoading();
+    void StopAdLoading();
+    void HandleRewardedAdOpening(const void* sender, const void* args);
+    void HandleRewardedAdClosed(const void* sender, const void* args);
+    void OnCloned(const rig::CloneMap& map) override {
+        map.Remap(LoadingCircle);
+        map.Remap(ButtonText);
+    }
+
+    template <class V>
+    void Fields(V& v) {
+        v("LoadingCircle", LoadingCircle);
+        v("ButtonText", ButtonText);
+    }
+};
