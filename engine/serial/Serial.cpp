@@ -348,9 +348,9 @@ bool Reader::ReadBool(const Json& json, bool& out) {
         case Json::value_t::string: {
             std::string t = json.get<std::string>();
             for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (t == "true") return out = true, true;
-            if (t == "false") return out = false, true;
-            break;
+            if (t != "true" && t != "false") break;
+            out = t == "true";
+            return true;
         }
         default:
             break;

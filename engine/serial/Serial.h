@@ -449,9 +449,10 @@ bool KeyFromText(std::string_view text, K& out) {
         if (value) out = *value;
         return value.has_value();
     } else if constexpr (std::is_same_v<K, bool>) {
-        if (text == "true" || text == "True") return out = true, true;
-        if (text == "false" || text == "False") return out = false, true;
-        return false;
+        const bool isTrue = text == "true" || text == "True";
+        if (!isTrue && text != "false" && text != "False") return false;
+        out = isTrue;
+        return true;
     } else if constexpr (std::is_integral_v<K>) {
         const char* end = text.data() + text.size();
         auto [ptr, ec] = std::from_chars(text.data(), end, out);
