@@ -1,13 +1,13 @@
 #include "game/core/RemoteConfig.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "game/core/JSON.h"
 #include "services/RemoteConfigService.h"
 #include "services/Settings.h"
 
@@ -19,15 +19,28 @@ void RemoteConfig::OnFetch(std::function<void()> action) {
     onFetchActions.push_back(std::move(action));
 }
 
+namespace {
+// The sibling product's store pages by platform.
+struct StoreUrls {
+    std::string android;
+    std::string ios;
+
+    template <class V>
+    void Fields(V& v) {
+        v("android", android);
+        v("ios", ios);
+    }
+};
+}  // namespace
+
 std::map<std::string, std::string> RemoteConfig::Defaults() {
-    nlohmann::ordered_json storeUrls;
-    storeUrls["android"] = rig::Settings::Get("SiblingStoreURL");
-    storeUrls["ios"] = "";
+    StoreUrls storeUrls;
+    storeUrls.android = rig::Settings::Get("SiblingStoreURL");
     return {
         {"maxLvl", "20"},
         {"tovk_banner_delay", "120"},
         {"tovk_banner_index", "0"},
-        {"tovk_store_urls", storeUrls.dump()},
+        {"tovk_store_urls", JSON::To(storeUrls)},
         // The coin rates divide prices: before the first fetch (or offline) they must not
         // be zero. Dollars per coin.
         {"btc_to_usd", "20000"},

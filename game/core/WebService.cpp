@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "game/core/JSON.h"
 #include "services/Settings.h"
 
 namespace {
@@ -165,19 +165,11 @@ void WebService::GetIPData(std::function<void(const IPData&)> action) {
         if (action) action(*CachedIPData);
         return;
     }
-    GetRequest(
-        IPLookupAddress(), TextAction([action](const std::string& body) {
-            IPData data;
-            try {
-                auto doc = nlohmann::json::parse(body);
-                if (!doc.is_object()) throw std::runtime_error("not a JSON object");
-                if (auto it = doc.find("country"); it != doc.end() && it->is_string())
-                    data.country = it->get<std::string>();
-            } catch (const std::exception& e) {
-                rig::Debug::LogError(std::string("The IP data could not be read: ") + e.what());
-                return;
-            }
-            CachedIPData = data;
-            if (action) action(data);
-        }));
+    GetRequest(IPLookupAddress(), TextAction([action](const std::string& body) {
+                   // A half-read answer is not kept: the next call asks again.
+                   std::optional<IPData> data = JSON::TryFrom<IPData>(body);
+                   if (!data) return;
+                   CachedIPData = *data;
+                   if (action) action(*data);
+               }));
 }

@@ -25,6 +25,11 @@ public:
 
     struct IPData {
         std::string country;
+
+        template <class V>
+        void Fields(V& v) {
+            v("country", country);
+        }
     };
 
     using TextAction = std::function<void(const std::string&)>;

@@ -160,19 +160,25 @@ TEST_F(WebServiceTest, ServerTimeIsMillisecondsAfterTheZeroDatePlusTheOffset) {
 }
 
 TEST_F(WebServiceTest, IPDataIsAskedOnceAndAnUnreadableAnswerIsNotKept) {
-    ipBody = "<html>not json</html>";
     int calls = 0;
-    WebService::GetIPData([&](const WebService::IPData&) { ++calls; });
-    ASSERT_TRUE(Pump([&] { return Hits("/json") == 1; }));
-    Pump([] { return false; }, 0.2);
-    EXPECT_EQ(calls, 0);
+    int asked = 0;
+    for (const char* unreadable :
+         {"<html>not json</html>", "[1, 2]", R"({"country": {"name": "x"}})"}) {
+        SCOPED_TRACE(unreadable);
+        ipBody = unreadable;
+        WebService::GetIPData([&](const WebService::IPData&) { ++calls; });
+        ++asked;
+        ASSERT_TRUE(Pump([&] { return Hits("/json") == asked; }));
+        Pump([] { return false; }, 0.2);
+        EXPECT_EQ(calls, 0);
+    }
 
     ipBody = R"({"country":"Norway","city":"Bergen"})";
     std::string country;
     WebService::GetIPData([&](const WebService::IPData& d) { country = d.country; });
     ASSERT_TRUE(Pump([&] { return !country.empty(); }));
     EXPECT_EQ(country, "Norway");
-    EXPECT_EQ(Hits("/json"), 2);
+    EXPECT_EQ(Hits("/json"), asked + 1);
 
     // From the cache, inside the call.
     country.clear();
@@ -180,7 +186,7 @@ TEST_F(WebServiceTest, IPDataIsAskedOnceAndAnUnreadableAnswerIsNotKept) {
     EXPECT_EQ(country, "Norway");
     WebService::GetIPData();
     Pump([] { return false; }, 0.2);
-    EXPECT_EQ(Hits("/json"), 2);
+    EXPECT_EQ(Hits("/json"), asked + 1);
 }
 
 TEST_F(WebServiceTest, WithoutAServiceRequestsFailClearly) {
