@@ -1,7 +1,12 @@
 #include "game/core/WebService.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Log.h"
 #include "game/core/JSON.h"
@@ -172,4 +177,199 @@ void WebService::GetIPData(std::function<void(const IPData&)> action) {
                    CachedIPData = *data;
                    if (action) action(*data);
                }));
+}
+
+// ---- bundles and local files
+
+namespace {
+
+void Report(const WebService::CodeAction& onError, const char* code) {
+    if (onError) onError(code);
+}
+
+std::string Percent(const char* text, float fraction) {
+    return fmt::format(fmt::runtime(text), static_cast<int>(fraction * 100.0f));
+}
+
+}  // namespace
+
+std::string WebService::DownloadStatus(uint64_t downloaded, uint64_t expected) {
+    // While the size is unknown the total shows what has arrived so far.
+    const double mb = static_cast<double>(downloaded) / 1'000'000.0;
+    const double total = expected > 0 ? static_cast<double>(expected) / 1'000'000.0 : mb;
+    return fmt::format("Loading game data from server: {:.2f}MB / {:.2f}MB", mb, total);
+}
+
+void WebService::AssetBundleRequest(const std::string& address, ProgressAction onProgress,
+                                    BundleAction onResponse, BytesAction onResponseData,
+                                    CodeAction onError, CodeAction onStatus) {
+    WebService* service = Running("a bundle request");
+    if (!service) {
+        Report(onError, "assetbundle_request_create_error");
+        return;
+    }
+    service->StartCoroutine(AssetBundleProcess(address, std::move(onProgress),
+                                               std::move(onResponse), std::move(onResponseData),
+                                               std::move(onError), std::move(onStatus)));
+}
+
+rig::Routine WebService::AssetBundleProcess(std::string address, ProgressAction onProgress,
+                                            BundleAction onResponse, BytesAction onResponseData,
+                                            CodeAction onError, CodeAction onStatus) {
+    if (address.empty()) {
+        Report(onError, "assetbundle_request_create_error");
+        co_return;
+    }
+    rig::HttpRequest request;
+    request.url = address;
+    request.timeoutSeconds = 60.0;
+    AbortUnlessDone guard{rig::Http::Send(std::move(request), {})};
+    auto op = guard.op;
+    while (!op->isDone()) {
+        try {
+            if (onStatus) onStatus(DownloadStatus(op->downloadedBytes(), op->expectedBytes()));
+            if (onProgress) onProgress(op->downloadProgress());
+        } catch (...) {
+            Report(onError, "assetbundle_request_process_error");
+            co_return;
+        }
+        co_await rig::NextFrame{};
+    }
+    if (!op->response().ok()) {
+        Report(onError, "assetbundle_request_process_not_success");
+        co_return;
+    }
+    co_await rig::Wait{0.2f};
+
+    std::vector<uint8_t> bytes = op->response().bytes();
+    auto unpack = rig::AssetBundle::LoadFromMemoryAsync(bytes);
+    if (!unpack) {
+        Report(onError, "assetbundle_load_create_error");
+        co_return;
+    }
+    while (true) {
+        unpack->Step();
+        try {
+            if (onStatus)
+                onStatus(Percent("Unpacking game data from server: {0}%", unpack->progress()));
+            if (onProgress) onProgress(unpack->progress());
+        } catch (...) {
+            Report(onError, "assetbundle_load_process_error");
+            co_return;
+        }
+        if (unpack->isDone()) break;
+        co_await rig::NextFrame{};
+    }
+    auto bundle = unpack->assetBundle();
+    if (!bundle) {
+        Report(onError, "assetbundle_load_process_error");
+        co_return;
+    }
+    co_await rig::Wait{0.2f};
+    try {
+        if (onResponse) onResponse(bundle);
+        if (onResponseData) onResponseData(bytes);
+    } catch (...) {
+        Report(onError, "assetbundle_request_complete_error");
+    }
+}
+
+rig::Routine WebService::LoadFileAsync(std::string path, ProgressAction onProgress,
+                                       BytesAction onResponse, CodeAction onError,
+                                       CodeAction onStatus) {
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        Report(onError, "load_file_path_not_found");
+        co_return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Report(onError, "load_file_process_error");
+        co_return;
+    }
+    constexpr size_t kChunk = 1 << 20;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(size));
+    while (bytes.size() < size) {
+        co_await rig::EndOfFrame{};
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, size - bytes.size()));
+        const size_t had = bytes.size();
+        bytes.resize(had + want);
+        in.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(want));
+        bytes.resize(had + static_cast<size_t>(in.gcount()));
+        if (in.bad() || bytes.size() == had) {
+            Report(onError, "load_file_process_error");
+            co_return;
+        }
+        const float fraction = static_cast<float>(static_cast<double>(bytes.size()) / size);
+        try {
+            if (onStatus) onStatus(Percent("Loading game data from device: {0}%", fraction));
+            if (onProgress) onProgress(fraction);
+        } catch (...) {
+            Report(onError, "load_file_process_error");
+            co_return;
+        }
+    }
+    if (onResponse) onResponse(bytes);
+}
+
+void WebService::LocalAssetBundleRequest(const std::string& path, ProgressAction onProgress,
+                                         BundleAction onResponse, CodeAction onError,
+                                         CodeAction onStatus) {
+    WebService* service = Running("a bundle request");
+    if (!service) {
+        Report(onError, "local_assetbundle_request_create_error");
+        return;
+    }
+    service->StartCoroutine(LocalAssetBundleProcess(path, std::move(onProgress),
+                                                    std::move(onResponse), std::move(onError),
+                                                    std::move(onStatus)));
+}
+
+rig::Routine WebService::LocalAssetBundleProcess(std::string path, ProgressAction onProgress,
+                                                 BundleAction onResponse, CodeAction onError,
+                                                 CodeAction onStatus) {
+    auto kept = std::make_shared<std::vector<uint8_t>>();
+    auto failed = std::make_shared<bool>(false);
+    rig::Routine load = LoadFileAsync(
+        path, onProgress, [kept](const std::vector<uint8_t>& bytes) { *kept = bytes; },
+        [failed, onError](const std::string& code) {
+            *failed = true;
+            if (onError) onError(code);
+        },
+        onStatus);
+    co_await load;
+    // The file step has reported its failure; there is nothing to unpack.
+    if (*failed) co_return;
+
+    auto unpack = rig::AssetBundle::LoadFromMemoryAsync(*kept);
+    if (!unpack) {
+        Report(onError, "local_assetbundle_request_create_error");
+        co_return;
+    }
+    while (true) {
+        unpack->Step();
+        try {
+            if (onStatus)
+                onStatus(Percent("Unpacking game data from device: {0}%", unpack->progress()));
+            if (onProgress) onProgress(unpack->progress());
+        } catch (...) {
+            Report(onError, "local_assetbundle_request_process_error");
+            co_return;
+        }
+        if (unpack->isDone()) break;
+        co_await rig::NextFrame{};
+    }
+    auto bundle = unpack->assetBundle();
+    if (!bundle) {
+        Report(onError, "local_assetbundle_request_process_error");
+        co_return;
+    }
+    co_await rig::Wait{0.1f};
+    try {
+        if (onResponse) onResponse(bundle);
+    } catch (...) {
+        Report(onError, "local_assetbundle_request_complete_error");
+    }
 }

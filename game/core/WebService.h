@@ -17,6 +17,7 @@
 #include "engine/DateTime.h"
 #include "engine/Routine.h"
 #include "game/core/Service.h"
+#include "services/AssetBundle.h"
 #include "services/Http.h"
 
 class WebService : public Service<WebService> {
@@ -60,6 +61,34 @@ public:
     // failed request calls nothing; an unreadable answer leaves the cache empty.
     static void GetIPData(std::function<void(const IPData&)> action = {});
 
+    using ProgressAction = std::function<void(float)>;
+    using CodeAction = std::function<void(const std::string&)>;
+    using BundleAction = std::function<void(std::shared_ptr<rig::AssetBundle>)>;
+    using BytesAction = std::function<void(const std::vector<uint8_t>&)>;
+
+    // Downloads (60 s time-out) and unpacks a bundle, reporting progress every frame.
+    // Every failure reports one code through onError and ends the request:
+    // "assetbundle_request_create_error", "assetbundle_request_process_error",
+    // "assetbundle_request_process_not_success", "assetbundle_load_create_error",
+    // "assetbundle_load_process_error", "assetbundle_request_complete_error".
+    // onStatus and onResponseData may be empty.
+    static void AssetBundleRequest(const std::string& address, ProgressAction onProgress,
+                                   BundleAction onResponse, BytesAction onResponseData,
+                                   CodeAction onError, CodeAction onStatus = {});
+    // Reads a bundle file and unpacks it. A failed read reports its own code and ends
+    // there; then "local_assetbundle_request_create_error",
+    // "local_assetbundle_request_process_error", "local_assetbundle_request_complete_error".
+    static void LocalAssetBundleRequest(const std::string& path, ProgressAction onProgress,
+                                        BundleAction onResponse, CodeAction onError,
+                                        CodeAction onStatus = {});
+    // The routine (run by the caller) that reads a file a piece per frame:
+    // "load_file_path_not_found" or "load_file_process_error" through onError.
+    static rig::Routine LoadFileAsync(std::string path, ProgressAction onProgress,
+                                      BytesAction onResponse, CodeAction onError,
+                                      CodeAction onStatus = {});
+    // "Loading game data from server: 5.00MB / 10.00MB".
+    static std::string DownloadStatus(uint64_t downloaded, uint64_t expected);
+
     static std::string ServerTimeAddress();
     static std::string IPLookupAddress();
     // Reads a server-time answer (decimal milliseconds); false with a reason otherwise.
@@ -76,6 +105,12 @@ private:
     static rig::Routine Request(rig::HttpRequest request,
                                 std::function<void(const rig::HttpResponse&)> report);
     static std::string LastSegment(const std::string& address);
+    static rig::Routine AssetBundleProcess(std::string address, ProgressAction onProgress,
+                                           BundleAction onResponse, BytesAction onResponseData,
+                                           CodeAction onError, CodeAction onStatus);
+    static rig::Routine LocalAssetBundleProcess(std::string path, ProgressAction onProgress,
+                                                BundleAction onResponse, CodeAction onError,
+                                                CodeAction onStatus);
 
     static inline std::optional<IPData> CachedIPData;
 };
