@@ -41,9 +41,12 @@ void BM_LoadCatalogue(benchmark::State& state) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With --benchmark_repetitions the median stands for the benchmark.
         for (auto& r : runs) {
-            if (r.run_name.function_name == "BM_LoadCatalogue") g_load = r.GetAdjustedRealTime();
-            if (r.run_name.function_name == "BM_ParseBaseline") g_parse = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            double t = r.GetAdjustedRealTime();
+            if (r.run_name.function_name == "BM_LoadCatalogue") g_load = t;
+            if (r.run_name.function_name == "BM_ParseBaseline") g_parse = t;
         }
         ConsoleReporter::ReportRuns(runs);
     }
