@@ -118,6 +118,8 @@ TEST_F(HardWareDBTest, CategoryViews) {
 TEST_F(HardWareDBTest, ManufacturerBagsLeaveOutExclusiveAndCompareExactly) {
     HWPattern d = Small();
     d.pcCaseList.push_back(Entry<PCCasePattern>(Part<PCCase>("ASOS", "X9", Rarity::Exclusive)));
+    d.pcCaseList.push_back(Entry<PCCasePattern>(Part<PCCase>("APPLE", "MAC", Rarity::Exclusive)));
+    d.coolerList.push_back(Entry<CoolerPattern>(Part<Cooler>("APPLE", "FAN", Rarity::Exclusive)));
     d.videoCardList.push_back(
         Entry<VideoCardPattern>(Part<VideoCard>("ASOS", "V2", Rarity::Quantum)));
     LoadHWDB(d);
@@ -135,6 +137,7 @@ TEST_F(HardWareDBTest, ManufacturerBagsLeaveOutExclusiveAndCompareExactly) {
     };
     const Case cases[] = {
         {"asos", 0},     // letter case matters
+        {"APPLE", 0},    // Exclusive parts only
         {"DEEPCOL", 2},  // its case is Exclusive; the Innovation cooler and the paste count
         {"INTOL", 2},    // a Santa part counts
         {"SGATE", 2},    // a Quantum part counts
