@@ -96,7 +96,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
         if (error) *error = what;
         return nullptr;
     };
-    DriverAllocations driver;
+    [[maybe_unused]] DriverAllocations driver;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("no video: ") + SDL_GetError());
     std::unique_ptr<Window> w(new Window());
@@ -133,7 +133,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
 }
 
 Window::~Window() {
-    DriverAllocations driver;
+    [[maybe_unused]] DriverAllocations driver;
     renderer_.reset();
     if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
