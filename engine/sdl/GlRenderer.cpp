@@ -30,6 +30,7 @@ struct GlRenderer::GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
     float minY = -0.5f, maxY = 0.5f;
+    glm::vec3 extent{1.0f};  // bounding box size
 };
 
 struct GlRenderer::GpuTexture {
@@ -62,18 +63,12 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-uniform float uExtrude;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out float vLocalY;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
-    if (uExtrude > 0.0) {
-        vec3 centre = (uModel * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
-        vec3 away = world.xyz - centre;
-        if (length(away) > 1e-6) world.xyz += normalize(away) * uExtrude;
-    }
     vWorld = world.xyz;
     vNormal = uNormalMat * aNormal;
     vUv = aUv;
@@ -343,11 +338,14 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh
     glBindVertexArray(0);
     g.count = GLsizei(mesh->indices.size());
     if (!mesh->vertices.empty()) {
-        g.minY = g.maxY = mesh->vertices[0].position.y;
+        glm::vec3 lo = mesh->vertices[0].position, hi = lo;
         for (const Vertex& v : mesh->vertices) {
-            g.minY = std::min(g.minY, v.position.y);
-            g.maxY = std::max(g.maxY, v.position.y);
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
         }
+        g.minY = lo.y;
+        g.maxY = hi.y;
+        g.extent = hi - lo;
     }
     return g;
 }
@@ -457,10 +455,9 @@ void GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, i
     glUniform1i(U(meshProgram_, "uTex"), 0);
     glUniform1i(U(meshProgram_, "uPaint"), 1);
     const GLint uModel = U(meshProgram_, "uModel"), uNormal = U(meshProgram_, "uNormalMat"),
-                uColor = U(meshProgram_, "uColor"), uExtrude = U(meshProgram_, "uExtrude"),
-                uGradient = U(meshProgram_, "uGradient"), uHasTex = U(meshProgram_, "uHasTex"),
-                uHasPaint = U(meshProgram_, "uHasPaint"), uUnlit = U(meshProgram_, "uUnlit"),
-                uRange = U(meshProgram_, "uRangeY");
+                uColor = U(meshProgram_, "uColor"), uGradient = U(meshProgram_, "uGradient"),
+                uHasTex = U(meshProgram_, "uHasTex"), uHasPaint = U(meshProgram_, "uHasPaint"),
+                uUnlit = U(meshProgram_, "uUnlit"), uRange = U(meshProgram_, "uRangeY");
 
     struct Pass {
         const DrawItem* item;
@@ -496,22 +493,29 @@ void GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, i
         glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
         glUniform2f(uRange, gm.minY, gm.maxY);
         if (item.outlined && outlinedLast != &item) {
-            // The highlight: a slightly larger shell in flat colour behind the object.
+            // The highlight: the mesh grown by the outline width on every side, in flat
+            // colour, behind the object.
             outlinedLast = &item;
-            float extrude =
+            float grow =
                 item.outlineWidth * worldPerPixel * (cam.orthographic() ? 1.0f : p.distance);
+            glm::vec3 factor(1.0f);
+            for (int axis = 0; axis < 3; ++axis) {
+                float size = glm::length(glm::vec3(item.localToWorld[axis])) * gm.extent[axis];
+                factor[axis] = size > 1e-6f ? 1.0f + 2.0f * grow / size : 1.0f;
+            }
+            glm::mat4 grown = item.localToWorld * glm::scale(glm::mat4(1.0f), factor);
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(grown));
             glDepthMask(GL_FALSE);
             glDisable(GL_BLEND);
-            glUniform1f(uExtrude, extrude);
             glUniform4fv(uColor, 1, glm::value_ptr(item.outlineColor));
             glUniform1i(uGradient, 0);
             glUniform1i(uHasTex, 0);
             glUniform1i(uHasPaint, 0);
             glUniform1i(uUnlit, 1);
             glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.localToWorld));
         }
         const Material& m = *p.material;
-        glUniform1f(uExtrude, 0.0f);
         glUniform1i(uUnlit, 0);
         SetColor(uColor, m.color());
         glUniform1i(uGradient, m.gradient() ? 1 : 0);
@@ -552,7 +556,6 @@ void GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, i
         glUniform1i(uUnlit, 1);
         glUniform1i(uGradient, 0);
         glUniform1i(uHasPaint, 0);
-        glUniform1f(uExtrude, 0.0f);
         for (SpriteRenderer* s : scene.sprites) {
             auto tex = SpriteTexture(s->sprite().get());
             float w = float(tex ? tex->width() : 100) / s->pixelsPerUnit();
