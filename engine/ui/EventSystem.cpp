@@ -97,9 +97,11 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 void EventSystem::SetSelectedGameObject(GameObject* go) {
     if (selected_.get() == go) return;
     GameObject* old = selected_.get();
-    selected_ = Ref<GameObject>(go);
+    Ref<GameObject> next(go);
+    selected_ = next;
     if (old) ExecuteEvent<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); });
-    if (go) ExecuteEvent<ISelectHandler>(go, [](ISelectHandler& h) { h.OnSelect(); });
+    if (GameObject* g = next.get())
+        ExecuteEvent<ISelectHandler>(g, [](ISelectHandler& h) { h.OnSelect(); });
 }
 
 EventSystem::PointerState& EventSystem::StateOf(int id) {
@@ -128,21 +130,22 @@ void EventSystem::Hover(PointerState& s, const std::vector<RaycastResult>& hits)
     GameObject* old = s.enter.get();
     if (now == old) return;
     // Exit the old chain up to the common ancestor, enter the new one.
-    std::vector<GameObject*> oldChain, newChain;
+    // Handles, since a handler may destroy objects of either chain.
+    std::vector<Ref<GameObject>> oldChain, newChain;
     for (Transform* t = old ? old->transform() : nullptr; t; t = t->parent())
-        oldChain.push_back(t->gameObject());
+        oldChain.emplace_back(t->gameObject());
     for (Transform* t = now ? now->transform() : nullptr; t; t = t->parent())
-        newChain.push_back(t->gameObject());
+        newChain.emplace_back(t->gameObject());
     s.enter = Ref<GameObject>(now);
     s.data.pointerEnter = now;
-    for (GameObject* g : oldChain)
+    for (auto& g : oldChain)
         if (std::find(newChain.begin(), newChain.end(), g) == newChain.end())
             ExecuteEvent<IPointerExitHandler>(
-                g, [&](IPointerExitHandler& h) { h.OnPointerExit(s.data); });
-    for (GameObject* g : newChain)
+                g.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(s.data); });
+    for (auto& g : newChain)
         if (std::find(oldChain.begin(), oldChain.end(), g) == oldChain.end())
             ExecuteEvent<IPointerEnterHandler>(
-                g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(s.data); });
+                g.get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(s.data); });
 }
 
 void EventSystem::Press(PointerState& s, glm::vec2 pos) {
@@ -166,6 +169,7 @@ void EventSystem::Press(PointerState& s, glm::vec2 pos) {
     s.data.rawPointerPress = cur;
     s.data.pointerDrag = s.drag.get();
     SetSelectedGameObject(press);
+    press = s.press.get();  // null if the selection change took it away
     if (press)
         ExecuteEvent<IPointerDownHandler>(press,
                                           [&](IPointerDownHandler& h) { h.OnPointerDown(s.data); });
@@ -206,15 +210,17 @@ void EventSystem::Release(PointerState& s, glm::vec2 pos) {
     auto hits = RaycastAll(pos);
     Fill(s, pos, hits);
     GameObject* cur = hits.empty() ? nullptr : hits.front().gameObject;
-    GameObject* press = s.press.get();
+    Ref<GameObject> press = s.press;
+    // Decided before the release handlers run: they may change or destroy the tree.
+    bool click = press && press.get() == FindEventHandler<IPointerClickHandler>(cur) &&
+                 s.data.eligibleForClick;
     if (press)
-        ExecuteEvent<IPointerUpHandler>(press,
+        ExecuteEvent<IPointerUpHandler>(press.get(),
                                         [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
-    GameObject* clickTarget = FindEventHandler<IPointerClickHandler>(cur);
-    if (press && press == clickTarget && s.data.eligibleForClick) {
+    if (click && press) {
         ++s.data.clickCount;
         ExecuteEvent<IPointerClickHandler>(
-            press, [&](IPointerClickHandler& h) { h.OnPointerClick(s.data); });
+            press.get(), [&](IPointerClickHandler& h) { h.OnPointerClick(s.data); });
     }
     if (GameObject* d = s.drag.get(); d && s.data.dragging)
         ExecuteEvent<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(s.data); });

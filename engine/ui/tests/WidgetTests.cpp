@@ -260,3 +260,34 @@ TEST_F(WidgetTest, ToggleSliderAndColourStates) {
 
 }  // namespace
 }  // namespace rig::testing
+
+namespace rig::testing {
+namespace {
+
+// Closes its own window when pressed, released or clicked.
+struct SelfCloser : MonoBehaviour, IPointerDownHandler, IPointerUpHandler, IPointerClickHandler {
+    int when = 0;  // 0 down, 1 up, 2 click
+    void OnPointerDown(PointerEventData&) override {
+        if (when == 0) Object::DestroyImmediate(gameObject());
+    }
+    void OnPointerUp(PointerEventData&) override {
+        if (when == 1) Object::DestroyImmediate(gameObject());
+    }
+    void OnPointerClick(PointerEventData&) override {
+        if (when == 2) Object::DestroyImmediate(gameObject());
+    }
+};
+
+TEST_F(WidgetTest, HandlersMayDestroyTheirObjectAtAnyStepOfATap) {
+    for (int when = 0; when < 3; ++when) {
+        GameObject* go = MakeButton("Closer", {0, 0});
+        go->AddComponent<SelfCloser>()->when = when;
+        Ref<GameObject> ref(go);
+        Tap({0, 0});
+        EXPECT_FALSE(ref) << when;
+        Tap({0, 0});  // nothing left under the pointer
+    }
+}
+
+}  // namespace
+}  // namespace rig::testing

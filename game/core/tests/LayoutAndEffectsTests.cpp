@@ -240,3 +240,90 @@ TEST_F(LayoutEffectsTest, SceneHelpersActOnChildrenAndClips) {
 
 }  // namespace
 }  // namespace coretest
+
+#include "engine/ui/LayoutGroup.h"
+#include "game/core/LayoutRebuild.h"
+#include "game/core/PrefabsController.h"
+
+namespace coretest {
+namespace {
+
+TEST_F(LayoutEffectsTest, LayoutRebuildCatchesSizesKnownALittleLater) {
+    GameObject* box = MakeRect("Box", canvas, {0, 0}, {300, 300});
+    auto* column = box->AddComponent<rig::VerticalLayoutGroup>();
+    column->childForceExpandHeight = false;
+    GameObject* first = MakeRect("First", box, {0, 0}, {100, 10});
+    GameObject* second = MakeRect("Second", box, {0, 0}, {100, 10});
+    auto* rebuild = box->AddComponent<LayoutRebuild>();
+    Frames(1, 0.01f);
+    auto gap = [&] {
+        return RectOf(first)->worldRect().min().y - RectOf(second)->worldRect().max().y;
+    };
+    rebuild->Rebuild();
+    RectOf(first)->SetSizeDelta({100, 50});  // the size arrives after the call
+    ASSERT_NE(gap(), 0);
+    Seconds(0.06f, 0.01f);
+    EXPECT_EQ(gap(), 0);  // the first delayed rebuild placed it
+    RectOf(first)->SetSizeDelta({100, 80});
+    Seconds(0.05f, 0.01f);
+    EXPECT_EQ(gap(), 0);  // and the second one
+    RectOf(first)->SetSizeDelta({100, 20});
+    Seconds(0.2f, 0.01f);
+    EXPECT_NE(gap(), 0);  // there is no third
+}
+
+TEST_F(LayoutEffectsTest, EditorHelperSceneActions) {
+    // Loading look: every child off but "Loader", the button off; and back.
+    GameObject* go = MakeRect("Button", canvas, {0, 0}, {100, 100});
+    go->AddComponent<rig::Image>();
+    auto* button = go->AddComponent<rig::Button>();
+    GameObject* text = MakeRect("Text", go, {0, 0}, {10, 10});
+    GameObject* loader = MakeRect("Loader", go, {0, 0}, {10, 10});
+    loader->SetActive(false);
+    auto* helper = go->AddComponent<EditorHelper>();
+    helper->ButtonLoadingStart();
+    EXPECT_FALSE(text->activeSelf());
+    EXPECT_TRUE(loader->activeSelf());
+    EXPECT_FALSE(button->interactable());
+    helper->ButtonLoadingStop();
+    EXPECT_TRUE(text->activeSelf());
+    EXPECT_FALSE(loader->activeSelf());
+    EXPECT_TRUE(button->interactable());
+
+    // The orders hook clears itself and the tap switch when the panel closes.
+    auto* registry = GameObject::Create("PrefabsController")->AddComponent<PrefabsController>();
+    GameObject* panel =
+        world->CreateAssetRoot("OrdersPanelInfo", std::make_unique<rig::Transform>());
+    registry->prefabs.push_back({"OrdersPanelInfo", rig::Ref<GameObject>(panel)});
+    std::function<void()> onClose;
+    EditorHelper::ordersOnClose = &onClose;
+    helper->OpenOrdesr();
+    EXPECT_NE(GameObject::Find("Canvas/OrdersPanelInfo(Clone)"), nullptr);
+    ASSERT_TRUE(onClose);
+    auto run = onClose;  // the panel runs a copy of its hook
+    run();
+    EXPECT_FALSE(onClose);
+    EXPECT_FALSE(RayCastController::RayCastsEnabled);
+    EditorHelper::ordersOnClose = nullptr;
+}
+
+TEST_F(LayoutEffectsTest, TaggedHelperKeepsOnlyTheFirstAcrossScenes) {
+    world->SetBuildList({"A", "B"});
+    auto make = [] {
+        GameObject* go = GameObject::Create("Keeper");
+        go->SetTag("Keeper");
+        go->AddComponent<EditorHelper>()->mode = EditorHelper::EditorHelperMode::DontDestroyOnLoad;
+    };
+    world->RegisterSceneBuilder("A", make);
+    world->RegisterSceneBuilder("B", make);
+    world->LoadScene("A");
+    Frames(1);
+    rig::Ref<GameObject> first(GameObject::FindWithTag("Keeper"));
+    world->LoadScene("B");
+    Frames(2);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Keeper").size(), 1u);
+}
+
+}  // namespace
+}  // namespace coretest
