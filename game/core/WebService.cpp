@@ -79,10 +79,8 @@ void WebService::GetRequest(const std::string& address, ResultAction action) {
     }));
 }
 
-namespace {
-void Post(WebService* service, rig::HttpRequest request, WebService::ResultAction action,
-          rig::Routine (*make)(rig::HttpRequest, std::function<void(const rig::HttpResponse&)>)) {
-    service->StartCoroutine(make(std::move(request), [action](const rig::HttpResponse& r) {
+void WebService::Post(WebService* service, rig::HttpRequest request, ResultAction action) {
+    service->StartCoroutine(Request(std::move(request), [action](const rig::HttpResponse& r) {
         if (!action) return;
         if (r.ok())
             action(true, r.text());
@@ -90,7 +88,6 @@ void Post(WebService* service, rig::HttpRequest request, WebService::ResultActio
             action(false, std::nullopt);
     }));
 }
-}  // namespace
 
 void WebService::PostRequest(const std::string& address, const std::string& body,
                              ResultAction action) {
@@ -104,7 +101,7 @@ void WebService::PostRequest(const std::string& address, const std::string& body
     request.url = address;
     request.body = body;
     request.headers.emplace_back("Content-Type", "application/json");
-    Post(service, std::move(request), std::move(action), &WebService::Request);
+    Post(service, std::move(request), std::move(action));
 }
 
 void WebService::PostRequest(const std::string& address,
@@ -123,7 +120,7 @@ void WebService::PostRequest(const std::string& address,
         request.body += rig::Http::Escape(name) + "=" + rig::Http::Escape(value);
     }
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    Post(service, std::move(request), std::move(action), &WebService::Request);
+    Post(service, std::move(request), std::move(action));
 }
 
 std::string WebService::ServerTimeAddress() {

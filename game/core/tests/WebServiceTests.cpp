@@ -70,10 +70,15 @@ TEST_F(WebServiceTest, TextGetCallsBackOnlyOnSuccess) {
         WebService::GetRequest(
             c.address, WebService::TextAction([&](const std::string& body) { got = body; }));
         EXPECT_FALSE(got.has_value());  // never inside the call
-        // The flag form, sent after it, finishes after it: a bound for both.
+        // The flag form alongside, as a bound for the text form's silent failure.
         WebService::GetRequest(c.address,
                                WebService::ResultAction([&](bool, auto&) { finished = true; }));
-        ASSERT_TRUE(Pump([&] { return finished; }));
+        const size_t expectedLines = c.logged.empty() ? 1 : 3;
+        ASSERT_TRUE(Pump([&] {
+            return finished &&
+                   (c.called ? got.has_value() : logs->Texts(LogType::Log).size() >= expectedLines);
+        }));
+        Frames(3);
         EXPECT_EQ(got.has_value(), c.called);
         if (c.called) {
             EXPECT_EQ(*got, "hello");
