@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "game/core/IRemoteConfig.h"
 #include "game/core/JSON.h"
 #include "services/RemoteConfigService.h"
 #include "services/Settings.h"
@@ -31,7 +32,23 @@ struct StoreUrls {
         v("ios", ios);
     }
 };
+
+// What the window registry reads: the fetch notification and integer values.
+class RemoteConfigReader final : public IRemoteConfig {
+public:
+    void OnFetch(std::function<void()> action) override {
+        RemoteConfig::OnFetch(std::move(action));
+    }
+    long long GetInt(const std::string& key) const override {
+        return rig::RemoteConfigService::Current().GetValue(key).LongValue();
+    }
+};
+RemoteConfigReader g_reader;
 }  // namespace
+
+IRemoteConfig& RemoteConfig::Reader() {
+    return g_reader;
+}
 
 std::map<std::string, std::string> RemoteConfig::Defaults() {
     StoreUrls storeUrls;
@@ -56,6 +73,7 @@ void RemoteConfig::ResetState() {
 
 void RemoteConfig::Awake() {
     rig::Object::DontDestroyOnLoad(gameObject());
+    IRemoteConfig::SetCurrent(&g_reader);
     OnFetch([] {});
     StartCoroutine(Initilize());
 }

@@ -15,6 +15,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "game/core/IRemoteConfig.h"
 
 class RemoteConfig : public rig::MonoBehaviour {
 public:
@@ -26,6 +27,9 @@ public:
 
     // The defaults handed over at start, as texts.
     static std::map<std::string, std::string> Defaults();
+
+    // The window registry's view of the configuration; installed when a component wakes.
+    static IRemoteConfig& Reader();
 
     // Forgets the fetch and the queue (a fresh run).
     static void ResetState();
