@@ -377,8 +377,7 @@ bool Reader::ReadString(const Json& json, std::string& out) {
     }
 }
 
-bool Reader::WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsigned,
-                         const std::string& type) {
+bool Reader::WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsigned, Label label) {
     isUnsigned = false;
     switch (json.type()) {
         case Json::value_t::number_integer:
@@ -400,7 +399,7 @@ bool Reader::WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsi
                     isUnsigned = true;
                     return true;
                 }
-                Fail("Value " + Excerpt(json) + " is out of range for type '" + type + "'.");
+                Fail("Value " + Excerpt(json) + " is out of range for type '" + label() + "'.");
                 return false;
             }
             break;
@@ -423,10 +422,10 @@ bool Reader::WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsi
         default:
             break;
     }
-    return Mismatch(json, type);
+    return Mismatch(json, label());
 }
 
-bool Reader::Number(const Json& json, double& out, const std::string& type) {
+bool Reader::Number(const Json& json, double& out, Label label) {
     switch (json.type()) {
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
@@ -447,7 +446,7 @@ bool Reader::Number(const Json& json, double& out, const std::string& type) {
         default:
             break;
     }
-    return Mismatch(json, type);
+    return Mismatch(json, label());
 }
 
 // ---------------------------------------------------------------- parsing

@@ -830,16 +830,17 @@ private:
     bool ReadBool(const Json& json, bool& out);
     bool ReadString(const Json& json, std::string& out);
     // Whole numbers of a JSON value as a 64-bit integer (or its unsigned form).
-    bool WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsigned,
-                     const std::string& type);
-    bool Number(const Json& json, double& out, const std::string& type);
+    // `label` names the target type in a message; it is only called on a failure.
+    using Label = std::string (*)();
+    bool WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsigned, Label label);
+    bool Number(const Json& json, double& out, Label label);
 
     template <class M>
     bool ReadInteger(const Json& json, M& out) {
         int64_t s = 0;
         uint64_t u = 0;
         bool isUnsigned = false;
-        if (!WholeNumber(json, s, u, isUnsigned, TypeLabel<M>())) return false;
+        if (!WholeNumber(json, s, u, isUnsigned, &TypeLabel<M>)) return false;
         if (isUnsigned ? !std::in_range<M>(u) : !std::in_range<M>(s)) {
             Fail("Value " + Excerpt(json) + " is out of range for type '" + TypeLabel<M>() + "'.");
             return false;
@@ -866,7 +867,7 @@ private:
     template <class M>
     bool ReadFloat(const Json& json, M& out) {
         double d = 0;
-        if (!Number(json, d, TypeLabel<M>())) return false;
+        if (!Number(json, d, &TypeLabel<M>)) return false;
         if constexpr (std::is_same_v<M, float>) {
             // Beyond the largest float plus half its last step, the value rounds to infinity.
             constexpr double kOverflow = 3.4028235677973366e38;
@@ -895,7 +896,9 @@ private:
                     return false;
                 }
             }
-            if (!made) made = std::dynamic_pointer_cast<P>(MakeNew<P>());
+            if constexpr (!std::is_abstract_v<P> && std::is_default_constructible_v<P>) {
+                if (!made) made = std::make_shared<P>();
+            }
             if (!made) {
                 Fail("Could not create an instance of type '" + TypeLabel<P>() +
                      "': it is abstract and the document names no type.");
