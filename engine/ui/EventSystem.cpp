@@ -277,6 +277,17 @@ void EventSystem::Process() {
         if (!seen && s.pressed) Release(s, s.data.position);
     }
     pointerOverUI_ = StateOf(0).over;
+    glm::vec2 wheel = Input::mouseScrollDelta();
+    if (wheel.x != 0 || wheel.y != 0) {
+        PointerState& s = StateOf(0);
+        auto hits = RaycastAll(Input::mousePosition());
+        if (GameObject* target = FindEventHandler<IScrollHandler>(
+                hits.empty() ? nullptr : hits.front().gameObject)) {
+            PointerEventData e = s.data;
+            e.delta = wheel;
+            ExecuteEvent<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(e); });
+        }
+    }
 }
 
 }  // namespace rig

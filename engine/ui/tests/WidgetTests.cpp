@@ -2,6 +2,7 @@
 
 #include "engine/Input.h"
 #include "engine/testing/TestSupport.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
@@ -287,6 +288,38 @@ TEST_F(WidgetTest, HandlersMayDestroyTheirObjectAtAnyStepOfATap) {
         EXPECT_FALSE(ref) << when;
         Tap({0, 0});  // nothing left under the pointer
     }
+}
+
+}  // namespace
+}  // namespace rig::testing
+
+namespace rig::testing {
+namespace {
+
+TEST_F(WidgetTest, DropdownOpensItsListAndAClickedOptionBecomesTheValue) {
+    GameObject* go = MakeRect("Filter", canvas, {0, 0}, {300, 60});
+    go->AddComponent<Image>();
+    auto* dd = go->AddComponent<Dropdown>();
+    GameObject* caption = MakeRect("Label", go, {0, 0}, {300, 60});
+    dd->captionText = Ref<Text>(caption->AddComponent<Text>());
+    dd->AddOptions(std::vector<std::string>{"Old"});
+    dd->ClearOptions();
+    dd->AddOptions(std::vector<std::string>{"All", "Intel", "AMD"});
+    std::vector<int> changes;
+    dd->onValueChanged.AddListener([&](int v) { changes.push_back(v); });
+    EXPECT_EQ(caption->GetComponent<Text>()->text(), "All");
+    Tap({0, 0});
+    ASSERT_TRUE(dd->expanded());
+    // The list hangs below the control, one row of itemHeight per option.
+    Tap({0, -30 - 40 * 2 - 20});
+    EXPECT_FALSE(dd->expanded());
+    EXPECT_EQ(dd->value(), 2);
+    EXPECT_EQ(caption->GetComponent<Text>()->text(), "AMD");
+    dd->SetValue(2);   // no change, no event
+    dd->SetValue(10);  // clamped to the last option
+    dd->SetValueWithoutNotify(0);
+    EXPECT_EQ(changes, (std::vector<int>{2}));
+    EXPECT_EQ(caption->GetComponent<Text>()->text(), "All");
 }
 
 }  // namespace
