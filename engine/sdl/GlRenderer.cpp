@@ -741,8 +741,9 @@ void GlRenderer::DrawSprite(const Rect& r, const Sprite* sprite, Color tint) {
 GlRenderer::TextEntry* GlRenderer::TextFor(const std::string& text, const TextStyle& style,
                                            int wrapWidth) {
     int size = std::clamp(style.pixelSize, 4, 256);
-    std::string key =
-        std::to_string(size) + (style.bold ? "b" : "r") + std::to_string(wrapWidth) + "|" + text;
+    int column = int(style.anchor) % 3;
+    std::string key = std::to_string(size) + (style.bold ? "b" : "r") + std::to_string(wrapWidth) +
+                      "." + std::to_string(column) + "|" + text;
     auto& slot = texts_[key];
     if (slot) {
         slot->lastUsed = frame_;
@@ -758,10 +759,12 @@ GlRenderer::TextEntry* GlRenderer::TextFor(const std::string& text, const TextSt
         }
     }
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* raw =
-        wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(static_cast<TTF_Font*>(font), text.c_str(),
-                                                       white, Uint32(wrapWidth))
-                      : TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font), text.c_str(), white);
+    // Lines break at newlines, and at the width when one is given.
+    TTF_SetFontWrappedAlign(static_cast<TTF_Font*>(font), column == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                                          : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                                        : TTF_WRAPPED_ALIGN_RIGHT);
+    SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(static_cast<TTF_Font*>(font), text.c_str(),
+                                                      white, Uint32(std::max(0, wrapWidth)));
     if (!raw) {
         texts_.erase(key);
         return nullptr;
@@ -799,6 +802,35 @@ void GlRenderer::DrawText(const Rect& r, const std::string& text, const TextStyl
     float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
     float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
     Quad({std::round(x), std::round(y), w, h}, e->id, style.color, {0, 0, 1, 1}, true);
+}
+
+bool GlRenderer::DrawTextRuns(const Rect& r, const std::vector<TextPiece>& pieces,
+                              TextAnchor anchor, bool wrap) {
+    std::vector<TextEntry*> entries;
+    float total = 0, height = 0;
+    for (const TextPiece& p : pieces) {
+        if (p.text.find('\n') != std::string::npos) return false;
+        TextEntry* e = p.text.empty() ? nullptr : TextFor(p.text, p.style, 0);
+        entries.push_back(e);
+        if (!e) continue;
+        total += float(e->width);
+        height = std::max(height, float(e->height));
+    }
+    if (wrap && total > r.width) return false;
+    int col = int(anchor) % 3, row = int(anchor) / 3;
+    float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - total) * 0.5f : r.x + r.width - total;
+    float y = row == 0   ? r.y + r.height - height
+              : row == 1 ? r.y + (r.height - height) * 0.5f
+                         : r.y;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        TextEntry* e = entries[i];
+        if (!e) continue;
+        // Runs of different sizes share the bottom of the line.
+        Quad({std::round(x), std::round(y), float(e->width), float(e->height)}, e->id,
+             pieces[i].style.color, {0, 0, 1, 1}, true);
+        x += float(e->width);
+    }
+    return true;
 }
 
 void GlRenderer::ApplyClip() {

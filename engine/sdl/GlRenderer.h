@@ -62,6 +62,14 @@ public:
                      glm::vec4 uv = {0, 0, 1, 1});
     void DrawSprite(const Rect& r, const Sprite* sprite, Color tint);
     void DrawText(const Rect& r, const std::string& text, const TextStyle& style);
+    // Pieces of one line in their own styles, side by side; false (nothing drawn) when
+    // they hold a line break or, with wrap, do not fit the width.
+    struct TextPiece {
+        std::string text;
+        TextStyle style;
+    };
+    bool DrawTextRuns(const Rect& r, const std::vector<TextPiece>& pieces, TextAnchor anchor,
+                      bool wrap);
     // Clips to the intersection with the current clip (scroll-view masks).
     void PushClip(const Rect& r);
     void PopClip();

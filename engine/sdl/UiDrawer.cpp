@@ -52,29 +52,29 @@ struct Painter {
     }
 
     void DrawText(const Text& t, Rect rect, Color c, float scale, bool shadow) {
-        auto runs = t.Runs();
-        std::string visible;
-        Color color = c;
-        bool first = true;
         bool bold = t.fontStyle == FontStyle::Bold || t.fontStyle == FontStyle::BoldAndItalic;
-        for (const TextRun& run : runs) {
+        int size = std::max(4, int(float(t.fontSize) * scale + 0.5f));
+        // The label's own alpha already went into c; runs keep their colours under it.
+        float alphaScale = c.a / std::max(1e-6f, t.color.a);
+        std::vector<GlRenderer::TextPiece> pieces;
+        std::string visible;
+        for (const TextRun& run : t.Runs()) {
             if (run.isSprite) continue;
-            if (first) {
-                if (!shadow) {
-                    color = run.color;
-                    color.a *= c.a / std::max(1e-6f, t.color.a);
-                }
-                bold = bold || run.bold;
-                first = false;
-            }
+            TextStyle st;
+            st.pixelSize = run.size > 0 ? std::max(4, int(run.size * scale + 0.5f)) : size;
+            st.bold = bold || run.bold;
+            st.color =
+                shadow ? c : Color(run.color.r, run.color.g, run.color.b, run.color.a * alphaScale);
+            st.anchor = t.alignment;
+            st.wrap = t.wrap;
             visible += run.text;
+            pieces.push_back({run.text, st});
         }
-        TextStyle st;
-        st.pixelSize = std::max(4, int(float(t.fontSize) * scale + 0.5f));
-        st.bold = bold;
-        st.color = color;
-        st.anchor = t.alignment;
-        st.wrap = t.wrap;
+        if (pieces.empty()) return;
+        if (pieces.size() > 1 && r.DrawTextRuns(rect, pieces, t.alignment, t.wrap)) return;
+        // Several lines: one style, the first run's.
+        TextStyle st = pieces.front().style;
+        st.pixelSize = size;
         r.DrawText(rect, visible, st);
     }
 

@@ -3,8 +3,8 @@
 // order) and its tree in sibling order; images with sprites, placeholders or flat
 // colours (horizontal and vertical fills), raw images (camera textures too), text
 // labels, drop shadows, masks as scissor rectangles, and canvas-group alpha.
-// Text is drawn as its visible characters in the colour of its first run; inline
-// sprites in rich text are left out.
+// Rich text on one line keeps each run's colour, weight and size; text of several
+// lines is drawn in the style of its first run. Inline sprites in rich text are left out.
 
 namespace rig {
 

@@ -183,6 +183,17 @@ TEST_F(WindowTest, CameraTexturesOutlinesGradientsAndPaintShow) {
     irt->SetPivot({1, 1});
     irt->SetSizeDelta({40, 40});
     icon->AddComponent<RawImage>()->texture = ic->targetTexture();
+    // A rich-text label at the bottom-left: a red run, then a blue one.
+    GameObject* label = GameObject::Create<RectTransform>("Label", canvas->transform());
+    auto* lrt = static_cast<RectTransform*>(label->transform());
+    lrt->SetAnchorMin({0, 0});
+    lrt->SetAnchorMax({0, 0});
+    lrt->SetPivot({0, 0});
+    lrt->SetSizeDelta({200, 30});
+    auto* rich = label->AddComponent<Text>();
+    rich->SetText("<color=#FF0000>MMMM</color><color=#0000FF>MMMM</color>");
+    rich->fontSize = 24;
+    rich->alignment = TextAnchor::MiddleLeft;
     // No light: colours show as they are.
 
     Frames(2);
@@ -204,6 +215,19 @@ TEST_F(WindowTest, CameraTexturesOutlinesGradientsAndPaintShow) {
         EXPECT_NEAR(px.g * 255, p.g, 12) << p.what;
         EXPECT_NEAR(px.b * 255, p.b, 12) << p.what;
     }
+    // Each run in its own colour: red glyphs on the left, blue ones after them.
+    auto count = [&](int x0, int x1, auto pred) {
+        int n = 0;
+        for (int y = 240 - 30; y < 240; ++y)
+            for (int x = x0; x < x1; ++x) n += pred(img->GetPixel(x, y));
+        return n;
+    };
+    auto red = [](Color c) { return c.r > 0.5f && c.b < 0.2f; };
+    auto blue = [](Color c) { return c.b > 0.5f && c.r < 0.2f; };
+    EXPECT_GT(count(0, 40, red), 20);
+    EXPECT_EQ(count(0, 40, blue), 0);
+    EXPECT_GT(count(100, 140, blue), 20);
+    EXPECT_EQ(count(100, 140, red), 0);
     // The camera's texture holds what it drew, for code that reads it.
     EXPECT_NEAR(ic->targetTexture()->GetPixel(16, 16).b, 1.0f, 0.05f);
 }
