@@ -6,10 +6,13 @@
 #include <glm/vec2.hpp>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/Component.h"
 
 namespace rig {
+
+class Graphic;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -31,6 +34,10 @@ public:
     // The screen size the UI lays out for: rig::Screen's (1920x1080 headless).
     static glm::vec2 screenSize();
     static void SetScreenSize(glm::vec2 pixels);
+
+    // Every enabled graphic of the screen canvases in drawing order, back to front: by
+    // sorting order, then depth-first through each canvas. UI ray casts use the reverse.
+    static std::vector<Graphic*> GraphicsInDrawOrder();
 
     void Awake() override;
 

@@ -13,34 +13,54 @@ namespace {
 Ref<EventSystem> g_current;
 World* g_currentWorld = nullptr;
 
-void Collect(GameObject* go, int order, int& depth, glm::vec2 p, std::vector<RaycastResult>& out) {
+struct Drawn {
+    Graphic* graphic;
+    int order;
+    int depth;
+};
+
+void Collect(GameObject* go, int order, int& depth, std::vector<Drawn>& out) {
     if (!go->activeInHierarchy()) return;
     if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting)
         order = c->sortingOrder;
     for (auto* g : go->GetComponents<Graphic>()) {
         ++depth;
-        if (!g->enabled() || !g->raycastTarget) continue;
-        if (!CanvasGroup::EffectiveBlocksRaycasts(go)) continue;
-        if (!g->HitTest(p)) continue;
-        out.push_back({go, g, go->name(), go->tag(), order, depth});
+        if (g->enabled()) out.push_back({g, order, depth});
     }
     for (Transform* t : go->transform()->Children())
-        if (t && t->alive()) Collect(t->gameObject(), order, depth, p, out);
+        if (t && t->alive()) Collect(t->gameObject(), order, depth, out);
 }
 
-void FindCanvases(GameObject* go, glm::vec2 p, std::vector<RaycastResult>& out) {
+void FindCanvases(GameObject* go, std::vector<Drawn>& out) {
     if (!go->activeInHierarchy()) return;
     if (auto* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) {
         if (c->enabled() && c->renderMode != RenderMode::WorldSpace) {
             int depth = 0;
-            Collect(go, c->sortingOrder, depth, p, out);
+            Collect(go, c->sortingOrder, depth, out);
         }
         return;
     }
     for (Transform* t : go->transform()->Children())
-        if (t && t->alive()) FindCanvases(t->gameObject(), p, out);
+        if (t && t->alive()) FindCanvases(t->gameObject(), out);
+}
+
+// Every enabled graphic of the screen canvases, back to front.
+std::vector<Drawn> DrawList() {
+    std::vector<Drawn> out;
+    for (GameObject* root : World::Current().AllRoots()) FindCanvases(root, out);
+    std::stable_sort(out.begin(), out.end(), [](const Drawn& a, const Drawn& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth < b.depth;
+    });
+    return out;
 }
 }  // namespace
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
+    std::vector<Graphic*> out;
+    for (auto& d : DrawList()) out.push_back(d.graphic);
+    return out;
+}
 
 EventSystem* EventSystem::current() {
     if (g_currentWorld != World::CurrentOrNull()) return nullptr;
@@ -49,17 +69,22 @@ EventSystem* EventSystem::current() {
 
 EventSystem* EventSystem::Ensure() {
     if (EventSystem* es = current()) return es;
+    // Kept across scene loads, so that canvases kept across loads stay usable.
     GameObject* go = GameObject::Create("EventSystem");
+    Object::DontDestroyOnLoad(go);
     return go->AddComponent<EventSystem>();
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) {
     std::vector<RaycastResult> out;
-    for (GameObject* root : World::Current().AllRoots()) FindCanvases(root, p, out);
-    std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-        return a.depth > b.depth;
-    });
+    auto list = DrawList();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Graphic* g = it->graphic;
+        GameObject* go = g->gameObject();
+        if (!g->raycastTarget || !CanvasGroup::EffectiveBlocksRaycasts(go) || !g->HitTest(p))
+            continue;
+        out.push_back({go, g, go->name(), go->tag(), it->order, it->depth});
+    }
     return out;
 }
 

@@ -54,6 +54,24 @@ TEST_F(PopupTest, DialogsAreTitledByTypeAndCloseWithOkWithoutBlockingFrames) {
     }
 }
 
+TEST_F(PopupTest, ABoxStaysOpenAndUsableAcrossASceneLoad) {
+    world->SetBuildList({"Empty"});
+    world->RegisterSceneBuilder("Empty", [] {});
+    PopupDialog::Show(PopupType::Error, "No internet");
+    world->LoadScene("Empty");
+    Frames(1);
+    auto open = PopupDialog::OpenDialogs();
+    ASSERT_EQ(open.size(), 1u);
+    glm::vec2 p = static_cast<rig::RectTransform*>(open[0]->transform()->Find("Window/OK"))
+                      ->worldRect()
+                      .center();
+    rig::Input::FeedPointerDown(0, p);
+    Frames(1);
+    rig::Input::FeedPointerUp(0, p);
+    Frames(2);
+    EXPECT_TRUE(PopupDialog::OpenDialogs().empty());
+}
+
 TEST_F(PopupTest, NotificationShortcutsOpenANewWindowEachTime) {
     auto* registry = GameObject::Create("PrefabsController")->AddComponent<PrefabsController>();
     for (const char* alias : {"NoMoney", "SuccessPurchase", "ShopRestored"}) {
