@@ -4,6 +4,7 @@
 // the scale factor, so children are laid out in reference units (1920x1080 by default).
 
 #include <glm/vec2.hpp>
+#include "engine/serial/EnumNames.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,7 @@ namespace rig {
 class Graphic;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+RIG_ENUM_NAMES(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace)
 
 class Canvas : public Behaviour {
 public:
@@ -50,6 +52,7 @@ public:
 };
 
 enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+RIG_ENUM_NAMES(ScaleMode, ConstantPixelSize, ScaleWithScreenSize)
 
 class CanvasScaler : public Behaviour {
 public:

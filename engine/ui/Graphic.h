@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "engine/serial/EnumNames.h"
 
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -40,7 +41,9 @@ public:
 };
 
 enum class ImageType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+RIG_ENUM_NAMES(ImageType, Simple, Sliced, Tiled, Filled)
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+RIG_ENUM_NAMES(FillMethod, Horizontal, Vertical, Radial90, Radial180, Radial360)
 
 class Image : public Graphic {
 public:
@@ -94,8 +97,11 @@ enum class TextAnchor {
     LowerCenter = 7,
     LowerRight = 8
 };
+RIG_ENUM_NAMES(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter,
+               MiddleRight, LowerLeft, LowerCenter, LowerRight)
 
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+RIG_ENUM_NAMES(FontStyle, Normal, Bold, Italic, BoldAndItalic)
 
 // One piece of a parsed rich text: a run of characters in one style, or an inline sprite.
 struct TextRun {

@@ -5,6 +5,7 @@
 // Return (on a single line) or a click elsewhere ends the edit and raises onEndEdit.
 
 #include <string>
+#include "engine/serial/EnumNames.h"
 
 #include "engine/ui/Selectable.h"
 
@@ -22,7 +23,10 @@ enum class ContentType {
     Pin = 8,
     Custom = 9
 };
+RIG_ENUM_NAMES(ContentType, Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric,
+               Name, EmailAddress, Password, Pin, Custom)
 enum class LineType { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
+RIG_ENUM_NAMES(LineType, SingleLine, MultiLineSubmit, MultiLineNewline)
 
 class InputField : public Selectable, public IPointerClickHandler {
 public:

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "engine/serial/EnumNames.h"
+
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -112,6 +114,9 @@ public:
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
+    RIG_ENUM_NAMES_IN_CLASS(Corner, UpperLeft, UpperRight, LowerLeft, LowerRight)
+    RIG_ENUM_NAMES_IN_CLASS(Axis, Horizontal, Vertical)
+    RIG_ENUM_NAMES_IN_CLASS(Constraint, Flexible, FixedColumnCount, FixedRowCount)
 
     glm::vec2 cellSize{100, 100};
     glm::vec2 spacing{0, 0};

@@ -3,6 +3,7 @@
 // from its children too) and by code through the normalized position (0..1 per axis,
 // 0 = left/bottom).
 
+#include "engine/serial/EnumNames.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIEvent.h"
@@ -10,6 +11,7 @@
 namespace rig {
 
 enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+RIG_ENUM_NAMES(MovementType, Unrestricted, Elastic, Clamped)
 
 class ScrollRect : public MonoBehaviour,
                    public IInitializePotentialDragHandler,

@@ -3,6 +3,7 @@
 // Button, Toggle with its group, and Slider.
 
 #include "engine/Color.h"
+#include "engine/serial/EnumNames.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIEvent.h"
@@ -33,6 +34,7 @@ struct ColorBlock {
 };
 
 enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
+RIG_ENUM_NAMES(Transition, None, ColorTint, SpriteSwap, Animation)
 enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 
 class Selectable : public MonoBehaviour,
@@ -147,6 +149,7 @@ public:
 };
 
 enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+RIG_ENUM_NAMES(SliderDirection, LeftToRight, RightToLeft, BottomToTop, TopToBottom)
 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:

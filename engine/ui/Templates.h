@@ -29,6 +29,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
+#include "engine/serial/EnumNames.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/ComponentTypes.h"
 #include "engine/ui/UIEvent.h"
@@ -122,10 +123,14 @@ void FieldReader::Read(const Json& j, T& m, const std::string& where) {
         else
             bad("true or false");
     } else if constexpr (std::is_enum_v<T>) {
-        if (j.is_number_integer())
+        if (j.is_number_integer()) {
             m = static_cast<T>(j.get<int>());
-        else
-            bad("an enumeration value (a number)");
+        } else if (auto v = j.is_string() ? serial::EnumNames<T>::Parse(j.get<std::string>())
+                                          : std::nullopt) {
+            m = *v;
+        } else {
+            bad("an enumeration value (its name or number)");
+        }
     } else if constexpr (std::is_integral_v<T>) {
         if (j.is_number_integer())
             m = j.get<T>();

@@ -62,6 +62,7 @@ public:
     // ---- scene actions (EditorHelperScene.cpp)
 
     enum class EditorHelperMode { None = 0, DontDestroyOnLoad = 1 };
+    RIG_ENUM_NAMES_IN_CLASS(EditorHelperMode, None, DontDestroyOnLoad)
     EditorHelperMode mode = EditorHelperMode::None;
     bool EnableRayCastsOnStart = false;
     // Which of the two clips AnimationSwitch plays next.

@@ -4,6 +4,7 @@
 // it recalculates when it wakes, when it starts and whenever its children change.
 
 #include <vector>
+#include "engine/serial/EnumNames.h"
 
 #include <glm/vec2.hpp>
 
@@ -11,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 
 enum class LayoutMode { Horizontal = 0, Vertical = 1 };
+RIG_ENUM_NAMES(LayoutMode, Horizontal, Vertical)
 
 struct SmoothLayoutPadding {
     float Left = 0, Right = 0, Top = 0, Bottom = 0;

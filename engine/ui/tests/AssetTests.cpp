@@ -68,7 +68,8 @@ const char* kPanel = R"({
   ],
   "children": [
     {"name": "Header", "rect": {"sizeDelta": [400, 80]}, "children": [
-      {"name": "Text", "components": [{"type": "Text", "text": "Not enough money", "fontSize": 40}]}
+      {"name": "Text", "components": [{"type": "Text", "text": "Not enough money", "fontSize": 40,
+                                       "alignment": "MiddleCenter"}]}
     ]},
     {"name": "Close", "active": false, "components": [
       {"type": "Image"},
@@ -94,6 +95,7 @@ TEST_F(AssetTest, TemplateLoadsAndCopiesWithReferencesIntoTheCopy) {
     ASSERT_TRUE(p->label);
     EXPECT_EQ(p->label->gameObject(), copy->transform()->Find("Header/Text")->gameObject());
     EXPECT_EQ(p->label->text(), "Not enough money");
+    EXPECT_EQ(p->label->alignment, TextAnchor::MiddleCenter);
     EXPECT_EQ(copy->GetComponent<Image>()->color, Color(0, 0, 0, 128 / 255.0f));
     GameObject* close = copy->transform()->Find("Close")->gameObject();
     EXPECT_FALSE(close->activeSelf());
@@ -117,6 +119,8 @@ TEST_F(AssetTest, BadAssetsAreReportedAndTheRestIsBuilt) {
         {R"({"name": "A", "components": [{"type": "Button", "onClick": [{"target": {"ref": ""}, "method": "Nope"}]}]})",
          "no method 'Nope'"},
         {R"({"name": "A", "colour": 1})", "no field 'colour'"},
+        {R"({"name": "A", "components": [{"type": "Text", "alignment": "Sideways"}]})",
+         "expected an enumeration value"},
         {R"({"name": "A", "children": [{"name": "B", "rect": {"size": [1, 2]}}]})",
          "no field 'size'"},
     };
