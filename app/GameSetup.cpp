@@ -3,10 +3,13 @@
 #include "engine/World.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/PointerEvents.h"
-#include "engine/render/Sprites.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/Templates.h"
 
 void SetUpGame(rig::World& world) {
-    rig::SpriteLibrary::Install();
+    rig::Templates::Install();
+    rig::RegisterRenderComponents();
+    rig::Templates::InstallSceneLoader();
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
     world.SetBuildList({"GameLoading", "Main"});

@@ -43,7 +43,10 @@ void PrintHelp() {
         "  --data-dir DIR       keep saved data in DIR (default: $XDG_DATA_HOME/rigsmith)\n"
         "  --screenshot FILE    render N frames (--frames, default 3) and write the last as PNG\n"
         "  --scenario FILE      run a scenario script headless; exit 1 at the first failure\n"
-        "  --help               show this help\n");
+        "  --help               show this help\n"
+        "\n"
+        "In the window: the left button touches, the right button holds a second finger\n"
+        "where it is pressed (pinch with the left), Escape goes back.\n");
 }
 
 bool WholeNumber(const char* v, long& out) {

@@ -63,6 +63,17 @@ public:
     // Draws this camera's view now, through the current renderer.
     void Render();
 
+    template <class V>
+    void Fields(V& v) {
+        v("orthographic", orthographic_);
+        v("orthographicSize", orthographicSize_);
+        v("fieldOfView", fieldOfView_);
+        v("nearClipPlane", near_);
+        v("farClipPlane", far_);
+        v("depth", depth_);
+        v("backgroundColor", background_);
+    }
+
 private:
     bool orthographic_ = false;
     float orthographicSize_ = 5.0f;

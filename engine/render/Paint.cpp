@@ -14,10 +14,23 @@
 namespace rig {
 
 PaintableTexture::PaintableTexture(int width, int height)
-    : texture_(std::make_shared<Texture>(std::max(1, width), std::max(1, height))) {}
+    : texture_(std::make_shared<Texture>(std::max(1, width), std::max(1, height))),
+      width_(texture_->width()),
+      height_(texture_->height()) {}
+
+void PaintableTexture::Awake() {
+    int w = std::clamp(width_, 1, 4096), h = std::clamp(height_, 1, 4096);
+    if (w != texture_->width() || h != texture_->height())
+        texture_ = std::make_shared<Texture>(w, h, texture_->name());
+    width_ = w;
+    height_ = h;
+}
 
 PaintableTexture::PaintableTexture(const PaintableTexture& o)
-    : Behaviour(o), texture_(std::make_shared<Texture>(*o.texture_)) {}
+    : Behaviour(o),
+      texture_(std::make_shared<Texture>(*o.texture_)),
+      width_(o.width_),
+      height_(o.height_) {}
 
 std::vector<PaintableTexture*> PaintableTexture::AllActive() {
     std::vector<PaintableTexture*> out;

@@ -49,12 +49,22 @@ public:
     // Paints a disc at a texture coordinate (0..1, v up).
     void PaintAt(glm::vec2 uv, const Brush& brush);
 
+    // A layer size from assets takes effect when the object wakes.
+    void Awake() override;
+    template <class V>
+    void Fields(V& v) {
+        v("width", width_);
+        v("height", height_);
+    }
+
     static bool IsValidKey(const std::string& key);
     static std::string StoredPath(const std::string& key);
     static bool IsStored(const std::string& key);
 
 private:
     std::shared_ptr<Texture> texture_;
+    int width_ = 256;
+    int height_ = 256;
 };
 
 }  // namespace rig

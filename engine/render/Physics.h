@@ -45,8 +45,6 @@ public:
 
 protected:
     void FillHit(RaycastHit& hit, glm::vec3 point, glm::vec3 normal, float distance) const;
-
-private:
     glm::vec3 center_{0.0f};
 };
 
@@ -56,6 +54,12 @@ public:
     glm::vec3 size() const { return size_; }
     void SetSize(glm::vec3 s) { size_ = s; }
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("center", center_);
+        v("size", size_);
+    }
 
 private:
     glm::vec3 size_{1.0f};
@@ -68,6 +72,12 @@ public:
     float radius() const { return radius_; }
     void SetRadius(float r) { radius_ = r; }
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("center", center_);
+        v("radius", radius_);
+    }
 
 private:
     float radius_ = 0.5f;

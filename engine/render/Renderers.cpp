@@ -45,6 +45,21 @@ void Renderer::SetMaterial(std::shared_ptr<Material> m) {
     }
 }
 
+void MeshRenderer::Awake() {
+    if (!mesh_) mesh_ = Mesh::Primitive(primitive_);
+    if (!colors_.empty()) {
+        std::vector<std::shared_ptr<Material>> slots;
+        for (size_t i = 0; i < colors_.size(); ++i) {
+            auto m = std::make_shared<Material>(name() + " " + std::to_string(i), colors_[i]);
+            if (colors_[i].a < 1.0f) m->SetRenderingMode(RenderingMode::Transparent);
+            slots.push_back(std::move(m));
+        }
+        SetMaterials(std::move(slots));
+        // From here on the materials are the truth; copies of this object keep them.
+        colors_.clear();
+    }
+}
+
 bool Renderer::SetColor(int slot, Color c) {
     if (slot < 0 || size_t(slot) >= materials_.size()) return false;
     auto own = materials();

@@ -43,30 +43,52 @@ private:
     std::vector<bool> owned_;
 };
 
+// From assets: "mesh" names the primitive (a box unless told), "colors" gives one
+// opaque material per slot. Both take effect when the object wakes.
 class MeshRenderer : public Renderer {
 public:
     MeshRenderer() = default;
-    explicit MeshRenderer(PrimitiveType type) : mesh_(Mesh::Primitive(type)) {}
+    explicit MeshRenderer(PrimitiveType type) : mesh_(Mesh::Primitive(type)), primitive_(type) {}
     const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
     void SetMesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); }
-    void SetMesh(PrimitiveType type) { mesh_ = Mesh::Primitive(type); }
+    void SetMesh(PrimitiveType type) {
+        primitive_ = type;
+        mesh_ = Mesh::Primitive(type);
+    }
+    void Awake() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("mesh", primitive_);
+        v("colors", colors_);
+    }
 
 private:
     std::shared_ptr<const Mesh> mesh_;
+    PrimitiveType primitive_ = PrimitiveType::Box;
+    std::vector<Color> colors_;  // from assets, until the object wakes
 };
 
 // A sprite drawn as a quad in the object's x/y plane, 100 sprite pixels to a unit.
 class SpriteRenderer : public Renderer {
 public:
-    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-    void SetSprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
+    // Sprites are owned by the sprite loader (or the caller) and outlive the renderer.
+    const Sprite* sprite() const { return sprite_; }
+    void SetSprite(const Sprite* s) { sprite_ = s; }
     Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     void SetPixelsPerUnit(float p) { pixelsPerUnit_ = p > 0 ? p : 100.0f; }
 
+    template <class V>
+    void Fields(V& v) {
+        v("sprite", sprite_);
+        v("color", color_);
+        v("pixelsPerUnit", pixelsPerUnit_);
+    }
+
 private:
-    std::shared_ptr<Sprite> sprite_;
+    const Sprite* sprite_ = nullptr;
     Color color_ = Color::white();
     float pixelsPerUnit_ = 100.0f;
 };
@@ -86,6 +108,14 @@ public:
     float range() const { return range_; }
     void SetRange(float r) { range_ = r > 0 ? r : 0.0f; }
 
+    template <class V>
+    void Fields(V& v) {
+        v("lightType", type_);  // "type" names the component in assets
+        v("color", color_);
+        v("intensity", intensity_);
+        v("range", range_);
+    }
+
 private:
     LightType type_ = LightType::Directional;
     Color color_ = Color::white();
@@ -100,6 +130,12 @@ public:
     void SetOutlineColor(Color c) { color_ = c; }
     float outlineWidth() const { return width_; }  // in pixels
     void SetOutlineWidth(float w) { width_ = w < 0 ? 0 : w; }
+
+    template <class V>
+    void Fields(V& v) {
+        v("outlineColor", color_);
+        v("outlineWidth", width_);
+    }
 
 private:
     Color color_{1.0f, 0.85f, 0.1f, 1.0f};

@@ -557,7 +557,7 @@ void GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, i
         glUniform1i(uGradient, 0);
         glUniform1i(uHasPaint, 0);
         for (SpriteRenderer* s : scene.sprites) {
-            auto tex = SpriteTexture(s->sprite().get());
+            auto tex = SpriteTexture(s->sprite());
             float w = float(tex ? tex->width() : 100) / s->pixelsPerUnit();
             float h = float(tex ? tex->height() : 100) / s->pixelsPerUnit();
             glm::mat4 model =

@@ -246,6 +246,8 @@ bool Window::PumpEvents(World* world) {
                 if (e.key.repeat) break;
                 KeyCode k = MapKey(e.key.keysym.sym);
                 if (k != KeyCode::None) Input::FeedKey(k, e.type == SDL_KEYDOWN);
+                // Return types a line break too (multi-line fields take it as one).
+                if (k == KeyCode::Return && e.type == SDL_KEYDOWN) Input::FeedText("\n");
                 break;
             }
             case SDL_TEXTINPUT:
