@@ -111,10 +111,12 @@ bool PaintableTexture::Paint(const RaycastHit& hit, const Brush& brush) {
 }
 
 void PaintableTexture::PaintAt(glm::vec2 uv, const Brush& brush) {
+    if (!std::isfinite(uv.x) || !std::isfinite(uv.y) || !std::isfinite(brush.radius)) return;
+    uv = glm::clamp(uv, glm::vec2(-1.0f), glm::vec2(2.0f));
     Texture& t = *texture_;
     // Row 0 is the top of the texture; v grows upwards.
     float cx = uv.x * float(t.width()), cy = (1.0f - uv.y) * float(t.height());
-    float r = std::max(0.5f, brush.radius);
+    float r = std::clamp(brush.radius, 0.5f, float(t.width() + t.height()));
     int x0 = std::max(0, int(std::floor(cx - r))),
         x1 = std::min(t.width() - 1, int(std::ceil(cx + r)));
     int y0 = std::max(0, int(std::floor(cy - r))),

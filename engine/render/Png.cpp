@@ -38,63 +38,92 @@ void OnWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-std::vector<uint8_t> Png::Encode(const Texture& t) {
-    std::vector<uint8_t> out;
+// The libpng calls live in functions whose own locals are all plain values set before
+// setjmp, so an error's long jump leaves nothing half-destroyed; what they fill belongs
+// to the caller.
+static bool EncodeInto(const Texture& t, std::vector<uint8_t>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-    if (!png) return out;
+    if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return {};
+        return false;
     }
-    png_set_write_fn(png, &out, WriteBytes, Flush);
+    png_set_write_fn(png, out, WriteBytes, Flush);
     png_set_IHDR(png, info, png_uint_32(t.width()), png_uint_32(t.height()), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const uint8_t* px = t.pixels().data();
     for (int y = 0; y < t.height(); ++y)
-        png_write_row(png, const_cast<png_bytep>(px + size_t(y) * size_t(t.width()) * 4));
+        png_write_row(png,
+                      const_cast<png_bytep>(t.pixels().data() + size_t(y) * size_t(t.width()) * 4));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+std::vector<uint8_t> Png::Encode(const Texture& t) {
+    std::vector<uint8_t> out;
+    if (t.width() <= 0 || t.height() <= 0 || !EncodeInto(t, &out)) return {};
     return out;
 }
+
+namespace {
+
+struct Decoded {
+    std::vector<uint8_t> pixels;
+    std::vector<png_bytep> rows;
+    png_uint_32 width = 0, height = 0;
+};
+
+bool DecodeInto(Reader* reader, Decoded* d) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, reader, ReadBytes);
+    png_read_info(png, info);
+    d->width = png_get_image_width(png, info);
+    d->height = png_get_image_height(png, info);
+    if (d->width == 0 || d->height == 0 || d->width > 16384 || d->height > 16384)
+        png_error(png, "size");
+    int type = png_get_color_type(png, info);
+    if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    d->pixels.assign(size_t(d->width) * d->height * 4, 0);
+    d->rows.resize(d->height);
+    for (png_uint_32 y = 0; y < d->height; ++y)
+        d->rows[y] = d->pixels.data() + size_t(y) * d->width * 4;
+    png_read_image(png, d->rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+}  // namespace
 
 std::shared_ptr<Texture> Png::Decode(const std::vector<uint8_t>& bytes, std::string name) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         Debug::LogWarning("Not a PNG image: " + name);
         return nullptr;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-    if (!png) return nullptr;
-    png_infop info = png_create_info_struct(png);
-    std::shared_ptr<Texture> tex;
-    std::vector<png_bytep> rows;
     Reader reader{&bytes};
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
+    Decoded d;
+    if (!DecodeInto(&reader, &d)) {
         Debug::LogWarning("Broken PNG image: " + name);
         return nullptr;
     }
-    png_set_read_fn(png, &reader, ReadBytes);
-    png_read_info(png, info);
-    png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) png_error(png, "size");
-    int type = png_get_color_type(png, info);
-    if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
-    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
-        png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    tex = std::make_shared<Texture>(int(w), int(h), name);
-    rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = tex->pixels().data() + size_t(y) * w * 4;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
+    auto tex = std::make_shared<Texture>(int(d.width), int(d.height), std::move(name));
+    tex->pixels() = std::move(d.pixels);
     tex->MarkChanged();
     return tex;
 }

@@ -14,7 +14,11 @@ struct Ray {
     glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
 
     Ray() = default;
-    Ray(glm::vec3 o, glm::vec3 d) : origin(o), direction(glm::normalize(d)) {}
+    // A direction of no length (or not a number) is taken as +z.
+    Ray(glm::vec3 o, glm::vec3 d) : origin(o) {
+        float len = glm::length(d);
+        direction = len > 1e-20f && len == len ? d / len : glm::vec3(0.0f, 0.0f, 1.0f);
+    }
     glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
