@@ -5,10 +5,12 @@
 #include "engine/render/PointerEvents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Templates.h"
+#include "game/core/CoreComponents.h"
 
 void SetUpGame(rig::World& world) {
     rig::Templates::Install();
     rig::RegisterRenderComponents();
+    CoreComponents::Register();
     rig::Templates::InstallSceneLoader();
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
