@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/tests/LoopbackPeers.h"
+#include "services/tests/EchoPeer.h"
 
 namespace rig {
 namespace {

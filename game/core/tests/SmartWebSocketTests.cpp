@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/TestSupport.h"
-#include "services/tests/LoopbackPeers.h"
+#include "services/tests/EchoPeer.h"
 
 namespace {
 
