@@ -208,6 +208,12 @@ int main(int argc, char** argv) {
     if (!opt.screenshot.empty()) return RunScreenshot(opt, world);
     if (opt.headless) return RunHeadless(opt, world);
 
+    // A window needs a display (or a video driver chosen on purpose, SDL_VIDEODRIVER).
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        std::puts("rigsmith: no display found; running headless");
+        return RunHeadless(opt, world);
+    }
     std::string error;
     auto window = rig::Window::Open({}, &error);
     if (!window) {
