@@ -52,6 +52,46 @@ void Image::SetNativeSize() {
     }
 }
 
+namespace {
+Text::Measure& MeasureHook() {
+    static Text::Measure measure;
+    return measure;
+}
+}  // namespace
+
+void Text::SetMeasure(Measure measure) {
+    MeasureHook() = std::move(measure);
+}
+
+glm::vec2 Text::PreferredSize(float maxWidth) const {
+    if (auto& m = MeasureHook()) return m(*this, wrap ? maxWidth : 0);
+    // Counts UTF-8 characters of the visible text, line by line.
+    std::string visible = richText ? StripRichText(text_) : text_;
+    float glyph = float(fontSize) * 0.5f;
+    float lineHeight = float(fontSize) * lineSpacing * 1.2f;
+    float widest = 0;
+    int lines = 0;
+    size_t start = 0;
+    while (start <= visible.size()) {
+        size_t end = visible.find('\n', start);
+        if (end == std::string::npos) end = visible.size();
+        int chars = 0;
+        for (size_t i = start; i < end; ++i)
+            if ((static_cast<unsigned char>(visible[i]) & 0xC0) != 0x80) ++chars;
+        float w = float(chars) * glyph;
+        if (wrap && maxWidth > 0 && w > maxWidth) {
+            int perLine = std::max(1, int(maxWidth / glyph));
+            lines += (chars + perLine - 1) / perLine;
+            widest = std::max(widest, float(perLine) * glyph);
+        } else {
+            lines += 1;
+            widest = std::max(widest, w);
+        }
+        start = end + 1;
+    }
+    return {widest, float(lines) * lineHeight};
+}
+
 std::vector<TextRun> Text::Runs() const {
     if (!richText) {
         TextRun r;

@@ -3,6 +3,7 @@
 // and masks. Each keeps its own colour; selectables add a state tint and canvas groups
 // an alpha, combined in drawColor().
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,6 +140,14 @@ public:
     virtual void SetText(std::string value) { text_ = std::move(value); }
     // The runs to draw (one plain run when rich text is off).
     std::vector<TextRun> Runs() const;
+
+    // The size the text needs, wrapped at maxWidth when wrapping is on (maxWidth <= 0: no
+    // limit), in canvas units. The window back end installs a measure that knows its
+    // fonts; without one, glyphs count as half the font size wide and lines as
+    // fontSize x lineSpacing x 1.2 high.
+    glm::vec2 PreferredSize(float maxWidth = 0) const;
+    using Measure = std::function<glm::vec2(const Text& text, float maxWidth)>;
+    static void SetMeasure(Measure measure);
 
     template <class V>
     void Fields(V& v) {

@@ -59,6 +59,8 @@ float PreferredSizeOf(RectTransform* rt, int axis) {
         if (v >= 0) return v;
     }
     if (LayoutGroup* g = GroupOf(go)) return g->PreferredSize()[axis];
+    if (auto* t = go->GetComponent<Text>(); t && t->enabled())
+        return t->PreferredSize(axis == 1 ? rt->rect().width : 0)[axis];
     return rt->rect().size()[axis];
 }
 
@@ -120,36 +122,52 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
     bool expandB = b ? childForceExpandHeight : childForceExpandWidth;
 
     size_t n = kids.size();
-    std::vector<float> sizes(n), slots(n), weights(n);
-    float total = 0, weightSum = 0;
-    for (size_t i = 0; i < n; ++i) {
-        sizes[i] = controlA ? PreferredSizeOf(kids[i], a) : kids[i]->rect().size()[a];
-        float flex = FlexibleSizeOf(kids[i], a);
-        weights[i] = expandA ? std::max(flex, 1.0f) : flex;
-        weightSum += weights[i];
-        total += sizes[i];
-    }
-    if (n > 0) total += spacing * float(n - 1);
-    float extra = inner[a] - total;
-    for (size_t i = 0; i < n; ++i) {
-        slots[i] = sizes[i];
-        if (extra > 0 && weightSum > 0) {
-            float share = extra * weights[i] / weightSum;
-            slots[i] += share;
-            if (controlA) sizes[i] += share;
+    // Across the direction of the group: each child by itself.
+    auto cross = [&] {
+        for (RectTransform* c : kids) {
+            float cs =
+                controlB ? (expandB ? inner[b] : PreferredSizeOf(c, b)) : c->rect().size()[b];
+            SetChildAlongAxis(c, b, start[b] + (inner[b] - cs) * align[b], cs, controlB);
         }
-    }
-    float used = 0;
-    for (float s : slots) used += s;
-    if (n > 0) used += spacing * float(n - 1);
-    float pos = start[a] + std::max(0.0f, inner[a] - used) * align[a];
-    for (size_t i = 0; i < n; ++i) {
-        RectTransform* c = kids[i];
-        float offset = (slots[i] - sizes[i]) * align[a];
-        SetChildAlongAxis(c, a, pos + offset, sizes[i], controlA);
-        pos += slots[i] + spacing;
-        float cs = controlB ? (expandB ? inner[b] : PreferredSizeOf(c, b)) : c->rect().size()[b];
-        SetChildAlongAxis(c, b, start[b] + (inner[b] - cs) * align[b], cs, controlB);
+    };
+    // Along it: sizes, shares of the free space, then positions.
+    auto along = [&] {
+        std::vector<float> sizes(n), slots(n), weights(n);
+        float total = 0, weightSum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            sizes[i] = controlA ? PreferredSizeOf(kids[i], a) : kids[i]->rect().size()[a];
+            float flex = FlexibleSizeOf(kids[i], a);
+            weights[i] = expandA ? std::max(flex, 1.0f) : flex;
+            weightSum += weights[i];
+            total += sizes[i];
+        }
+        if (n > 0) total += spacing * float(n - 1);
+        float extra = inner[a] - total;
+        for (size_t i = 0; i < n; ++i) {
+            slots[i] = sizes[i];
+            if (extra > 0 && weightSum > 0) {
+                float share = extra * weights[i] / weightSum;
+                slots[i] += share;
+                if (controlA) sizes[i] += share;
+            }
+        }
+        float used = 0;
+        for (float s : slots) used += s;
+        if (n > 0) used += spacing * float(n - 1);
+        float pos = start[a] + std::max(0.0f, inner[a] - used) * align[a];
+        for (size_t i = 0; i < n; ++i) {
+            float offset = (slots[i] - sizes[i]) * align[a];
+            SetChildAlongAxis(kids[i], a, pos + offset, sizes[i], controlA);
+            pos += slots[i] + spacing;
+        }
+    };
+    // Widths first: a text's height depends on the width it wraps at.
+    if (a == 0) {
+        along();
+        cross();
+    } else {
+        cross();
+        along();
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/tests/UITestSupport.h"
@@ -118,6 +121,46 @@ TEST_F(LayoutTest, MarkedRebuildsRunBeforeTheFrameIsDrawn) {
     Frames(1);
     EXPECT_EQ(Placed(box)[2].x, 150);
     EXPECT_EQ(LayoutRebuilder::pendingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace rig::testing
+
+namespace rig::testing {
+namespace {
+
+TEST_F(LayoutTest, ControlledTextChildrenTakeTheHeightTheirTextNeeds) {
+    GameObject* chat = Container({400, 600}, {});
+    auto* column = chat->AddComponent<VerticalLayoutGroup>();
+    column->childControlHeight = true;
+    column->childControlWidth = true;
+    column->childForceExpandHeight = false;
+    column->spacing = 10;
+    struct Case {
+        std::string text;
+        int lines;
+    };
+    const Case cases[] = {{"short", 1}, {"two\nlines", 2}, {std::string(50, 'x'), 2}};
+    // A measure that gives each glyph 10 units and each line 20.
+    Text::SetMeasure([](const Text& t, float maxWidth) {
+        float w = float(t.text().size()) * 10;
+        int lines = 1 + int(std::count(t.text().begin(), t.text().end(), '\n'));
+        if (maxWidth > 0 && w > maxWidth) lines = int(std::ceil(w / maxWidth));
+        return glm::vec2(std::min(w, maxWidth > 0 ? maxWidth : w), 20.0f * float(lines));
+    });
+    std::vector<std::string> texts;
+    for (const Case& c : cases) texts.push_back(c.text);
+    for (size_t i = 0; i < texts.size(); ++i)
+        MakeRect("Message", chat, {0, 0}, {0, 0})->AddComponent<Text>()->SetText(texts[i]);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(chat));
+    auto placed = Placed(chat);
+    float y = 0;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i].height, 20.0f * float(cases[i].lines)) << texts[i];
+        EXPECT_EQ(placed[i].y, y);
+        y += placed[i].height + 10;
+    }
+    Text::SetMeasure(nullptr);
 }
 
 }  // namespace
