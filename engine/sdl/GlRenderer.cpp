@@ -134,29 +134,32 @@ void main() {
 }
 )";
 
+// Overlay quads come in batches: pixel positions, texture coordinates and colours per
+// vertex, one draw per run of quads that share a texture and a mode.
 const char* kQuadVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
-uniform vec4 uRect;
-uniform vec4 uUv;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
-    vec2 p = uRect.xy + aPos * uRect.zw;
-    vUv = vec2(uUv.x + aPos.x * uUv.z, 1.0 - (uUv.y + aPos.y * uUv.w));
-    gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* kQuadFs = R"(#version 330 core
 in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform int uAlphaOnly;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
     if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.a);
-    fragColor = t * uColor;
+    fragColor = t * vColor;
 }
 )";
 
@@ -281,15 +284,23 @@ bool GlRenderer::Init(std::string* error) {
     meshProgram_ = Link(kMeshVs, kMeshFs, error);
     quadProgram_ = Link(kQuadVs, kQuadFs, error);
     if (!meshProgram_ || !quadProgram_) return false;
-    const float quad[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
+    quadScreen_ = U(quadProgram_, "uScreen");
+    quadTex_ = U(quadProgram_, "uTex");
+    quadAlphaOnly_ = U(quadProgram_, "uAlphaOnly");
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -648,6 +659,7 @@ void GlRenderer::RenderFrame() {
         alphas_.clear();
         glDisable(GL_SCISSOR_TEST);
         overlay_(*this);
+        Flush();
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
     }
@@ -660,18 +672,34 @@ void GlRenderer::Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bo
     for (float f : alphas_) a *= f;
     c.a *= a;
     if (c.a <= 0.0f) return;
+    if (!batch_.empty() && (batchTexture_ != texture || batchAlphaOnly_ != alphaOnly)) Flush();
+    batchTexture_ = texture;
+    batchAlphaOnly_ = alphaOnly;
+    // Texture rows run top to bottom, v runs bottom to top.
+    float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    float u0 = uv.x, u1 = uv.x + uv.z, t0 = 1.0f - uv.y, t1 = 1.0f - (uv.y + uv.w);
+    const float v[6][8] = {
+        {x0, y0, u0, t0, c.r, c.g, c.b, c.a}, {x1, y0, u1, t0, c.r, c.g, c.b, c.a},
+        {x1, y1, u1, t1, c.r, c.g, c.b, c.a}, {x0, y0, u0, t0, c.r, c.g, c.b, c.a},
+        {x1, y1, u1, t1, c.r, c.g, c.b, c.a}, {x0, y1, u0, t1, c.r, c.g, c.b, c.a}};
+    batch_.insert(batch_.end(), &v[0][0], &v[0][0] + 48);
+}
+
+void GlRenderer::Flush() {
+    if (batch_.empty()) return;
     glUseProgram(quadProgram_);
-    glUniform4f(U(quadProgram_, "uRect"), r.x, r.y, r.width, r.height);
-    glUniform4f(U(quadProgram_, "uUv"), uv.x, uv.y, uv.z, uv.w);
-    glUniform2f(U(quadProgram_, "uScreen"), float(width_), float(height_));
-    SetColor(U(quadProgram_, "uColor"), c);
-    glUniform1i(U(quadProgram_, "uAlphaOnly"), alphaOnly ? 1 : 0);
-    glUniform1i(U(quadProgram_, "uTex"), 0);
+    glUniform2f(quadScreen_, float(width_), float(height_));
+    glUniform1i(quadTex_, 0);
+    glUniform1i(quadAlphaOnly_, batchAlphaOnly_ ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glBindVertexArray(quadVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(float)), batch_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size() / 8));
     glBindVertexArray(0);
+    batch_.clear();
 }
 
 void GlRenderer::FillRect(const Rect& r, Color c) {
@@ -834,6 +862,7 @@ bool GlRenderer::DrawTextRuns(const Rect& r, const std::vector<TextPiece>& piece
 }
 
 void GlRenderer::ApplyClip() {
+    Flush();
     if (clips_.empty()) {
         glDisable(GL_SCISSOR_TEST);
         return;

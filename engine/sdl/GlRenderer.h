@@ -97,6 +97,7 @@ private:
     std::shared_ptr<Texture> SpriteTexture(const Sprite* sprite);
     void Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bool alphaOnly);
     void ApplyClip();
+    void Flush();
 
     int width_ = 1280, height_ = 720;
     bool ready_ = false;
@@ -104,6 +105,10 @@ private:
     OverlayFn overlay_;
     unsigned meshProgram_ = 0, quadProgram_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0;
+    int quadScreen_ = -1, quadTex_ = -1, quadAlphaOnly_ = -1;
+    std::vector<float> batch_;  // overlay vertices waiting to be drawn
+    unsigned batchTexture_ = 0;
+    bool batchAlphaOnly_ = false;
     unsigned whiteTexture_ = 0;
     std::shared_ptr<const Mesh> spriteQuad_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
