@@ -44,6 +44,12 @@ public:
     }
 };
 RemoteConfigReader g_reader;
+// Installed from the start, so that a banner asked for before the component wakes waits
+// for its fetch instead of being dropped.
+[[maybe_unused]] const bool g_installed = [] {
+    IRemoteConfig::SetCurrent(&g_reader);
+    return true;
+}();
 }  // namespace
 
 IRemoteConfig& RemoteConfig::Reader() {

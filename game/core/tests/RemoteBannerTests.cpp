@@ -65,6 +65,20 @@ TEST_F(RemoteBannerTest, TheBannerFollowsTheFetchedValues) {
     }
 }
 
+TEST_F(RemoteBannerTest, ARecordDeliveredBeforeTheConfigurationWakesStillGetsTheBanner) {
+    IRemoteConfig::SetCurrent(&RemoteConfig::Reader());  // as at program start
+    rig::testing::MakeCanvas("Canvas");
+    auto* registry = GameObject::Create("PrefabsController")->AddComponent<PrefabsController>();
+    GameObject* banner = world->CreateAssetRoot("Banner", std::make_unique<rig::Transform>());
+    registry->tovkBanners = {rig::Ref<GameObject>(banner)};
+    registry->HandleUserLoaded(false);
+    Frames(5);
+    GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
+    ASSERT_TRUE(Pump([] { return RemoteConfig::isFetched(); }));
+    Seconds(121.0f, 0.5f);
+    EXPECT_NE(GameObject::Find("Banner(Clone)"), nullptr);
+}
+
 TEST_F(RemoteBannerTest, ARecordWithTheBannerFollowedGetsNone) {
     rig::testing::MakeCanvas("Canvas");
     auto* registry = GameObject::Create("PrefabsController")->AddComponent<PrefabsController>();
