@@ -9,45 +9,12 @@
 
 namespace Caseworks::Data {
 
-std::shared_ptr<CPU> CPU::Find(const std::string& manufacturer, const std::string& model) {
-    return detail::FindFirst<CPU>(
-        [&](const CPU& c) { return c.manufacturer == manufacturer && c.model == model; },
-        manufacturer, model);
-}
-
-std::shared_ptr<CPU> CPU::Copy() const {
-    return CloneRecord();
-}
-
-std::shared_ptr<CPU> CPU::CreateHWHash() {
-    hwHash = detail::NewHWHash();
-    return detail::SharedSelf(*this);
-}
-
-Restored<CPU> CPU::Restore() const {
-    auto fresh = Find(manufacturer, model);
-    if (fresh) {
-        fresh->wear = 100;
-        fresh->hwHash = hwHash;
-    }
-    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
-}
-
 std::shared_ptr<CPU> CPU::GetNativeHW() const {
     return Find(manufacturer, model);
 }
 
-rig::GameObject* CPU::GetPrefabGameobject() const {
-    return detail::LoadModel("Prefabs/HWProducts/CPU/" + std::to_string(prefabIndex));
-}
-
 std::string CPU::SocketName() const {
     return EnumController::EnumToString(socket);
-}
-
-rig::Sprite* CPU::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/CPU/" + std::to_string(iconIndex) + "_" +
-                              manufacturer);
 }
 
 std::vector<HWSpecification> CPU::SpecificationsList() const {

@@ -6,15 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "game/catalogue/Hardware.h"
 #include "game/catalogue/MemorySize.h"
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 #include "game/catalogue/SupportedRAMType.h"
 #include "game/catalogue/ThermalGrease.h"
 
 namespace Caseworks::Data {
 
-class CPU final : public Hardware {
+class CPU final : public PartRecord<CPU, Hardware, "CPU", "Prefabs/HWProducts/CPU/"> {
     RIG_POLYMORPHIC_RECORD(CPU)
 
     Purpose purpose = Purpose::Games;
@@ -61,20 +60,13 @@ class CPU final : public Hardware {
         v("thermalGreaseArea", thermalGreaseArea);
     }
 
-    static std::shared_ptr<CPU> Find(const std::string& manufacturer, const std::string& model);
-    std::shared_ptr<CPU> Copy() const;
-    std::shared_ptr<CPU> CreateHWHash();
-    // The template's state (stock clocks, no paste) with wear 100 and this hwHash.
-    Restored<CPU> Restore() const;
     // The processor as the catalogue lists it; null (after the logged error) when it
     // does not.
     std::shared_ptr<CPU> GetNativeHW() const;
-    rig::GameObject* GetPrefabGameobject() const;
 
     // The display text of the socket.
     std::string SocketName() const;
 
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
     // A process size of 0 adds nothing for the process term.
     float GetBenchmarkEvaluation() const override;

@@ -10,34 +10,6 @@
 
 namespace Caseworks::Data {
 
-std::shared_ptr<Cooler> Cooler::Find(const std::string& manufacturer, const std::string& model) {
-    return detail::FindFirst<Cooler>(
-        [&](const Cooler& c) { return c.manufacturer == manufacturer && c.model == model; },
-        manufacturer, model);
-}
-
-std::shared_ptr<Cooler> Cooler::Copy() const {
-    return CloneRecord();
-}
-
-std::shared_ptr<Cooler> Cooler::CreateHWHash() {
-    hwHash = detail::NewHWHash();
-    return detail::SharedSelf(*this);
-}
-
-Restored<Cooler> Cooler::Restore() const {
-    auto fresh = Find(manufacturer, model);
-    if (fresh) {
-        fresh->wear = 100;
-        fresh->hwHash = hwHash;
-    }
-    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
-}
-
-rig::GameObject* Cooler::GetPrefabGameobject() const {
-    return detail::LoadModel("Prefabs/HWProducts/COOL/" + std::to_string(prefabIndex));
-}
-
 bool Cooler::SupportsSocket(Socket socket) const {
     return std::find(suppSockets.begin(), suppSockets.end(), socket) != suppSockets.end();
 }
@@ -49,11 +21,6 @@ std::string Cooler::GetSupportedSockets() const {
         text += EnumName(suppSockets[i]);
     }
     return text;
-}
-
-rig::Sprite* Cooler::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/Cooler/" + std::to_string(iconIndex) +
-                              "_" + manufacturer);
 }
 
 std::vector<HWSpecification> Cooler::SpecificationsList() const {

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/catalogue/Hardware.h"
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 
 namespace Caseworks::Data {
 
-class Cooler final : public Hardware {
+class Cooler final : public PartRecord<Cooler, Hardware, "Cooler", "Prefabs/HWProducts/COOL/"> {
     RIG_POLYMORPHIC_RECORD(Cooler)
 
     CoolerType coolerType = CoolerType::BoxCooler;
@@ -26,18 +25,11 @@ class Cooler final : public Hardware {
         v("suppSockets", suppSockets);
     }
 
-    static std::shared_ptr<Cooler> Find(const std::string& manufacturer, const std::string& model);
-    std::shared_ptr<Cooler> Copy() const;
-    std::shared_ptr<Cooler> CreateHWHash();
-    Restored<Cooler> Restore() const;
-    rig::GameObject* GetPrefabGameobject() const;
-
     bool SupportsSocket(Socket socket) const;
     // The socket names (not display texts) joined by ", " ("LGA1151, AM4"); "" without
     // sockets.
     std::string GetSupportedSockets() const;
 
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
     float GetBenchmarkEvaluation() const override;
 

@@ -6,39 +6,6 @@
 
 namespace Caseworks::Data {
 
-std::shared_ptr<HDD> HDD::Find(const std::string& manufacturer, const std::string& model) {
-    return detail::FindFirst<HDD>(
-        [&](const HDD& d) { return d.manufacturer == manufacturer && d.model == model; },
-        manufacturer, model);
-}
-
-std::shared_ptr<HDD> HDD::Copy() const {
-    return CloneRecord();
-}
-
-std::shared_ptr<HDD> HDD::CreateHWHash() {
-    hwHash = detail::NewHWHash();
-    return detail::SharedSelf(*this);
-}
-
-Restored<HDD> HDD::Restore() const {
-    auto fresh = Find(manufacturer, model);
-    if (fresh) {
-        fresh->wear = 100;
-        fresh->hwHash = hwHash;
-    }
-    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
-}
-
-rig::GameObject* HDD::GetPrefabGameobject() const {
-    return detail::LoadModel("Prefabs/HWProducts/HDD/" + std::to_string(prefabIndex));
-}
-
-rig::Sprite* HDD::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/HDD/" + std::to_string(iconIndex) + "_" +
-                              manufacturer);
-}
-
 std::vector<HWSpecification> HDD::SpecificationsList() const {
     using LT = LanguageTranslator;
     HWSpecificationsList list;

@@ -6,11 +6,11 @@
 
 #include "game/catalogue/Drive.h"
 #include "game/catalogue/MemorySize.h"
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 
 namespace Caseworks::Data {
 
-class HDD final : public Drive {
+class HDD final : public PartRecord<HDD, Drive, "HDD", "Prefabs/HWProducts/HDD/"> {
     RIG_POLYMORPHIC_RECORD(HDD)
 
     CInterface cInterface = CInterface::PCI;
@@ -27,13 +27,6 @@ class HDD final : public Drive {
         v("RPMSpindle", RPMSpindle);
     }
 
-    static std::shared_ptr<HDD> Find(const std::string& manufacturer, const std::string& model);
-    std::shared_ptr<HDD> Copy() const;
-    std::shared_ptr<HDD> CreateHWHash();
-    Restored<HDD> Restore() const;
-    rig::GameObject* GetPrefabGameobject() const;
-
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
     float GetBenchmarkEvaluation() const override;
 

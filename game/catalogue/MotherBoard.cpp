@@ -8,40 +8,6 @@
 
 namespace Caseworks::Data {
 
-std::shared_ptr<MotherBoard> MotherBoard::Find(const std::string& manufacturer,
-                                               const std::string& model) {
-    return detail::FindFirst<MotherBoard>(
-        [&](const MotherBoard& m) { return m.manufacturer == manufacturer && m.model == model; },
-        manufacturer, model);
-}
-
-std::shared_ptr<MotherBoard> MotherBoard::Copy() const {
-    return CloneRecord();
-}
-
-std::shared_ptr<MotherBoard> MotherBoard::CreateHWHash() {
-    hwHash = detail::NewHWHash();
-    return detail::SharedSelf(*this);
-}
-
-Restored<MotherBoard> MotherBoard::Restore() const {
-    auto fresh = Find(manufacturer, model);
-    if (fresh) {
-        fresh->wear = 100;
-        fresh->hwHash = hwHash;
-    }
-    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
-}
-
-rig::GameObject* MotherBoard::GetPrefabGameobject() const {
-    return detail::LoadModel("Prefabs/HWProducts/MB/" + std::to_string(prefabIndex));
-}
-
-rig::Sprite* MotherBoard::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/MB/" + std::to_string(iconIndex) + "_" +
-                              manufacturer);
-}
-
 std::vector<HWSpecification> MotherBoard::SpecificationsList() const {
     using LT = LanguageTranslator;
     HWSpecificationsList list;

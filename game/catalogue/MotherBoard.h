@@ -5,15 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "game/catalogue/Hardware.h"
 #include "game/catalogue/MemorySize.h"
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 #include "game/catalogue/Slots.h"
 #include "game/catalogue/SupportedRAMType.h"
 
 namespace Caseworks::Data {
 
-class MotherBoard final : public Hardware {
+class MotherBoard final : public PartRecord<MotherBoard, Hardware, "MB", "Prefabs/HWProducts/MB/"> {
     RIG_POLYMORPHIC_RECORD(MotherBoard)
 
     Purpose purpose = Purpose::Games;
@@ -54,14 +53,6 @@ class MotherBoard final : public Hardware {
         v("cpuCount", cpuCount);
     }
 
-    static std::shared_ptr<MotherBoard> Find(const std::string& manufacturer,
-                                             const std::string& model);
-    std::shared_ptr<MotherBoard> Copy() const;
-    std::shared_ptr<MotherBoard> CreateHWHash();
-    Restored<MotherBoard> Restore() const;
-    rig::GameObject* GetPrefabGameobject() const;
-
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
     float GetBenchmarkEvaluation() const override;
 

@@ -19,31 +19,6 @@ OS::OS(float factoryPrice_, Rarity rarity_, std::string osName_, std::string ver
     rarity = rarity_;
 }
 
-std::shared_ptr<OS> OS::Find(const std::string& osName, const std::string& version) {
-    return detail::FindFirst<OS>(
-        [&](const OS& o) { return o.osName == osName && o.version == version; }, osName, version);
-}
-
-std::shared_ptr<OS> OS::Copy() const {
-    return CloneRecord();
-}
-
-std::shared_ptr<OS> OS::CreateHWHash() {
-    hwHash = detail::NewHWHash();
-    return detail::SharedSelf(*this);
-}
-
-Restored<OS> OS::Restore() const {
-    auto fresh = Find(osName, version);
-    if (fresh) fresh->hwHash = hwHash;
-    return detail::RestoreOutcome(*this, std::move(fresh), osName, version);
-}
-
-rig::Sprite* OS::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/OS/" + std::to_string(iconIndex) + "_" +
-                              osName);
-}
-
 std::vector<HWSpecification> OS::SpecificationsList() const {
     using LT = LanguageTranslator;
     HWSpecificationsList list;

@@ -6,13 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 #include "game/catalogue/Software.h"
 
 namespace Caseworks::Data {
 
-class OS final : public Software {
+class OS final : public PartRecord<OS, Software, "OS"> {
     RIG_POLYMORPHIC_RECORD(OS)
 
     std::string osName;
@@ -35,18 +36,15 @@ class OS final : public Software {
         v("licDuration", licDuration);
     }
 
-    static std::shared_ptr<OS> Find(const std::string& osName, const std::string& version);
-    std::shared_ptr<OS> Copy() const;
-    std::shared_ptr<OS> CreateHWHash();
-    // The template's state with this hwHash.
-    Restored<OS> Restore() const;
-
     bool IsNull() const { return osName.empty(); }
     bool IsOSInstalled() const { return !osName.empty(); }
 
     std::string ShortName() const override { return osName + " " + version; }
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
+
+private:
+    friend PartRecord;
+    auto Keys() const { return std::tie(osName, version); }
 };
 
 }  // namespace Caseworks::Data

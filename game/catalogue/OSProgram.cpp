@@ -31,35 +31,13 @@ OSProgram::OSProgram(float factoryPrice_, int iconIndex_, Rarity rarity_, std::s
     rarity = rarity_;
 }
 
-std::shared_ptr<OSProgram> OSProgram::Find(const std::string& programName,
-                                           const std::string& version) {
-    return detail::FindFirst<OSProgram>(
-        [&](const OSProgram& p) { return p.programName == programName && p.version == version; },
-        programName, version);
-}
-
-std::shared_ptr<OSProgram> OSProgram::Copy() const {
-    return CloneRecord();
-}
-
 std::shared_ptr<OSProgram> OSProgram::CreateHWHash() {
     hwHash = detail::NewHWHash();
     return Copy();
 }
 
-Restored<OSProgram> OSProgram::Restore() const {
-    auto fresh = Find(programName, version);
-    if (fresh) fresh->hwHash = hwHash;
-    return detail::RestoreOutcome(*this, std::move(fresh), programName, version);
-}
-
 rig::Sprite* OSProgram::ProgramSprite() const {
     return detail::LoadSprite("Sprites/Inventory/ProgramIcons/" + programName);
-}
-
-rig::Sprite* OSProgram::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/OS/" + std::to_string(iconIndex) + "_" +
-                              programName);
 }
 
 std::vector<HWSpecification> OSProgram::SpecificationsList() const {

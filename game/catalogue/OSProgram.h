@@ -5,14 +5,15 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 #include "game/catalogue/Software.h"
 
 namespace Caseworks::Data {
 
-class OSProgram final : public Software {
+class OSProgram final : public PartRecord<OSProgram, Software, "OS"> {
     RIG_POLYMORPHIC_RECORD(OSProgram)
 
     std::string programName;
@@ -38,21 +39,20 @@ class OSProgram final : public Software {
         v("licDuration", licDuration);
     }
 
-    static std::shared_ptr<OSProgram> Find(const std::string& programName,
-                                           const std::string& version);
-    std::shared_ptr<OSProgram> Copy() const;
     // Draws the hash into this record and returns a deep copy of it (a different object
     // carrying the same new hash).
     std::shared_ptr<OSProgram> CreateHWHash();
-    Restored<OSProgram> Restore() const;
 
     // The program's picture in the desktop's lists; null when missing.
     rig::Sprite* ProgramSprite() const;
 
     // A built-in program's short name ends in the blank.
     std::string ShortName() const override { return programName + " " + version; }
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
+
+private:
+    friend PartRecord;
+    auto Keys() const { return std::tie(programName, version); }
 };
 
 }  // namespace Caseworks::Data

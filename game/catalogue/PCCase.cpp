@@ -9,16 +9,6 @@
 
 namespace Caseworks::Data {
 
-std::shared_ptr<PCCase> PCCase::Find(const std::string& manufacturer, const std::string& model) {
-    return detail::FindFirst<PCCase>(
-        [&](const PCCase& c) { return c.manufacturer == manufacturer && c.model == model; },
-        manufacturer, model);
-}
-
-std::shared_ptr<PCCase> PCCase::Copy() const {
-    return CloneRecord();
-}
-
 std::shared_ptr<PCCase> PCCase::CreateHWHash() {
     hwHash = detail::NewHWHash();
     pcPaintHash = detail::NewHWHash();
@@ -27,23 +17,12 @@ std::shared_ptr<PCCase> PCCase::CreateHWHash() {
 }
 
 Restored<PCCase> PCCase::Restore() const {
-    auto fresh = Find(manufacturer, model);
-    if (fresh) {
-        fresh->wear = 100;
-        fresh->hwHash = hwHash;
-        fresh->pcPaintHash = pcPaintHash;
-        fresh->cupPaintHash = cupPaintHash;
+    Restored<PCCase> restored = PartRecord::Restore();
+    if (restored.found) {
+        restored->pcPaintHash = pcPaintHash;
+        restored->cupPaintHash = cupPaintHash;
     }
-    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
-}
-
-rig::GameObject* PCCase::GetPrefabGameobject() const {
-    return detail::LoadModel("Prefabs/BodyTypes/" + std::to_string(prefabIndex));
-}
-
-rig::Sprite* PCCase::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/CASE/" + std::to_string(iconIndex) + "_" +
-                              manufacturer);
+    return restored;
 }
 
 std::vector<HWSpecification> PCCase::SpecificationsList() const {

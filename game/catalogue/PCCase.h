@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/catalogue/Hardware.h"
+#include "game/catalogue/PartRecord.h"
 #include "game/catalogue/PowerSupply.h"
-#include "game/catalogue/Restored.h"
 
 namespace Caseworks::Data {
 
-class PCCase final : public Hardware {
+class PCCase final : public PartRecord<PCCase, Hardware, "CASE", "Prefabs/BodyTypes/"> {
     RIG_POLYMORPHIC_RECORD(PCCase)
 
     std::string pcPaintHash;
@@ -36,15 +35,11 @@ class PCCase final : public Hardware {
         v("color", color);
     }
 
-    static std::shared_ptr<PCCase> Find(const std::string& manufacturer, const std::string& model);
-    std::shared_ptr<PCCase> Copy() const;
     // Draws hwHash, pcPaintHash and cupPaintHash, in this order.
     std::shared_ptr<PCCase> CreateHWHash();
     // The template's state with wear 100 and this case's three hashes.
     Restored<PCCase> Restore() const;
-    rig::GameObject* GetPrefabGameobject() const;
 
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
     float GetBenchmarkEvaluation() const override;
 

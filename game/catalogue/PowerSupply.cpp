@@ -9,40 +9,6 @@
 
 namespace Caseworks::Data {
 
-std::shared_ptr<PowerSupply> PowerSupply::Find(const std::string& manufacturer,
-                                               const std::string& model) {
-    return detail::FindFirst<PowerSupply>(
-        [&](const PowerSupply& p) { return p.manufacturer == manufacturer && p.model == model; },
-        manufacturer, model);
-}
-
-std::shared_ptr<PowerSupply> PowerSupply::Copy() const {
-    return CloneRecord();
-}
-
-std::shared_ptr<PowerSupply> PowerSupply::CreateHWHash() {
-    hwHash = detail::NewHWHash();
-    return detail::SharedSelf(*this);
-}
-
-Restored<PowerSupply> PowerSupply::Restore() const {
-    auto fresh = Find(manufacturer, model);
-    if (fresh) {
-        fresh->wear = 100;
-        fresh->hwHash = hwHash;
-    }
-    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
-}
-
-rig::GameObject* PowerSupply::GetPrefabGameobject() const {
-    return detail::LoadModel("Prefabs/HWProducts/PS/" + std::to_string(prefabIndex));
-}
-
-rig::Sprite* PowerSupply::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/PS/" + std::to_string(iconIndex) + "_" +
-                              manufacturer);
-}
-
 std::vector<HWSpecification> PowerSupply::SpecificationsList() const {
     using LT = LanguageTranslator;
     HWSpecificationsList list;

@@ -5,12 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "game/catalogue/Hardware.h"
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 
 namespace Caseworks::Data {
 
-class PowerSupply final : public Hardware {
+class PowerSupply final : public PartRecord<PowerSupply, Hardware, "PS", "Prefabs/HWProducts/PS/"> {
     RIG_POLYMORPHIC_RECORD(PowerSupply)
 
     int power = 0;
@@ -35,14 +34,6 @@ class PowerSupply final : public Hardware {
         v("shortCP", shortCP);
     }
 
-    static std::shared_ptr<PowerSupply> Find(const std::string& manufacturer,
-                                             const std::string& model);
-    std::shared_ptr<PowerSupply> Copy() const;
-    std::shared_ptr<PowerSupply> CreateHWHash();
-    Restored<PowerSupply> Restore() const;
-    rig::GameObject* GetPrefabGameobject() const;
-
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
     float GetBenchmarkEvaluation() const override;
 

@@ -8,39 +8,6 @@
 
 namespace Caseworks::Data {
 
-std::shared_ptr<RAM> RAM::Find(const std::string& manufacturer, const std::string& model) {
-    return detail::FindFirst<RAM>(
-        [&](const RAM& r) { return r.manufacturer == manufacturer && r.model == model; },
-        manufacturer, model);
-}
-
-std::shared_ptr<RAM> RAM::Copy() const {
-    return CloneRecord();
-}
-
-std::shared_ptr<RAM> RAM::CreateHWHash() {
-    hwHash = detail::NewHWHash();
-    return detail::SharedSelf(*this);
-}
-
-Restored<RAM> RAM::Restore() const {
-    auto fresh = Find(manufacturer, model);
-    if (fresh) {
-        fresh->wear = 100;
-        fresh->hwHash = hwHash;
-    }
-    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
-}
-
-rig::GameObject* RAM::GetPrefabGameobject() const {
-    return detail::LoadModel("Prefabs/HWProducts/RAM/" + std::to_string(prefabIndex));
-}
-
-rig::Sprite* RAM::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/RAM/" + std::to_string(iconIndex) + "_" +
-                              manufacturer);
-}
-
 std::vector<HWSpecification> RAM::SpecificationsList() const {
     using LT = LanguageTranslator;
     HWSpecificationsList list;

@@ -4,14 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "game/catalogue/Hardware.h"
 #include "game/catalogue/MemorySize.h"
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 #include "game/catalogue/Timings.h"
 
 namespace Caseworks::Data {
 
-class RAM final : public Hardware {
+class RAM final : public PartRecord<RAM, Hardware, "RAM", "Prefabs/HWProducts/RAM/"> {
     RIG_POLYMORPHIC_RECORD(RAM)
 
     RAMType ramType = RAMType::DDR2;
@@ -32,13 +31,6 @@ class RAM final : public Hardware {
         v("timings", timings);
     }
 
-    static std::shared_ptr<RAM> Find(const std::string& manufacturer, const std::string& model);
-    std::shared_ptr<RAM> Copy() const;
-    std::shared_ptr<RAM> CreateHWHash();
-    Restored<RAM> Restore() const;
-    rig::GameObject* GetPrefabGameobject() const;
-
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
     float GetBenchmarkEvaluation() const override;
 

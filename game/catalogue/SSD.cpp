@@ -8,39 +8,6 @@
 
 namespace Caseworks::Data {
 
-std::shared_ptr<SSD> SSD::Find(const std::string& manufacturer, const std::string& model) {
-    return detail::FindFirst<SSD>(
-        [&](const SSD& d) { return d.manufacturer == manufacturer && d.model == model; },
-        manufacturer, model);
-}
-
-std::shared_ptr<SSD> SSD::Copy() const {
-    return CloneRecord();
-}
-
-std::shared_ptr<SSD> SSD::CreateHWHash() {
-    hwHash = detail::NewHWHash();
-    return detail::SharedSelf(*this);
-}
-
-Restored<SSD> SSD::Restore() const {
-    auto fresh = Find(manufacturer, model);
-    if (fresh) {
-        fresh->wear = 100;
-        fresh->hwHash = hwHash;
-    }
-    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
-}
-
-rig::GameObject* SSD::GetPrefabGameobject() const {
-    return detail::LoadModel("Prefabs/HWProducts/SSD/" + std::to_string(prefabIndex));
-}
-
-rig::Sprite* SSD::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/SSD/" + std::to_string(iconIndex) + "_" +
-                              manufacturer);
-}
-
 std::vector<HWSpecification> SSD::SpecificationsList() const {
     using LT = LanguageTranslator;
     HWSpecificationsList list;

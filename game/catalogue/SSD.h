@@ -7,11 +7,11 @@
 
 #include "game/catalogue/Drive.h"
 #include "game/catalogue/MemorySize.h"
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 
 namespace Caseworks::Data {
 
-class SSD final : public Drive {
+class SSD final : public PartRecord<SSD, Drive, "SSD", "Prefabs/HWProducts/SSD/"> {
     RIG_POLYMORPHIC_RECORD(SSD)
 
     CInterface cInterface = CInterface::PCI;
@@ -28,13 +28,6 @@ class SSD final : public Drive {
         v("formFactor", formFactor);
     }
 
-    static std::shared_ptr<SSD> Find(const std::string& manufacturer, const std::string& model);
-    std::shared_ptr<SSD> Copy() const;
-    std::shared_ptr<SSD> CreateHWHash();
-    Restored<SSD> Restore() const;
-    rig::GameObject* GetPrefabGameobject() const;
-
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
     float GetBenchmarkEvaluation() const override;
 

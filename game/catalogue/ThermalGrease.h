@@ -5,12 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "game/catalogue/Hardware.h"
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 
 namespace Caseworks::Data {
 
-class ThermalGrease final : public Hardware {
+class ThermalGrease final : public PartRecord<ThermalGrease, Hardware, "TG"> {
     RIG_POLYMORPHIC_RECORD(ThermalGrease)
 
     float thermCond = 0;
@@ -21,13 +20,6 @@ class ThermalGrease final : public Hardware {
         v("thermCond", thermCond);
     }
 
-    static std::shared_ptr<ThermalGrease> Find(const std::string& manufacturer,
-                                               const std::string& model);
-    std::shared_ptr<ThermalGrease> Copy() const;
-    std::shared_ptr<ThermalGrease> CreateHWHash();
-    Restored<ThermalGrease> Restore() const;
-
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
     // rating x 10 + thermCond x 3; wear does not count.
     float GetBenchmarkEvaluation() const override;

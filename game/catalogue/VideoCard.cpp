@@ -13,41 +13,13 @@ std::shared_ptr<VideoCard> VideoCard::Find(const std::string& manufacturer,
                                            const std::string& model) {
     return detail::FindFirst<VideoCard>(
         [&](const VideoCard& c) {
-            return c.manufacturer == manufacturer && c.chipManufacturer == chipManufacturer &&
-                   c.model == model;
+            return c.Keys() == std::tie(manufacturer, chipManufacturer, model);
         },
         manufacturer, model);
 }
 
-std::shared_ptr<VideoCard> VideoCard::Copy() const {
-    return CloneRecord();
-}
-
-std::shared_ptr<VideoCard> VideoCard::CreateHWHash() {
-    hwHash = detail::NewHWHash();
-    return detail::SharedSelf(*this);
-}
-
-Restored<VideoCard> VideoCard::Restore() const {
-    auto fresh = Find(manufacturer, chipManufacturer, model);
-    if (fresh) {
-        fresh->wear = 100;
-        fresh->hwHash = hwHash;
-    }
-    return detail::RestoreOutcome(*this, std::move(fresh), manufacturer, model);
-}
-
 std::shared_ptr<VideoCard> VideoCard::GetNativeHW() const {
     return Find(manufacturer, chipManufacturer, model);
-}
-
-rig::GameObject* VideoCard::GetPrefabGameobject() const {
-    return detail::LoadModel("Prefabs/HWProducts/VC/" + std::to_string(prefabIndex));
-}
-
-rig::Sprite* VideoCard::IconSprite() const {
-    return detail::LoadSprite("Sprites/Inventory/HWIcons/GPU/" + std::to_string(iconIndex) + "_" +
-                              chipManufacturer);
 }
 
 std::vector<HWSpecification> VideoCard::SpecificationsList() const {

@@ -4,14 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
-#include "game/catalogue/Hardware.h"
 #include "game/catalogue/MemorySize.h"
-#include "game/catalogue/Restored.h"
+#include "game/catalogue/PartRecord.h"
 
 namespace Caseworks::Data {
 
-class VideoCard final : public Hardware {
+class VideoCard final : public PartRecord<VideoCard, Hardware, "GPU", "Prefabs/HWProducts/VC/"> {
     RIG_POLYMORPHIC_RECORD(VideoCard)
 
     Purpose purpose = Purpose::Games;
@@ -42,19 +42,20 @@ class VideoCard final : public Hardware {
     static std::shared_ptr<VideoCard> Find(const std::string& manufacturer,
                                            const std::string& chipManufacturer,
                                            const std::string& model);
-    std::shared_ptr<VideoCard> Copy() const;
-    std::shared_ptr<VideoCard> CreateHWHash();
-    Restored<VideoCard> Restore() const;
     std::shared_ptr<VideoCard> GetNativeHW() const;
-    rig::GameObject* GetPrefabGameobject() const;
 
-    rig::Sprite* IconSprite() const override;
     std::vector<HWSpecification> SpecificationsList() const override;
     float GetBenchmarkEvaluation() const override;
 
 protected:
     std::optional<bool> MatchFilterElement(const std::string& key,
                                            const std::string& value) const override;
+
+private:
+    friend PartRecord;
+    auto Keys() const { return std::tie(manufacturer, chipManufacturer, model); }
+    // The icon is the chip maker's.
+    const std::string& IconName() const { return chipManufacturer; }
 };
 
 }  // namespace Caseworks::Data
