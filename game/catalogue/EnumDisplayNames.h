@@ -1,6 +1,6 @@
 #pragma once
 // EnumController: the texts the player reads for the values of the hardware
-// enumerations (specification rows, filter choices, compatibility messages), and the
+// enumerations (detail rows, filter choices, compatibility messages), and the
 // way back from such a text to the value for the enumerations that filters use.
 // The texts are fixed and never translated. A value without a row reads "Unknown enum".
 

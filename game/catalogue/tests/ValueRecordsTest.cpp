@@ -1,5 +1,5 @@
 // Value records: memory sizes and their texts, RAM kind compatibility, timings, the
-// specification row list, shop offers and the locale-free number texts.
+// detail row list, shop offers and the locale-free number texts.
 
 #include <gtest/gtest.h>
 
