@@ -4,7 +4,6 @@
 
 #include "game/catalogue/EnumDisplayNames.h"
 #include "game/catalogue/NumberFormat.h"
-#include "game/catalogue/RecordOps.h"
 #include "game/core/LanguageTranslator.h"
 
 namespace Caseworks::Data {

@@ -1,7 +1,6 @@
 #include "game/catalogue/OS.h"
 
 #include "game/catalogue/EnumDisplayNames.h"
-#include "game/catalogue/RecordOps.h"
 #include "game/core/LanguageTranslator.h"
 
 namespace Caseworks::Data {

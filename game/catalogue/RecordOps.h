@@ -1,6 +1,6 @@
 #pragma once
-// Shared steps of the per-type record operations (Find, CreateHWHash, Restore, icons
-// and models). Used by the record sources only.
+// Shared steps of the record operations (Find, CreateHWHash, Restore, icons and models)
+// behind PartRecord and the records that do more than it does.
 
 #include <memory>
 #include <string>

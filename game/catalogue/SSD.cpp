@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "game/catalogue/EnumDisplayNames.h"
-#include "game/catalogue/RecordOps.h"
 #include "game/core/LanguageTranslator.h"
 
 namespace Caseworks::Data {

@@ -1,7 +1,6 @@
 #include "game/catalogue/ThermalGrease.h"
 
 #include "game/catalogue/NumberFormat.h"
-#include "game/catalogue/RecordOps.h"
 #include "game/core/LanguageTranslator.h"
 
 namespace Caseworks::Data {
