@@ -89,6 +89,10 @@ struct EndOfFrame {
     void await_resume() const noexcept {}
 };
 // Asks the predicate once a frame, after Update; resumes when it holds.
+// g++ 12 destroys temporaries of a co_await expression twice, so a predicate that owns
+// anything (captures a shared_ptr, a string, a moved std::function) must be awaited
+// through a named awaiter:  rig::WaitUntil until{pred}; co_await until;
+// Predicates that capture only references or plain values may be written inline.
 struct WaitUntil {
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }

@@ -178,3 +178,29 @@ TEST_F(RoutineTest, RoutineMayStopItselfAndStartOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A predicate that owns state (a shared pointer) must survive the wait and be released
+// once. The awaiter is named: see the note on WaitUntil.
+rig::Routine UntilWithOwnedState(Host* h, std::shared_ptr<bool> flag) {
+    rig::WaitUntil until{[flag] { return *flag; }};
+    co_await until;
+    h->log.push_back("owned until");
+    co_await until;
+    h->log.push_back("owned until again");
+}
+
+TEST_F(RoutineTest, WaitUntilWithOwnedStateReleasesItOnce) {
+    auto flag = std::make_shared<bool>(false);
+    host->StartCoroutine(UntilWithOwnedState(host, flag));
+    Frames(2);
+    *flag = true;
+    Frames(1);
+    EXPECT_EQ(CountOf("owned until"), 1);
+    Frames(2);
+    EXPECT_EQ(CountOf("owned until again"), 1);
+    EXPECT_EQ(flag.use_count(), 1);
+}
+
+}  // namespace

@@ -193,7 +193,8 @@ rig::Routine TimeService::IntervalProcess(TimerPtr timer, float time, int iterat
 rig::Routine TimeService::WaitUntilProcess(TimerPtr timer, std::function<bool()> condition,
                                            std::function<void()> onUntil) {
     (void)timer;
-    co_await rig::WaitUntil{std::move(condition)};
+    rig::WaitUntil until{std::move(condition)};  // named: see WaitUntil
+    co_await until;
     if (onUntil) onUntil();
 }
 

@@ -405,3 +405,21 @@ TEST_F(TimeServiceTest, WithoutServiceTimersReportAndNeverRun) {
 }
 
 }  // namespace
+
+namespace {
+
+class TimeServiceOwnedStateTest : public TimeServiceTest {};
+
+TEST_F(TimeServiceOwnedStateTest, WaitUntilConditionOwningStateFiresOnceAndIsReleased) {
+    auto open = std::make_shared<bool>(false);
+    int fired = 0;
+    TimeService::WaitUntil([open] { return *open; }, [&fired] { ++fired; });
+    Run(0.1f);
+    EXPECT_EQ(fired, 0);
+    *open = true;
+    Run(0.1f);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(open.use_count(), 1);
+}
+
+}  // namespace
