@@ -188,6 +188,39 @@ std::string Percent(const char* text, float fraction) {
     return fmt::format(fmt::runtime(text), static_cast<int>(fraction * 100.0f));
 }
 
+// Unpacks bundle bytes a piece per frame, telling the progress, then settles for a
+// moment. `out` holds the bundle, or stays empty after a reported failure. The caller
+// keeps `bytes` and `out` alive while it waits on this routine; the texts are literals.
+rig::Routine UnpackBundle(const std::vector<uint8_t>& bytes, const char* statusText,
+                          const char* createError, const char* processError, float settle,
+                          WebService::ProgressAction onProgress, WebService::CodeAction onStatus,
+                          WebService::CodeAction onError, std::shared_ptr<rig::AssetBundle>& out) {
+    auto unpack = rig::AssetBundle::LoadFromMemoryAsync(bytes);
+    if (!unpack) {
+        Report(onError, createError);
+        co_return;
+    }
+    while (true) {
+        unpack->Step();
+        try {
+            if (onStatus) onStatus(Percent(statusText, unpack->progress()));
+            if (onProgress) onProgress(unpack->progress());
+        } catch (...) {
+            Report(onError, processError);
+            co_return;
+        }
+        if (unpack->isDone()) break;
+        co_await rig::NextFrame{};
+    }
+    auto bundle = unpack->assetBundle();
+    if (!bundle) {
+        Report(onError, processError);
+        co_return;
+    }
+    co_await rig::Wait{settle};
+    out = std::move(bundle);
+}
+
 }  // namespace
 
 std::string WebService::DownloadStatus(uint64_t downloaded, uint64_t expected) {
@@ -239,30 +272,12 @@ rig::Routine WebService::AssetBundleProcess(std::string address, ProgressAction 
     co_await rig::Wait{0.2f};
 
     std::vector<uint8_t> bytes = op->response().bytes();
-    auto unpack = rig::AssetBundle::LoadFromMemoryAsync(bytes);
-    if (!unpack) {
-        Report(onError, "assetbundle_load_create_error");
-        co_return;
-    }
-    while (true) {
-        unpack->Step();
-        try {
-            if (onStatus)
-                onStatus(Percent("Unpacking game data from server: {0}%", unpack->progress()));
-            if (onProgress) onProgress(unpack->progress());
-        } catch (...) {
-            Report(onError, "assetbundle_load_process_error");
-            co_return;
-        }
-        if (unpack->isDone()) break;
-        co_await rig::NextFrame{};
-    }
-    auto bundle = unpack->assetBundle();
-    if (!bundle) {
-        Report(onError, "assetbundle_load_process_error");
-        co_return;
-    }
-    co_await rig::Wait{0.2f};
+    std::shared_ptr<rig::AssetBundle> bundle;
+    rig::Routine unpack = UnpackBundle(
+        bytes, "Unpacking game data from server: {0}%", "assetbundle_load_create_error",
+        "assetbundle_load_process_error", 0.2f, onProgress, onStatus, onError, bundle);
+    co_await unpack;
+    if (!bundle) co_return;
     try {
         if (onResponse) onResponse(bundle);
         if (onResponseData) onResponseData(bytes);
@@ -340,30 +355,12 @@ rig::Routine WebService::LocalAssetBundleProcess(std::string path, ProgressActio
     // The file step has reported its failure; there is nothing to unpack.
     if (*failed) co_return;
 
-    auto unpack = rig::AssetBundle::LoadFromMemoryAsync(*kept);
-    if (!unpack) {
-        Report(onError, "local_assetbundle_request_create_error");
-        co_return;
-    }
-    while (true) {
-        unpack->Step();
-        try {
-            if (onStatus)
-                onStatus(Percent("Unpacking game data from device: {0}%", unpack->progress()));
-            if (onProgress) onProgress(unpack->progress());
-        } catch (...) {
-            Report(onError, "local_assetbundle_request_process_error");
-            co_return;
-        }
-        if (unpack->isDone()) break;
-        co_await rig::NextFrame{};
-    }
-    auto bundle = unpack->assetBundle();
-    if (!bundle) {
-        Report(onError, "local_assetbundle_request_process_error");
-        co_return;
-    }
-    co_await rig::Wait{0.1f};
+    std::shared_ptr<rig::AssetBundle> bundle;
+    rig::Routine unpack = UnpackBundle(
+        *kept, "Unpacking game data from device: {0}%", "local_assetbundle_request_create_error",
+        "local_assetbundle_request_process_error", 0.1f, onProgress, onStatus, onError, bundle);
+    co_await unpack;
+    if (!bundle) co_return;
     try {
         if (onResponse) onResponse(bundle);
     } catch (...) {

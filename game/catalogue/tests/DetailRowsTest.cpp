@@ -1,4 +1,4 @@
-// The specification rows of every record type: labels through the translation table
+// The detail rows of every record type: labels through the translation table
 // (except the untranslated ones), values in the display forms.
 
 #include <gtest/gtest.h>
