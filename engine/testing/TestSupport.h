@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,18 @@ private:
     std::vector<LogLine> lines_;
     int id_;
     bool consoleWas_;
+};
+
+// Sets the process's time zone (TZ) for the life of the object, then puts it back.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone);
+    ~ZoneScope();
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    std::optional<std::string> old_;
 };
 
 // A fresh folder under the system's temporary folder, removed at the end.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/TestSupport.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -19,25 +21,7 @@ constexpr const char* kIndia = "IST-5:30";
 constexpr const char* kNewYork = "EST5EDT,M3.2.0,M11.1.0";
 constexpr const char* kUtc = "UTC0";
 
-// Sets the process's zone for the life of the object.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneScope() {
-        if (old_)
-            ::setenv("TZ", old_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
+using rig::testing::ZoneScope;
 
 constexpr const char* kRoundTrip = "yyyy-MM-ddTHH:mm:ss.fffffffK";
 constexpr const char* kTrimmed = "yyyy-MM-ddTHH:mm:ss.FFFFFFFK";

@@ -2,6 +2,8 @@
 // clock's polling.
 #include <gtest/gtest.h>
 
+#include "engine/testing/TestSupport.h"
+
 #include <cstdlib>
 
 #include "engine/GameObject.h"
@@ -16,24 +18,7 @@ namespace {
 using rig::DateTime;
 using rig::DateTimeKind;
 
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneGuard() {
-        if (old_)
-            ::setenv("TZ", old_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
+using ZoneGuard = rig::testing::ZoneScope;
 
 class TimeSourcesTest : public OnlineTest {
 protected:
