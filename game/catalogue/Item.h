@@ -18,7 +18,7 @@
 #include "engine/Color.h"
 #include "engine/serial/Serial.h"
 #include "game/catalogue/HWEnums.h"
-#include "game/catalogue/HWSpecification.h"
+#include "game/catalogue/HWDetailRows.h"
 
 namespace rig {
 class GameObject;

@@ -26,6 +26,7 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "game/core/ServicesFolder.h"
+#include "game/core/TypeName.h"
 
 template <class T>
 class Service : public rig::MonoBehaviour {
@@ -93,14 +94,7 @@ public:
     }
 
     // The short type name, as in names and log lines ("TimeService").
-    static std::string TypeName() {
-        static_assert(
-            requires {
-                { T::kTypeName } -> std::convertible_to<std::string_view>;
-            },
-            "A service states its name: static constexpr const char* kTypeName = \"...\";");
-        return std::string(std::string_view(T::kTypeName));
-    }
+    static std::string TypeName() { return StatedTypeName<T>(); }
 
 protected:
     Service() = default;

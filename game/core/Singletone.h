@@ -24,6 +24,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/core/TypeName.h"
 
 template <class T>
 class Singletone : public rig::MonoBehaviour {
@@ -87,14 +88,7 @@ public:
     void OnDestroy() override { UnsubscribeSceneLoaded(); }
 
     // The short type name, which names an object created by Instance().
-    static std::string TypeName() {
-        static_assert(
-            requires {
-                { T::kTypeName } -> std::convertible_to<std::string_view>;
-            },
-            "A singleton states its name: static constexpr const char* kTypeName = \"...\";");
-        return std::string(std::string_view(T::kTypeName));
-    }
+    static std::string TypeName() { return StatedTypeName<T>(); }
 
 protected:
     Singletone() = default;

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "game/catalogue/HWSpecification.h"
+#include "game/catalogue/HWDetailRows.h"
 
 namespace Caseworks::Data {
 

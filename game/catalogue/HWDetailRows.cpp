@@ -1,4 +1,4 @@
-#include "game/catalogue/HWSpecification.h"
+#include "game/catalogue/HWDetailRows.h"
 
 #include <algorithm>
 
