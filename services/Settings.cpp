@@ -46,6 +46,9 @@ const std::map<std::string, std::string> kDefaults = {
     {"GamesServicesProjectId", ""},
     {"GamesServicesSignIn", "always"},
     {"HttpTimeoutSeconds", "30"},
+    {"HttpMaxBodyBytes", "16777216"},
+    {"HttpMaxBundleBytes", "536870912"},
+    {"WebSocketCloseTimeoutSeconds", "5"},
     {"NetworkReachable", ""},
 };
 
