@@ -1,10 +1,16 @@
 #pragma once
-// ReadPartList: lists of owned records (a computer's parts, a bag's or an inventory's
-// lists) are read from saves, trades and peers, where an entry can be null. Visiting a list
-// through this helper drops such entries right after reading, with one warning naming the
-// owner and the list; writing, copying and comparing see the list as it is.
+// Members that saves, trades and peers can spoil, visited through helpers that repair them
+// right after reading (writing, copying and comparing see the member as it is):
+//   ReadPartList   lists of owned records (a computer's parts, a bag's or an inventory's
+//                  lists): null entries are dropped, with one warning naming the owner and
+//                  the list;
+//   ReadFinite     a number that must be finite (a price): a value that is not keeps the
+//                  value the record had before reading, with a warning;
+//   ReadPercent    a condition in percent (wear): clamped to 0-100, a value that is not
+//                  finite counting as 0, with a warning.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -25,6 +31,38 @@ void ReadPartList(V& v, const char* owner, const char* name,
             rig::Debug::LogWarning("[" + std::string(owner) + "] " + std::to_string(dropped) +
                                    " empty entr" + (dropped == 1 ? "y" : "ies") + " of '" + name +
                                    "' dropped on reading");
+    }
+}
+
+template <class V>
+void ReadFinite(V& v, const char* owner, const char* name, float& value) {
+    if constexpr (std::is_same_v<V, rig::serial::detail::Reader>) {
+        const float before = value;
+        v(name, value);
+        if (!std::isfinite(value)) {
+            rig::Debug::LogWarning("[" + std::string(owner) + "] " + name + " " +
+                                   std::to_string(value) + " is not a number; " +
+                                   std::to_string(before) + " kept");
+            value = before;
+        }
+    } else {
+        v(name, value);
+    }
+}
+
+template <class V>
+void ReadPercent(V& v, const char* owner, const char* name, float& value) {
+    v(name, value);
+    if constexpr (std::is_same_v<V, rig::serial::detail::Reader>) {
+        const float read = value;
+        if (!std::isfinite(value))
+            value = 0;
+        else
+            value = std::clamp(value, 0.0f, 100.0f);
+        if (value != read)
+            rig::Debug::LogWarning("[" + std::string(owner) + "] " + name + " " +
+                                   std::to_string(read) + " outside 0-100; " +
+                                   std::to_string(value) + " taken");
     }
 }
 
