@@ -17,8 +17,9 @@
 
 #include "engine/Color.h"
 #include "engine/serial/Serial.h"
-#include "game/catalogue/HWEnums.h"
 #include "game/catalogue/HWDetailRows.h"
+#include "game/catalogue/HWEnums.h"
+#include "game/catalogue/ReadParts.h"
 
 namespace rig {
 class GameObject;
@@ -34,7 +35,7 @@ class Item : public rig::serial::Polymorphic, public std::enable_shared_from_thi
     int iconIndex = 0;
     Rarity rarity = Rarity::Ancient;
     float rating = 0;
-    float factoryPrice = 0;
+    float factoryPrice = 0;  // a price read that is not finite keeps the one before
     std::string hwHash;
     uint16_t minimumRequiredLevel = 0;
 
@@ -44,7 +45,7 @@ class Item : public rig::serial::Polymorphic, public std::enable_shared_from_thi
         v("iconIndex", iconIndex);
         v("rarity", rarity);
         v("rating", rating);
-        v("factoryPrice", factoryPrice);
+        ReadFinite(v, "Item", "factoryPrice", factoryPrice);
         v("hwHash", hwHash);
         v("minimumRequiredLevel", minimumRequiredLevel);
     }

@@ -5,8 +5,8 @@
 
 #include "game/catalogue/CPU.h"
 #include "game/catalogue/CPUCache.h"
-#include "game/catalogue/HWProduct.h"
 #include "game/catalogue/HWDetailRows.h"
+#include "game/catalogue/HWProduct.h"
 #include "game/catalogue/MemorySize.h"
 #include "game/catalogue/NumberFormat.h"
 #include "game/catalogue/SupportedGMType.h"
@@ -111,6 +111,24 @@ TEST(MemorySizeTest, ParseReadsUnitsInAnyCaseAndRejectsOtherTexts) {
     }
     for (const char* bad : {"", "GB", "16", "16 GB", "16G", "1,5GB", "abcGB", "16XB", "1e3GB",
                             "16GBs", "inf GB", "nanGB"})
+        EXPECT_FALSE(MemorySize::Parse(bad)) << bad;
+}
+
+TEST(MemorySizeTest, TextNeverWritesAnExponentAndParseReadsItBack) {
+    const MemorySize sizes[] = {{100000, U::Mb},       {1e9f, U::Kb},  {0.001f, U::Gb},
+                                {123456789.0f, U::Tb}, {3e-8f, U::Mb}, {0, U::Kb}};
+    for (const MemorySize& size : sizes) {
+        const std::string text = size.ToString();
+        EXPECT_EQ(text.find_first_of("eE+"), std::string::npos) << text;
+        auto parsed = MemorySize::Parse(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(parsed->size, size.size) << text;
+        EXPECT_EQ(parsed->unit, size.unit) << text;
+    }
+    EXPECT_EQ(MemorySize(100000, U::Mb).ToString(), "100000MB");
+    // A damaged record with an unknown unit holds nothing, and says so.
+    EXPECT_EQ(MemorySize(16, static_cast<MemoryUnit>(7)).ToString(), "0KB");
+    for (const char* bad : {"-16GB", "-0GB", "+16GB", "16", "7"})
         EXPECT_FALSE(MemorySize::Parse(bad)) << bad;
 }
 
