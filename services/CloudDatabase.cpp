@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <unordered_set>
 
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -256,10 +257,8 @@ size_t DataSnapshot::ChildrenCount() const {
 std::vector<DataSnapshot> DataSnapshot::Children() const {
     std::vector<DataSnapshot> out;
     if (!HasChildren()) return out;
-    for (std::string& key : CloudSortedKeys(*value_)) {
-        json child = value_->at(key);
-        out.emplace_back(std::move(key), std::move(child));
-    }
+    for (const auto* entry : CloudSortedEntries(*value_))
+        out.emplace_back(entry->first, entry->second);
     return out;
 }
 
@@ -416,7 +415,20 @@ void DatabaseReference::UpdateChildrenAsync(const std::map<std::string, json>& v
         r->changes.push_back(std::move(change));
     }
     // Paths of one update may not lie inside one another: which would win is not defined.
-    if (r->refused.empty() && r->changes.size() > 1) {
+    const bool flat = std::all_of(r->changes.begin(), r->changes.end(),
+                                  [&](auto& c) { return c.path.size() == path_.size() + 1; });
+    if (r->refused.empty() && r->changes.size() > 1 && flat) {
+        // Children only: the one way to collide is to name the same child twice ("a", "a/").
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(r->changes.size());
+        for (auto& c : r->changes)
+            if (!seen.insert(c.path.back()).second) {
+                r->refused = fmt::format("Cannot update {}: {} is named twice", Path(),
+                                         CloudPathText(c.path));
+                break;
+            }
+    } else if (r->refused.empty() && r->changes.size() > 1) {
+        // Sorted key by key, every path is followed by the ones inside it.
         std::vector<const CloudPath*> sorted;
         for (auto& c : r->changes) sorted.push_back(&c.path);
         std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return *a < *b; });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 
 namespace rig {
 namespace {
@@ -35,10 +36,69 @@ std::optional<size_t> ArrayLength(const json& object) {
     return static_cast<size_t>(highest + 1);
 }
 
+// JSON text of a string: keys and texts are valid UTF-8 already, so only quotes, backslashes
+// and control characters need escapes.
+void QuoteInto(const std::string& text, std::string& out) {
+    out += '"';
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default: {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                out += buffer;
+            }
+        }
+    }
+    out.append(text, plain, std::string::npos);
+    out += '"';
+}
+
 void DumpInto(const json& v, std::string& out) {
-    if (!v.is_object()) {
-        out += v.dump();
-        return;
+    switch (v.type()) {
+        case json::value_t::string:
+            QuoteInto(v.get_ref<const std::string&>(), out);
+            return;
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: {
+            char buffer[24];
+            auto [end, ec] =
+                v.is_number_unsigned()
+                    ? std::to_chars(buffer, buffer + sizeof buffer, v.get<unsigned long long>())
+                    : std::to_chars(buffer, buffer + sizeof buffer, v.get<long long>());
+            out.append(buffer, end);
+            return;
+        }
+        case json::value_t::object:
+            break;
+        default:
+            out += v.dump();
+            return;
     }
     if (auto length = ArrayLength(v)) {
         out += '[';
@@ -55,12 +115,12 @@ void DumpInto(const json& v, std::string& out) {
     }
     out += '{';
     bool first = true;
-    for (const std::string& key : CloudSortedKeys(v)) {
+    for (const auto* entry : CloudSortedEntries(v)) {
         if (!first) out += ',';
         first = false;
-        out += json(key).dump();
+        QuoteInto(entry->first, out);
         out += ':';
-        DumpInto(v.find(key).value(), out);
+        DumpInto(entry->second, out);
     }
     out += '}';
 }
@@ -87,16 +147,17 @@ void Differences(ListenerKind kind, const std::string& key, const std::optional<
     const json& was = before && before->is_object() ? *before : kNone;
     const json& now = after && after->is_object() ? *after : kNone;
     if (kind == ListenerKind::ChildRemoved) {
-        for (const std::string& k : CloudSortedKeys(was))
-            if (!now.contains(k)) out.push_back(Event(kind, k, was.at(k)));
+        for (const auto* entry : CloudSortedEntries(was))
+            if (!now.contains(entry->first))
+                out.push_back(Event(kind, entry->first, entry->second));
         return;
     }
-    for (const std::string& k : CloudSortedKeys(now)) {
-        auto old = was.find(k);
+    for (const auto* entry : CloudSortedEntries(now)) {
+        auto old = was.find(entry->first);
         if (kind == ListenerKind::ChildAdded && old == was.end())
-            out.push_back(Event(kind, k, now.at(k)));
-        else if (kind == ListenerKind::ChildChanged && old != was.end() && *old != now.at(k))
-            out.push_back(Event(kind, k, now.at(k)));
+            out.push_back(Event(kind, entry->first, entry->second));
+        else if (kind == ListenerKind::ChildChanged && old != was.end() && *old != entry->second)
+            out.push_back(Event(kind, entry->first, entry->second));
     }
 }
 
@@ -110,22 +171,28 @@ bool CloudKeyLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-std::vector<std::string> CloudSortedKeys(const json& object) {
-    std::vector<std::pair<std::optional<long long>, std::string>> keyed;
-    if (!object.is_object()) return {};
-    keyed.reserve(object.size());
-    for (auto& [key, value] : object.items()) keyed.emplace_back(IntegerKey(key), key);
-    // std::map already holds the keys in byte order; only the integers move.
-    std::stable_partition(keyed.begin(), keyed.end(),
-                          [](const auto& k) { return k.first.has_value(); });
-    auto firstText = std::find_if(keyed.begin(), keyed.end(),
-                                  [](const auto& k) { return !k.first.has_value(); });
-    std::sort(keyed.begin(), firstText,
-              [](const auto& a, const auto& b) { return *a.first < *b.first; });
-    std::vector<std::string> keys;
-    keys.reserve(keyed.size());
-    for (auto& k : keyed) keys.push_back(std::move(k.second));
-    return keys;
+std::vector<const json::object_t::value_type*> CloudSortedEntries(const json& object) {
+    std::vector<const json::object_t::value_type*> entries;
+    if (!object.is_object()) return entries;
+    const auto& members = object.get_ref<const json::object_t&>();
+    entries.reserve(members.size());
+    // The map holds the keys in byte order already; only the integer keys move, to the front,
+    // in numeric order.
+    std::vector<std::pair<long long, const json::object_t::value_type*>> integers;
+    for (const auto& member : members) {
+        if (auto n = IntegerKey(member.first))
+            integers.emplace_back(*n, &member);
+        else
+            entries.push_back(&member);
+    }
+    if (integers.empty()) return entries;
+    std::sort(integers.begin(), integers.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const json::object_t::value_type*> sorted;
+    sorted.reserve(members.size());
+    for (auto& i : integers) sorted.push_back(i.second);
+    sorted.insert(sorted.end(), entries.begin(), entries.end());
+    return sorted;
 }
 
 json CloudExport(const json& stored) {

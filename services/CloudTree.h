@@ -30,7 +30,9 @@ struct CloudChange {
 
 // The key order of children: 32-bit integer keys first, by value, then the rest by bytes.
 bool CloudKeyLess(std::string_view a, std::string_view b);
-std::vector<std::string> CloudSortedKeys(const nlohmann::json& object);
+// An object's members in key order (none for other values).
+std::vector<const nlohmann::json::object_t::value_type*> CloudSortedEntries(
+    const nlohmann::json& object);
 // A stored value as it reads back: arrays restored.
 nlohmann::json CloudExport(const nlohmann::json& stored);
 // A stored value as JSON text, arrays restored, objects in key order.

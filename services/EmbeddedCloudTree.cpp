@@ -112,7 +112,8 @@ void EmbeddedCloudTree::Open() {
     if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
         return MarkUnusable("the path is not a regular file");
     try {
-        if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+        if (sqlite3_open_v2(path_.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             return MarkUnusable(why);

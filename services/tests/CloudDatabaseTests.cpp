@@ -324,6 +324,11 @@ TEST_P(CloudDatabaseTest, BadRequestsFailAndLeaveTheTreeAsItWas) {
              root.UpdateChildrenAsync({{"keep", 2}, {"keep/b/c", 1}}, d);
          },
          "inside"},
+        {"update naming one child twice",
+         [&](auto d) {
+             root.Child("keep").UpdateChildrenAsync({{"a", 2}, {"a/", 3}}, d);
+         },
+         "twice"},
         {"transaction making a bad value",
          [&](auto d) {
              root.Child("keep").RunTransaction(
