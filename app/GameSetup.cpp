@@ -6,6 +6,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Templates.h"
 #include "game/core/CoreComponents.h"
+#include "services/CloudDatabase.h"
 
 void SetUpGame(rig::World& world) {
     rig::Templates::Install();
@@ -15,4 +16,7 @@ void SetUpGame(rig::World& world) {
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
     world.SetBuildList({"GameLoading", "Main"});
+    // The cloud database the settings name (the embedded tree by default), opened now so a
+    // store that cannot be used is reported at start-up.
+    rig::CloudDatabase::DefaultInstance();
 }

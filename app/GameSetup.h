@@ -1,7 +1,7 @@
 #pragma once
 // What every run of the game sets up in its World before the first scene loads: the
 // build list, asset loading (templates, scenes, sprites, the component types they name),
-// and the engine systems (collider pointer events, rendering).
+// the engine systems (collider pointer events, rendering) and the cloud database.
 // Shared by the window, headless and scenario runs.
 
 namespace rig {

@@ -31,6 +31,10 @@ Store& store() {
 // Every default points at this machine, so a fresh checkout talks to nothing outside.
 const std::map<std::string, std::string> kDefaults = {
     {"DataBaseURL", "http://127.0.0.1:9400"},
+    // The cloud database's back end: "embedded" (a tree in the data folder, for one player).
+    {"CloudDatabaseBackend", "embedded"},
+    // The largest value one cloud database write may carry.
+    {"CloudDatabaseMaxValueBytes", "16777216"},
     {"TimeServerHost", "https://127.0.0.1:8443"},
     {"ServerTimeHost", "http://127.0.0.1:8480"},
     {"IPLookupHost", "http://127.0.0.1:8480"},
