@@ -82,7 +82,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Graphic* g = it->graphic;
         GameObject* go = g->gameObject();
-        if (!g->raycastTarget || !CanvasGroup::EffectiveBlocksRaycasts(go) || !g->HitTest(p))
+        if (!g->raycastTarget || !g->HitTest(p) || !CanvasGroup::EffectiveBlocksRaycasts(go))
             continue;
         out.push_back({go, g, go->name(), go->tag(), it->order, it->depth});
     }
