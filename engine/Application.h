@@ -13,7 +13,7 @@ public:
     static std::string persistentDataPath();
     static void SetPersistentDataPath(std::string path);
     // The folder for settings: $RIGSMITH_CONFIG_DIR, else $XDG_CONFIG_HOME/rigsmith,
-    // else ~/.config/rigsmith.
+    // else ~/.config/rigsmith. Only read from, so never created here.
     static std::string configPath();
     static void SetConfigPath(std::string path);
 

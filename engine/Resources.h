@@ -17,7 +17,9 @@ class Resources {
 public:
     static std::string Root();
     static void SetRoot(std::string path);
-    // The file a resource path names, if one exists (tries the text extensions).
+    // The file a resource path names, if one exists (tries the text extensions). The path is
+    // relative to the root; one that is absolute, or that leads outside the root once its
+    // "..", "." and links are resolved, names nothing.
     static std::optional<std::string> FindFile(const std::string& path,
                                                std::initializer_list<const char*> extensions = {
                                                    ".json", ".txt", ""});

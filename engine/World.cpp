@@ -512,7 +512,7 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent,
         copy->transform_->SetPosition(original->transform_->position());
         copy->transform_->SetRotation(original->transform_->rotation());
     }
-    for (auto& [from, to] : pairs) Guarded(to, [&] { to->OnCloned(map); });
+    for (auto& pair : pairs) Guarded(pair.second, [&] { pair.second->OnCloned(map); });
     Ref<GameObject> ref(copy);
     EndBatch();
     return ref.get();

@@ -22,6 +22,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Paint.h"
+#include "engine/render/Png.h"
 #include "engine/render/Renderers.h"
 
 namespace rig {
@@ -1017,14 +1018,16 @@ std::shared_ptr<Texture> GlRenderer::SpriteTexture(const Sprite* sprite) {
         std::shared_ptr<Texture> tex;
         // "Sprites/Avatars/2" is assets/sprites/Avatars/2.png (or the path as written).
         std::string rel = sprite->path;
-        std::vector<std::string> tries = {Resources::Root() + "/" + rel + ".png",
-                                          Resources::Root() + "/" + rel};
+        // Pictures past the decoder's bound are not loaded (their header gave the size).
+        std::vector<std::optional<std::string>> tries;
         if (rel.rfind("Sprites/", 0) == 0)
-            tries.insert(tries.begin(), Resources::Root() + "/sprites/" + rel.substr(8) + ".png");
-        for (const std::string& file : tries) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(file, ec)) continue;
-            SDL_Surface* raw = IMG_Load(file.c_str());
+            tries.push_back(Resources::FindFile("sprites/" + rel.substr(8), {".png"}));
+        tries.push_back(Resources::FindFile(rel, {".png", ""}));
+        for (const std::optional<std::string>& file : tries) {
+            if (!file || (sprite->width > 0 &&
+                          !Png::SizeFits(uint64_t(sprite->width), uint64_t(sprite->height))))
+                continue;
+            SDL_Surface* raw = IMG_Load(file->c_str());
             if (!raw) continue;
             SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
             SDL_FreeSurface(raw);
