@@ -17,6 +17,7 @@
 #include "game/core/ImageCollectionSwaper.h"
 #include "game/core/InDevelopmentController.h"
 #include "game/core/LayoutRebuild.h"
+#include "game/core/LocalizationComponents.h"
 #include "game/core/MainMenuController.h"
 #include "game/core/NotificationController.h"
 #include "game/core/OptimizedLayout.h"
@@ -125,4 +126,5 @@ void CoreComponents::Register() {
     ComponentTypes::Register<TestCompression>("TestCompression");
     ComponentTypes::Register<SettingPanel>("SettingPanel");
     ComponentTypes::Register<MainMenuController>("MainMenuController");
+    LocalizationComponents::Register();
 }

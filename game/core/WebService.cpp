@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -133,9 +134,16 @@ std::string WebService::IPLookupAddress() {
 
 bool WebService::ReadServerTime(const std::string& body, int daysOffset, rig::DateTime& result,
                                 std::string& error) {
+    // White space around the number is allowed ("86400000\n"), nothing else.
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const char* first = body.c_str();
+    const char* last = first + body.size();
+    while (first != last && space(*first)) ++first;
+    while (last != first && space(last[-1])) --last;
+    const std::string number(first, last);
     char* end = nullptr;
-    const double ms = body.empty() ? NAN : std::strtod(body.c_str(), &end);
-    if (body.empty() || end != body.c_str() + body.size() || !std::isfinite(ms) || ms < 0) {
+    const double ms = number.empty() ? NAN : std::strtod(number.c_str(), &end);
+    if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(ms) || ms < 0) {
         error = "The server time is not a number of milliseconds: \"" + body + "\"";
         return false;
     }
