@@ -245,7 +245,7 @@ def emit(node, parent_world, path=""):
     if any(abs(v) > 1e-7 for v in euler):
         tr["rotation"] = rnd(euler, 3)
     if any(abs(v - 1) > 1e-9 for v in sc):
-        tr["scale"] = rnd(sc, 6)
+        tr["scale"] = [float(f"{v:.9g}") for v in sc]
     out["transform"] = tr
     comps = []
     if node.mesh is not None:
