@@ -525,8 +525,12 @@ def ssd_model(i):
     w, h, l = 0.7, 0.07, 1.0
     cy, cz = h / 2 - 0.02, l / 2 - 0.02
     parts = [box("Body", (0, cy, cz), (w, h, l), body),
-             box("Label", (0, h - 0.019, cz + 0.05), (w * 0.86, 0.004, l * 0.75), "#1E88E5" if not quantum else QDARK),
-             box("Band", (0, h - 0.017, cz + 0.25), (w * 0.86, 0.004, 0.1), WHITE if not quantum else GLOW)]
+             box("Label", (0, h - 0.019, cz + 0.12), (w * 0.8, 0.004, l * 0.5), "#48525E" if not quantum else QDARK),
+             box("Band", (0, h - 0.017, cz + 0.3), (w * 0.8, 0.004, 0.08), "#E53935" if not quantum else GLOW)]
+    for k in range(3 if not quantum else 0):  # lines of print on the label
+        parts.append(box(f"Print{k}", (-0.08 + k * 0.04, h - 0.0165, cz + 0.02 - k * 0.07), (w * 0.4, 0.003, 0.025), "#C8CDD2"))
+    for k, (x, z) in enumerate(((-0.3, 0.05), (0.3, 0.05), (-0.3, l - 0.09), (0.3, l - 0.09))):
+        parts.append(cyl(f"Screw{k}", (x, h - 0.019, z), 0.035, 0.004, "#8A9096"))
     if quantum:
         parts += [box("LineA", (-0.2, h - 0.016, cz), (0.02, 0.004, l * 0.8), GLOW),
                   box("LineB", (0.2, h - 0.016, cz), (0.02, 0.004, l * 0.8), GLOW),
