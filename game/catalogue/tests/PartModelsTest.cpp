@@ -1,7 +1,7 @@
 // The shipped part models and pictures: every catalogue entry's model loads as a
 // template, carries the tag, collider and renderer the workshop relies on, and has an
-// anchor for every part of a kind its entries can take, placed inside the model; the
-// type glyphs and the avatars decode.
+// anchor for every part of a kind its entries can take, placed inside the model; every
+// hardware entry's icon, the type glyphs and the avatars decode.
 
 #include <gtest/gtest.h>
 
@@ -78,12 +78,26 @@ protected:
             }
             return loaded[path] = go;
         });
+        // Pictures count as found when they decode.
+        rig::Resources::RegisterLoader<rig::Sprite>([this](const std::string& path) {
+            if (auto it = pictures.find(path); it != pictures.end()) return it->second.get();
+            std::unique_ptr<rig::Sprite> sprite;
+            if (auto file = rig::Resources::FindFile(path, {".png"}))
+                if (auto texture = rig::Png::Read(*file)) {
+                    sprite = std::make_unique<rig::Sprite>();
+                    sprite->path = path;
+                    sprite->width = texture->width();
+                    sprite->height = texture->height();
+                }
+            return (pictures[path] = std::move(sprite)).get();
+        });
         HardWareDBTestAccess::Unload();
         ASSERT_TRUE(LoadShippedHardWareDB());
     }
     void TearDown() override {
         HardWareDBTestAccess::Unload();
         rig::Resources::RegisterLoader<rig::GameObject>([](const std::string&) { return nullptr; });
+        rig::Resources::RegisterLoader<rig::Sprite>([](const std::string&) { return nullptr; });
         WorldTest::TearDown();
     }
 
@@ -111,6 +125,7 @@ protected:
     }
 
     std::map<std::string, rig::GameObject*> loaded;
+    std::map<std::string, std::unique_ptr<rig::Sprite>> pictures;
     std::vector<std::string> problems;
 };
 
@@ -274,6 +289,27 @@ TEST_F(PartModelsTest, CaseModelsHoldTheirLargestBoardAndADriveInEveryBayWithFou
         rig::Object::DestroyImmediate(copy);
     }
     for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+TEST_F(PartModelsTest, EveryHardwareEntryHasAnIcon) {
+    std::vector<std::shared_ptr<Item>> entries;
+    auto add = [&](const auto& list) { entries.insert(entries.end(), list.begin(), list.end()); };
+    add(HardWareDB::PCCases);
+    add(HardWareDB::motherBoards);
+    add(HardWareDB::cpus);
+    add(HardWareDB::videoCards);
+    add(HardWareDB::RAMs);
+    add(HardWareDB::HDDs);
+    add(HardWareDB::SSDs);
+    add(HardWareDB::PowerSupplys);
+    add(HardWareDB::Coolers);
+    add(HardWareDB::ThermalGreases);
+    ASSERT_FALSE(entries.empty());
+    for (const auto& e : entries) {
+        const rig::Sprite* icon = e->IconSprite();
+        ASSERT_NE(icon, nullptr) << e->ShortName() << " has no icon";
+        EXPECT_EQ(icon->width, 128) << icon->path;
+    }
 }
 
 TEST_F(PartModelsTest, TypeGlyphsAndAvatarsDecode) {
