@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/Resources.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Templates.h"
@@ -56,6 +57,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         CoreComponents::Register();
+        rig::RegisterRenderComponents();  // as the game does: part models are 3D templates
         rig::Templates::ClearCache();
     }
     void TearDown() override {
