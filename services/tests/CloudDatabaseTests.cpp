@@ -355,6 +355,15 @@ TEST_P(CloudDatabaseTest, BadRequestsFailAndLeaveTheTreeAsItWas) {
     Frames(1);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_NE(heard[0].find("\"$\""), std::string::npos);
+    // A reference of no database still answers.
+    std::string detached;
+    DatabaseReference().Child("a").SetValueAsync(1, [&](auto& r) { detached = r.error; });
+    Frames(1);
+    EXPECT_NE(detached.find("no database"), std::string::npos);
+    // A text that is not UTF-8, handed over as a value.
+    auto bad = Await([&](auto d) { root.Child("keep").SetValueAsync(std::string("\xFF\xFE"), d); });
+    EXPECT_NE(bad.error.find("UTF-8"), std::string::npos);
+    EXPECT_EQ(Raw(a->RootReference()), before);
     EXPECT_EQ(CloudDatabase::CheckKey("user name 7"), "");
     EXPECT_NE(CloudDatabase::CheckKey("a/b"), "");
 }
