@@ -591,6 +591,8 @@ TEST_F(EmbeddedCloudTest, TransactionsOnTwoConnectionsLoseNoUpdate) {
                         return true;
                     },
                     [&](const DatabaseResult& r) {
+                        // Asked on a worker thread, answered on the main one.
+                        EXPECT_TRUE(MainThread::IsMainThread());
                         if (r.success && r.committed) ++committed;
                     });
     };
@@ -614,6 +616,8 @@ TEST(EmbeddedCloudKillTest, EveryAcknowledgedWriteSurvivesAKill) {
             return json{{"n", i},
                         {"text", std::string(3000 + i % 11, static_cast<char>('a' + i % 26))}};
         };
+        // The child drains the main-thread queue it inherits: it must hold nothing of ours.
+        ASSERT_EQ(MainThread::PendingCount(), 0);
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         const pid_t child = ::fork();
