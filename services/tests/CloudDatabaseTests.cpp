@@ -143,6 +143,13 @@ TEST_P(CloudDatabaseTest, ListenersHearWhatTheNodeHoldsThenEachChange) {
          ListenerKind::ChildChanged,
          [](CloudDatabase& a, CloudDatabase&) { a.GetReference("n/b/deep").SetValueAsync(3); },
          {R"(changed b {"deep":3})"}},
+        {"a whole number turning fractional is a change",
+         R"({"x":5})",
+         ListenerKind::ChildChanged,
+         [](CloudDatabase& a, CloudDatabase&) {
+             a.GetReference("n/x").SetRawJsonValueAsync("5.0");
+         },
+         {"changed x 5.0"}},
         {"a write elsewhere is not heard",
          R"({"a":1})",
          ListenerKind::Value,
