@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Physics.h"
@@ -238,6 +239,16 @@ void ScenarioRunner::Impl::Run(const std::vector<std::string>& t) {
         Input::FeedText(t[2]);
         Frames(1);
         if (Ref<InputField> f(field); f) f->DeactivateInputField();
+        Frames(1);
+    } else if (k == "open") {
+        // Shows a template the way a screen of the game would: a copy under PATH (a scene
+        // root when none is given), named as the template.
+        if (t.size() != 2 && t.size() != 3) Arity(t, 2, "open <template> [under path]");
+        GameObject* original = Resources::Load<GameObject>(t[1]);
+        if (!original) throw Failure{"no template \"" + t[1] + "\""};
+        Transform* parent = t.size() == 3 ? Need(t[2])->transform() : nullptr;
+        GameObject* copy = GameObject::Instantiate(original, parent);
+        copy->SetName(original->name());
         Frames(1);
     } else if (k == "escape") {
         Arity(t, 1, "escape");
