@@ -153,6 +153,21 @@ TEST_F(AssetsTest, EveryKeyInUseHasAnEnglishText) {
     const rig::Json& english = doc["en"];
     for (auto& [key, text] : english.items())
         EXPECT_TRUE(text.is_string() && !text.get<std::string>().empty()) << key;
+    // Every shipped language has every English key, and the loading scene offers exactly
+    // the shipped languages, English first.
+    for (auto& [language, table] : doc.items())
+        for (auto& [key, text] : english.items())
+            EXPECT_TRUE(table.contains(key)) << language << " has no text for " << key;
+    rig::Json scene = Parse("Scenes/GameLoading");
+    std::vector<std::string> offered;
+    for (auto& obj : scene["objects"])
+        for (auto& c : obj.value("components", rig::Json::array()))
+            if (c.value("type", std::string()) == "LanguagesService")
+                for (auto& entry : c["languages"]) offered.push_back(entry["shortName"]);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), "en");
+    EXPECT_EQ(offered.size(), doc.size());
+    for (const auto& name : offered) EXPECT_TRUE(doc.contains(name)) << name;
 
     std::map<std::string, std::string> used;  // key -> where
     const std::regex call(R"((TranslateByKey|GetValue)\(\s*"([^"]+)\")");
