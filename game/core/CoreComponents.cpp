@@ -17,7 +17,6 @@
 #include "game/core/ImageCollectionSwaper.h"
 #include "game/core/InDevelopmentController.h"
 #include "game/core/LayoutRebuild.h"
-#include "game/core/LocalizationComponents.h"
 #include "game/core/MainMenuController.h"
 #include "game/core/NotificationController.h"
 #include "game/core/OptimizedLayout.h"
@@ -27,6 +26,7 @@
 #include "game/core/Rolling.h"
 #include "game/core/ScrollViewMagnitude.h"
 #include "game/core/SettingPanel.h"
+#include "game/core/SettingsComponents.h"
 #include "game/core/SimpleAnimations.h"
 #include "game/core/SingleScaler.h"
 #include "game/core/SliderHandleSizeController.h"
@@ -126,5 +126,5 @@ void CoreComponents::Register() {
     ComponentTypes::Register<TestCompression>("TestCompression");
     ComponentTypes::Register<SettingPanel>("SettingPanel");
     ComponentTypes::Register<MainMenuController>("MainMenuController");
-    LocalizationComponents::Register();
+    SettingsComponents::Register();
 }
