@@ -1,15 +1,10 @@
-// "wss://" connections: the session over TLS, the server's certificate checked against the
-// system's authorities and the host name.
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
+// "wss://" connections, opening phase: the session over TLS, the server's certificate checked
+// against the system's authorities and the host name.
+#include "services/WebSocketSecure.h"
 
-#include "services/WebSocketSession.h"
+#include "services/WebSocketSessionOpen.h"
 
 namespace rig::ws {
-
-using Secure = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 template <>
 void Session<Secure>::MakeStream() {
@@ -32,6 +27,10 @@ asio::awaitable<void> Session<Secure>::OpenLayers(const tcp::resolver::results_t
     co_await ws_->next_layer().async_handshake(asio::ssl::stream_base::client,
                                                asio::redirect_error(asio::use_awaitable, ec));
 }
+
+template asio::awaitable<void> Session<Secure>::Run();
+template asio::awaitable<void> Session<Secure>::Open(const tcp::resolver::results_type&,
+                                                     beast::error_code&);
 
 std::shared_ptr<Connection> ConnectSecure(const Address& address,
                                           std::weak_ptr<ConnectionEvents> events) {
