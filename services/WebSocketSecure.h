@@ -12,4 +12,11 @@ namespace rig::ws {
 
 using Secure = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
+// The TLS layer, defined in WebSocketSecureTls.cpp.
+template <>
+void Session<Secure>::MakeStream();
+template <>
+asio::awaitable<void> Session<Secure>::OpenLayers(const tcp::resolver::results_type& results,
+                                                  beast::error_code& ec);
+
 }  // namespace rig::ws
