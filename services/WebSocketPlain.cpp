@@ -2,6 +2,7 @@
 #include "services/WebSocketPlain.h"
 
 #include "services/WebSocketSessionOpen.h"
+#include "services/WebSocketSessionRun.h"
 
 namespace rig::ws {
 

@@ -1,13 +1,12 @@
-// "wss://" connections, opening phase (the TLS layer is in WebSocketSecureTls.cpp).
+// "wss://" connections: the session's course (its opening phase is in WebSocketSecureOpen.cpp,
+// the TLS layer in WebSocketSecureTls.cpp).
 #include "services/WebSocketSecure.h"
 
-#include "services/WebSocketSessionOpen.h"
+#include "services/WebSocketSessionRun.h"
 
 namespace rig::ws {
 
 template asio::awaitable<void> Session<Secure>::Run();
-template asio::awaitable<void> Session<Secure>::Open(const tcp::resolver::results_type&,
-                                                     beast::error_code&);
 
 std::shared_ptr<Connection> ConnectSecure(const Address& address,
                                           std::weak_ptr<ConnectionEvents> events) {

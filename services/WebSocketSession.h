@@ -1,7 +1,7 @@
 #pragma once
-// One WebSocket connection over a Beast stream. Its phases are defined in three headers beside
-// this one (opening, reading, writing and closing); each stream kind instantiates each phase in
-// a unit of its own (WebSocketPlain*.cpp, WebSocketSecure*.cpp), so they build side by side.
+// One WebSocket connection over a Beast stream. Its phases are defined in headers beside this
+// one (its course, opening, reading, writing and closing); each stream kind instantiates them in
+// units of its own (WebSocketPlain*.cpp, WebSocketSecure*.cpp), so they build side by side.
 // Everything here runs on the network thread unless it says otherwise.
 
 #include <boost/asio/co_spawn.hpp>
@@ -124,10 +124,11 @@ private:
         }
     }
 
-    // The phases, each defined in a header of its own so that each stream kind builds them in
-    // separate units. WebSocketSessionOpen.h: Run resolves, opens (Open), then reads until the
-    // end. WebSocketSessionRead.h: ReadLoop. WebSocketSessionWrite.h: Write sends the outbox in
-    // order; StartClose starts the closing handshake.
+    // The phases, each defined in a header of its own so that each stream kind can build them
+    // in separate units. WebSocketSessionRun.h: Run resolves, opens, then reads until the end.
+    // WebSocketSessionOpen.h: Open connects and makes the handshakes. WebSocketSessionRead.h:
+    // ReadLoop. WebSocketSessionWrite.h: Write sends the outbox in order; StartClose starts
+    // the closing handshake.
     asio::awaitable<void> Run();
     asio::awaitable<void> Open(const tcp::resolver::results_type& results, beast::error_code& ec);
     asio::awaitable<void> ReadLoop();

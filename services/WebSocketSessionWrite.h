@@ -15,7 +15,7 @@ void Session<WS>::Write() {
         self->writing_ = false;
         self->outbox_.pop_front();
         if (ec) {
-            if (ec != asio::error::operation_aborted && self->open_)
+            if (ec != asio::error::operation_aborted && self->open_ && !self->finished_)
                 self->Tell([&](ConnectionEvents& e) { e.Failed(ec.message(), false); });
             self->outbox_.clear();
             return;
