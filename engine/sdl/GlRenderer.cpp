@@ -629,7 +629,8 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
     std::map<std::pair<const GpuMesh*, int>, size_t> batchOf;
     for (const DrawItem& item : scene.meshes) {
         GpuMesh& gm = MeshFor(item.renderer->mesh());
-        if (!item.outlined && Outside(pass.planes, item.localToWorld, gm.lo, gm.hi)) continue;
+        if (batching_ && !item.outlined && Outside(pass.planes, item.localToWorld, gm.lo, gm.hi))
+            continue;
         float d = glm::length(glm::vec3(item.localToWorld[3]) - pass.eye);
         int slots = 0;
         for (const auto& m : item.renderer->sharedMaterials()) slots += m ? 1 : 0;
@@ -640,7 +641,7 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
                 first = &stateOf(m.get());
                 break;
             }
-        if (slots == 1 && !item.outlined && !item.paint && first->queue < 2500) {
+        if (batching_ && slots == 1 && !item.outlined && !item.paint && first->queue < 2500) {
             auto [it, fresh] = batchOf.try_emplace({&gm, first->key}, batches.size());
             if (fresh) batches.push_back({&gm, first, {}});
             batches[it->second].members.emplace_back(d, &item);
@@ -709,6 +710,10 @@ void GlRenderer::SortDraws(ScenePass& pass) {
                          if (a.transparent) return a.distance > b.distance;
                          if (a.material->queue != b.material->queue)
                              return a.material->queue < b.material->queue;
+                         // Outlined objects last in their queue: the outline writes no
+                         // depth, so whatever is drawn after it would cover it.
+                         bool oa = a.item && a.item->outlined, ob = b.item && b.item->outlined;
+                         if (oa != ob) return !oa;
                          return a.distance < b.distance;
                      });
 }
