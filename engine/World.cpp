@@ -478,7 +478,11 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent,
         copy->transform_->SetPosition(original->transform_->position());
         copy->transform_->SetRotation(original->transform_->rotation());
     }
-    for (auto& [from, to] : pairs) Guarded(to, [&] { to->OnCloned(map); });
+    for (auto& [from, to] : pairs)
+        Guarded(to, [&] {
+            if (to->remapFn_) to->remapFn_(*to, map);
+            to->OnCloned(map);
+        });
     Ref<GameObject> ref(copy);
     EndBatch();
     return ref.get();

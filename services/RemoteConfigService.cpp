@@ -11,6 +11,7 @@
 
 #include "engine/Application.h"
 #include "engine/MainThread.h"
+#include "engine/ProcessState.h"
 #include "services/Http.h"
 #include "services/Settings.h"
 
@@ -138,5 +139,10 @@ ConfigValue LocalRemoteConfig::GetValue(const std::string& key) const {
     if (auto it = defaults_.find(key); it != defaults_.end()) return ConfigValue(it->second);
     return ConfigValue();
 }
+
+namespace {
+const bool kReset =
+    ProcessState::OnReset("RemoteConfigService", [] { RemoteConfigService::SetCurrent(nullptr); });
+}  // namespace
 
 }  // namespace rig

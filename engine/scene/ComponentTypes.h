@@ -1,19 +1,21 @@
 #pragma once
 // Component types that scene data may name: each registers a factory and its fields
 // (the member function template `Fields(V& v)` calling v("name", member) once per
-// member) under its type name. The template and scene loaders use it to build objects
-// from assets; animation tracks use it to drive float fields.
+// member) under the name it states (static constexpr const char* kTypeName). The template and scene
+// loaders use it to build objects from assets; animation tracks use it to drive float fields.
 
 #include <functional>
 #include <map>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/TypeName.h"
 
 namespace rig {
 
@@ -52,6 +54,7 @@ class ComponentTypes {
 public:
     struct Entry {
         std::string name;
+        std::type_index type = typeid(void);
         std::function<Component*(GameObject*)> add;
         std::function<void(Component*, FieldReader&)> read;
         std::function<bool(Component*, const std::string&, float)> setFloat;
@@ -59,10 +62,19 @@ public:
         std::function<std::vector<std::string>()> fields;
     };
 
+    // Registers T under the name it states.
+    template <class T>
+    static void Register() {
+        Register<T>(StatedTypeName<T>());
+    }
+    // Registers T under a given name (types made for one test). A name already taken by
+    // another type keeps its first type, with an error line.
     template <class T>
     static void Register(const std::string& name) {
+        if (!Claim(name, typeid(T))) return;
         Entry e;
         e.name = name;
+        e.type = typeid(T);
         e.add = [](GameObject* go) -> Component* { return go->AddComponent<T>(); };
         e.is = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
         if constexpr (HasFields<T>) {
@@ -90,6 +102,7 @@ public:
     static std::vector<std::string> Names();
 
 private:
+    static bool Claim(const std::string& name, std::type_index type);
     template <class T>
     static void ReadFields(T& c, FieldReader& r);
     static std::map<std::string, Entry>& Types();
@@ -98,4 +111,4 @@ private:
 }  // namespace rig
 
 // The field reader that Register's read function instantiates.
-#include "engine/ui/Templates.h"
+#include "engine/scene/Templates.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/Methods.h"
+#include "engine/scene/Methods.h"
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"

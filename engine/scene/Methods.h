@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
+#include "engine/TypeName.h"
 
 namespace rig {
 
@@ -22,6 +23,11 @@ class Methods {
 public:
     using Fn = std::function<void(Component*, const nlohmann::ordered_json& arg)>;
 
+    // A method of T, under the name T states (static constexpr const char* kTypeName).
+    template <class T, class F>
+    static void Register(const std::string& method, F fn) {
+        Register<T>(StatedTypeName<T>(), method, fn);
+    }
     template <class T, class R>
     static void Register(const std::string& typeName, const std::string& method, R (T::*fn)()) {
         Add<T>(typeName, method,

@@ -1,4 +1,4 @@
-#include "engine/ui/Templates.h"
+#include "engine/scene/Templates.h"
 
 #include <fstream>
 #include <memory>
@@ -6,15 +6,6 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Dropdown.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/LayoutGroup.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/Selectable.h"
 
 namespace rig {
 namespace {
@@ -23,27 +14,13 @@ struct Caches {
     std::map<std::string, std::unique_ptr<Sprite>> sprites;
     std::map<std::string, Ref<GameObject>> templates;
     std::set<std::string> loading;
+    std::vector<std::function<void()>> clearers;
+    RectTransformKind rect;
 };
 Caches& C() {
     static Caches c;
     return c;
 }
-
-struct RectData {
-    glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, anchoredPosition{0.0f},
-        sizeDelta{100.0f};
-    glm::vec3 scale{1.0f}, rotation{0.0f};
-    template <class V>
-    void Fields(V& v) {
-        v("anchorMin", anchorMin);
-        v("anchorMax", anchorMax);
-        v("pivot", pivot);
-        v("anchoredPosition", anchoredPosition);
-        v("sizeDelta", sizeDelta);
-        v("scale", scale);
-        v("rotation", rotation);
-    }
-};
 
 struct TransformData {
     glm::vec3 position{0.0f}, rotation{0.0f}, scale{1.0f};
@@ -164,17 +141,20 @@ GameObject* Templates::BuildTree(const Json& obj, Transform* parent, bool asAsse
     }
     std::string name = obj.value("name", std::string("GameObject"));
     std::string where = name;
+    const RectTransformKind& rect = C().rect;
     bool isRect = obj.contains("rect") ||
-                  (parent && dynamic_cast<RectTransform*>(parent) && !obj.contains("transform"));
-    GameObject* go = nullptr;
-    if (!parent && asAsset) {
-        go = World::Current().CreateAssetRoot(name, std::make_unique<Transform>());
-        if (isRect) go->ReplaceTransform<RectTransform>();
-    } else if (isRect) {
-        go = GameObject::Create<RectTransform>(name, parent);
-    } else {
-        go = GameObject::Create<Transform>(name, parent);
+                  (parent && rect.is && rect.is(parent) && !obj.contains("transform"));
+    if (isRect && !rect.create) {
+        ctx.Error(where, "rect: no rectangle transforms without the UI toolkit");
+        isRect = false;
     }
+    GameObject* go = nullptr;
+    if (isRect)
+        go = rect.create(name, parent, !parent && asAsset);
+    else if (!parent && asAsset)
+        go = World::Current().CreateAssetRoot(name, std::make_unique<Transform>());
+    else
+        go = GameObject::Create<Transform>(name, parent);
     if (ctx.roots.empty() || (!parent && ctx.scene)) ctx.roots.push_back(go);
 
     FieldReader top(obj, ctx, where);
@@ -185,18 +165,7 @@ GameObject* Templates::BuildTree(const Json& obj, Transform* parent, bool asAsse
     std::string ignoredName;
     top("name", ignoredName);
     go->SetTag(tag);
-    if (obj.contains("rect")) {
-        RectData r;
-        top("rect", r);
-        auto* rt = static_cast<RectTransform*>(go->transform());
-        rt->SetAnchorMin(r.anchorMin);
-        rt->SetAnchorMax(r.anchorMax);
-        rt->SetPivot(r.pivot);
-        rt->SetAnchoredPosition(r.anchoredPosition);
-        rt->SetSizeDelta(r.sizeDelta);
-        rt->SetLocalScale(r.scale);
-        rt->SetLocalEulerAngles(r.rotation);
-    }
+    if (obj.contains("rect") && isRect) rect.read(go, top);
     if (obj.contains("transform")) {
         TransformData t;
         top("transform", t);
@@ -282,7 +251,15 @@ void Templates::InstallSceneLoader() {
 void Templates::ClearCache() {
     C().templates.clear();
     C().sprites.clear();
-    AnimationClip::ClearCache();
+    for (auto& clear : C().clearers) clear();
+}
+
+void Templates::AddCacheClearer(std::function<void()> clear) {
+    C().clearers.push_back(std::move(clear));
+}
+
+void Templates::SetRectTransformKind(RectTransformKind kind) {
+    C().rect = std::move(kind);
 }
 
 void Templates::Install() {
@@ -292,43 +269,6 @@ void Templates::Install() {
     Resources::RegisterLoader<GameObject>(&LoadTemplate);
     Resources::RegisterLoader<Sprite>(
         [](const std::string& p) { return const_cast<Sprite*>(LoadSprite(p)); });
-    Resources::RegisterLoader<AnimationClip>([](const std::string& p) -> AnimationClip* {
-        std::string name = p.rfind("Animations/", 0) == 0 ? p.substr(11) : p;
-        return const_cast<AnimationClip*>(AnimationClip::Load(name));
-    });
-
-    ComponentTypes::Register<Canvas>("Canvas");
-    ComponentTypes::Register<CanvasScaler>("CanvasScaler");
-    ComponentTypes::Register<CanvasGroup>("CanvasGroup");
-    ComponentTypes::Register<Image>("Image");
-    ComponentTypes::Register<RawImage>("RawImage");
-    ComponentTypes::Register<Text>("Text");
-    ComponentTypes::Register<Shadow>("Shadow");
-    ComponentTypes::Register<Mask>("Mask");
-    ComponentTypes::Register<RectMask2D>("RectMask2D");
-    ComponentTypes::Register<Button>("Button");
-    ComponentTypes::Register<Toggle>("Toggle");
-    ComponentTypes::Register<ToggleGroup>("ToggleGroup");
-    ComponentTypes::Register<Slider>("Slider");
-    ComponentTypes::Register<InputField>("InputField");
-    ComponentTypes::Register<Dropdown>("Dropdown");
-    ComponentTypes::Register<ScrollRect>("ScrollRect");
-    ComponentTypes::Register<LayoutElement>("LayoutElement");
-    ComponentTypes::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
-    ComponentTypes::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
-    ComponentTypes::Register<GridLayoutGroup>("GridLayoutGroup");
-    ComponentTypes::Register<Animation>("Animation");
-    ComponentTypes::Register<EventSystem>("EventSystem");
-
-    Methods::Register<Animation>(
-        "Animation", "Play",
-        static_cast<bool (Animation::*)(const std::string&)>(&Animation::Play));
-    Methods::Register<Animation>("Animation", "Stop",
-                                 static_cast<void (Animation::*)()>(&Animation::Stop));
-    Methods::Register<InputField>("InputField", "ActivateInputField",
-                                  &InputField::ActivateInputField);
-    Methods::Register<Dropdown>("Dropdown", "Show", &Dropdown::Show);
-    Methods::Register<Dropdown>("Dropdown", "Hide", &Dropdown::Hide);
 }
 
 // ---- component registry
@@ -336,6 +276,13 @@ void Templates::Install() {
 std::map<std::string, ComponentTypes::Entry>& ComponentTypes::Types() {
     static std::map<std::string, Entry> types;
     return types;
+}
+
+bool ComponentTypes::Claim(const std::string& name, std::type_index type) {
+    auto it = Types().find(name);
+    if (it == Types().end() || it->second.type == type) return true;
+    Debug::LogError("Component type name '" + name + "' is taken by another type");
+    return false;
 }
 
 const ComponentTypes::Entry* ComponentTypes::Find(const std::string& name) {

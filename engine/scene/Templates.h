@@ -14,6 +14,10 @@
 // Resources::Load<GameObject>("Prefabs/X") gives the template tree (an asset that never
 // wakes; GameObject::Instantiate copies it); Load<Sprite> a sprite (null when missing);
 // the scene loader builds "Scenes/<name>".
+//
+// The loader knows plain transforms only; the UI toolkit installs the rectangle transforms
+// that "rect" entries build (SetRectTransformKind), and component types register from the
+// libraries that define them (ComponentTypes). Uses engine/ and engine/serial only.
 
 #include <functional>
 #include <map>
@@ -29,10 +33,10 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
+#include "engine/scene/AssetField.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/UIEvent.h"
 #include "engine/serial/EnumNames.h"
-#include "engine/ui/Animation.h"
-#include "engine/ui/ComponentTypes.h"
-#include "engine/ui/UIEvent.h"
 
 namespace rig {
 
@@ -165,10 +169,13 @@ void FieldReader::Read(const Json& j, T& m, const std::string& where) {
             m = LoadSprite(j.get<std::string>());
         else
             bad("a sprite path");
-    } else if constexpr (std::is_same_v<T, const AnimationClip*>) {
-        if (!j.is_string()) return bad("a clip name");
-        m = AnimationClip::Load(j.get<std::string>());
-        if (!m) ctx_.Error(where, "no clip '" + j.get<std::string>() + "'");
+    } else if constexpr (std::is_pointer_v<T> &&
+                         NamedAsset<std::remove_cvref_t<std::remove_pointer_t<T>>>) {
+        using Asset = AssetField<std::remove_cvref_t<std::remove_pointer_t<T>>>;
+        if (!j.is_string()) return bad((std::string("a ") + Asset::kind + " name").c_str());
+        m = Asset::Load(j.get<std::string>());
+        if (!m)
+            ctx_.Error(where, std::string("no ") + Asset::kind + " '" + j.get<std::string>() + "'");
     } else if constexpr (IsRef<T>::value) {
         using Target = typename IsRef<T>::type;
         if (j.is_null()) return m.reset();
@@ -230,6 +237,16 @@ void ComponentTypes::ReadFields(T& c, FieldReader& r) {
     c.Fields(r);
 }
 
+// How "rect" entries are built: set by the UI toolkit.
+struct RectTransformKind {
+    // A new object with a rectangle transform under parent (an asset root when assetRoot).
+    std::function<GameObject*(const std::string& name, Transform* parent, bool assetRoot)> create;
+    // Whether a transform is a rectangle (its children are rectangles by default).
+    std::function<bool(const Transform*)> is;
+    // Reads the object's "rect" entry into its transform.
+    std::function<void(GameObject*, FieldReader& object)> read;
+};
+
 class Templates {
 public:
     // Reads one object tree under parent (null: an asset root when asAsset, else a scene
@@ -242,12 +259,15 @@ public:
     // Builds the scene document's objects into the active scene.
     static bool BuildScene(const Json& doc, const std::string& asset, LoadReport* report = nullptr);
 
-    // Registers the template, sprite and scene loaders and the toolkit's component
-    // types and methods. Safe to call more than once.
+    // Registers the template and sprite loaders. Safe to call more than once.
     static void Install();
     // Installs the scene loader on the current World (Scenes/<name>.json).
     static void InstallSceneLoader();
+    // Forgets loaded templates and sprites, and runs the clearers that other asset
+    // caches (animation clips) added.
     static void ClearCache();
+    static void AddCacheClearer(std::function<void()> clear);
+    static void SetRectTransformKind(RectTransformKind kind);
 };
 
 }  // namespace rig

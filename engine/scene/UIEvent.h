@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
-#include "engine/ui/Methods.h"
+#include "engine/scene/Methods.h"
 
 namespace rig {
 

@@ -7,7 +7,9 @@
 
 namespace Caseworks::Data::detail {
 
-std::string NewHWHash() { return EditorHelper::createUserHash(5); }
+std::string NewHWHash() {
+    return EditorHelper::createUserHash(5);
+}
 
 std::string NotFoundMessage(const std::string& first, const std::string& second) {
     return "The object wasnt found! [ " + first + " " + second + " ]";

@@ -10,6 +10,7 @@
 
 class AdaptiveViewHandler : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "AdaptiveViewHandler";
     rig::Resolution previousResolution;
     float currentRatio = 0;
     float ratioLine = 1.64f;
@@ -26,11 +27,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    void OnCloned(const rig::CloneMap& map) override {
-        map.Remap(camera);
-        map.Remap(canvasScaler);
-        Initialized = false;
-    }
+    void OnCloned(const rig::CloneMap&) override { Initialized = false; }
 
     template <class V>
     void Fields(V& v) {

@@ -15,6 +15,7 @@ class AdvancedButton : public rig::MonoBehaviour,
                        public rig::IPointerDownHandler,
                        public rig::IPointerUpHandler {
 public:
+    static constexpr const char* kTypeName = "AdvancedButton";
     rig::WallTime clickDownTime{};
     bool onUpSkip = false;
     glm::vec2 onDownPosition{0.0f};
@@ -28,11 +29,6 @@ public:
     void Start() override;
     void OnPointerDown(rig::PointerEventData& e) override;
     void OnPointerUp(rig::PointerEventData& e) override;
-    void OnCloned(const rig::CloneMap& map) override {
-        onClick.Remap(map);
-        onLongClick.Remap(map);
-    }
-
     template <class V>
     void Fields(V& v) {
         v("longClickDelay", longClickDelay);

@@ -6,6 +6,7 @@
 
 class BoxBouncingController : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "BoxBouncingController";
     float startDelay = 0;
     float y = 0;
 

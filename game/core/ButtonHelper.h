@@ -6,6 +6,7 @@
 
 class ButtonHelper : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "ButtonHelper";
     rig::Ref<rig::Image> targetImage;
     rig::Ref<rig::Text> targetText;
     const rig::Sprite* ActiveSprite = nullptr;
@@ -19,11 +20,6 @@ public:
     void SetIdleImageColor();
     void SetActiveTextColor();
     void SetIdleTextColor();
-    void OnCloned(const rig::CloneMap& map) override {
-        map.Remap(targetImage);
-        map.Remap(targetText);
-    }
-
     template <class V>
     void Fields(V& v) {
         v("targetImage", targetImage);

@@ -8,6 +8,7 @@
 
 class ButtonImageColorSwaper : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "ButtonImageColorSwaper";
     rig::Color idleColor = rig::Color::white();
     rig::Color activeColor = rig::Color::white();
     std::string imageName = "Image";

@@ -9,6 +9,7 @@
 
 class ButtonLoading : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "ButtonLoading";
     std::string LoadingObjectName = "LoadingCircle";
 
     void StartLoading();

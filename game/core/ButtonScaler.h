@@ -9,6 +9,7 @@ class ButtonScaler : public rig::MonoBehaviour,
                      public rig::IPointerDownHandler,
                      public rig::IPointerUpHandler {
 public:
+    static constexpr const char* kTypeName = "ButtonScaler";
     rig::Ref<rig::Transform> button;
     glm::vec3 scaleFactor{0.95f, 0.95f, 1.0f};
     glm::vec3 cachedScale{1.0f};
@@ -16,8 +17,6 @@ public:
     void Start() override;
     void OnPointerDown(rig::PointerEventData& e) override;
     void OnPointerUp(rig::PointerEventData& e) override;
-    void OnCloned(const rig::CloneMap& map) override { map.Remap(button); }
-
     template <class V>
     void Fields(V& v) {
         v("button", button);

@@ -16,10 +16,3 @@ void ButtonStatesHandler::SetIdleState() {
         if (rig::Text* t = e.text.get()) t->color = e.idleColor;
     }
 }
-
-void ButtonStatesHandler::OnCloned(const rig::CloneMap& map) {
-    for (auto& e : elements) {
-        map.Remap(e.image);
-        map.Remap(e.text);
-    }
-}

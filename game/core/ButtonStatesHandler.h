@@ -22,12 +22,11 @@ struct ButtonStateElement {
 
 class ButtonStatesHandler : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "ButtonStatesHandler";
     std::vector<ButtonStateElement> elements;
 
     void SetActiveState();
     void SetIdleState();
-    void OnCloned(const rig::CloneMap& map) override;
-
     template <class V>
     void Fields(V& v) {
         v("elements", elements);

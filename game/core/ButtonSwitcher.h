@@ -17,13 +17,12 @@ struct ButtonSwitcherStates {
 
 class ButtonSwitcher : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "ButtonSwitcher";
     bool Value = false;
     ButtonSwitcherStates States;
     rig::UIEvent<bool> onValueChange;
 
     void Start() override;
-    void OnCloned(const rig::CloneMap& map) override { onValueChange.Remap(map); }
-
     template <class V>
     void Fields(V& v) {
         v("Value", Value);

@@ -1,8 +1,9 @@
 #include "game/core/CoreComponents.h"
 
-#include "engine/ui/ComponentTypes.h"
-#include "engine/ui/Methods.h"
-#include "engine/ui/Templates.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Methods.h"
+#include "engine/scene/Templates.h"
+#include "engine/ui/UIComponents.h"
 #include "game/core/AdaptiveViewHandler.h"
 #include "game/core/AdvancedButton.h"
 #include "game/core/BoxBouncingController.h"
@@ -41,88 +42,73 @@
 void CoreComponents::Register() {
     using rig::ComponentTypes;
     using rig::Methods;
-    rig::Templates::Install();
+    rig::RegisterUIComponents();
     EditorHelper::RegisterForAssets();
 
-    ComponentTypes::Register<PrefabsController>("PrefabsController");
-    ComponentTypes::Register<PrefabsService>("PrefabsService");
-    ComponentTypes::Register<NotificationController>("NotificationController");
+    ComponentTypes::Register<PrefabsController>();
+    ComponentTypes::Register<PrefabsService>();
+    ComponentTypes::Register<NotificationController>();
 
-    ComponentTypes::Register<AdvancedButton>("AdvancedButton");
-    ComponentTypes::Register<ButtonLoading>("ButtonLoading");
-    Methods::Register<ButtonLoading>("ButtonLoading", "StartLoading", &ButtonLoading::StartLoading);
-    Methods::Register<ButtonLoading>("ButtonLoading", "StopLoading", &ButtonLoading::StopLoading);
-    ComponentTypes::Register<ButtonStatesHandler>("ButtonStatesHandler");
-    Methods::Register<ButtonStatesHandler>("ButtonStatesHandler", "SetActiveState",
-                                           &ButtonStatesHandler::SetActiveState);
-    Methods::Register<ButtonStatesHandler>("ButtonStatesHandler", "SetIdleState",
-                                           &ButtonStatesHandler::SetIdleState);
-    ComponentTypes::Register<ButtonSwitcher>("ButtonSwitcher");
-    ComponentTypes::Register<ButtonHelper>("ButtonHelper");
-    Methods::Register<ButtonHelper>("ButtonHelper", "SetActiveSprite",
-                                    &ButtonHelper::SetActiveSprite);
-    Methods::Register<ButtonHelper>("ButtonHelper", "SetIdleSprite", &ButtonHelper::SetIdleSprite);
-    Methods::Register<ButtonHelper>("ButtonHelper", "SetActiveImageColor",
-                                    &ButtonHelper::SetActiveImageColor);
-    Methods::Register<ButtonHelper>("ButtonHelper", "SetIdleImageColor",
-                                    &ButtonHelper::SetIdleImageColor);
-    Methods::Register<ButtonHelper>("ButtonHelper", "SetActiveTextColor",
-                                    &ButtonHelper::SetActiveTextColor);
-    Methods::Register<ButtonHelper>("ButtonHelper", "SetIdleTextColor",
-                                    &ButtonHelper::SetIdleTextColor);
-    ComponentTypes::Register<ButtonImageColorSwaper>("ButtonImageColorSwaper");
-    Methods::Register<ButtonImageColorSwaper>("ButtonImageColorSwaper", "SetIdleState",
+    ComponentTypes::Register<AdvancedButton>();
+    ComponentTypes::Register<ButtonLoading>();
+    Methods::Register<ButtonLoading>("StartLoading", &ButtonLoading::StartLoading);
+    Methods::Register<ButtonLoading>("StopLoading", &ButtonLoading::StopLoading);
+    ComponentTypes::Register<ButtonStatesHandler>();
+    Methods::Register<ButtonStatesHandler>("SetActiveState", &ButtonStatesHandler::SetActiveState);
+    Methods::Register<ButtonStatesHandler>("SetIdleState", &ButtonStatesHandler::SetIdleState);
+    ComponentTypes::Register<ButtonSwitcher>();
+    ComponentTypes::Register<ButtonHelper>();
+    Methods::Register<ButtonHelper>("SetActiveSprite", &ButtonHelper::SetActiveSprite);
+    Methods::Register<ButtonHelper>("SetIdleSprite", &ButtonHelper::SetIdleSprite);
+    Methods::Register<ButtonHelper>("SetActiveImageColor", &ButtonHelper::SetActiveImageColor);
+    Methods::Register<ButtonHelper>("SetIdleImageColor", &ButtonHelper::SetIdleImageColor);
+    Methods::Register<ButtonHelper>("SetActiveTextColor", &ButtonHelper::SetActiveTextColor);
+    Methods::Register<ButtonHelper>("SetIdleTextColor", &ButtonHelper::SetIdleTextColor);
+    ComponentTypes::Register<ButtonImageColorSwaper>();
+    Methods::Register<ButtonImageColorSwaper>("SetIdleState",
                                               &ButtonImageColorSwaper::SetIdleState);
-    Methods::Register<ButtonImageColorSwaper>("ButtonImageColorSwaper", "SetActiveState",
+    Methods::Register<ButtonImageColorSwaper>("SetActiveState",
                                               &ButtonImageColorSwaper::SetActiveState);
-    ComponentTypes::Register<ButtonScaler>("ButtonScaler");
-    ComponentTypes::Register<SmartButton>("SmartButton");
-    Methods::Register<SmartButton>("SmartButton", "RemoveAllListeners",
-                                   &SmartButton::RemoveAllListeners);
+    ComponentTypes::Register<ButtonScaler>();
+    ComponentTypes::Register<SmartButton>();
+    Methods::Register<SmartButton>("RemoveAllListeners", &SmartButton::RemoveAllListeners);
 
-    ComponentTypes::Register<OptimizedLayout>("OptimizedLayout");
-    Methods::Register<OptimizedLayout>("OptimizedLayout", "Calculate", &OptimizedLayout::Calculate);
-    ComponentTypes::Register<LayoutRebuild>("LayoutRebuild");
-    Methods::Register<LayoutRebuild>("LayoutRebuild", "Rebuild", &LayoutRebuild::Rebuild);
-    ComponentTypes::Register<AdaptiveViewHandler>("AdaptiveViewHandler");
+    ComponentTypes::Register<OptimizedLayout>();
+    Methods::Register<OptimizedLayout>("Calculate", &OptimizedLayout::Calculate);
+    ComponentTypes::Register<LayoutRebuild>();
+    Methods::Register<LayoutRebuild>("Rebuild", &LayoutRebuild::Rebuild);
+    ComponentTypes::Register<AdaptiveViewHandler>();
 
-    ComponentTypes::Register<TextAnimation>("TextAnimation");
-    Methods::Register<TextAnimation>("TextAnimation", "StartAnimation",
-                                     &TextAnimation::StartAnimation);
-    ComponentTypes::Register<TextColorChanger>("TextColorChanger");
-    Methods::Register<TextColorChanger>("TextColorChanger", "SetActiveColor",
-                                        &TextColorChanger::SetActiveColor);
-    Methods::Register<TextColorChanger>("TextColorChanger", "SetIdleColor",
-                                        &TextColorChanger::SetIdleColor);
-    ComponentTypes::Register<TextCountScaler>("TextCountScaler");
-    ComponentTypes::Register<TextUtility>("TextUtility");
-    ComponentTypes::Register<SimpleAnimations>("SimpleAnimations");
-    Methods::Register<SimpleAnimations>("SimpleAnimations", "StartAnimation",
-                                        &SimpleAnimations::StartAnimation);
-    Methods::Register<SimpleAnimations>("SimpleAnimations", "StopAllAnimations",
-                                        &SimpleAnimations::StopAllAnimations);
-    ComponentTypes::Register<SingleScaler>("SingleScaler");
-    ComponentTypes::Register<SliderHandleSizeController>("SliderHandleSizeController");
-    Methods::Register<SliderHandleSizeController>("SliderHandleSizeController", "OnValueChanged",
+    ComponentTypes::Register<TextAnimation>();
+    Methods::Register<TextAnimation>("StartAnimation", &TextAnimation::StartAnimation);
+    ComponentTypes::Register<TextColorChanger>();
+    Methods::Register<TextColorChanger>("SetActiveColor", &TextColorChanger::SetActiveColor);
+    Methods::Register<TextColorChanger>("SetIdleColor", &TextColorChanger::SetIdleColor);
+    ComponentTypes::Register<TextCountScaler>();
+    ComponentTypes::Register<TextUtility>();
+    ComponentTypes::Register<SimpleAnimations>();
+    Methods::Register<SimpleAnimations>("StartAnimation", &SimpleAnimations::StartAnimation);
+    Methods::Register<SimpleAnimations>("StopAllAnimations", &SimpleAnimations::StopAllAnimations);
+    ComponentTypes::Register<SingleScaler>();
+    ComponentTypes::Register<SliderHandleSizeController>();
+    Methods::Register<SliderHandleSizeController>("OnValueChanged",
                                                   &SliderHandleSizeController::OnValueChanged);
-    ComponentTypes::Register<SmoothFillAmount>("SmoothFillAmount");
-    ComponentTypes::Register<Rolling>("Rolling");
-    ComponentTypes::Register<BoxBouncingController>("BoxBouncingController");
-    ComponentTypes::Register<ImageCollectionSwaper>("ImageCollectionSwaper");
-    ComponentTypes::Register<ScrollViewMagnitude>("ScrollViewMagnitude");
-    Methods::Register<ScrollViewMagnitude>("ScrollViewMagnitude", "Magnetize",
-                                           &ScrollViewMagnitude::Magnetize);
-    ComponentTypes::Register<UIHoverListener>("UIHoverListener");
-    ComponentTypes::Register<CustomSlider>("CustomSlider");
-    ComponentTypes::Register<InDevelopmentController>("InDevelopmentController");
-    Methods::Register<InDevelopmentController>("InDevelopmentController", "ClosePanel",
-                                               &InDevelopmentController::ClosePanel);
-    Methods::Register<InDevelopmentController>("InDevelopmentController", "StartAdLoading",
+    ComponentTypes::Register<SmoothFillAmount>();
+    ComponentTypes::Register<Rolling>();
+    ComponentTypes::Register<BoxBouncingController>();
+    ComponentTypes::Register<ImageCollectionSwaper>();
+    ComponentTypes::Register<ScrollViewMagnitude>();
+    Methods::Register<ScrollViewMagnitude>("Magnetize", &ScrollViewMagnitude::Magnetize);
+    ComponentTypes::Register<UIHoverListener>();
+    ComponentTypes::Register<CustomSlider>();
+    ComponentTypes::Register<InDevelopmentController>();
+    Methods::Register<InDevelopmentController>("ClosePanel", &InDevelopmentController::ClosePanel);
+    Methods::Register<InDevelopmentController>("StartAdLoading",
                                                &InDevelopmentController::StartAdLoading);
-    Methods::Register<InDevelopmentController>("InDevelopmentController", "StopAdLoading",
+    Methods::Register<InDevelopmentController>("StopAdLoading",
                                                &InDevelopmentController::StopAdLoading);
-    ComponentTypes::Register<PlatformDependencySwitcher>("PlatformDependencySwitcher");
-    ComponentTypes::Register<TestCompression>("TestCompression");
-    ComponentTypes::Register<SettingPanel>("SettingPanel");
-    ComponentTypes::Register<MainMenuController>("MainMenuController");
+    ComponentTypes::Register<PlatformDependencySwitcher>();
+    ComponentTypes::Register<TestCompression>();
+    ComponentTypes::Register<SettingPanel>();
+    ComponentTypes::Register<MainMenuController>();
 }

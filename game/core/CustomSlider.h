@@ -6,6 +6,7 @@
 
 class CustomSlider : public rig::Selectable, public rig::IInitializePotentialDragHandler {
 public:
+    static constexpr const char* kTypeName = "CustomSlider";
     rig::Ref<rig::RectTransform> fillArea;
     rig::Ref<rig::RectTransform> handler;
     rig::Ref<rig::Image> filler;
@@ -14,13 +15,6 @@ public:
     void OnInitializePotentialDrag(rig::PointerEventData& e) override {
         e.useDragThreshold = false;
     }
-    void OnCloned(const rig::CloneMap& map) override {
-        Selectable::OnCloned(map);
-        map.Remap(fillArea);
-        map.Remap(handler);
-        map.Remap(filler);
-    }
-
     template <class V>
     void Fields(V& v) {
         Selectable::Fields(v);

@@ -14,11 +14,13 @@
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/serial/Serial.h"
 #include "game/core/ListExtension.h"
 
 class EditorHelper : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "EditorHelper";
     // ---- deep copies, hashes and random helpers
 
     // A deep copy that shares nothing with `obj`: every member its Fields lists is copied,
@@ -122,4 +124,9 @@ public:
 private:
     // A generator seeded from the clock; two made in the same instant still differ.
     static std::mt19937 FreshGenerator();
+
+private:
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset =
+        rig::ProcessState::OnReset("EditorHelper", [] { ordersOnClose = nullptr; });
 };

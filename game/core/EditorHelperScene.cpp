@@ -3,9 +3,9 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Methods.h"
 #include "engine/ui/Animation.h"
-#include "engine/ui/ComponentTypes.h"
-#include "engine/ui/Methods.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/EditorHelper.h"
 #include "game/core/PrefabsController.h"
@@ -164,33 +164,31 @@ void EditorHelper::DeleteAllPrefs() {
 
 void EditorHelper::RegisterForAssets() {
     using rig::Methods;
-    const char* t = "EditorHelper";
-    rig::ComponentTypes::Register<EditorHelper>(t);
-    Methods::Register<EditorHelper>(t, "OpenReports", &EditorHelper::OpenReports);
-    Methods::Register<EditorHelper>(t, "OpenOrdesr", &EditorHelper::OpenOrdesr);
-    Methods::Register<EditorHelper>(t, "OpenUpdateDescriptionPanel",
+    rig::ComponentTypes::Register<EditorHelper>();
+    Methods::Register<EditorHelper>("OpenReports", &EditorHelper::OpenReports);
+    Methods::Register<EditorHelper>("OpenOrdesr", &EditorHelper::OpenOrdesr);
+    Methods::Register<EditorHelper>("OpenUpdateDescriptionPanel",
                                     &EditorHelper::OpenUpdateDescriptionPanel);
-    Methods::Register<EditorHelper>(t, "LoadScene", &EditorHelper::LoadScene);
-    Methods::Register<EditorHelper>(t, "ReloadScene", &EditorHelper::ReloadScene);
-    Methods::Register<EditorHelper>(t, "OpenURL", &EditorHelper::OpenURL);
-    Methods::Register<EditorHelper>(t, "DisableMySelf", &EditorHelper::DisableMySelf);
-    Methods::Register<EditorHelper>(t, "EnableMySelf", &EditorHelper::EnableMySelf);
-    Methods::Register<EditorHelper>(t, "DisableParent", &EditorHelper::DisableParent);
-    Methods::Register<EditorHelper>(t, "EnableParent", &EditorHelper::EnableParent);
-    Methods::Register<EditorHelper>(t, "DestroyMySelf", &EditorHelper::DestroyMySelf);
-    Methods::Register<EditorHelper>(t, "AnimationSwitch", &EditorHelper::AnimationSwitch);
-    Methods::Register<EditorHelper>(t, "PlayAnimationByTag", &EditorHelper::PlayAnimationByTag);
-    Methods::Register<EditorHelper>(t, "PlayAnimationByMySelfImmidiately",
+    Methods::Register<EditorHelper>("LoadScene", &EditorHelper::LoadScene);
+    Methods::Register<EditorHelper>("ReloadScene", &EditorHelper::ReloadScene);
+    Methods::Register<EditorHelper>("OpenURL", &EditorHelper::OpenURL);
+    Methods::Register<EditorHelper>("DisableMySelf", &EditorHelper::DisableMySelf);
+    Methods::Register<EditorHelper>("EnableMySelf", &EditorHelper::EnableMySelf);
+    Methods::Register<EditorHelper>("DisableParent", &EditorHelper::DisableParent);
+    Methods::Register<EditorHelper>("EnableParent", &EditorHelper::EnableParent);
+    Methods::Register<EditorHelper>("DestroyMySelf", &EditorHelper::DestroyMySelf);
+    Methods::Register<EditorHelper>("AnimationSwitch", &EditorHelper::AnimationSwitch);
+    Methods::Register<EditorHelper>("PlayAnimationByTag", &EditorHelper::PlayAnimationByTag);
+    Methods::Register<EditorHelper>("PlayAnimationByMySelfImmidiately",
                                     &EditorHelper::PlayAnimationByMySelfImmidiately);
-    Methods::Register<EditorHelper>(t, "PlayAnimationByMySelf",
-                                    &EditorHelper::PlayAnimationByMySelf);
-    Methods::Register<EditorHelper>(t, "ButtonLoadingStart", &EditorHelper::ButtonLoadingStart);
-    Methods::Register<EditorHelper>(t, "ButtonLoadingStop", &EditorHelper::ButtonLoadingStop);
-    Methods::Register<EditorHelper>(t, "PanelLoadingStart", &EditorHelper::PanelLoadingStart);
-    Methods::Register<EditorHelper>(t, "PanelLoadingStop", &EditorHelper::PanelLoadingStop);
-    Methods::Register<EditorHelper>(t, "TestOutput", &EditorHelper::TestOutput);
-    Methods::Register<EditorHelper>(t, "FixFriendsPanelLayoutGroup",
+    Methods::Register<EditorHelper>("PlayAnimationByMySelf", &EditorHelper::PlayAnimationByMySelf);
+    Methods::Register<EditorHelper>("ButtonLoadingStart", &EditorHelper::ButtonLoadingStart);
+    Methods::Register<EditorHelper>("ButtonLoadingStop", &EditorHelper::ButtonLoadingStop);
+    Methods::Register<EditorHelper>("PanelLoadingStart", &EditorHelper::PanelLoadingStart);
+    Methods::Register<EditorHelper>("PanelLoadingStop", &EditorHelper::PanelLoadingStop);
+    Methods::Register<EditorHelper>("TestOutput", &EditorHelper::TestOutput);
+    Methods::Register<EditorHelper>("FixFriendsPanelLayoutGroup",
                                     &EditorHelper::FixFriendsPanelLayoutGroup);
-    Methods::Register<EditorHelper>(t, "DisableRaycasts", &EditorHelper::DisableRaycasts);
-    Methods::Register<EditorHelper>(t, "EnableRayCasts", &EditorHelper::EnableRayCasts);
+    Methods::Register<EditorHelper>("DisableRaycasts", &EditorHelper::DisableRaycasts);
+    Methods::Register<EditorHelper>("EnableRayCasts", &EditorHelper::EnableRayCasts);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/ProcessState.h"
 
 class GameServicesManager : public rig::MonoBehaviour {
 public:
@@ -14,6 +15,8 @@ public:
     static GameServicesManager* Instance() { return instance.get(); }
     // The games-services platform's display name.
     static const std::string& Platform() { return platform; }
+    // Forgets the platform (as a fresh process has it).
+    static void ResetState() { platform.clear(); }
 
     // Signs the player in, silently (no user interface) or with the platform's dialog,
     // then calls the action (when given) with the outcome.
@@ -28,4 +31,9 @@ public:
 private:
     static inline rig::Ref<GameServicesManager> instance;
     static inline std::string platform;
+
+private:
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset =
+        rig::ProcessState::OnReset("GameServicesManager", &ResetState);
 };

@@ -9,6 +9,7 @@
 
 class ImageCollectionSwaper : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "ImageCollectionSwaper";
     std::vector<const rig::Sprite*> Sprites;
     int ActiveIndex = 0;
 

@@ -5,6 +5,7 @@
 
 class InDevelopmentController : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "InDevelopmentController";
     rig::Ref<rig::GameObject> LoadingCircle;
     rig::Ref<rig::GameObject> ButtonText;
     bool isWaitingAd = false;
@@ -15,11 +16,6 @@ public:
     void StopAdLoading();
     void HandleRewardedAdOpening(const void* sender, const void* args);
     void HandleRewardedAdClosed(const void* sender, const void* args);
-    void OnCloned(const rig::CloneMap& map) override {
-        map.Remap(LoadingCircle);
-        map.Remap(ButtonText);
-    }
-
     template <class V>
     void Fields(V& v) {
         v("LoadingCircle", LoadingCircle);

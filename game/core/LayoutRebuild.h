@@ -8,6 +8,7 @@
 
 class LayoutRebuild : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "LayoutRebuild";
     rig::Ref<rig::RectTransform> rect;
     bool RebuildOnStart = true;
     bool RebuildOnEnable = true;

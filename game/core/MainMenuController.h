@@ -9,6 +9,7 @@
 
 class MainMenuController : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "MainMenuController";
     template <class V>
     void Fields(V&) {}
 };

@@ -13,6 +13,7 @@ enum class LinearNotificationType { Error = 0, Information = 1, Success = 2 };
 
 class NotificationController : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "NotificationController";
     static inline rig::Ref<NotificationController> notController;
     static inline rig::Ref<rig::GameObject> internetExceptionObject;
 

@@ -27,6 +27,7 @@ struct SmoothLayoutPadding {
 
 class OptimizedLayout : public rig::MonoBehaviour, public rig::ITransformChildrenChanged {
 public:
+    static constexpr const char* kTypeName = "OptimizedLayout";
     bool Automatically = false;
     LayoutMode Mode = LayoutMode::Horizontal;
     SmoothLayoutPadding Padding;

@@ -7,6 +7,7 @@
 
 class PlatformDependencySwitcher : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "PlatformDependencySwitcher";
     int platform = 0;
     std::string action;
 

@@ -1,6 +1,7 @@
 #include "game/core/PrefabsController.h"
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/IRemoteConfig.h"
@@ -80,11 +81,6 @@ void PrefabsController::Start() {
     if (subscribeUserLoaded) subscribeUserLoaded(this);
 }
 
-void PrefabsController::OnCloned(const rig::CloneMap& map) {
-    for (auto& e : prefabs) map.Remap(e.prefab);
-    for (auto& b : tovkBanners) map.Remap(b);
-}
-
 void PrefabsController::HandleUserLoaded(bool tovkPressed) {
     if (tovkPressed) return;
     IRemoteConfig* config = IRemoteConfig::Current();
@@ -106,3 +102,8 @@ void PrefabsController::HandleUserLoaded(bool tovkPressed) {
         });
     });
 }
+
+namespace {
+const bool kReset =
+    rig::ProcessState::OnReset("IRemoteConfig", [] { IRemoteConfig::SetCurrent(nullptr); });
+}  // namespace

@@ -36,6 +36,7 @@ struct PrefabPresset {
 
 class PrefabsController : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "PrefabsController";
     static inline rig::Ref<PrefabsController> Instance;
 
     std::vector<PrefabPresset> prefabs;
@@ -62,8 +63,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnCloned(const rig::CloneMap& map) override;
-
     template <class V>
     void Fields(V& v) {
         v("prefabs", prefabs);

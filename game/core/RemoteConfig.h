@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ProcessState.h"
 #include "engine/Routine.h"
 #include "game/core/IRemoteConfig.h"
 
@@ -41,4 +42,8 @@ private:
 
     static inline bool fetched = false;
     static inline std::vector<std::function<void()>> onFetchActions;
+
+private:
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset = rig::ProcessState::OnReset("RemoteConfig", &ResetState);
 };

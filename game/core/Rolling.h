@@ -7,6 +7,7 @@
 
 class Rolling : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "Rolling";
     glm::vec3 RotatingVector{0, 1, 0};
     float RotatingSpeed = 35;
 

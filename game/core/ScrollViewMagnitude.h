@@ -6,6 +6,7 @@
 
 class ScrollViewMagnitude : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "ScrollViewMagnitude";
     glm::vec2 magnitudeDirection{0.0f};
 
     void Start() override { scroll_ = rig::Ref<rig::ScrollRect>(GetComponent<rig::ScrollRect>()); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/DateTime.h"
+#include "engine/ProcessState.h"
 #include "engine/Routine.h"
 #include "game/core/Service.h"
 
@@ -15,6 +16,8 @@ public:
     static constexpr const char* kTypeName = "ServerTime";
 
     static rig::DateTime Now() { return _now; }
+    // Forgets the time (as a fresh process has it).
+    static void ResetState() { _now = rig::DateTime(); }
     // Now as "yyyy-MM-ddTHH:mm:ss.fffffffK" (seven fraction digits, the zone's offset).
     static std::string TimeString() { return ToTimeString(_now); }
     static std::string ToTimeString(const rig::DateTime& value);
@@ -34,4 +37,8 @@ private:
     static inline rig::DateTime _now;
     bool IsInitialized = false;
     bool ticking = false;
+
+private:
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset = rig::ProcessState::OnReset("ServerTime", &ResetState);
 };

@@ -9,6 +9,7 @@
 
 class SettingPanel : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "SettingPanel";
     template <class V>
     void Fields(V&) {}
 };

@@ -6,6 +6,7 @@
 
 class SimpleAnimations : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "SimpleAnimations";
     static constexpr int ShowingForwardAnimationName = 0;
     static constexpr int ShowingBackAnimationName = 1;
 

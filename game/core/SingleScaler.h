@@ -6,6 +6,7 @@
 
 class SingleScaler : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "SingleScaler";
     float scale = 1;
     float Scale() const { return scale; }
     void SetScale(float s) { scale = s; }

@@ -7,6 +7,7 @@
 
 class SliderHandleSizeController : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "SliderHandleSizeController";
     rig::Ref<rig::Slider> slider;
 
     void OnValueChanged(float) {
@@ -17,8 +18,6 @@ public:
         float k = std::clamp(1 + t, 1.0f, 2.0f);
         if (rig::RectTransform* h = s->handleRect.get()) h->SetLocalScale(glm::vec3(k));
     }
-    void OnCloned(const rig::CloneMap& map) override { map.Remap(slider); }
-
     template <class V>
     void Fields(V& v) {
         v("slider", slider);

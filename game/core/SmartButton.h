@@ -1,13 +1,14 @@
 #pragma once
 // Raises onMouseDown and onMouseUp when the pointer is pressed on and released from it.
 
+#include "engine/scene/UIEvent.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UIEvent.h"
 
 class SmartButton : public rig::MonoBehaviour,
                     public rig::IPointerDownHandler,
                     public rig::IPointerUpHandler {
 public:
+    static constexpr const char* kTypeName = "SmartButton";
     rig::UIEvent<> onMouseDown;
     rig::UIEvent<> onMouseUp;
 
@@ -18,11 +19,6 @@ public:
         onMouseDown = rig::UIEvent<>();
         onMouseUp = rig::UIEvent<>();
     }
-    void OnCloned(const rig::CloneMap& map) override {
-        onMouseDown.Remap(map);
-        onMouseUp.Remap(map);
-    }
-
     template <class V>
     void Fields(V& v) {
         v("onMouseDown", onMouseDown);

@@ -8,6 +8,7 @@
 
 class SmoothFillAmount : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "SmoothFillAmount";
     rig::Ref<rig::Image> image;
     float Value = 0;
     float speed = 1;

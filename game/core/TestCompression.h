@@ -9,6 +9,7 @@
 
 class TestCompression : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "TestCompression";
     template <class V>
     void Fields(V&) {}
 };

@@ -11,6 +11,7 @@
 
 class TextAnimation : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "TextAnimation";
     bool playOnStart = false;
     float startPause = 0;
     float charInterval = 0.05f;

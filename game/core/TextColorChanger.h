@@ -6,6 +6,7 @@
 
 class TextColorChanger : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "TextColorChanger";
     rig::Color activeColor = rig::Color::white();
     rig::Color idleColor = rig::Color::white();
 

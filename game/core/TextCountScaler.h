@@ -10,6 +10,7 @@
 
 class TextCountScaler : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "TextCountScaler";
     float Scale = 0;
     int TargetCount = 0;
 

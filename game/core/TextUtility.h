@@ -8,6 +8,7 @@
 
 class TextUtility : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "TextUtility";
     std::string textFormat;
 
     void SetValue(const std::vector<std::string>& values);

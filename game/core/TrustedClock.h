@@ -14,6 +14,7 @@
 #include "engine/Component.h"
 #include "engine/DateTime.h"
 #include "engine/Object.h"
+#include "engine/ProcessState.h"
 #include "engine/Routine.h"
 
 class TrustedClock {
@@ -46,4 +47,8 @@ private:
     static inline bool handlerStarted = false;
     // Bumped by ResetState, so a ticker of an earlier run stops touching the clock.
     static inline int generation = 0;
+
+private:
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset = rig::ProcessState::OnReset("TrustedClock", &ResetState);
 };

@@ -1,19 +1,9 @@
 #pragma once
 // The short type name a long-lived component states for itself ("TimeService"), used
 // in object names and log lines:  static constexpr const char* kTypeName = "...";
+// The engine's stated-name lookup, for the game's code outside namespace rig.
 
-#include <concepts>
-#include <string>
-#include <string_view>
+#include "engine/TypeName.h"
 
-template <class T>
-concept StatesTypeName = requires {
-    { T::kTypeName } -> std::convertible_to<std::string_view>;
-};
-
-template <class T>
-std::string StatedTypeName() {
-    static_assert(StatesTypeName<T>,
-                  "The type states its name: static constexpr const char* kTypeName = \"...\";");
-    return std::string(std::string_view(T::kTypeName));
-}
+using rig::StatedTypeName;
+using rig::StatesTypeName;

@@ -5,6 +5,7 @@
 
 class UIHoverListener : public rig::MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "UIHoverListener";
     bool isUIOverride() const { return isUIOverride_; }
     void Update() override {
         rig::EventSystem* es = rig::EventSystem::current();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/DateTime.h"
+#include "engine/ProcessState.h"
 #include "engine/Routine.h"
 #include "game/core/Service.h"
 #include "services/AssetBundle.h"
@@ -115,4 +116,8 @@ private:
                                                 CodeAction onStatus);
 
     static inline std::optional<IPData> CachedIPData;
+
+private:
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset = rig::ProcessState::OnReset("WebService", &ClearCachedIPData);
 };

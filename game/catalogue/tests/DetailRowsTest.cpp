@@ -34,6 +34,11 @@ struct RowsCase {
     Rows rows;
 };
 
+// Cases print by name in test listings and failure messages.
+void PrintTo(const RowsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Labels come out as "<key>" so the test sees which ones went through the table.
 LanguageTranslator::Table MarkedTable() {
     LanguageTranslator::Table table;

@@ -5,8 +5,8 @@
 
 #include "game/catalogue/CPU.h"
 #include "game/catalogue/CPUCache.h"
-#include "game/catalogue/HWProduct.h"
 #include "game/catalogue/HWDetailRows.h"
+#include "game/catalogue/HWProduct.h"
 #include "game/catalogue/MemorySize.h"
 #include "game/catalogue/NumberFormat.h"
 #include "game/catalogue/SupportedGMType.h"

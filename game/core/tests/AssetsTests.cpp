@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "engine/Resources.h"
+#include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
-#include "engine/ui/Templates.h"
-#include "game/core/CoreComponents.h"
 #include "game/core/PrefabsController.h"
+#include "game/setup/GameSetup.h"
 
 namespace coretest {
 namespace {
@@ -55,7 +55,7 @@ class AssetsTest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        CoreComponents::Register();
+        GameSetup::Register();
         rig::Templates::ClearCache();
     }
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/ProcessState.h"
 #include "engine/testing/TestSupport.h"
 #include "game/core/RemoteConfig.h"
 #include "game/core/TimeService.h"
@@ -35,14 +36,7 @@ protected:
         WorldTest::TearDown();
         ResetAll();
     }
-    static void ResetAll() {
-        rig::Settings::ClearOverrides();
-        rig::RemoteConfigService::SetCurrent(nullptr);
-        rig::GamesServices::SetCurrent(nullptr);
-        RemoteConfig::ResetState();
-        TrustedClock::ResetState();
-        WebService::ClearCachedIPData();
-    }
+    static void ResetAll() { rig::ProcessState::Reset(); }
     // Extra routes before the peer starts.
     virtual void ConfigurePeer() {}
 
