@@ -3,9 +3,12 @@
 // or until asked to quit; --screenshot renders a few frames and writes the last as PNG.
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -49,11 +52,28 @@ void PrintHelp() {
         "where it is pressed (pinch with the left), Escape goes back.\n");
 }
 
-bool WholeNumber(const char* v, long& out) {
-    char* end = nullptr;
-    long n = std::strtol(v, &end, 10);
-    if (end == v || *end || n < 0) return false;
+// Bounds on how long a run may be asked to last: about nineteen days at 60 frames a second.
+constexpr long kMaxFrames = 100'000'000;
+constexpr double kMaxSeconds = 1e7;
+
+// A whole number from 0 to max, digits only.
+bool WholeNumber(const char* v, long max, long& out) {
+    const char* end = v + std::strlen(v);
+    long n = 0;
+    auto [p, ec] = std::from_chars(v, end, n);
+    if (p == v || p != end || ec != std::errc() || n < 0 || n > max) return false;
     out = n;
+    return true;
+}
+
+// A finite number from 0 to max.
+bool Seconds(const char* v, double max, double& out) {
+    const char* end = v + std::strlen(v);
+    double s = 0;
+    auto [p, ec] = std::from_chars(v, end, s);
+    if (p == v || p != end || ec != std::errc() || !std::isfinite(s) || s < 0 || s > max)
+        return false;
+    out = s;
     return true;
 }
 
@@ -74,19 +94,21 @@ Options Parse(int argc, char** argv) {
             o.headless = true;
         } else if (a == "--frames") {
             if (const char* v = next())
-                if (!WholeNumber(v, o.frames)) o.error = "--frames needs a whole number";
+                if (!WholeNumber(v, kMaxFrames, o.frames))
+                    o.error =
+                        "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames);
         } else if (a == "--seconds") {
+            if (const char* v = next())
+                if (!Seconds(v, kMaxSeconds, o.seconds))
+                    o.error =
+                        "--seconds needs a number from 0 to " + std::to_string(long(kMaxSeconds));
+        } else if (a == "--data-dir" || a == "--screenshot" || a == "--scenario") {
+            std::string& value =
+                a == "--data-dir" ? o.dataDir : (a == "--screenshot" ? o.screenshot : o.scenario);
             if (const char* v = next()) {
-                char* end = nullptr;
-                o.seconds = std::strtod(v, &end);
-                if (end == v || *end || o.seconds < 0) o.error = "--seconds needs a number";
+                value = v;
+                if (value.empty()) o.error = a + " needs a non-empty path";
             }
-        } else if (a == "--data-dir") {
-            if (const char* v = next()) o.dataDir = v;
-        } else if (a == "--screenshot") {
-            if (const char* v = next()) o.screenshot = v;
-        } else if (a == "--scenario") {
-            if (const char* v = next()) o.scenario = v;
         } else {
             o.error = "unknown option " + a;
         }

@@ -56,7 +56,7 @@ void Application::SetPersistentDataPath(std::string path) {
 
 std::string Application::configPath() {
     if (g_configPath.empty()) g_configPath = HomeBased("CONFIG_DIR", "XDG_CONFIG_HOME", "/.config");
-    return Ensure(g_configPath);
+    return g_configPath;
 }
 void Application::SetConfigPath(std::string path) {
     g_configPath = std::move(path);

@@ -24,7 +24,7 @@ public:
     static std::string persistentDataPath();
     static void SetPersistentDataPath(std::string path);
     // The folder for settings: $<PREFIX>_CONFIG_DIR, else $XDG_CONFIG_HOME/<folder>,
-    // else ~/.config/<folder>.
+    // else ~/.config/<folder>. Only read from, so never created here.
     static std::string configPath();
     static void SetConfigPath(std::string path);
 

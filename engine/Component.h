@@ -141,6 +141,9 @@ private:
     bool hasLateUpdate_ = false;
     int updateSlot_ = -1;
     int lateUpdateSlot_ = -1;
+    bool registered_ = false;
+    // (kind, position) in the World's per-type lists this component is in.
+    std::vector<std::pair<int, int>> registrySlots_;
 };
 
 class Behaviour : public Component {

@@ -34,7 +34,7 @@ namespace {
 GameObject* FindIn(GameObject* go, std::string_view name) {
     if (!go->activeInHierarchy()) return nullptr;
     if (go->name() == name) return go;
-    for (Transform* c : go->transform()->Children())
+    for (Transform* c : go->transform()->ChildrenView())
         if (GameObject* f = FindIn(c->gameObject(), name)) return f;
     return nullptr;
 }
@@ -63,7 +63,15 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
+void GameObject::SetTag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(t);
+    if (world_) world_->OnTagChanged(this, old);
+}
+
 GameObject* GameObject::FindWithTag(const std::string& tag) {
+    if (tag != "Untagged") return World::Current().FindWithTag(tag);
     GameObject* found = nullptr;
     for (GameObject* r : World::Current().AllRoots()) {
         r->ForEachInTree(
@@ -77,6 +85,7 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    if (tag != "Untagged") return World::Current().FindAllWithTag(tag);
     std::vector<GameObject*> out;
     for (GameObject* r : World::Current().AllRoots())
         r->ForEachInTree(

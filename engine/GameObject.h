@@ -28,7 +28,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t);
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     std::string DebugName() const override { return name_; }
 
@@ -79,7 +79,8 @@ public:
         return go ? go->GetComponent<T>() : nullptr;
     }
 
-    // Depth-first walk (pre-order) over this object and its descendants.
+    // Depth-first walk (pre-order) over this object and its descendants. f must not
+    // create, destroy or reparent objects of the tree (collect first, then act).
     template <class F>
     void ForEachInTree(F&& f, bool includeInactive = true);
 
@@ -104,6 +105,8 @@ private:
     bool asset_ = false;
     bool destroying_ = false;
     int sceneHandle_ = 0;
+    int rootSlot_ = -1;  // position in its scene's root list
+    int tagSlot_ = -1;   // position in the World's list of its tag
     size_t worldIndex_ = 0;
     World* world_ = nullptr;
     Transform* transform_ = nullptr;
@@ -151,15 +154,15 @@ template <class F>
 void GameObject::ForEachInTree(F&& f, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy_) return;
     f(this);
-    for (Transform* child : transform_->Children())
-        if (child && child->alive()) child->gameObject()->ForEachInTree(f, includeInactive);
+    for (Transform* child : transform_->ChildrenView())
+        if (child->alive()) child->gameObject()->ForEachInTree(f, includeInactive);
 }
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (T* t = GetComponent<T>()) return t;
-    for (Transform* child : transform_->Children())
+    for (Transform* child : transform_->ChildrenView())
         if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }

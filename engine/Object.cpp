@@ -27,6 +27,8 @@ struct FreeNode {
 struct Pool {
     std::mutex m;
     FreeNode* free[kMaxPooled / kGranule + 1] = {};
+    // Slabs live as long as the process; kept here so the leak checker sees them held.
+    std::vector<char*> slabs;
 };
 
 Pool& ThePool() {
@@ -43,6 +45,7 @@ void* Object::operator new(size_t size) {
     std::lock_guard lock(pool.m);
     if (!pool.free[cls]) {
         char* slab = static_cast<char*>(::operator new(kSlabBytes));
+        pool.slabs.push_back(slab);
         size_t count = kSlabBytes / bytes;
         for (size_t i = count; i-- > 0;) {
             auto* node = reinterpret_cast<FreeNode*>(slab + i * bytes);

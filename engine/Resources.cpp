@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 
 #ifndef RIGSMITH_ASSETS_DIR
@@ -12,14 +14,39 @@
 #endif
 
 namespace rig {
+namespace fs = std::filesystem;
 namespace {
 std::string g_root;
+
+// Whether `inner` is `outer` or lies under it, comparing whole path components.
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty() && std::next(o) == outer.end()) break;  // a trailing separator
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
 }
+
+// The file `relative` names under `root`, once every link and "." or ".." in it is
+// resolved; nothing when it is absolute or resolves to a place outside the root.
+std::optional<fs::path> Resolve(const std::string& root, const std::string& relative) {
+    if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
+    fs::path rel(relative);
+    if (rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+    std::error_code ec;
+    fs::path base = fs::weakly_canonical(fs::path(root), ec);
+    if (ec) return std::nullopt;
+    fs::path full = fs::weakly_canonical(base / rel, ec);
+    if (ec || !IsWithin(full, base)) return std::nullopt;
+    return full;
+}
+}  // namespace
 
 std::string Resources::Root() {
     if (g_root.empty()) {
-        const char* env = std::getenv("RIGSMITH_ASSETS");
-        g_root = (env && *env) ? env : RIGSMITH_ASSETS_DIR;
+        std::string env = Application::Environment("ASSETS");
+        g_root = !env.empty() ? env : RIGSMITH_ASSETS_DIR;
     }
     return g_root;
 }
@@ -30,11 +57,12 @@ void Resources::SetRoot(std::string path) {
 
 std::optional<std::string> Resources::FindFile(const std::string& path,
                                                std::initializer_list<const char*> extensions) {
-    if (path.empty() || path.find("..") != std::string::npos) return std::nullopt;
+    const std::string root = Root();
     for (const char* ext : extensions) {
-        std::filesystem::path p = std::filesystem::path(Root()) / (path + ext);
+        auto p = Resolve(root, path + ext);
+        if (!p) continue;
         std::error_code ec;
-        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+        if (fs::is_regular_file(*p, ec)) return p->string();
     }
     return std::nullopt;
 }

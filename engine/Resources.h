@@ -1,8 +1,8 @@
 #pragma once
-// Content by path under the assets folder ($RIGSMITH_ASSETS, else the folder the
-// build was configured with). Text assets are looked up as <path>.json, <path>.txt,
-// then <path>. A missing resource gives nothing and one log line, never a crash.
-// Loaders for further kinds (templates, sprites) register themselves by type.
+// Content by path under the assets folder ($<PREFIX>_ASSETS, RIGSMITH_ASSETS for the game, else the
+// folder the build was configured with). Text assets are looked up as <path>.json, <path>.txt, then
+// <path>. A missing resource gives nothing and one log line, never a crash. Loaders for further
+// kinds (templates, sprites) register themselves by type.
 
 #include <any>
 #include <functional>
@@ -17,7 +17,9 @@ class Resources {
 public:
     static std::string Root();
     static void SetRoot(std::string path);
-    // The file a resource path names, if one exists (tries the text extensions).
+    // The file a resource path names, if one exists (tries the text extensions). The path is
+    // relative to the root; one that is absolute, or that leads outside the root once its
+    // "..", "." and links are resolved, names nothing.
     static std::optional<std::string> FindFile(const std::string& path,
                                                std::initializer_list<const char*> extensions = {
                                                    ".json", ".txt", ""});

@@ -26,6 +26,64 @@ Transform::Transform(const Transform& o)
 
 Transform::~Transform() = default;
 
+namespace {
+uint64_t g_worldEpoch = 1;
+}
+
+uint64_t Transform::worldEpoch() {
+    return g_worldEpoch;
+}
+
+void Transform::MarkWorldDirty() {
+    // A dirty transform has only dirty descendants, so the walk stops at the first one.
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    worldStamp_ = ++g_worldEpoch;
+    for (Transform* c : children_)
+        if (c) c->MarkWorldDirty();
+}
+
+std::vector<Transform*> Transform::Children() const {
+    CompactChildren();
+    return children_;
+}
+
+void Transform::AppendChild(Transform* child) {
+    if (childHoles_ > 8 && childHoles_ >= childCount_) CompactChildren();
+    child->slot_ = static_cast<int>(children_.size());
+    children_.push_back(child);
+    ++childCount_;
+}
+
+void Transform::RemoveChild(Transform* child) {
+    int s = child->slot_;
+    if (s < 0 || s >= static_cast<int>(children_.size()) || children_[size_t(s)] != child) {
+        auto it = std::find(children_.begin(), children_.end(), child);
+        if (it == children_.end()) return;
+        s = static_cast<int>(it - children_.begin());
+    }
+    children_[size_t(s)] = nullptr;
+    child->slot_ = -1;
+    --childCount_;
+    ++childHoles_;
+    if (childCount_ == 0) {
+        children_.clear();
+        childHoles_ = 0;
+    }
+}
+
+void Transform::CompactChildren() const {
+    if (childHoles_ == 0) return;
+    std::erase(children_, nullptr);
+    childHoles_ = 0;
+    RebuildChildSlots();
+}
+
+void Transform::RebuildChildSlots() const {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]) children_[i]->slot_ = static_cast<int>(i);
+}
+
 glm::quat Transform::Euler(glm::vec3 d) {
     glm::vec3 r = glm::radians(d);
     glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
@@ -54,6 +112,7 @@ glm::vec3 Transform::ToEuler(glm::quat q) {
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount())
         throw std::out_of_range("Transform child out of bounds: " + std::to_string(index));
+    CompactChildren();
     return children_[static_cast<size_t>(index)];
 }
 
@@ -64,7 +123,7 @@ Transform* Transform::Find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* c : cur->children_)
-            if (c->alive() && c->gameObject()->name() == part) {
+            if (c && c->alive() && c->gameObject()->name() == part) {
                 next = c;
                 break;
             }
@@ -81,16 +140,18 @@ int Transform::GetSiblingIndex() const {
         auto it = std::find(roots.begin(), roots.end(), gameObject());
         return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
     }
-    auto& s = parent_->children_;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+    parent_->CompactChildren();
+    return slot_;
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
+    parent_->CompactChildren();
     auto& s = parent_->children_;
-    s.erase(std::find(s.begin(), s.end(), this));
+    s.erase(s.begin() + slot_);
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    parent_->RebuildChildSlots();
     parent_->OnChildrenChanged();
 }
 
@@ -120,12 +181,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     glm::quat wr = rotation();
     glm::vec3 ws = lossyScale();
     Transform* old = parent_;
-    if (old) {
-        auto& s = old->children_;
-        s.erase(std::find(s.begin(), s.end(), this));
-    }
+    if (old) old->RemoveChild(this);
     parent_ = newParent;
-    if (newParent) newParent->children_.push_back(this);
+    if (newParent) newParent->AppendChild(this);
+    MarkWorldDirty();
     World::Current().OnParentChanged(gameObject(), old);
     if (worldPositionStays) {
         SetPosition(wp);
@@ -137,7 +196,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (old) old->OnChildrenChanged();
     if (newParent) newParent->OnChildrenChanged();
     OnParentChanged();
-    OnPoseChanged();
+    PoseChanged();
 }
 
 glm::vec3 Transform::localEulerAngles() const {
@@ -155,6 +214,14 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    if (worldDirty_) {
+        world_ = parent_ ? parent_->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+glm::mat4 Transform::ComputeLocalToWorldMatrix() const {
     glm::mat4 m = LocalMatrix();
     for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
     return m;

@@ -49,7 +49,9 @@ World::~World() {
         if (sd.scene.handle == assets_.handle) continue;
         auto roots = std::move(sd.roots);
         sd.roots.clear();  // bulk teardown: no per-root removal
-        for (GameObject* r : roots) DestroyTree(r);
+        sd.holes = 0;
+        for (GameObject* r : roots)
+            if (r) DestroyTree(r);
     }
     objects_.clear();
     g_current = previous_;
@@ -72,13 +74,32 @@ void World::AddRoot(GameObject* go, int sceneHandle) {
     SceneData* sd = FindScene(sceneHandle);
     if (!sd) sd = FindScene(active_.handle);
     go->sceneHandle_ = sd->scene.handle;
-    sd->roots.push_back(go);
+    auto& r = sd->roots;
+    if (sd->holes > 16 && sd->holes * 2 >= r.size()) {
+        std::erase(r, nullptr);
+        sd->holes = 0;
+        for (size_t i = 0; i < r.size(); ++i) r[i]->rootSlot_ = static_cast<int>(i);
+    }
+    go->rootSlot_ = static_cast<int>(r.size());
+    r.push_back(go);
 }
 
 void World::RemoveRoot(GameObject* go) {
-    if (SceneData* sd = FindScene(go->sceneHandle_)) {
-        auto& r = sd->roots;
-        r.erase(std::remove(r.begin(), r.end(), go), r.end());
+    SceneData* sd = FindScene(go->sceneHandle_);
+    if (!sd) return;
+    auto& r = sd->roots;
+    size_t slot = static_cast<size_t>(go->rootSlot_);
+    if (go->rootSlot_ < 0 || slot >= r.size() || r[slot] != go) {
+        auto it = std::find(r.begin(), r.end(), go);
+        if (it == r.end()) return;
+        slot = static_cast<size_t>(it - r.begin());
+    }
+    r[slot] = nullptr;
+    go->rootSlot_ = -1;
+    ++sd->holes;
+    if (sd->holes == r.size()) {
+        r.clear();
+        sd->holes = 0;
     }
 }
 
@@ -97,7 +118,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent, std::unique
         GameObject* pgo = parent->gameObject();
         raw->asset_ = pgo->asset_;
         raw->transform_->parent_ = parent;
-        parent->children_.push_back(raw->transform_);
+        parent->AppendChild(raw->transform_);
         raw->activeInHierarchy_ = !raw->asset_ && pgo->activeInHierarchy_;
         parent->OnChildrenChanged();
     } else {
@@ -127,6 +148,7 @@ GameObject* World::CreateAssetRoot(std::string name, std::unique_ptr<Transform> 
 void World::OnComponentAttached(Component* c) {
     GameObject* go = c->go_;
     RegisterUpdates(c);
+    SyncRegistration(c);
     if (go->asset_ || !go->activeInHierarchy_) return;
     if (batchDepth_ > 0)
         batchWake_.push_back(c);
@@ -203,6 +225,7 @@ void World::UnregisterUpdates(Component* c) {
 }
 
 void World::CompactUpdateLists() {
+    if (registriesDirty_) CompactRegistries();
     if (!updateListsDirty_) return;
     updateListsDirty_ = false;
     auto compact = [](std::vector<Component*>& v, bool late) {
@@ -235,6 +258,7 @@ void World::WakeNow(Component* c) {
 
 void World::OnBehaviourEnabledChanged(Behaviour* b) {
     GameObject* go = b->gameObject();
+    SyncRegistration(b);
     if (go->asset_ || !go->activeInHierarchy_ || !b->awoken_) return;
     if (b->enabled())
         EnableComponent(b);
@@ -252,6 +276,7 @@ void World::RefreshActive(GameObject* go, bool parentActive) {
     bool now = parentActive && go->activeSelf_ && !go->asset_ && !go->destroying_;
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
+    SyncRegistrations(go);
     std::vector<Ref<Component>> comps;
     comps.reserve(go->components_.size());
     for (auto& c : go->components_) comps.emplace_back(c.get());
@@ -309,6 +334,7 @@ void World::DestroyImmediate(Object* obj) {
 void World::RemoveComponent(Component* c) {
     if (c->destroying_) return;
     c->destroying_ = true;
+    SyncRegistration(c);
     Ref<Component> ref(c);
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllCoroutines();
     DisableComponent(c);
@@ -335,6 +361,7 @@ void World::DestroyTree(GameObject* root) {
         g->destroying_ = true;
         tree.emplace_back(g);
     });
+    for (auto& r : tree) SyncRegistrations(r.get());
     bool wasAsset = root->asset_;
     // Switch everything off first, then tell every woken component it is going.
     for (auto& r : tree)
@@ -355,8 +382,7 @@ void World::DestroyTree(GameObject* root) {
     if (!root->alive()) return;
     Transform* p = root->transform_->parent_;
     if (p) {
-        auto& s = p->children_;
-        s.erase(std::remove(s.begin(), s.end(), root->transform_), s.end());
+        p->RemoveChild(root->transform_);
         root->transform_->parent_ = nullptr;
         if (!p->gameObject()->destroying_) p->OnChildrenChanged();
     } else {
@@ -366,11 +392,15 @@ void World::DestroyTree(GameObject* root) {
 }
 
 void World::FreeTree(GameObject* go) {
-    for (Transform* child : go->transform_->children_) FreeTree(child->gameObject());
+    for (Transform* child : go->transform_->children_)
+        if (child) FreeTree(child->gameObject());
     go->transform_->children_.clear();
+    go->transform_->childCount_ = 0;
+    UnindexTag(go);
     for (auto& c : go->components_) {
         UnregisterUpdates(c.get());
         c->life()->alive = false;
+        SyncRegistration(c.get());
     }
     go->life()->alive = false;
     size_t idx = go->worldIndex_;
@@ -414,7 +444,7 @@ std::vector<GameObject*> World::AllRoots() const {
     auto append = [&](int handle) {
         if (const SceneData* sd = FindScene(handle))
             for (GameObject* g : sd->roots)
-                if (!g->destroying_) out.push_back(g);
+                if (g && !g->destroying_) out.push_back(g);
     };
     append(active_.handle);
     for (auto& sd : scenes_)
@@ -426,8 +456,11 @@ std::vector<GameObject*> World::AllRoots() const {
 }
 
 std::vector<GameObject*> World::RootsOf(const Scene& scene) const {
-    const SceneData* sd = FindScene(scene.handle);
-    return sd ? sd->roots : std::vector<GameObject*>{};
+    std::vector<GameObject*> out;
+    if (const SceneData* sd = FindScene(scene.handle))
+        for (GameObject* g : sd->roots)
+            if (g) out.push_back(g);
+    return out;
 }
 
 GameObject* World::CloneTree(const GameObject* src, Transform* parent, CloneMap& map,
@@ -438,6 +471,7 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent, CloneMap&
     if (!t) t = std::make_unique<Transform>(*src->transform_);
     GameObject* go = CreateObject(src->name_, parent, std::move(t));
     go->tag_ = src->tag_;
+    IndexTag(go);
     go->activeSelf_ = src->activeSelf_;
     go->activeInHierarchy_ = !go->asset_ && go->activeSelf_ &&
                              (parent ? parent->gameObject()->activeInHierarchy_ : true);
@@ -458,7 +492,7 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent, CloneMap&
         go->AttachComponent(std::move(cc), sc->hasUpdate_, sc->hasLateUpdate_);
     }
     for (Transform* child : src->transform_->children_)
-        if (!child->gameObject()->destroying_)
+        if (child && !child->gameObject()->destroying_)
             CloneTree(child->gameObject(), go->transform_, map, pairs);
     return go;
 }
@@ -478,14 +512,222 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent,
         copy->transform_->SetPosition(original->transform_->position());
         copy->transform_->SetRotation(original->transform_->rotation());
     }
-    for (auto& [from, to] : pairs)
-        Guarded(to, [&] {
-            if (to->remapFn_) to->remapFn_(*to, map);
-            to->OnCloned(map);
+    for (auto& pair : pairs)
+        Guarded(pair.second, [&] {
+            if (pair.second->remapFn_) pair.second->remapFn_(*pair.second, map);
+            pair.second->OnCloned(map);
         });
     Ref<GameObject> ref(copy);
     EndBatch();
     return ref.get();
+}
+
+// ---------------------------------------------------------------- per-type lists
+
+namespace {
+std::vector<bool (*)(const Component*)>& KindTests() {
+    static std::vector<bool (*)(const Component*)> tests;
+    return tests;
+}
+// Which kinds a component type belongs to, worked out once per type (and again when
+// kinds were added since).
+struct TypeKinds {
+    size_t known = 0;
+    std::vector<int> kinds;
+};
+const std::vector<int>& KindsOf(const Component* c) {
+    static std::unordered_map<std::type_index, TypeKinds> cache;
+    TypeKinds& tk = cache[std::type_index(typeid(*c))];
+    const auto& tests = KindTests();
+    for (; tk.known < tests.size(); ++tk.known)
+        if (tests[tk.known](c)) tk.kinds.push_back(static_cast<int>(tk.known));
+    return tk.kinds;
+}
+}  // namespace
+
+int World::NewRegistryKind(KindTest test) {
+    KindTests().push_back(test);
+    return static_cast<int>(KindTests().size()) - 1;
+}
+
+bool World::ShouldRegister(const Component* c) const {
+    const GameObject* go = c->go_;
+    return go && c->alive() && !c->destroying_ && go->alive() && !go->destroying_ && !go->asset_ &&
+           go->activeInHierarchy_ && c != go->transform_ && c->LifecycleEnabled();
+}
+
+World::RegistryList& World::Registry(int kind) {
+    if (registries_.size() <= size_t(kind)) registries_.resize(size_t(kind) + 1);
+    if (!registries_[size_t(kind)].built) {
+        registries_[size_t(kind)].built = true;
+        // First use: take the members from the scene, in scene order.
+        auto test = KindTests()[size_t(kind)];
+        for (GameObject* root : AllRoots())
+            root->ForEachInTree(
+                [&](GameObject* g) {
+                    for (auto& c : g->components_)
+                        if (test(c.get()) && ShouldRegister(c.get())) {
+                            c->registered_ = true;
+                            AddToRegistry(kind, c.get());
+                        }
+                },
+                false);
+    }
+    return registries_[size_t(kind)];
+}
+
+void World::AddToRegistry(int kind, Component* c) {
+    RegistryList& r = registries_[size_t(kind)];
+    c->registrySlots_.emplace_back(kind, static_cast<int>(r.items.size()));
+    r.items.push_back(c);
+    ++r.live;
+    ++r.version;
+}
+
+void World::SyncRegistration(Component* c) {
+    bool want = ShouldRegister(c);
+    if (want == c->registered_) return;
+    c->registered_ = want;
+    if (want) {
+        for (int kind : KindsOf(c))
+            if (size_t(kind) < registries_.size() && registries_[size_t(kind)].built)
+                AddToRegistry(kind, c);
+        return;
+    }
+    for (auto [kind, slot] : c->registrySlots_) {
+        RegistryList& r = registries_[size_t(kind)];
+        r.items[size_t(slot)] = nullptr;
+        --r.live;
+        ++r.version;
+        if (r.items.size() > 32 && r.live * 2 < r.items.size()) registriesDirty_ = true;
+    }
+    c->registrySlots_.clear();
+    if (registriesDirty_ && registryWalks_ == 0) CompactRegistries();
+}
+
+void World::SyncRegistrations(GameObject* go) {
+    if (!go) return;
+    for (auto& c : go->components_) SyncRegistration(c.get());
+}
+
+void World::CompactRegistries() {
+    if (registryWalks_ > 0) return;
+    registriesDirty_ = false;
+    for (size_t kind = 0; kind < registries_.size(); ++kind) {
+        RegistryList& r = registries_[kind];
+        if (r.live == r.items.size()) continue;
+        size_t w = 0;
+        for (size_t i = 0; i < r.items.size(); ++i) {
+            Component* c = r.items[i];
+            if (!c) continue;
+            for (auto& [k, slot] : c->registrySlots_)
+                if (size_t(k) == kind) slot = static_cast<int>(w);
+            r.items[w++] = c;
+        }
+        r.items.resize(w);
+    }
+}
+
+void World::HierarchyKey(const GameObject* go, std::vector<int>& key) const {
+    key.clear();
+    const Transform* t = go->transform_;
+    // Positions in the child and root lists keep their order across holes.
+    for (; t->parent_; t = t->parent_) key.push_back(t->slot_);
+    const GameObject* root = t->gameObject();
+    // Scenes in the order AllRoots() walks them: the active one, the others, the survivors.
+    int rank = 0;
+    if (root->sceneHandle_ == persistent_.handle) {
+        rank = int(scenes_.size()) + 1;
+    } else if (root->sceneHandle_ != active_.handle) {
+        rank = 1;
+        for (auto& sd : scenes_) {
+            if (sd.scene.handle == root->sceneHandle_) break;
+            ++rank;
+        }
+    }
+    key.push_back(root->rootSlot_);
+    key.push_back(rank);
+    std::reverse(key.begin(), key.end());
+}
+
+bool World::HierarchyBefore(const GameObject* a, const GameObject* b) const {
+    if (a == b) return false;
+    std::vector<int> ka, kb;
+    HierarchyKey(a, ka);
+    HierarchyKey(b, kb);
+    return std::lexicographical_compare(ka.begin(), ka.end(), kb.begin(), kb.end());
+}
+
+bool World::HierarchyBefore(const Component* a, const Component* b) const {
+    if (a->go_ != b->go_) return HierarchyBefore(a->go_, b->go_);
+    for (auto& c : a->go_->components_) {
+        if (c.get() == a) return a != b;
+        if (c.get() == b) return false;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- tags
+
+void World::IndexTag(GameObject* go) {
+    // Most objects are untagged: those are found by walking, as before.
+    if (go->tag_ == "Untagged" || go->tagSlot_ >= 0) return;
+    TagList& list = tags_[go->tag_];
+    if (list.items.size() > 16 && list.live * 2 < list.items.size()) {
+        std::erase(list.items, nullptr);
+        for (size_t i = 0; i < list.items.size(); ++i)
+            list.items[i]->tagSlot_ = static_cast<int>(i);
+    }
+    go->tagSlot_ = static_cast<int>(list.items.size());
+    list.items.push_back(go);
+    ++list.live;
+}
+
+void World::UnindexTag(GameObject* go) {
+    if (go->tagSlot_ < 0) return;
+    auto it = tags_.find(go->tag_);
+    if (it != tags_.end() && size_t(go->tagSlot_) < it->second.items.size() &&
+        it->second.items[size_t(go->tagSlot_)] == go) {
+        it->second.items[size_t(go->tagSlot_)] = nullptr;
+        if (--it->second.live == 0) tags_.erase(it);
+    }
+    go->tagSlot_ = -1;
+}
+
+void World::OnTagChanged(GameObject* go, const std::string& oldTag) {
+    if (go->tagSlot_ >= 0) {
+        std::string now = std::move(go->tag_);
+        go->tag_ = oldTag;
+        UnindexTag(go);
+        go->tag_ = std::move(now);
+    }
+    IndexTag(go);
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return nullptr;
+    GameObject* best = nullptr;
+    for (GameObject* g : it->second.items)
+        if (g && g->activeInHierarchy_ && !g->destroying_ && (!best || HierarchyBefore(g, best)))
+            best = g;
+    return best;
+}
+
+std::vector<GameObject*> World::FindAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return out;
+    std::vector<std::pair<std::vector<int>, GameObject*>> keyed;
+    for (GameObject* g : it->second.items)
+        if (g && g->activeInHierarchy_ && !g->destroying_) {
+            keyed.emplace_back();
+            HierarchyKey(g, keyed.back().first);
+            keyed.back().second = g;
+        }
+    std::sort(keyed.begin(), keyed.end());
+    for (auto& [k, g] : keyed) out.push_back(g);
+    return out;
 }
 
 // ---------------------------------------------------------------- routines
@@ -853,7 +1095,9 @@ void World::DoLoadScene(int buildIndex) {
     for (int h : gone) {
         auto roots = std::move(FindScene(h)->roots);
         FindScene(h)->roots.clear();
-        for (GameObject* r : roots) DestroyTree(r);
+        FindScene(h)->holes = 0;
+        for (GameObject* r : roots)
+            if (r) DestroyTree(r);
     }
     std::erase_if(scenes_, [&](const SceneData& sd) {
         return std::find(gone.begin(), gone.end(), sd.scene.handle) != gone.end();

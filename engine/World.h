@@ -12,6 +12,7 @@
 #include <queue>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -113,6 +114,43 @@ public:
     std::vector<GameObject*> AllRoots() const;
     std::vector<GameObject*> RootsOf(const Scene& scene) const;
 
+    // ---- per-type lists
+    // Components of type K (or derived) that are enabled on active objects, in the order
+    // they became so; a component leaves when disabled, deactivated or destroyed. The
+    // first request for a K fills its list from the scene; from then on it is kept.
+    template <class K>
+    std::vector<K*> Enabled();
+    // Calls f for each; components that leave during the walk are skipped, those that
+    // join are not visited.
+    template <class K, class F>
+    void ForEachEnabled(F&& f);
+    template <class K>
+    size_t EnabledCount() {
+        return Registry(RegistryKind<K>()).live;
+    }
+    // Rises whenever the list of K gains or loses a member.
+    template <class K>
+    uint64_t EnabledVersion() {
+        return Registry(RegistryKind<K>()).version;
+    }
+    // Whether a comes before b in the scene order (the order of a depth-first walk from
+    // the roots of AllRoots(), components in their order on the object).
+    bool HierarchyBefore(const GameObject* a, const GameObject* b) const;
+    bool HierarchyBefore(const Component* a, const Component* b) const;
+
+    // Active objects with the tag, first in scene order; all of them in scene order.
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+
+    // State that an engine system keeps per World (made on first use, freed with it).
+    template <class T>
+    T& Extension() {
+        auto& slot = extensions_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        return *static_cast<T*>(slot.get());
+    }
+
     // ---- scenes
     void SetBuildList(std::vector<std::string> sceneNames);
     const std::vector<std::string>& buildList() const { return buildList_; }
@@ -142,15 +180,46 @@ public:
     void OnBehaviourEnabledChanged(Behaviour* b);
     void OnActiveChanged(GameObject* go);
     void OnParentChanged(GameObject* go, Transform* oldParent);
+    void OnTagChanged(GameObject* go, const std::string& oldTag);
     void SetRoutineWait(RoutineState* s, RoutineState::Kind kind, double amount,
                         std::function<bool()> pred = {});
     RoutineState* RunNested(RoutineState* parent, Routine::Handle child);
 
 private:
+    // Roots keep their position in the list (GameObject::rootSlot_): removal leaves a
+    // hole, and holes go when the list is compacted.
     struct SceneData {
         Scene scene;
         std::vector<GameObject*> roots;
+        size_t holes = 0;
     };
+    struct RegistryList {
+        bool built = false;
+        std::vector<Component*> items;  // null where a member left
+        size_t live = 0;
+        uint64_t version = 0;
+    };
+    struct TagList {
+        std::vector<GameObject*> items;
+        size_t live = 0;
+    };
+    using KindTest = bool (*)(const Component*);
+    static int NewRegistryKind(KindTest test);
+    template <class K>
+    static int RegistryKind() {
+        static const int id = NewRegistryKind(
+            [](const Component* c) { return dynamic_cast<const K*>(c) != nullptr; });
+        return id;
+    }
+    RegistryList& Registry(int kind);
+    bool ShouldRegister(const Component* c) const;
+    void SyncRegistration(Component* c);
+    void SyncRegistrations(GameObject* go);
+    void AddToRegistry(int kind, Component* c);
+    void CompactRegistries();
+    void IndexTag(GameObject* go);
+    void UnindexTag(GameObject* go);
+    void HierarchyKey(const GameObject* go, std::vector<int>& key) const;
     struct PendingDestroy {
         Ref<Object> obj;
         double at;
@@ -225,6 +294,12 @@ private:
     std::vector<System> systems_;
     int nextSystemId_ = 1;
 
+    std::vector<RegistryList> registries_;
+    int registryWalks_ = 0;
+    bool registriesDirty_ = false;
+    std::unordered_map<std::string, TagList> tags_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+
     std::vector<std::string> buildList_;
     std::unordered_map<std::string, std::function<void()>> sceneBuilders_;
     std::function<bool(const std::string&)> sceneLoader_;
@@ -287,20 +362,49 @@ T* GameObject::ReplaceTransform() {
     t->go_ = this;
     t->cloneFn_ = &CloneImpl<T>;
     t->parent_ = old->parent_;
+    old->CompactChildren();
     t->children_ = old->children_;
+    t->childCount_ = old->childCount_;
+    t->slot_ = old->slot_;
     t->localPosition_ = old->localPosition_;
     t->localRotation_ = old->localRotation_;
     t->localScale_ = old->localScale_;
-    if (t->parent_)
-        for (auto& c : t->parent_->children_)
-            if (c == old) c = t.get();
+    if (t->parent_ && old->slot_ >= 0) t->parent_->children_[size_t(old->slot_)] = t.get();
     for (Transform* c : t->children_) c->parent_ = t.get();
     old->parent_ = nullptr;
     old->children_.clear();
+    old->childCount_ = 0;
+    t->MarkWorldDirty();
     transform_ = t.get();
     T* raw = t.get();
     components_[0] = std::move(t);
     return raw;
+}
+
+template <class K>
+std::vector<K*> World::Enabled() {
+    std::vector<K*> out;
+    RegistryList& r = Registry(RegistryKind<K>());
+    out.reserve(r.live);
+    for (Component* c : r.items)
+        if (c) out.push_back(static_cast<K*>(c));
+    return out;
+}
+
+template <class K, class F>
+void World::ForEachEnabled(F&& f) {
+    static_assert(std::is_base_of_v<Component, K>);
+    const int kind = RegistryKind<K>();
+    size_t n = Registry(kind).items.size();
+    ++registryWalks_;
+    try {
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = registries_[size_t(kind)].items[i]) f(static_cast<K*>(c));
+    } catch (...) {
+        --registryWalks_;
+        throw;
+    }
+    --registryWalks_;
 }
 
 template <class T>

@@ -9,7 +9,7 @@ packages=(
   libgl-dev libegl-dev libgl1-mesa-dri mesa-utils-bin
   libglm-dev nlohmann-json3-dev libboost1.81-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-  libsqlite3-dev libsqlitecpp-dev libfmt-dev libpng-dev
+  libsqlite3-dev libsqlitecpp-dev libfmt-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   clang-format-14 python3

@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -13,6 +15,11 @@
 #include "services/Settings.h"
 
 namespace rig {
+namespace {
+
+constexpr long long kDefaultMaxBodyBytes = 16LL << 20;
+
+}  // namespace
 
 float HttpOperation::downloadProgress() const {
     if (done_) return 1.0f;
@@ -30,6 +37,8 @@ struct HttpEngine {
         CURL* easy = nullptr;
         curl_slist* headers = nullptr;
         std::string body;
+        uint64_t limit = 0;      // the most body bytes kept
+        bool overLimit = false;  // the answer passed `limit`; the transfer was stopped
         std::string statusLine;
         char errbuf[CURL_ERROR_SIZE] = {};
     };
@@ -82,8 +91,19 @@ struct HttpEngine {
 
     static size_t OnBody(char* data, size_t size, size_t n, void* user) {
         auto* t = static_cast<Transfer*>(user);
-        t->body.append(data, size * n);
-        return size * n;
+        const size_t len = size * n;
+        // Returning fewer bytes than given stops the transfer with a write error.
+        if (len > t->limit - t->body.size()) {
+            t->overLimit = true;
+            return 0;
+        }
+        try {
+            t->body.append(data, len);
+        } catch (const std::bad_alloc&) {
+            t->overLimit = true;
+            return 0;
+        }
+        return len;
     }
 
     static size_t OnHeader(char* data, size_t size, size_t n, void* user) {
@@ -124,7 +144,13 @@ struct HttpEngine {
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        t.limit = t.request.maxBodyBytes.value_or(DefaultBodyLimit());
+        // An announced size past the bound fails before any byte of the body arrives. With
+        // decoding the announced size is the encoded one, so only the decoded count is checked.
+        if (t.request.decompress)
+            curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        else if (t.limit <= static_cast<uint64_t>(INT64_MAX))
+            curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit));
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
 
         const double timeout =
@@ -144,6 +170,11 @@ struct HttpEngine {
             t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
         if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
         return true;
+    }
+
+    static uint64_t DefaultBodyLimit() {
+        const long long v = Settings::GetInt("HttpMaxBodyBytes", kDefaultMaxBodyBytes);
+        return v > 0 ? static_cast<uint64_t>(v) : kDefaultMaxBodyBytes;
     }
 
     static void Release(Transfer& t) {
@@ -175,7 +206,13 @@ struct HttpEngine {
         HttpResponse r;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
         r.body = std::move(t->body);
-        if (code == CURLE_OK) {
+        if (t->overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+            r.result = HttpResponse::Result::ProtocolError;
+            r.tooLarge = true;
+            r.body.clear();
+            r.error = fmt::format("The answer from {} is larger than the limit of {} bytes",
+                                  t->request.url, t->limit);
+        } else if (code == CURLE_OK) {
             if (r.status >= 400) {
                 r.result = HttpResponse::Result::ProtocolError;
                 r.error =

@@ -27,6 +27,13 @@ struct HttpRequest {
     // Seconds for the whole exchange. Unset: the "HttpTimeoutSeconds" setting (30 by
     // default), so a stalled server ends as a failure; 0: no limit.
     std::optional<double> timeoutSeconds;
+    // The most bytes the answer's body may hold. Unset: the "HttpMaxBodyBytes" setting
+    // (16 MiB by default). A larger answer fails (ProtocolError, the body dropped) as soon as
+    // it passes the bound, so an endless answer cannot exhaust memory.
+    std::optional<uint64_t> maxBodyBytes;
+    // Offers compressed answers (gzip, deflate) and decodes them; the bound applies to the
+    // decoded bytes. Off: no encoding is offered and the body is kept exactly as it came.
+    bool decompress = false;
 };
 
 struct HttpResponse {
@@ -35,6 +42,8 @@ struct HttpResponse {
     long status = 0;    // the HTTP status code; 0 when no answer arrived
     std::string error;  // the client's error text; empty on success
     std::string body;   // the answer's bytes (also when the status is an error)
+    // True when the answer passed the request's size bound (its body is then empty).
+    bool tooLarge = false;
 
     bool ok() const { return result == Result::Success; }
     const std::string& text() const { return body; }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -19,7 +20,7 @@ namespace {
 
 using Value = std::variant<std::string, int64_t, double>;
 
-enum class State { Closed, Usable, Unusable };
+enum class State { Closed, Usable, ReadOnly, Unusable };
 
 struct Store {
     std::mutex m;
@@ -48,6 +49,107 @@ void MarkUnusable(Store& s, const std::string& reason) {
     Debug::LogError(kTag + s.error);
 }
 
+bool IsNotWritable(const SQLite::Exception& e) {
+    const int code = e.getErrorCode() & 0xff;
+    return code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM;
+}
+
+// Checks an open database before anything writes to it: it must be sound and hold nothing but
+// the preference table (or nothing at all). Loads the stored values into `cache`. Answers ""
+// or why the file is refused; SQLite failures are thrown.
+std::string Inspect(SQLite::Database& db, std::unordered_map<std::string, Value>& cache,
+                    bool& hasTable) {
+    {
+        SQLite::Statement check(db, "PRAGMA quick_check");
+        std::string verdict;
+        while (check.executeStep()) {
+            if (!verdict.empty()) verdict += "; ";
+            verdict += check.getColumn(0).getString();
+        }
+        if (verdict != "ok") return "the database is damaged (" + verdict + ")";
+    }
+    // Another program's database is refused as it is: nothing of it is changed or added to.
+    {
+        SQLite::Statement objects(db,
+                                  "SELECT type, name FROM sqlite_master WHERE NOT (type = "
+                                  "'table' AND name = 'prefs') AND NOT (type = 'index' AND name "
+                                  "= 'sqlite_autoindex_prefs_1') LIMIT 1");
+        if (objects.executeStep())
+            return "it is another program's database (it holds the " +
+                   objects.getColumn(0).getString() + " \"" + objects.getColumn(1).getString() +
+                   "\")";
+        if (db.execAndGet("PRAGMA application_id").getInt() != 0)
+            return "it is another program's database (its application id is set)";
+    }
+    hasTable =
+        db.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'")
+            .getInt() > 0;
+    if (!hasTable) return "";
+    SQLite::Statement all(db, "SELECT key, value FROM prefs");
+    while (all.executeStep()) {
+        const SQLite::Column v = all.getColumn(1);
+        Value value;
+        switch (v.getType()) {
+            case SQLITE_INTEGER:
+                value = static_cast<int64_t>(v.getInt64());
+                break;
+            case SQLITE_FLOAT:
+                value = v.getDouble();
+                break;
+            default:
+                value = v.getString();
+                break;
+        }
+        cache[all.getColumn(0).getString()] = std::move(value);
+    }
+    return "";
+}
+
+// "file:" URI of a path, for SQLite's URI parameters.
+std::string FileUri(const std::string& path, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?" + query;
+}
+
+// The file cannot be written (`why`): its values are read once, and every write is refused.
+void OpenReadOnlyLocked(Store& s, const std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Without a way to create its side files, a read-only open needs "immutable", which skips
+    // an unmerged log; that is only sound when there is no log with changes in it.
+    const bool logHoldsChanges = fs::file_size(s.path + "-wal", ec) > 0 && !ec;
+    std::vector<const char*> queries = {"mode=ro"};
+    if (!logHoldsChanges) queries.push_back("mode=ro&immutable=1");
+    std::string failure;
+    for (const char* query : queries) {
+        s.cache.clear();
+        try {
+            SQLite::Database db(FileUri(s.path, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            bool hasTable = false;
+            const std::string refusal = Inspect(db, s.cache, hasTable);
+            if (!refusal.empty()) return MarkUnusable(s, refusal);
+            s.state = State::ReadOnly;
+            s.error = "The preference store \"" + s.path + "\" is read-only (" + why +
+                      "): saved values are read, changes are not saved.";
+            Debug::LogWarning(kTag + s.error);
+            return;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    MarkUnusable(s, "it cannot be written (" + why + ") nor read (" + failure + ")");
+}
+
 // Opens s.path; on failure the store is unusable and its file untouched.
 void OpenLocked(Store& s, std::string path) {
     s.db.reset();
@@ -63,63 +165,44 @@ void OpenLocked(Store& s, std::string path) {
     }
     if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
         return MarkUnusable(s, "the path is not a regular file");
+    const bool existed = fs::exists(file, ec);
+    std::string notWritable;
     try {
         auto db = std::make_unique<SQLite::Database>(
-            s.path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 2000);
-        // Check before anything writes: a damaged file must stay exactly as it is.
-        {
-            SQLite::Statement check(*db, "PRAGMA quick_check");
-            std::string verdict;
-            while (check.executeStep()) {
-                if (!verdict.empty()) verdict += "; ";
-                verdict += check.getColumn(0).getString();
-            }
-            if (verdict != "ok")
-                return MarkUnusable(s, "the database is damaged (" + verdict + ")");
+            s.path, SQLite::OPEN_READWRITE | (existed ? 0 : SQLite::OPEN_CREATE), 2000);
+        if (sqlite3_db_readonly(db->getHandle(), "main") == 1) {
+            notWritable = "the file cannot be written";
+        } else {
+            bool hasTable = false;
+            const std::string refusal = Inspect(*db, s.cache, hasTable);
+            if (!refusal.empty()) return MarkUnusable(s, refusal);
+            // WAL where the file system allows it; any journal mode keeps commits atomic.
+            db->exec("PRAGMA journal_mode=WAL");
+            db->exec("PRAGMA synchronous=FULL");
+            if (!hasTable)
+                db->exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
+            s.db = std::move(db);
+            s.state = State::Usable;
+            return;
         }
-        // Read what is there before anything writes, so a foreign table is refused untouched.
-        const bool hasTable =
-            db->execAndGet(
-                  "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'")
-                .getInt() > 0;
-        if (hasTable) {
-            SQLite::Statement all(*db, "SELECT key, value FROM prefs");
-            while (all.executeStep()) {
-                const SQLite::Column v = all.getColumn(1);
-                Value value;
-                switch (v.getType()) {
-                    case SQLITE_INTEGER:
-                        value = static_cast<int64_t>(v.getInt64());
-                        break;
-                    case SQLITE_FLOAT:
-                        value = v.getDouble();
-                        break;
-                    default:
-                        value = v.getString();
-                        break;
-                }
-                s.cache[all.getColumn(0).getString()] = std::move(value);
-            }
-        }
-        // WAL where the file system allows it; any journal mode keeps commits atomic.
-        db->exec("PRAGMA journal_mode=WAL");
-        db->exec("PRAGMA synchronous=FULL");
-        if (!hasTable)
-            db->exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
-        s.db = std::move(db);
-        s.state = State::Usable;
+    } catch (const SQLite::Exception& e) {
+        if (!IsNotWritable(e)) return MarkUnusable(s, e.what());
+        notWritable = e.what();
     } catch (const std::exception& e) {
-        MarkUnusable(s, e.what());
+        return MarkUnusable(s, e.what());
     }
+    s.cache.clear();
+    if (!existed) return MarkUnusable(s, "its folder cannot be written (" + notWritable + ")");
+    OpenReadOnlyLocked(s, notWritable);
 }
 
-// Brings the store to the file it should use; false when unusable.
+// Brings the store to the file it should use; false when its values cannot be read.
 bool EnsureLocked(Store& s) {
     if (!s.pinned) {
         std::string wanted = PlayerPrefs::DefaultPath();
         if (s.state == State::Closed || wanted != s.path) OpenLocked(s, std::move(wanted));
     }
-    return s.state == State::Usable;
+    return s.state == State::Usable || s.state == State::ReadOnly;
 }
 
 bool IsCorruption(const SQLite::Exception& e) {
@@ -131,7 +214,7 @@ bool IsCorruption(const SQLite::Exception& e) {
 template <class Bind, class Apply>
 bool WriteLocked(const std::string& what, const char* sql, Bind bind, Apply apply) {
     Store& s = TheStore();
-    if (!EnsureLocked(s)) {
+    if (!EnsureLocked(s) || s.state != State::Usable) {
         Debug::LogError(kTag + std::string("Cannot ") + what + ": " + s.error);
         return false;
     }
@@ -191,7 +274,7 @@ bool PlayerPrefs::Open(const std::string& path) {
     std::lock_guard lock(s.m);
     s.pinned = true;
     OpenLocked(s, path);
-    return s.state == State::Usable;
+    return s.state == State::Usable || s.state == State::ReadOnly;
 }
 
 void PlayerPrefs::Close() {
@@ -218,6 +301,12 @@ bool PlayerPrefs::IsUsable() {
     Store& s = TheStore();
     std::lock_guard lock(s.m);
     return EnsureLocked(s);
+}
+
+bool PlayerPrefs::IsWritable() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    return EnsureLocked(s) && s.state == State::Usable;
 }
 
 std::string PlayerPrefs::LastError() {
@@ -273,7 +362,7 @@ bool PlayerPrefs::DeleteAll() {
 }
 
 bool PlayerPrefs::Save() {
-    return IsUsable();
+    return IsWritable();
 }
 
 }  // namespace rig

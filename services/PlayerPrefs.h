@@ -22,6 +22,12 @@
 // defaults and every write fails loudly: it returns false and logs an error. A write that
 // fails on a usable store (disk full, read-only file) also returns false with a log line and
 // leaves the old value in place. Open() on another path, or Close(), starts over.
+// A SQLite database of another program (tables other than the store's own, or an application
+// id) is refused the same way, untouched.
+//
+// Read-only: a store whose file or folder cannot be written is opened read-only, with one
+// warning log line: its saved values are read (IsUsable() true, IsWritable() false) and every
+// write fails loudly as above. A missing file in a folder that cannot be written is unusable.
 //
 // All operations are safe to call from any thread.
 
@@ -33,8 +39,8 @@ class PlayerPrefs {
 public:
     static constexpr const char* FileName = "preferences.db";
 
-    // Opens (creating when missing) the store at `path` and pins it there. False when it
-    // cannot be used; see LastError().
+    // Opens (creating when missing) the store at `path` and pins it there. False when its
+    // values cannot be read; see LastError(). True for a read-only store.
     static bool Open(const std::string& path);
     // Closes the store; the next call opens the default file again.
     static void Close();
@@ -42,9 +48,11 @@ public:
     static std::string Path();
     // persistentDataPath() + "/" + FileName.
     static std::string DefaultPath();
-    // Opens the store when needed; false while it is unusable.
+    // Opens the store when needed; false while its values cannot be read.
     static bool IsUsable();
-    // Why the store is unusable, or why the last write failed; "" when all is well.
+    // Opens the store when needed; true when writes can be saved.
+    static bool IsWritable();
+    // Why the store is unusable or read-only, or why the last write failed; "" when all is well.
     static std::string LastError();
 
     // Each returns true once the value is committed to the file.
@@ -60,7 +68,7 @@ public:
     // True when the key is gone (also when it was never there).
     static bool DeleteKey(const std::string& key);
     static bool DeleteAll();
-    // Every write is already committed; true while the store is usable.
+    // Every write is already committed; true while the store is writable.
     static bool Save();
 };
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/Application.h"
 #include "engine/MainThread.h"
 #include "engine/ProcessState.h"
+#include "engine/serial/Serial.h"
 #include "services/Http.h"
 #include "services/Settings.h"
 
@@ -53,20 +53,18 @@ void RemoteConfigService::SetCurrent(std::shared_ptr<RemoteConfigService> servic
 
 std::optional<std::map<std::string, std::string>> LocalRemoteConfig::ParseValues(
     const std::string& text, std::string& error) {
-    try {
-        auto doc = nlohmann::json::parse(text);
-        if (!doc.is_object()) {
-            error = "the document is not a JSON object";
-            return std::nullopt;
-        }
-        std::map<std::string, std::string> out;
-        for (auto& [key, value] : doc.items())
-            out[key] = value.is_string() ? value.get<std::string>() : value.dump();
-        return out;
-    } catch (const std::exception& e) {
-        error = e.what();
+    std::optional<serial::Json> doc = serial::ParseJson(text, &error);
+    if (!doc) return std::nullopt;
+    if (!doc->is_object()) {
+        error = "the document is not a JSON object";
         return std::nullopt;
     }
+    std::map<std::string, std::string> out;
+    for (auto& [key, value] : doc->items())
+        out[key] = value.is_string()
+                       ? value.get<std::string>()
+                       : value.dump(-1, ' ', false, serial::Json::error_handler_t::replace);
+    return out;
 }
 
 void LocalRemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> defaults, Done done) {

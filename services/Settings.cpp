@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
+#include "engine/serial/Serial.h"
 
 namespace rig {
 namespace {
@@ -29,7 +29,14 @@ struct Store {
         {"GamesServicesPlatform", "Local"},
         {"GamesServicesPlayerId", ""},
         {"GamesServicesSignIn", "always"},
+        // The cloud database's back end: "embedded" (a tree in the data folder, for one player).
+        {"CloudDatabaseBackend", "embedded"},
+        // The largest value one cloud database write may carry.
+        {"CloudDatabaseMaxValueBytes", "16777216"},
         {"HttpTimeoutSeconds", "30"},
+        {"HttpMaxBodyBytes", "16777216"},
+        {"HttpMaxBundleBytes", "536870912"},
+        {"WebSocketCloseTimeoutSeconds", "5"},
         {"NetworkReachable", ""},
     };
 };
@@ -53,21 +60,21 @@ void LoadLocked(Store& s) {
     if (!in) return;  // no file: the defaults
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        auto doc = nlohmann::json::parse(text.str());
-        if (!doc.is_object()) throw std::runtime_error("the document is not a JSON object");
-        for (auto& [key, value] : doc.items()) {
-            if (value.is_string())
-                s.file[key] = value.get<std::string>();
-            else if (value.is_number() || value.is_boolean())
-                s.file[key] = value.dump();
-            else
-                Debug::LogWarning(fmt::format(
-                    "Settings file {}: \"{}\" is not a text, number or flag", path, key));
-        }
-    } catch (const std::exception& e) {
-        s.file.clear();
-        Debug::LogWarning(fmt::format("Settings file {} could not be read: {}", path, e.what()));
+    std::string error;
+    std::optional<serial::Json> doc = serial::ParseJson(text.str(), &error);
+    if (doc && !doc->is_object()) error = "the document is not a JSON object";
+    if (!doc || !doc->is_object()) {
+        Debug::LogWarning(fmt::format("Settings file {} could not be read: {}", path, error));
+        return;
+    }
+    for (auto& [key, value] : doc->items()) {
+        if (value.is_string())
+            s.file[key] = value.get<std::string>();
+        else if (value.is_number() || value.is_boolean())
+            s.file[key] = value.dump();
+        else
+            Debug::LogWarning(
+                fmt::format("Settings file {}: \"{}\" is not a text, number or flag", path, key));
     }
 }
 

@@ -1,7 +1,9 @@
 #include "app/scenario/ScenarioRunner.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -87,6 +89,41 @@ GameObject* FindPath(const std::string& path) {
     return nullptr;
 }
 
+// Limits on what one script may ask for, so that a damaged or careless script ends with a
+// clear failure rather than running for ever or exhausting memory.
+constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
+constexpr long kMaxStepFrames = 60L * 60 * 10;  // ten minutes at 60 frames a second
+constexpr double kMaxStepSeconds = 600;
+constexpr double kMaxTimeScale = 100;
+constexpr double kMaxCoordinate = 1e6;
+
+using Words = std::vector<std::string>;
+
+// A whole number within [0, max], else a failure naming `what`.
+long WholeNumberAtMost(const std::string& text, long max, const char* what) {
+    auto n = Number(text);
+    if (!n || *n < 0 || *n != std::floor(*n))
+        throw Failure{fmt::format("{} must be a whole number", what), 2};
+    if (*n > double(max)) throw Failure{fmt::format("{} must be at most {}", what, max), 2};
+    return long(*n);
+}
+
+// A number within [0, max], else a failure naming `what`.
+double NumberAtMost(const std::string& text, double max, const char* what) {
+    auto n = Number(text);
+    if (!n || *n < 0) throw Failure{fmt::format("{} must be a number of at least 0", what), 2};
+    if (*n > max) throw Failure{fmt::format("{} must be at most {}", what, max), 2};
+    return *n;
+}
+
+void Compare(const std::string& what, const std::string& actual, const std::string& op,
+             const std::string& expected) {
+    bool ok = op == "==" ? actual == expected : actual.find(expected) != std::string::npos;
+    if (!ok)
+        throw Failure{fmt::format("{} is \"{}\", expected {} \"{}\"", what, actual,
+                                  op == "==" ? "equal to" : "to contain", expected)};
+}
+
 }  // namespace
 
 struct ScenarioRunner::Impl {
@@ -104,18 +141,19 @@ struct ScenarioRunner::Impl {
             });
     }
     ~Impl() { Debug::RemoveThreadedListener(listener); }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(dt);
+    void Frames(long n) {
+        for (long i = 0; i < n; ++i) world.Tick(dt);
     }
-    void Seconds(double s) {
-        // Whole frames of game time: the frame duration scales with the time scale.
-        double start = world.time();
-        int guard = 0;
-        while (world.time() - start < s - 1e-9) {
-            if (world.timeScale() <= 0) throw Failure{"time does not pass: the time scale is 0"};
+    // Runs frames until `passed` says enough time has gone by, within one step's bound.
+    template <class Passed>
+    void FramesUntil(Passed passed) {
+        for (long frames = 0; !passed(); ++frames) {
+            if (frames >= kMaxStepFrames)
+                throw Failure{fmt::format("the step needs more than {} frames", kMaxStepFrames)};
             world.Tick(dt);
-            if (++guard > 10'000'000) throw Failure{"too many frames"};
         }
     }
 
@@ -130,7 +168,12 @@ struct ScenarioRunner::Impl {
     glm::vec2 PointOf(const std::string& where) {
         if (auto comma = where.find(','); comma != std::string::npos) {
             auto x = Number(where.substr(0, comma)), y = Number(where.substr(comma + 1));
-            if (x && y) return {float(*x), float(*y)};
+            if (x && y) {
+                if (std::abs(*x) > kMaxCoordinate || std::abs(*y) > kMaxCoordinate)
+                    throw Failure{fmt::format("a place must lie within {} pixels", kMaxCoordinate),
+                                  2};
+                return {float(*x), float(*y)};
+            }
         }
         GameObject* go = Need(where);
         if (!go->activeInHierarchy()) throw Failure{"\"" + where + "\" is not active"};
@@ -161,62 +204,43 @@ struct ScenarioRunner::Impl {
         return false;
     }
 
-    void Run(const std::vector<std::string>& t);
-};
+    void Run(const Words& t);
 
-namespace {
+    // ---- the steps; each receives its words, their count already checked
 
-void Arity(const std::vector<std::string>& t, size_t n, const char* usage) {
-    if (t.size() != n) throw Failure{std::string("expected: ") + usage, 2};
-}
-
-void Compare(const std::string& what, const std::string& actual, const std::string& op,
-             const std::string& expected) {
-    bool ok = op == "==" ? actual == expected : actual.find(expected) != std::string::npos;
-    if (!ok)
-        throw Failure{fmt::format("{} is \"{}\", expected {} \"{}\"", what, actual,
-                                  op == "==" ? "equal to" : "to contain", expected)};
-}
-
-}  // namespace
-
-void ScenarioRunner::Impl::Run(const std::vector<std::string>& t) {
-    const std::string& k = t[0];
-    if (k == "load") {
-        Arity(t, 2, "load <scene name or index>");
+    void Load(const Words& t) {
         bool ok;
-        if (auto n = Number(t[1]); n && *n == std::floor(*n))
+        auto n = Number(t[1]);
+        if (n && *n == std::floor(*n)) {
+            if (*n < 0 || *n > std::numeric_limits<int>::max())
+                throw Failure{"a scene index must be a whole number from 0", 2};
             ok = world.LoadScene(int(*n));
-        else
+        } else {
             ok = world.LoadScene(t[1]);
+        }
         if (!ok) throw Failure{"scene \"" + t[1] + "\" could not be loaded"};
         Frames(1);
-    } else if (k == "tap") {
-        Arity(t, 2, "tap <path or x,y>");
+    }
+    void Tap(const Words& t) {
         EventSystem::Ensure();
         glm::vec2 p = PointOf(t[1]);
         Input::FeedPointerDown(0, p);
         Frames(1);
         Input::FeedPointerUp(0, p);
         Frames(1);
-    } else if (k == "longpress") {
-        if (t.size() != 2 && t.size() != 3) Arity(t, 3, "longpress <path or x,y> [seconds]");
-        double s = 1.0;
-        if (t.size() == 3) {
-            auto n = Number(t[2]);
-            if (!n || *n < 0) throw Failure{"seconds must be a number of at least 0", 2};
-            s = *n;
-        }
+    }
+    void LongPress(const Words& t) {
+        double s = t.size() == 3 ? NumberAtMost(t[2], kMaxStepSeconds, "seconds") : 1.0;
         EventSystem::Ensure();
         glm::vec2 p = PointOf(t[1]);
         Input::FeedPointerDown(0, p);
         Frames(1);
         double start = world.unscaledTime();
-        while (world.unscaledTime() - start < s - 1e-9) Frames(1);
+        FramesUntil([&] { return world.unscaledTime() - start >= s - 1e-9; });
         Input::FeedPointerUp(0, p);
         Frames(1);
-    } else if (k == "drag") {
-        Arity(t, 3, "drag <from path or x,y> <to path or x,y>");
+    }
+    void Drag(const Words& t) {
         EventSystem::Ensure();
         glm::vec2 a = PointOf(t[1]), b = PointOf(t[2]);
         Input::FeedPointerDown(0, a);
@@ -228,8 +252,8 @@ void ScenarioRunner::Impl::Run(const std::vector<std::string>& t) {
         }
         Input::FeedPointerUp(0, b);
         Frames(1);
-    } else if (k == "type") {
-        Arity(t, 3, "type <path> \"text\"");
+    }
+    void Type(const Words& t) {
         GameObject* go = Need(t[1]);
         auto* field = go->GetComponent<InputField>();
         if (!field) throw Failure{"\"" + t[1] + "\" has no input field"};
@@ -239,93 +263,144 @@ void ScenarioRunner::Impl::Run(const std::vector<std::string>& t) {
         Frames(1);
         if (Ref<InputField> f(field); f) f->DeactivateInputField();
         Frames(1);
-    } else if (k == "escape") {
-        Arity(t, 1, "escape");
+    }
+    void Escape(const Words&) {
         Input::FeedKey(KeyCode::Escape, true);
         Frames(1);
         Input::FeedKey(KeyCode::Escape, false);
         Frames(1);
-    } else if (k == "frames") {
-        Arity(t, 2, "frames <N>");
-        auto n = Number(t[1]);
-        if (!n || *n < 0 || *n != std::floor(*n)) throw Failure{"N must be a whole number", 2};
-        Frames(int(*n));
-    } else if (k == "seconds") {
-        Arity(t, 2, "seconds <S>");
-        auto n = Number(t[1]);
-        if (!n || *n < 0) throw Failure{"S must be a number of at least 0", 2};
-        Seconds(*n);
-    } else if (k == "timescale") {
-        Arity(t, 2, "timescale <factor>");
-        auto n = Number(t[1]);
-        if (!n || *n < 0) throw Failure{"the factor must be a number of at least 0", 2};
-        world.SetTimeScale(float(*n));
-    } else if (k == "expect") {
-        if (t.size() < 2) throw Failure{"expect what?", 2};
-        const std::string& what = t[1];
-        if (what == "exists" || what == "missing" || what == "active" || what == "inactive") {
-            Arity(t, 3, "expect exists|missing|active|inactive <path>");
-            GameObject* go = FindPath(t[2]);
-            if (what == "exists" && !go) throw Failure{"no object at \"" + t[2] + "\""};
-            if (what == "missing" && go) throw Failure{"\"" + t[2] + "\" exists"};
-            if (what == "active" && !Need(t[2])->activeInHierarchy())
-                throw Failure{"\"" + t[2] + "\" is not active"};
-            if (what == "inactive" && Need(t[2])->activeInHierarchy())
-                throw Failure{"\"" + t[2] + "\" is active"};
-        } else if (what == "text") {
-            Arity(t, 5, "expect text <path> ==|contains \"text\"");
-            if (t[3] != "==" && t[3] != "contains") throw Failure{"use == or contains", 2};
-            Compare("the text of \"" + t[2] + "\"", TextOf(t[2]), t[3], t[4]);
-        } else if (what == "pref" || what == "user") {
-            bool user = what == "user";
-            if (user)
-                Arity(t, 4, "expect user contains \"text\"");
-            else
-                Arity(t, 5, "expect pref <key> contains \"text\"");
-            const std::string key = user ? "User" : t[2];
-            const std::string& op = t[user ? 2 : 3];
-            if (op != "contains") throw Failure{"use contains", 2};
-            if (!PlayerPrefs::HasKey(key)) throw Failure{"no preference \"" + key + "\""};
-            std::string value = PlayerPrefs::GetString(key);
-            if (value.empty()) value = std::to_string(PlayerPrefs::GetInt(key));
-            Compare("the preference \"" + key + "\"", value, op, t[user ? 3 : 4]);
-        } else if (what == "log") {
-            Arity(t, 4, "expect log contains \"text\"");
-            if (t[2] != "contains") throw Failure{"use contains", 2};
-            if (!LogHas(t[3])) throw Failure{"no log line contains \"" + t[3] + "\""};
-        } else if (what == "scene") {
-            Arity(t, 3, "expect scene <name>");
-            if (world.activeScene().name != t[2])
-                throw Failure{"the active scene is \"" + world.activeScene().name + "\""};
-        } else {
-            throw Failure{"unknown expectation \"" + what + "\"", 2};
-        }
-    } else {
-        throw Failure{"unknown step \"" + k + "\"", 2};
     }
+    void RunFrames(const Words& t) { Frames(WholeNumberAtMost(t[1], kMaxStepFrames, "N")); }
+    void Seconds(const Words& t) {
+        // Whole frames of game time: the frame duration scales with the time scale.
+        double s = NumberAtMost(t[1], kMaxStepSeconds, "S");
+        double start = world.time();
+        FramesUntil([&] {
+            if (world.time() - start >= s - 1e-9) return true;
+            if (world.timeScale() <= 0) throw Failure{"time does not pass: the time scale is 0"};
+            return false;
+        });
+    }
+    void TimeScale(const Words& t) {
+        world.SetTimeScale(float(NumberAtMost(t[1], kMaxTimeScale, "the factor")));
+    }
+    void ExpectExists(const Words& t) {
+        if (!FindPath(t[2])) throw Failure{"no object at \"" + t[2] + "\""};
+    }
+    void ExpectMissing(const Words& t) {
+        if (FindPath(t[2])) throw Failure{"\"" + t[2] + "\" exists"};
+    }
+    void ExpectActive(const Words& t) {
+        if (!Need(t[2])->activeInHierarchy()) throw Failure{"\"" + t[2] + "\" is not active"};
+    }
+    void ExpectInactive(const Words& t) {
+        if (Need(t[2])->activeInHierarchy()) throw Failure{"\"" + t[2] + "\" is active"};
+    }
+    void ExpectText(const Words& t) {
+        if (t[3] != "==" && t[3] != "contains") throw Failure{"use == or contains", 2};
+        Compare("the text of \"" + t[2] + "\"", TextOf(t[2]), t[3], t[4]);
+    }
+    void ExpectPref(const std::string& key, const std::string& op, const std::string& expected) {
+        if (op != "contains") throw Failure{"use contains", 2};
+        if (!PlayerPrefs::HasKey(key)) throw Failure{"no preference \"" + key + "\""};
+        std::string value = PlayerPrefs::GetString(key);
+        if (value.empty()) value = std::to_string(PlayerPrefs::GetInt(key));
+        Compare("the preference \"" + key + "\"", value, op, expected);
+    }
+    void ExpectPrefOf(const Words& t) { ExpectPref(t[2], t[3], t[4]); }
+    void ExpectUser(const Words& t) { ExpectPref("User", t[2], t[3]); }
+    void ExpectLog(const Words& t) {
+        if (t[2] != "contains") throw Failure{"use contains", 2};
+        if (!LogHas(t[3])) throw Failure{"no log line contains \"" + t[3] + "\""};
+    }
+    void ExpectScene(const Words& t) {
+        if (world.activeScene().name != t[2])
+            throw Failure{"the active scene is \"" + world.activeScene().name + "\""};
+    }
+};
+
+namespace {
+
+// One kind of step: its name (an expectation is named "expect <what>"), how many words
+// its line has, counting the name, and what it does.
+struct Step {
+    const char* name;
+    std::size_t minWords, maxWords;
+    const char* usage;
+    void (ScenarioRunner::Impl::*run)(const Words&);
+};
+
+using I = ScenarioRunner::Impl;
+constexpr Step kSteps[] = {
+    {"load", 2, 2, "load <scene name or index>", &I::Load},
+    {"tap", 2, 2, "tap <path or x,y>", &I::Tap},
+    {"longpress", 2, 3, "longpress <path or x,y> [seconds]", &I::LongPress},
+    {"drag", 3, 3, "drag <from path or x,y> <to path or x,y>", &I::Drag},
+    {"type", 3, 3, "type <path> \"text\"", &I::Type},
+    {"escape", 1, 1, "escape", &I::Escape},
+    {"frames", 2, 2, "frames <N>", &I::RunFrames},
+    {"seconds", 2, 2, "seconds <S>", &I::Seconds},
+    {"timescale", 2, 2, "timescale <factor>", &I::TimeScale},
+    {"expect exists", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectExists},
+    {"expect missing", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectMissing},
+    {"expect active", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectActive},
+    {"expect inactive", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectInactive},
+    {"expect text", 5, 5, "expect text <path> ==|contains \"text\"", &I::ExpectText},
+    {"expect pref", 5, 5, "expect pref <key> contains \"text\"", &I::ExpectPrefOf},
+    {"expect user", 4, 4, "expect user contains \"text\"", &I::ExpectUser},
+    {"expect log", 4, 4, "expect log contains \"text\"", &I::ExpectLog},
+    {"expect scene", 3, 3, "expect scene <name>", &I::ExpectScene},
+};
+
+const Step& FindStep(const Words& t) {
+    const bool expectation = t[0] == "expect";
+    if (expectation && t.size() < 2) throw Failure{"expect what?", 2};
+    const std::string name = expectation ? "expect " + t[1] : t[0];
+    for (const Step& s : kSteps)
+        if (name == s.name) return s;
+    if (expectation) throw Failure{"unknown expectation \"" + t[1] + "\"", 2};
+    throw Failure{"unknown step \"" + t[0] + "\"", 2};
 }
 
-ScenarioRunner::ScenarioRunner(World& world) : impl_(new Impl(world, 1.0f / 60.0f)) {}
-ScenarioRunner::~ScenarioRunner() {
-    delete impl_;
+}  // namespace
+
+void ScenarioRunner::Impl::Run(const Words& t) {
+    const Step& step = FindStep(t);
+    if (t.size() < step.minWords || t.size() > step.maxWords)
+        throw Failure{std::string("expected: ") + step.usage, 2};
+    (this->*step.run)(t);
 }
+
+ScenarioRunner::ScenarioRunner(World& world) : impl_(std::make_unique<Impl>(world, 1.0f / 60.0f)) {}
+ScenarioRunner::~ScenarioRunner() = default;
 
 ScenarioResult ScenarioRunner::RunFile(const std::string& path) {
-    std::ifstream f(path);
-    if (!f) {
+    auto refuse = [&path](const std::string& why) {
         ScenarioResult r;
         r.ok = false;
         r.exitCode = 2;
-        r.message = path + ": cannot be read";
+        r.message = path + ": " + why;
         return r;
-    }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Run(ss.str(), path);
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return refuse("cannot be read (not a file)");
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return refuse("cannot be read");
+    if (size > kMaxScriptBytes)
+        return refuse(fmt::format("is larger than {} bytes", kMaxScriptBytes));
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return refuse("cannot be read");
+    // Read no more than the bound even if the file grows meanwhile.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    f.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(f.gcount()));
+    if (text.size() > kMaxScriptBytes)
+        return refuse(fmt::format("is larger than {} bytes", kMaxScriptBytes));
+    return Run(text, path);
 }
 
 ScenarioResult ScenarioRunner::Run(const std::string& script, const std::string& name) {
-    impl_->dt = frameSeconds > 0 ? frameSeconds : 1.0f / 60.0f;
+    impl_->dt = frameSeconds > 0 && std::isfinite(frameSeconds) ? frameSeconds : 1.0f / 60.0f;
     ScenarioResult result;
     std::istringstream in(script);
     std::string line;
@@ -353,6 +428,11 @@ ScenarioResult ScenarioRunner::Run(const std::string& script, const std::string&
             result.message = fmt::format("{}:{}: {}: {}", name, number, line, e.what());
             return result;
         }
+    }
+    if (result.steps == 0) {
+        result.ok = false;
+        result.exitCode = 2;
+        result.message = name + ": has no steps";
     }
     return result;
 }

@@ -5,6 +5,7 @@
 // first one that fails.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,10 @@ public:
 
     float frameSeconds = 1.0f / 60.0f;
 
+    struct Impl;  // the steps; opaque outside the runner's source
+
 private:
-    struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace rig

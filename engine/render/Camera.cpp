@@ -13,17 +13,24 @@
 namespace rig {
 
 Camera* Camera::main() {
-    for (Camera* c : GameObject::FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
-    return nullptr;
+    World* w = World::CurrentOrNull();
+    if (!w) return nullptr;
+    Camera* best = nullptr;
+    w->ForEachEnabled<Camera>([&](Camera* c) {
+        if (c->CompareTag("MainCamera") && (!best || w->HierarchyBefore(c, best))) best = c;
+    });
+    return best;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out;
-    for (Camera* c : GameObject::FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    World* w = World::CurrentOrNull();
+    if (!w) return {};
+    std::vector<Camera*> out = w->Enabled<Camera>();
+    // By depth, equal depths in scene order.
+    std::sort(out.begin(), out.end(), [w](const Camera* a, const Camera* b) {
+        if (a->depth() != b->depth()) return a->depth() < b->depth();
+        return w->HierarchyBefore(a, b);
+    });
     return out;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/render/Graphics.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Paint.h"
@@ -27,31 +30,47 @@ int Graphics::Install(World& world) {
 
 SceneSnapshot SceneSnapshot::Collect() {
     SceneSnapshot s;
-    if (!World::CurrentOrNull()) return s;
+    World* w = World::CurrentOrNull();
+    if (!w) return s;
     s.cameras = Camera::allCameras();
-    for (Light* l : GameObject::FindObjectsOfType<Light>())
-        if (l->isActiveAndEnabled()) s.lights.push_back(l);
-    for (SpriteRenderer* r : GameObject::FindObjectsOfType<SpriteRenderer>())
-        if (r->isActiveAndEnabled() && r->sprite()) s.sprites.push_back(r);
-    for (MeshRenderer* r : GameObject::FindObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || !r->mesh()) continue;
+    // Lights and sprites in scene order (the first eight lights count; sprites blend in order).
+    s.lights = w->Enabled<Light>();
+    std::sort(s.lights.begin(), s.lights.end(),
+              [w](const Light* a, const Light* b) { return w->HierarchyBefore(a, b); });
+    w->ForEachEnabled<SpriteRenderer>([&](SpriteRenderer* r) {
+        if (r->sprite()) s.sprites.push_back(r);
+    });
+    std::sort(
+        s.sprites.begin(), s.sprites.end(),
+        [w](const SpriteRenderer* a, const SpriteRenderer* b) { return w->HierarchyBefore(a, b); });
+    // An object's paint layer and outline are its first such component, when that one is on.
+    std::unordered_map<const GameObject*, PaintableTexture*> paints;
+    w->ForEachEnabled<PaintableTexture>([&](PaintableTexture* p) {
+        if (p->gameObject()->GetComponent<PaintableTexture>() == p) paints[p->gameObject()] = p;
+    });
+    std::unordered_map<const GameObject*, Outline*> outlines;
+    w->ForEachEnabled<Outline>([&](Outline* o) {
+        if (o->gameObject()->GetComponent<Outline>() == o) outlines[o->gameObject()] = o;
+    });
+    s.meshes.reserve(w->EnabledCount<MeshRenderer>());
+    w->ForEachEnabled<MeshRenderer>([&](MeshRenderer* r) {
+        if (!r->mesh()) return;
         DrawItem item;
         item.renderer = r;
         item.localToWorld = r->transform()->localToWorldMatrix();
-        if (auto* p = r->GetComponent<PaintableTexture>(); p && p->isActiveAndEnabled())
-            item.paint = p;
-        for (Transform* t = r->transform(); t; t = t->parent()) {
-            Outline* o = t->gameObject()->GetComponent<Outline>();
-            if (o && o->isActiveAndEnabled()) {
-                Color c = o->outlineColor();
-                item.outlined = true;
-                item.outlineColor = {c.r, c.g, c.b, c.a};
-                item.outlineWidth = o->outlineWidth();
-                break;
-            }
-        }
+        if (!paints.empty())
+            if (auto it = paints.find(r->gameObject()); it != paints.end()) item.paint = it->second;
+        if (!outlines.empty())
+            for (Transform* t = r->transform(); t; t = t->parent())
+                if (auto it = outlines.find(t->gameObject()); it != outlines.end()) {
+                    Color c = it->second->outlineColor();
+                    item.outlined = true;
+                    item.outlineColor = {c.r, c.g, c.b, c.a};
+                    item.outlineWidth = it->second->outlineWidth();
+                    break;
+                }
         s.meshes.push_back(item);
-    }
+    });
     return s;
 }
 

@@ -35,8 +35,11 @@ PaintableTexture::PaintableTexture(const PaintableTexture& o)
 std::vector<PaintableTexture*> PaintableTexture::AllActive() {
     std::vector<PaintableTexture*> out;
     if (!World::CurrentOrNull()) return out;
-    for (PaintableTexture* p : GameObject::FindObjectsOfType<PaintableTexture>())
-        if (p->isActiveAndEnabled()) out.push_back(p);
+    World& w = World::Current();
+    out = w.Enabled<PaintableTexture>();
+    std::sort(out.begin(), out.end(), [&w](const PaintableTexture* a, const PaintableTexture* b) {
+        return w.HierarchyBefore(a, b);
+    });
     return out;
 }
 

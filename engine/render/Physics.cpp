@@ -73,18 +73,224 @@ bool SphereCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit)
     return true;
 }
 
+namespace {
+
+// Grows a box a little, so that rounding in the exact tests never falls outside it.
+void Pad(glm::vec3& lo, glm::vec3& hi) {
+    glm::vec3 pad = (hi - lo) * 1e-4f + glm::max(glm::abs(lo), glm::abs(hi)) * 1e-6f + 1e-5f;
+    lo -= pad;
+    hi += pad;
+}
+
+// Whether the ray meets the box at some t in [0, maxDistance].
+bool RayMeetsBox(const Ray& ray, const glm::vec3& inv, const glm::vec3& lo, const glm::vec3& hi,
+                 float maxDistance) {
+    float t0 = 0.0f, t1 = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        if (ray.direction[i] == 0.0f) {
+            if (ray.origin[i] < lo[i] || ray.origin[i] > hi[i]) return false;
+            continue;
+        }
+        float a = (lo[i] - ray.origin[i]) * inv[i], b = (hi[i] - ray.origin[i]) * inv[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// The broad phase of one World: a bounding-volume hierarchy over the enabled colliders'
+// world boxes, rebuilt when colliders come or go, refitted when some moved.
+struct BroadPhase {
+    struct Entry {
+        Collider* collider;
+        glm::vec3 lo, hi;
+        uint64_t poseStamp, shapeStamp;
+    };
+    struct Node {
+        glm::vec3 lo, hi;
+        int left = -1, right = -1;  // children, or -1 for a leaf
+        int first = 0, count = 0;   // the leaf's entries in order_
+    };
+    std::vector<Entry> entries;
+    std::vector<int> order;      // entry indices, grouped by leaf
+    std::vector<int> unbounded;  // entries without a box: always tested
+    std::vector<Node> nodes;
+    uint64_t registryVersion = ~uint64_t(0);
+    uint64_t epoch = 0;
+
+    static bool Bounds(Entry& e) {
+        e.poseStamp = e.collider->transform()->worldStamp();
+        e.shapeStamp = e.collider->shapeStamp();
+        if (!e.collider->WorldBounds(e.lo, e.hi)) return false;
+        Pad(e.lo, e.hi);
+        return true;
+    }
+
+    int Build(int first, int count) {
+        Node n;
+        n.lo = glm::vec3(Physics::Infinity);
+        n.hi = glm::vec3(-Physics::Infinity);
+        for (int i = first; i < first + count; ++i) {
+            n.lo = glm::min(n.lo, entries[size_t(order[size_t(i)])].lo);
+            n.hi = glm::max(n.hi, entries[size_t(order[size_t(i)])].hi);
+        }
+        int id = int(nodes.size());
+        nodes.push_back(n);
+        if (count <= 4) {
+            nodes[size_t(id)].first = first;
+            nodes[size_t(id)].count = count;
+            return id;
+        }
+        glm::vec3 ext = n.hi - n.lo;
+        int axis = ext.x > ext.y ? (ext.x > ext.z ? 0 : 2) : (ext.y > ext.z ? 1 : 2);
+        auto mid = order.begin() + first + count / 2;
+        std::nth_element(order.begin() + first, mid, order.begin() + first + count,
+                         [&](int a, int b) {
+                             return entries[size_t(a)].lo[axis] + entries[size_t(a)].hi[axis] <
+                                    entries[size_t(b)].lo[axis] + entries[size_t(b)].hi[axis];
+                         });
+        int left = Build(first, count / 2);
+        int right = Build(first + count / 2, count - count / 2);
+        nodes[size_t(id)].left = left;
+        nodes[size_t(id)].right = right;
+        return id;
+    }
+
+    void Rebuild(World& w) {
+        entries.clear();
+        order.clear();
+        unbounded.clear();
+        nodes.clear();
+        w.ForEachEnabled<Collider>([&](Collider* c) {
+            Entry e{c, {}, {}, 0, 0};
+            bool bounded = Bounds(e);
+            entries.push_back(e);
+            (bounded ? order : unbounded).push_back(int(entries.size()) - 1);
+        });
+        if (!order.empty()) Build(0, int(order.size()));
+    }
+
+    // Boxes again for what moved, then every node's box from its children.
+    void Refit() {
+        bool moved = false;
+        for (Entry& e : entries)
+            if (e.poseStamp != e.collider->transform()->worldStamp() ||
+                e.shapeStamp != e.collider->shapeStamp()) {
+                glm::vec3 lo = e.lo, hi = e.hi;
+                if (!Bounds(e)) {
+                    // It lost its box: rebuild, so it joins the always-tested ones.
+                    registryVersion = ~uint64_t(0);
+                    return;
+                }
+                moved = moved || lo != e.lo || hi != e.hi;
+            }
+        if (!moved) return;
+        for (size_t i = nodes.size(); i-- > 0;) {
+            Node& n = nodes[i];
+            if (n.left < 0) {
+                n.lo = glm::vec3(Physics::Infinity);
+                n.hi = glm::vec3(-Physics::Infinity);
+                for (int k = n.first; k < n.first + n.count; ++k) {
+                    n.lo = glm::min(n.lo, entries[size_t(order[size_t(k)])].lo);
+                    n.hi = glm::max(n.hi, entries[size_t(order[size_t(k)])].hi);
+                }
+            } else {
+                // Children come after their parent in the array.
+                n.lo = glm::min(nodes[size_t(n.left)].lo, nodes[size_t(n.right)].lo);
+                n.hi = glm::max(nodes[size_t(n.left)].hi, nodes[size_t(n.right)].hi);
+            }
+        }
+    }
+
+    void Refresh(World& w) {
+        uint64_t version = w.EnabledVersion<Collider>();
+        uint64_t now = Transform::worldEpoch();
+        if (version != registryVersion) {
+            Rebuild(w);
+            registryVersion = version;
+        } else if (now != epoch) {
+            Refit();
+            if (registryVersion != version) {
+                Rebuild(w);
+                registryVersion = version;
+            }
+        }
+        epoch = Transform::worldEpoch();
+    }
+
+    template <class F>
+    void Query(const Ray& ray, float maxDistance, F&& f) const {
+        for (int e : unbounded) f(entries[size_t(e)].collider);
+        if (nodes.empty()) return;
+        glm::vec3 inv(ray.direction.x != 0 ? 1.0f / ray.direction.x : 0.0f,
+                      ray.direction.y != 0 ? 1.0f / ray.direction.y : 0.0f,
+                      ray.direction.z != 0 ? 1.0f / ray.direction.z : 0.0f);
+        int stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& n = nodes[size_t(stack[--top])];
+            if (!RayMeetsBox(ray, inv, n.lo, n.hi, maxDistance)) continue;
+            if (n.left < 0) {
+                for (int k = n.first; k < n.first + n.count; ++k)
+                    f(entries[size_t(order[size_t(k)])].collider);
+            } else {
+                stack[top++] = n.right;
+                stack[top++] = n.left;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+bool BoxCollider::WorldBounds(glm::vec3& lo, glm::vec3& hi) const {
+    glm::mat4 m = transform()->localToWorldMatrix();
+    glm::vec3 c = glm::vec3(m * glm::vec4(center(), 1.0f));
+    glm::vec3 half = size_ * 0.5f;
+    glm::vec3 ext(0.0f);
+    for (int axis = 0; axis < 3; ++axis) ext += glm::abs(glm::vec3(m[axis])) * std::abs(half[axis]);
+    lo = c - ext;
+    hi = c + ext;
+    return std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z);
+}
+
+bool SphereCollider::WorldBounds(glm::vec3& lo, glm::vec3& hi) const {
+    glm::vec3 c = transform()->TransformPoint(center());
+    glm::vec3 s = glm::abs(transform()->lossyScale());
+    float r = std::abs(radius_) * std::max({s.x, s.y, s.z});
+    lo = c - glm::vec3(r);
+    hi = c + glm::vec3(r);
+    return std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
     std::vector<RaycastHit> hits;
-    if (!World::CurrentOrNull()) return hits;
-    for (Collider* c : GameObject::FindObjectsOfType<Collider>()) {
-        if (!c->isActiveAndEnabled()) continue;
+    World* w = World::CurrentOrNull();
+    if (!w) return hits;
+    BroadPhase& bp = w->Extension<BroadPhase>();
+    bp.Refresh(*w);
+    std::vector<Collider*> tested;
+    bp.Query(ray, maxDistance, [&](Collider* c) {
         RaycastHit h;
-        if (c->Raycast(ray, maxDistance, h)) hits.push_back(std::move(h));
-    }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
+        if (c->Raycast(ray, maxDistance, h)) {
+            hits.push_back(std::move(h));
+            tested.push_back(c);
+        }
     });
-    return hits;
+    // Nearest first; equal distances in scene order.
+    std::vector<size_t> idx(hits.size());
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+    std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
+        if (hits[a].distance != hits[b].distance) return hits[a].distance < hits[b].distance;
+        return w->HierarchyBefore(tested[a], tested[b]);
+    });
+    std::vector<RaycastHit> out;
+    out.reserve(hits.size());
+    for (size_t i : idx) out.push_back(std::move(hits[i]));
+    return out;
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {

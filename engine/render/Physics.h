@@ -41,9 +41,22 @@ public:
     // The nearest entry point of the ray within maxDistance, if any.
     virtual bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
     glm::vec3 center() const { return center_; }
-    void SetCenter(glm::vec3 c) { center_ = c; }
+    void SetCenter(glm::vec3 c) {
+        center_ = c;
+        ++shapeStamp_;
+    }
+    // A world-space box holding every point Raycast can hit; false when the collider has
+    // none (it is then tested by every ray).
+    virtual bool WorldBounds(glm::vec3& lo, glm::vec3& hi) const {
+        (void)lo;
+        (void)hi;
+        return false;
+    }
+    // Rises whenever the shape changes (centre, size, radius).
+    uint64_t shapeStamp() const { return shapeStamp_; }
 
 protected:
+    uint64_t shapeStamp_ = 0;
     void FillHit(RaycastHit& hit, glm::vec3 point, glm::vec3 normal, float distance) const;
     glm::vec3 center_{0.0f};
 };
@@ -53,8 +66,12 @@ class BoxCollider : public Collider {
 public:
     static constexpr const char* kTypeName = "BoxCollider";
     glm::vec3 size() const { return size_; }
-    void SetSize(glm::vec3 s) { size_ = s; }
+    void SetSize(glm::vec3 s) {
+        size_ = s;
+        ++shapeStamp_;
+    }
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+    bool WorldBounds(glm::vec3& lo, glm::vec3& hi) const override;
 
     template <class V>
     void Fields(V& v) {
@@ -72,8 +89,12 @@ class SphereCollider : public Collider {
 public:
     static constexpr const char* kTypeName = "SphereCollider";
     float radius() const { return radius_; }
-    void SetRadius(float r) { radius_ = r; }
+    void SetRadius(float r) {
+        radius_ = r;
+        ++shapeStamp_;
+    }
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+    bool WorldBounds(glm::vec3& lo, glm::vec3& hi) const override;
 
     template <class V>
     void Fields(V& v) {
@@ -89,7 +110,8 @@ class Physics {
 public:
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     // Every collider the ray passes into, nearest first (equal distances keep scene order).
-    // No length limit unless one is given.
+    // No length limit unless one is given. A bounding-volume hierarchy over the enabled
+    // colliders picks the ones worth testing; it is refitted for what moved.
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity);
     // The nearest hit only.
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "engine/Log.h"
 
@@ -84,11 +85,12 @@ bool DecodeInto(Reader* reader, Decoded* d) {
         return false;
     }
     png_set_read_fn(png, reader, ReadBytes);
+    // libpng itself refuses a header past the side bound before it allocates a row.
+    png_set_user_limits(png, Png::kMaxSide, Png::kMaxSide);
     png_read_info(png, info);
     d->width = png_get_image_width(png, info);
     d->height = png_get_image_height(png, info);
-    if (d->width == 0 || d->height == 0 || d->width > 16384 || d->height > 16384)
-        png_error(png, "size");
+    if (!Png::SizeFits(d->width, d->height)) png_error(png, "size");
     int type = png_get_color_type(png, info);
     if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
     if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -115,6 +117,20 @@ std::shared_ptr<Texture> Png::Decode(const std::vector<uint8_t>& bytes, std::str
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         Debug::LogWarning("Not a PNG image: " + name);
         return nullptr;
+    }
+    // The header's size is checked before libpng sees the image, so a few bytes that claim
+    // a huge picture cost nothing.
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        auto be = [&bytes](size_t at) {
+            return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
+                   (uint32_t(bytes[at + 2]) << 8) | uint32_t(bytes[at + 3]);
+        };
+        const uint32_t w = be(16), h = be(20);
+        if (!SizeFits(w, h)) {
+            Debug::LogWarning("PNG image too large: " + name + " (" + std::to_string(w) + "x" +
+                              std::to_string(h) + ")");
+            return nullptr;
+        }
     }
     Reader reader{&bytes};
     Decoded d;
@@ -158,6 +174,12 @@ bool Png::Write(const std::string& path, const Texture& t) {
 }
 
 std::shared_ptr<Texture> Png::Read(const std::string& path, std::string name) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    if (std::filesystem::file_size(path, ec) > kMaxFileBytes || ec) {
+        Debug::LogWarning("PNG file too large: " + path);
+        return nullptr;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) return nullptr;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "engine/serial/Serial.h"
 
 namespace rig {
 namespace {
@@ -38,8 +39,13 @@ std::pair<int, int> PngSize(const std::string& file) {
     unsigned char h[24] = {};
     if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return {0, 0};
     if (h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
-    auto be = [&](int o) { return (h[o] << 24) | (h[o + 1] << 16) | (h[o + 2] << 8) | h[o + 3]; };
-    return {be(16), be(20)};
+    auto be = [&](int o) {
+        return (uint32_t(h[o]) << 24) | (uint32_t(h[o + 1]) << 16) | (uint32_t(h[o + 2]) << 8) |
+               uint32_t(h[o + 3]);
+    };
+    // A PNG side is at most 2^31 - 1; larger is not a PNG.
+    if (be(16) > 0x7FFFFFFFu || be(20) > 0x7FFFFFFFu) return {0, 0};
+    return {int(be(16)), int(be(20))};
 }
 
 std::string LastSegment(const std::string& path) {
@@ -62,14 +68,15 @@ GameObject* LoadTemplate(const std::string& path) {
     }
     auto text = Resources::LoadText(path);
     if (!text) return nullptr;
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        Debug::LogError("Template '" + path + "' is not valid JSON");
+    std::string error;
+    std::optional<Json> doc = serial::ParseJson(*text, &error);
+    if (!doc) {
+        Debug::LogError("Template '" + path + "' is not valid JSON: " + error);
         return nullptr;
     }
     c.loading.insert(path);
     LoadReport report;
-    GameObject* go = Templates::FromJson(doc, path, &report);
+    GameObject* go = Templates::FromJson(*doc, path, &report);
     c.loading.erase(path);
     for (auto& e : report.errors) Debug::LogError(e);
     if (go) c.templates[path] = Ref<GameObject>(go);
@@ -139,7 +146,15 @@ GameObject* Templates::BuildTree(const Json& obj, Transform* parent, bool asAsse
         ctx.Error("object", "expected an object");
         return nullptr;
     }
-    std::string name = obj.value("name", std::string("GameObject"));
+    if (ctx.depth >= LoadContext::kMaxDepth) {
+        ctx.Error("children", "objects nest deeper than " + std::to_string(LoadContext::kMaxDepth) +
+                                  " levels; the deeper ones are left out");
+        return nullptr;
+    }
+    // A name of the wrong kind is reported by the field reader below.
+    auto named = obj.find("name");
+    std::string name =
+        named != obj.end() && named->is_string() ? named->get<std::string>() : "GameObject";
     std::string where = name;
     const RectTransformKind& rect = C().rect;
     bool isRect = obj.contains("rect") ||
@@ -177,7 +192,17 @@ GameObject* Templates::BuildTree(const Json& obj, Transform* parent, bool asAsse
         if (!comps->is_array()) ctx.Error(where, "components: expected a list");
         for (size_t i = 0; comps->is_array() && i < comps->size(); ++i) {
             const Json& cj = (*comps)[i];
-            std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+            const std::string at = where + ".components[" + std::to_string(i) + "]";
+            if (!cj.is_object()) {
+                ctx.Error(at, "expected an object");
+                continue;
+            }
+            auto typed = cj.find("type");
+            if (typed == cj.end() || !typed->is_string()) {
+                ctx.Error(at + ".type", "expected a component type name");
+                continue;
+            }
+            const std::string& type = typed->get_ref<const std::string&>();
             const ComponentTypes::Entry* e = ComponentTypes::Find(type);
             if (!e) {
                 ctx.Error(where, "no component type '" + type + "'");
@@ -192,8 +217,10 @@ GameObject* Templates::BuildTree(const Json& obj, Transform* parent, bool asAsse
     }
     if (auto kids = obj.find("children"); kids != obj.end()) {
         if (!kids->is_array()) ctx.Error(where, "children: expected a list");
+        ++ctx.depth;
         for (size_t i = 0; kids->is_array() && i < kids->size(); ++i)
             BuildTree((*kids)[i], go->transform(), asAsset, ctx);
+        --ctx.depth;
     }
     top.CheckUnknown({"rect", "transform", "components", "children"});
     // Active flags last, so that nothing wakes half-read.
@@ -220,8 +247,10 @@ bool Templates::BuildScene(const Json& doc, const std::string& asset, LoadReport
         ctx.Error("scene", "expected {\"objects\": [...]}");
         return false;
     }
-    for (auto& [key, value] : doc.items())
+    for (auto& [key, value] : doc.items()) {
+        if (key == "name" && !value.is_string()) ctx.Error("scene.name", "expected a string");
         if (key != "objects" && key != "name") ctx.Error("scene", "no field '" + key + "'");
+    }
     World& w = World::Current();
     w.BeginBatch();
     for (const Json& o : *objs) BuildTree(o, nullptr, false, ctx);
@@ -236,13 +265,14 @@ void Templates::InstallSceneLoader() {
         if (!Resources::FindFile(path, {".json"})) return false;
         auto text = Resources::LoadText(path);
         if (!text) return false;
-        Json doc = Json::parse(*text, nullptr, false);
-        if (doc.is_discarded()) {
-            Debug::LogError("Scene '" + path + "' is not valid JSON");
+        std::string error;
+        std::optional<Json> doc = serial::ParseJson(*text, &error);
+        if (!doc) {
+            Debug::LogError("Scene '" + path + "' is not valid JSON: " + error);
             return false;
         }
         LoadReport report;
-        bool ok = BuildScene(doc, path, &report);
+        bool ok = BuildScene(*doc, path, &report);
         for (auto& e : report.errors) Debug::LogError(e);
         return ok;
     });

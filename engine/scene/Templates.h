@@ -55,6 +55,10 @@ struct LoadContext {
     bool scene = false;
     LoadReport* report = nullptr;
     std::vector<std::function<void()>> pending;
+    // How deep the object being read sits below its root; objects deeper than kMaxDepth
+    // are reported and left out, so the loader's recursion stays shallow.
+    static constexpr int kMaxDepth = 100;
+    int depth = 0;
     void Error(const std::string& where, const std::string& what) {
         if (report) report->Add(asset + ": " + where + ": " + what);
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -21,6 +22,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Paint.h"
+#include "engine/render/Png.h"
 #include "engine/render/Renderers.h"
 
 namespace rig {
@@ -31,6 +33,7 @@ struct GlRenderer::GpuMesh {
     GLsizei count = 0;
     float minY = -0.5f, maxY = 0.5f;
     glm::vec3 extent{1.0f};  // bounding box size
+    glm::vec3 lo{-0.5f}, hi{0.5f};
 };
 
 struct GlRenderer::GpuTexture {
@@ -46,6 +49,53 @@ struct GlRenderer::RenderTarget {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
     uint64_t lastUsed = 0;
+    uint64_t shown = 0;     // the last frame that drew the texture
+    uint64_t drawn = 0;     // digest of the last picture drawn into it
+    uint64_t readBack = 0;  // digest of the picture its pixels hold
+    bool hasReadBack = false;
+};
+
+// A material's drawing state, worked out once per frame.
+struct GlRenderer::MaterialState {
+    const Material* material = nullptr;
+    int queue = 2000;
+    bool blend = false;
+    GLenum src = GL_ONE, dst = GL_ZERO;
+    bool zWrite = true;
+    int key = 0;  // equal drawing state, equal key
+};
+
+// One draw: a batch of instances of one mesh in one material, or a single object (with an
+// outline, a paint layer or several material slots).
+struct GlRenderer::DrawCall {
+    GpuMesh* mesh = nullptr;
+    const MaterialState* material = nullptr;
+    const DrawItem* item = nullptr;  // single objects only
+    size_t first = 0, count = 0;     // instances
+    float distance = 0.0f;           // nearest instance (opaque) or the object (transparent)
+    bool transparent = false;
+};
+
+struct GlRenderer::ScenePass {
+    Camera* camera = nullptr;
+    glm::mat4 viewProj{1.0f};
+    glm::vec3 eye{0.0f};
+    glm::vec4 planes[6];
+    float worldPerPixel = 0.0f;
+    uint64_t lights = 0;  // digest
+    std::unordered_map<const Material*, MaterialState> materials;
+    std::vector<DrawCall> draws;
+    struct Instance {
+        glm::mat4 model;
+        glm::mat3 normal;
+    };
+    std::vector<Instance> instances;
+    struct SpriteDraw {
+        SpriteRenderer* sprite;
+        std::shared_ptr<Texture> texture;
+        size_t instance;
+    };
+    std::vector<SpriteDraw> sprites;
 };
 
 struct GlRenderer::TextEntry {
@@ -60,17 +110,17 @@ const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMat;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out float vLocalY;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 world = aModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = aNormalMat * aNormal;
     vUv = aUv;
     vLocalY = aPos.y;
     gl_Position = uViewProj * world;
@@ -278,6 +328,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &quadVbo_);
     glDeleteProgram(meshProgram_);
     glDeleteProgram(quadProgram_);
+    glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool GlRenderer::Init(std::string* error) {
@@ -298,6 +349,24 @@ bool GlRenderer::Init(std::string* error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
+    mu_.viewProj = U(meshProgram_, "uViewProj");
+    mu_.eye = U(meshProgram_, "uEye");
+    mu_.lightCount = U(meshProgram_, "uLightCount");
+    mu_.lightType = U(meshProgram_, "uLightType");
+    mu_.lightVec = U(meshProgram_, "uLightVec");
+    mu_.lightColor = U(meshProgram_, "uLightColor");
+    mu_.lightRange = U(meshProgram_, "uLightRange");
+    mu_.tex = U(meshProgram_, "uTex");
+    mu_.paint = U(meshProgram_, "uPaint");
+    mu_.color = U(meshProgram_, "uColor");
+    mu_.gradient = U(meshProgram_, "uGradient");
+    mu_.gradBottom = U(meshProgram_, "uGradBottom");
+    mu_.gradTop = U(meshProgram_, "uGradTop");
+    mu_.rangeY = U(meshProgram_, "uRangeY");
+    mu_.hasTex = U(meshProgram_, "uHasTex");
+    mu_.hasPaint = U(meshProgram_, "uHasPaint");
+    mu_.unlit = U(meshProgram_, "uUnlit");
+    glGenBuffers(1, &instanceVbo_);
     quadScreen_ = U(quadProgram_, "uScreen");
     quadTex_ = U(quadProgram_, "uTex");
     quadAlphaOnly_ = U(quadProgram_, "uAlphaOnly");
@@ -346,6 +415,11 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    // Per instance: the model matrix (4 columns) and the normal matrix (3 columns).
+    for (GLuint a = 3; a < 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     g.count = GLsizei(mesh->indices.size());
     if (!mesh->vertices.empty()) {
@@ -357,6 +431,8 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh
         g.minY = lo.y;
         g.maxY = hi.y;
         g.extent = hi - lo;
+        g.lo = lo;
+        g.hi = hi;
     }
     return g;
 }
@@ -367,6 +443,7 @@ unsigned GlRenderer::TextureFor(const std::shared_ptr<Texture>& tex) {
     if (auto it = targets_.find(tex.get());
         it != targets_.end() && it->second->source.lock() == tex) {
         it->second->lastUsed = frame_;
+        it->second->shown = frame_;
         return it->second->color;
     }
     auto& slot = textures_[tex.get()];
@@ -431,17 +508,48 @@ GlRenderer::RenderTarget& GlRenderer::TargetFor(const std::shared_ptr<Texture>& 
     return *slot;
 }
 
-void GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height) {
+namespace {
+
+uint64_t Mix(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+template <class T>
+uint64_t Mix(uint64_t h, const T& v) {
+    return Mix(h, &v, sizeof v);
+}
+constexpr uint64_t kDigestStart = 1469598103934665603ull;
+
+// Whether a mesh's bounds, placed by model, lie wholly outside one of the view's planes.
+bool Outside(const glm::vec4 (&planes)[6], const glm::mat4& model, glm::vec3 lo, glm::vec3 hi) {
+    glm::vec3 c = glm::vec3(model * glm::vec4((lo + hi) * 0.5f, 1.0f));
+    glm::vec3 half = (hi - lo) * 0.5f;
+    glm::vec3 e = glm::abs(glm::vec3(model[0])) * half.x + glm::abs(glm::vec3(model[1])) * half.y +
+                  glm::abs(glm::vec3(model[2])) * half.z;
+    for (const glm::vec4& p : planes) {
+        glm::vec3 n(p);
+        if (glm::dot(n, c) + p.w + glm::dot(glm::abs(n), e) < 0.0f) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void GlRenderer::BeginScenePass(const ScenePass& pass, int width, int height) {
     glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(meshProgram_);
-    glm::mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
-    glm::vec3 eye = cam.transform()->position();
-    glUniformMatrix4fv(U(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(U(meshProgram_, "uEye"), 1, glm::value_ptr(eye));
+    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
+    glUniform3fv(mu_.eye, 1, glm::value_ptr(pass.eye));
+    glUniform1i(mu_.tex, 0);
+    glUniform1i(mu_.paint, 1);
+}
+
+uint64_t GlRenderer::UploadLights(const SceneSnapshot& scene) {
     int n = 0;
     int types[8];
     glm::vec3 vecs[8], colors[8];
@@ -456,135 +564,329 @@ void GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, i
         ranges[n] = l->range();
         ++n;
     }
-    glUniform1i(U(meshProgram_, "uLightCount"), n);
+    glUniform1i(mu_.lightCount, n);
+    uint64_t h = Mix(kDigestStart, n);
     if (n > 0) {
-        glUniform1iv(U(meshProgram_, "uLightType"), n, types);
-        glUniform3fv(U(meshProgram_, "uLightVec"), n, glm::value_ptr(vecs[0]));
-        glUniform3fv(U(meshProgram_, "uLightColor"), n, glm::value_ptr(colors[0]));
-        glUniform1fv(U(meshProgram_, "uLightRange"), n, ranges);
+        glUniform1iv(mu_.lightType, n, types);
+        glUniform3fv(mu_.lightVec, n, glm::value_ptr(vecs[0]));
+        glUniform3fv(mu_.lightColor, n, glm::value_ptr(colors[0]));
+        glUniform1fv(mu_.lightRange, n, ranges);
+        h = Mix(h, types, sizeof(int) * size_t(n));
+        h = Mix(h, vecs, sizeof(glm::vec3) * size_t(n));
+        h = Mix(h, colors, sizeof(glm::vec3) * size_t(n));
+        h = Mix(h, ranges, sizeof(float) * size_t(n));
     }
-    glUniform1i(U(meshProgram_, "uTex"), 0);
-    glUniform1i(U(meshProgram_, "uPaint"), 1);
-    const GLint uModel = U(meshProgram_, "uModel"), uNormal = U(meshProgram_, "uNormalMat"),
-                uColor = U(meshProgram_, "uColor"), uGradient = U(meshProgram_, "uGradient"),
-                uHasTex = U(meshProgram_, "uHasTex"), uHasPaint = U(meshProgram_, "uHasPaint"),
-                uUnlit = U(meshProgram_, "uUnlit"), uRange = U(meshProgram_, "uRangeY");
+    return h;
+}
 
-    struct Pass {
-        const DrawItem* item;
-        const Material* material;
-        int queue;
-        float distance;
+void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
+    // Drawing state per material, equal states sharing a key.
+    std::map<std::vector<float>, int> keys;
+    auto stateOf = [&](const Material* m) -> const MaterialState& {
+        auto [it, fresh] = pass.materials.try_emplace(m);
+        MaterialState& st = it->second;
+        if (!fresh) return st;
+        st.material = m;
+        st.queue = m->renderQueue();
+        bool transparent = m->renderingMode() == RenderingMode::Transparent;
+        st.blend =
+            transparent || m->dstBlend() != BlendFactor::Zero || m->srcBlend() != BlendFactor::One;
+        st.src = ToGl(m->srcBlend());
+        st.dst = ToGl(m->dstBlend());
+        st.zWrite = m->zWrite();
+        Color c = m->color();
+        std::vector<float> key = {c.r,
+                                  c.g,
+                                  c.b,
+                                  c.a,
+                                  float(st.queue),
+                                  float(st.blend),
+                                  float(st.src),
+                                  float(st.dst),
+                                  float(st.zWrite)};
+        if (const auto& g = m->gradient())
+            key.insert(key.end(), {1, g->bottom.r, g->bottom.g, g->bottom.b, g->bottom.a, g->top.r,
+                                   g->top.g, g->top.b, g->top.a});
+        auto tex = reinterpret_cast<uintptr_t>(m->mainTexture().get());
+        key.push_back(float(tex & 0xffffff));
+        key.push_back(float((tex >> 24) & 0xffffff));
+        key.push_back(float(tex >> 48));
+        st.key = keys.try_emplace(std::move(key), int(keys.size())).first->second;
+        return st;
     };
-    std::vector<Pass> passes;
-    for (const DrawItem& item : scene.meshes) {
-        glm::vec3 pos = glm::vec3(item.localToWorld[3]);
-        float d = glm::length(pos - eye);
-        for (const auto& m : item.renderer->sharedMaterials())
-            if (m) passes.push_back({&item, m.get(), m->renderQueue(), d});
-    }
-    std::stable_sort(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) {
-        bool ta = a.queue >= 2500, tb = b.queue >= 2500;
-        if (ta != tb) return !ta;
-        if (ta) return a.distance > b.distance;  // transparent: back to front
-        return a.queue < b.queue;
-    });
+    auto addInstance = [&](const glm::mat4& model) {
+        pass.instances.push_back({model, glm::transpose(glm::inverse(glm::mat3(model)))});
+        return pass.instances.size() - 1;
+    };
 
-    float worldPerPixel =
-        cam.orthographic()
-            ? 2.0f * cam.orthographicSize() / float(height)
-            : 2.0f * std::tan(glm::radians(cam.fieldOfView()) * 0.5f) / float(height);
-    const DrawItem* outlinedLast = nullptr;
-    for (const Pass& p : passes) {
-        const DrawItem& item = *p.item;
+    // Batches: opaque objects with one material, no paint layer and no outline.
+    struct Batch {
+        GpuMesh* mesh;
+        const MaterialState* material;
+        std::vector<std::pair<float, const DrawItem*>> members;
+    };
+    std::vector<Batch> batches;
+    std::map<std::pair<const GpuMesh*, int>, size_t> batchOf;
+    for (const DrawItem& item : scene.meshes) {
         GpuMesh& gm = MeshFor(item.renderer->mesh());
-        glBindVertexArray(gm.vao);
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.localToWorld));
-        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(item.localToWorld)));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform2f(uRange, gm.minY, gm.maxY);
-        if (item.outlined && outlinedLast != &item) {
-            // The highlight: the mesh grown by the outline width on every side, in flat
-            // colour, behind the object.
-            outlinedLast = &item;
+        if (!item.outlined && Outside(pass.planes, item.localToWorld, gm.lo, gm.hi)) continue;
+        float d = glm::length(glm::vec3(item.localToWorld[3]) - pass.eye);
+        int slots = 0;
+        for (const auto& m : item.renderer->sharedMaterials()) slots += m ? 1 : 0;
+        if (slots == 0) continue;
+        const MaterialState* first = nullptr;
+        for (const auto& m : item.renderer->sharedMaterials())
+            if (m) {
+                first = &stateOf(m.get());
+                break;
+            }
+        if (slots == 1 && !item.outlined && !item.paint && first->queue < 2500) {
+            auto [it, fresh] = batchOf.try_emplace({&gm, first->key}, batches.size());
+            if (fresh) batches.push_back({&gm, first, {}});
+            batches[it->second].members.emplace_back(d, &item);
+            continue;
+        }
+        // A single object: every slot in order, the outline before the first.
+        size_t instance = addInstance(item.localToWorld);
+        for (const auto& m : item.renderer->sharedMaterials()) {
+            if (!m) continue;
+            const MaterialState& st = stateOf(m.get());
+            DrawCall dc;
+            dc.mesh = &gm;
+            dc.material = &st;
+            dc.item = &item;
+            dc.first = instance;
+            dc.count = 1;
+            dc.distance = d;
+            dc.transparent = st.queue >= 2500;
+            pass.draws.push_back(dc);
+        }
+        if (item.outlined) {
+            // The highlight: the mesh grown by the outline width on every side.
             float grow =
-                item.outlineWidth * worldPerPixel * (cam.orthographic() ? 1.0f : p.distance);
+                item.outlineWidth * pass.worldPerPixel * (pass.camera->orthographic() ? 1.0f : d);
             glm::vec3 factor(1.0f);
             for (int axis = 0; axis < 3; ++axis) {
                 float size = glm::length(glm::vec3(item.localToWorld[axis])) * gm.extent[axis];
                 factor[axis] = size > 1e-6f ? 1.0f + 2.0f * grow / size : 1.0f;
             }
             glm::mat4 grown = item.localToWorld * glm::scale(glm::mat4(1.0f), factor);
-            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(grown));
-            glDepthMask(GL_FALSE);
-            glDisable(GL_BLEND);
-            glUniform4fv(uColor, 1, glm::value_ptr(item.outlineColor));
-            glUniform1i(uGradient, 0);
-            glUniform1i(uHasTex, 0);
-            glUniform1i(uHasPaint, 0);
-            glUniform1i(uUnlit, 1);
-            glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
-            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.localToWorld));
+            pass.instances.push_back({grown, pass.instances[instance].normal});
         }
-        const Material& m = *p.material;
-        glUniform1i(uUnlit, 0);
-        SetColor(uColor, m.color());
-        glUniform1i(uGradient, m.gradient() ? 1 : 0);
-        if (m.gradient()) {
-            SetColor(U(meshProgram_, "uGradBottom"), m.gradient()->bottom);
-            SetColor(U(meshProgram_, "uGradTop"), m.gradient()->top);
-        }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture()));
-        glUniform1i(uHasTex, m.mainTexture() ? 1 : 0);
-        glActiveTexture(GL_TEXTURE1);
-        if (item.paint) {
-            glBindTexture(GL_TEXTURE_2D, TextureFor(item.paint->texture()));
-            glUniform1i(uHasPaint, 1);
-        } else {
-            glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-            glUniform1i(uHasPaint, 0);
-        }
-        glActiveTexture(GL_TEXTURE0);
-        bool transparent = m.renderingMode() == RenderingMode::Transparent;
-        if (transparent || m.dstBlend() != BlendFactor::Zero || m.srcBlend() != BlendFactor::One) {
-            glEnable(GL_BLEND);
-            glBlendFunc(ToGl(m.srcBlend()), ToGl(m.dstBlend()));
-        } else {
-            glDisable(GL_BLEND);
-        }
-        glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
-        glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
     }
+    for (Batch& b : batches) {
+        // Front to back inside the batch too, so near objects hide what is behind them.
+        std::stable_sort(b.members.begin(), b.members.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        DrawCall dc;
+        dc.mesh = b.mesh;
+        dc.material = b.material;
+        dc.first = pass.instances.size();
+        dc.count = b.members.size();
+        dc.distance = b.members.front().first;
+        for (auto& [d, item] : b.members) addInstance(item->localToWorld);
+        pass.draws.push_back(dc);
+    }
+}
 
-    // Sprites: unlit quads, drawn after the opaque meshes with alpha blending.
-    if (!scene.sprites.empty()) {
-        GpuMesh& gm = MeshFor(spriteQuad_);
-        glBindVertexArray(gm.vao);
+void GlRenderer::CollectSprites(ScenePass& pass, const SceneSnapshot& scene) {
+    for (SpriteRenderer* s : scene.sprites) {
+        auto tex = SpriteTexture(s->sprite());
+        float w = float(tex ? tex->width() : 100) / s->pixelsPerUnit();
+        float h = float(tex ? tex->height() : 100) / s->pixelsPerUnit();
+        glm::mat4 model =
+            s->transform()->localToWorldMatrix() * glm::scale(glm::mat4(1), {w, h, 1});
+        pass.instances.push_back({model, glm::transpose(glm::inverse(glm::mat3(model)))});
+        pass.sprites.push_back({s, tex, pass.instances.size() - 1});
+    }
+}
+
+void GlRenderer::SortDraws(ScenePass& pass) {
+    // Opaque by queue, then front to back; transparent after them, back to front.
+    std::stable_sort(pass.draws.begin(), pass.draws.end(),
+                     [](const DrawCall& a, const DrawCall& b) {
+                         if (a.transparent != b.transparent) return !a.transparent;
+                         if (a.transparent) return a.distance > b.distance;
+                         if (a.material->queue != b.material->queue)
+                             return a.material->queue < b.material->queue;
+                         return a.distance < b.distance;
+                     });
+}
+
+void GlRenderer::UploadInstances(const ScenePass& pass) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pass.instances.size() * sizeof(ScenePass::Instance)),
+                 pass.instances.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::BindInstances(const GpuMesh& mesh, size_t first) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = sizeof(ScenePass::Instance);
+    const size_t base = first * sizeof(ScenePass::Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(
+            7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + sizeof(glm::mat4) + c * sizeof(glm::vec3)));
+}
+
+void GlRenderer::DrawOutline(const ScenePass& pass, const DrawCall& d) {
+    (void)pass;
+    // Flat colour behind the object, not writing depth; its instance follows the object's.
+    BindInstances(*d.mesh, d.first + 1);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUniform4fv(mu_.color, 1, glm::value_ptr(d.item->outlineColor));
+    glUniform1i(mu_.gradient, 0);
+    glUniform1i(mu_.hasTex, 0);
+    glUniform1i(mu_.hasPaint, 0);
+    glUniform1i(mu_.unlit, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr, 1);
+}
+
+void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint) {
+    const Material& m = *st.material;
+    glUniform1i(mu_.unlit, 0);
+    SetColor(mu_.color, m.color());
+    glUniform1i(mu_.gradient, m.gradient() ? 1 : 0);
+    if (m.gradient()) {
+        SetColor(mu_.gradBottom, m.gradient()->bottom);
+        SetColor(mu_.gradTop, m.gradient()->top);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture()));
+    glUniform1i(mu_.hasTex, m.mainTexture() ? 1 : 0);
+    glActiveTexture(GL_TEXTURE1);
+    if (paint) {
+        glBindTexture(GL_TEXTURE_2D, TextureFor(paint->texture()));
+        glUniform1i(mu_.hasPaint, 1);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+        glUniform1i(mu_.hasPaint, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (st.blend) {
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glUniform1i(uUnlit, 1);
-        glUniform1i(uGradient, 0);
-        glUniform1i(uHasPaint, 0);
-        for (SpriteRenderer* s : scene.sprites) {
-            auto tex = SpriteTexture(s->sprite());
-            float w = float(tex ? tex->width() : 100) / s->pixelsPerUnit();
-            float h = float(tex ? tex->height() : 100) / s->pixelsPerUnit();
-            glm::mat4 model =
-                s->transform()->localToWorldMatrix() * glm::scale(glm::mat4(1), {w, h, 1});
-            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
-            glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-            glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
-            SetColor(uColor, s->color());
-            glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
-            glUniform1i(uHasTex, 1);
-            glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+        glBlendFunc(st.src, st.dst);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glDepthMask(st.zWrite ? GL_TRUE : GL_FALSE);
+}
+
+void GlRenderer::DrawCalls(const ScenePass& pass) {
+    const DrawItem* outlinedLast = nullptr;
+    for (const DrawCall& d : pass.draws) {
+        glUniform2f(mu_.rangeY, d.mesh->minY, d.mesh->maxY);
+        if (d.item && d.item->outlined && outlinedLast != d.item) {
+            outlinedLast = d.item;
+            DrawOutline(pass, d);
+        }
+        ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr);
+        BindInstances(*d.mesh, d.first);
+        glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(d.count));
+    }
+}
+
+void GlRenderer::DrawSprites(const ScenePass& pass) {
+    // Unlit quads after the meshes, blended, in scene order.
+    if (pass.sprites.empty()) return;
+    GpuMesh& gm = MeshFor(spriteQuad_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUniform1i(mu_.unlit, 1);
+    glUniform1i(mu_.gradient, 0);
+    glUniform1i(mu_.hasPaint, 0);
+    glUniform1i(mu_.hasTex, 1);
+    glUniform2f(mu_.rangeY, gm.minY, gm.maxY);
+    for (const auto& s : pass.sprites) {
+        SetColor(mu_.color, s.sprite->color());
+        glBindTexture(GL_TEXTURE_2D, TextureFor(s.texture));
+        BindInstances(gm, s.instance);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, 1);
+    }
+}
+
+uint64_t GlRenderer::Digest(const ScenePass& pass) const {
+    uint64_t h = Mix(kDigestStart, pass.viewProj);
+    h = Mix(h, pass.lights);
+    Color bg = pass.camera->backgroundColor();
+    h = Mix(h, bg);
+    h = Mix(h, pass.instances.data(), pass.instances.size() * sizeof(ScenePass::Instance));
+    auto texture = [&](const std::shared_ptr<Texture>& t) {
+        h = Mix(h, t.get());
+        if (t) h = Mix(h, t->version());
+    };
+    for (const DrawCall& d : pass.draws) {
+        h = Mix(h, d.mesh);
+        h = Mix(h, d.first);
+        h = Mix(h, d.count);
+        const Material& m = *d.material->material;
+        h = Mix(h, m.color());
+        if (m.gradient()) h = Mix(h, *m.gradient());
+        texture(m.mainTexture());
+        h = Mix(h, d.material->queue);
+        h = Mix(h, d.material->src);
+        h = Mix(h, d.material->dst);
+        if (d.item) {
+            h = Mix(h, d.item->outlineColor);
+            if (d.item->paint) texture(d.item->paint->texture());
         }
     }
+    for (const auto& s : pass.sprites) {
+        h = Mix(h, s.sprite->color());
+        texture(s.texture);
+    }
+    return h;
+}
+
+uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height) {
+    ScenePass pass;
+    pass.camera = &cam;
+    pass.viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    pass.eye = cam.transform()->position();
+    for (int i = 0; i < 3; ++i) {
+        glm::vec4 row(pass.viewProj[0][i], pass.viewProj[1][i], pass.viewProj[2][i],
+                      pass.viewProj[3][i]);
+        glm::vec4 w(pass.viewProj[0][3], pass.viewProj[1][3], pass.viewProj[2][3],
+                    pass.viewProj[3][3]);
+        pass.planes[2 * i] = w + row;
+        pass.planes[2 * i + 1] = w - row;
+    }
+    pass.worldPerPixel =
+        cam.orthographic()
+            ? 2.0f * cam.orthographicSize() / float(height)
+            : 2.0f * std::tan(glm::radians(cam.fieldOfView()) * 0.5f) / float(height);
+    BeginScenePass(pass, width, height);
+    pass.lights = UploadLights(scene);
+    CollectDraws(pass, scene);
+    CollectSprites(pass, scene);
+    SortDraws(pass);
+    UploadInstances(pass);
+    DrawCalls(pass);
+    DrawSprites(pass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    return Digest(pass);
+}
+
+void GlRenderer::ReadBack(RenderTarget& rt, Texture& target) {
+    if (int(target.pixels().size()) != rt.width * rt.height * 4) return;
+    std::vector<uint8_t> rows(target.pixels().size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, rt.width, rt.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    size_t stride = size_t(rt.width) * 4;
+    for (int y = 0; y < rt.height; ++y)
+        std::copy_n(rows.data() + size_t(rt.height - 1 - y) * stride, stride,
+                    target.pixels().data() + size_t(y) * stride);
+    rt.readBack = rt.drawn;
+    rt.hasReadBack = true;
 }
 
 void GlRenderer::RenderCamera(Camera& cam) {
@@ -597,17 +899,11 @@ void GlRenderer::RenderCamera(Camera& cam) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(bg.r, bg.g, bg.b, bg.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawScene(cam, scene, rt.width, rt.height);
-        // Keep the texture's pixels in step, for code that reads them.
-        if (int(target->pixels().size()) == rt.width * rt.height * 4) {
-            std::vector<uint8_t> rows(target->pixels().size());
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, rt.width, rt.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-            size_t stride = size_t(rt.width) * 4;
-            for (int y = 0; y < rt.height; ++y)
-                std::copy_n(rows.data() + size_t(rt.height - 1 - y) * stride, stride,
-                            target->pixels().data() + size_t(y) * stride);
-        }
+        rt.drawn = DrawScene(cam, scene, rt.width, rt.height);
+        // The texture's pixels follow what was drawn for code that reads them, copied only
+        // while the texture is on show (this frame or the last) and the picture changed.
+        bool shown = rt.shown + 1 >= frame_ && rt.shown > 0;
+        if (shown && (!rt.hasReadBack || rt.readBack != rt.drawn)) ReadBack(rt, *target);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -722,14 +1018,16 @@ std::shared_ptr<Texture> GlRenderer::SpriteTexture(const Sprite* sprite) {
         std::shared_ptr<Texture> tex;
         // "Sprites/Avatars/2" is assets/sprites/Avatars/2.png (or the path as written).
         std::string rel = sprite->path;
-        std::vector<std::string> tries = {Resources::Root() + "/" + rel + ".png",
-                                          Resources::Root() + "/" + rel};
+        // Pictures past the decoder's bound are not loaded (their header gave the size).
+        std::vector<std::optional<std::string>> tries;
         if (rel.rfind("Sprites/", 0) == 0)
-            tries.insert(tries.begin(), Resources::Root() + "/sprites/" + rel.substr(8) + ".png");
-        for (const std::string& file : tries) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(file, ec)) continue;
-            SDL_Surface* raw = IMG_Load(file.c_str());
+            tries.push_back(Resources::FindFile("sprites/" + rel.substr(8), {".png"}));
+        tries.push_back(Resources::FindFile(rel, {".png", ""}));
+        for (const std::optional<std::string>& file : tries) {
+            if (!file || (sprite->width > 0 &&
+                          !Png::SizeFits(uint64_t(sprite->width), uint64_t(sprite->height))))
+                continue;
+            SDL_Surface* raw = IMG_Load(file->c_str());
             if (!raw) continue;
             SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
             SDL_FreeSurface(raw);

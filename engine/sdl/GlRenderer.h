@@ -88,8 +88,32 @@ private:
     struct GpuTexture;
     struct RenderTarget;
     struct TextEntry;
+    struct MaterialState;
+    struct DrawCall;
+    struct ScenePass;
+    // The mesh program's uniforms, looked up once when it is built.
+    struct MeshUniforms {
+        int viewProj = -1, eye = -1, lightCount = -1, lightType = -1, lightVec = -1,
+            lightColor = -1, lightRange = -1, tex = -1, paint = -1, color = -1, gradient = -1,
+            gradBottom = -1, gradTop = -1, rangeY = -1, hasTex = -1, hasPaint = -1, unlit = -1;
+    };
 
-    void DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height);
+    // Draws the scene as the camera sees it into the bound framebuffer; returns a digest of
+    // what was drawn (render-texture cameras read back only when it changes).
+    uint64_t DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height);
+    void BeginScenePass(const ScenePass& pass, int width, int height);
+    uint64_t UploadLights(const SceneSnapshot& scene);
+    void CollectDraws(ScenePass& pass, const SceneSnapshot& scene);
+    void CollectSprites(ScenePass& pass, const SceneSnapshot& scene);
+    void SortDraws(ScenePass& pass);
+    void UploadInstances(const ScenePass& pass);
+    void BindInstances(const GpuMesh& mesh, size_t first);
+    void DrawOutline(const ScenePass& pass, const DrawCall& d);
+    void ApplyMaterial(const MaterialState& m, PaintableTexture* paint);
+    void DrawCalls(const ScenePass& pass);
+    void DrawSprites(const ScenePass& pass);
+    uint64_t Digest(const ScenePass& pass) const;
+    void ReadBack(RenderTarget& rt, Texture& target);
     GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<Texture>& tex);
     RenderTarget& TargetFor(const std::shared_ptr<Texture>& tex);
@@ -104,6 +128,8 @@ private:
     bool draw3D_ = true;
     OverlayFn overlay_;
     unsigned meshProgram_ = 0, quadProgram_ = 0;
+    MeshUniforms mu_;
+    unsigned instanceVbo_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0;
     int quadScreen_ = -1, quadTex_ = -1, quadAlphaOnly_ = -1;
     std::vector<float> batch_;  // overlay vertices waiting to be drawn

@@ -87,8 +87,8 @@ struct Painter {
             if (auto* g = go->GetComponent<Graphic>(); g && g->isActiveAndEnabled() && !hideOwn)
                 DrawGraphic(*g, *rt);
         }
-        for (Transform* child : go->transform()->Children())
-            if (child && child->alive()) Node(child->gameObject());
+        for (Transform* child : go->transform()->ChildrenView())
+            if (child->alive()) Node(child->gameObject());
     }
 
     void DrawGraphic(const Graphic& g, const RectTransform& rt) {
@@ -133,12 +133,15 @@ struct Painter {
 
 void UiDrawer::Draw(GlRenderer& renderer) {
     if (!World::CurrentOrNull()) return;
+    World& w = World::Current();
     std::vector<Canvas*> roots;
-    for (Canvas* c : GameObject::FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
-            roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
+    w.ForEachEnabled<Canvas>([&](Canvas* c) {
+        if (c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace) roots.push_back(c);
+    });
+    // By sorting order, equal orders in scene order.
+    std::sort(roots.begin(), roots.end(), [&w](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return w.HierarchyBefore(a, b);
     });
     Painter p{renderer};
     for (Canvas* c : roots) p.Node(c->gameObject());

@@ -236,9 +236,61 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
+namespace {
+
+// Appends the compact text of `value`, giving up once `out` is longer than `limit`. Every
+// level of nesting adds a character before it descends, so the walk is as shallow as the
+// excerpt is short, however deep the value.
+void AppendExcerpt(std::string& out, const Json& value, std::size_t limit) {
+    if (out.size() > limit) return;
+    switch (value.type()) {
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, member] : value.items()) {
+                if (out.size() > limit) return;
+                if (!first) out += ',';
+                first = false;
+                AppendQuoted(out, key);
+                out += ':';
+                AppendExcerpt(out, member, limit);
+            }
+            out += '}';
+            break;
+        }
+        case Json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const Json& element : value) {
+                if (out.size() > limit) return;
+                if (!first) out += ',';
+                first = false;
+                AppendExcerpt(out, element, limit);
+            }
+            out += ']';
+            break;
+        }
+        case Json::value_t::string: {
+            std::string_view text = value.get_ref<const std::string&>();
+            if (text.size() > limit) {
+                std::size_t cut = limit;
+                while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+                text = text.substr(0, cut);
+            }
+            AppendQuoted(out, text);
+            break;
+        }
+        default:
+            out += value.dump();
+    }
+}
+
+}  // namespace
+
 std::string Excerpt(const Json& value) {
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     constexpr std::size_t kMax = 60;
+    std::string text;
+    AppendExcerpt(text, value, kMax);
     if (text.size() > kMax) {
         std::size_t cut = kMax;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
@@ -451,11 +503,29 @@ bool Reader::Number(const Json& json, double& out, Label label) {
 
 // ---------------------------------------------------------------- parsing
 
+bool ParseText(std::string_view text, Json& out, Context& context) {
+    // Empty text stands for no value at all.
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        out = nullptr;
+        return true;
+    }
+    std::string error;
+    std::optional<Json> parsed = ParseJson(text, &error);
+    if (!parsed) {
+        context.Fail(std::move(error));
+        return false;
+    }
+    out = std::move(*parsed);
+    return true;
+}
+
+}  // namespace detail
+
 namespace {
 
-constexpr int kMaxDepth = 512;
-
-// Depth of the deepest nesting of arrays and objects, stopping early beyond the limit.
+// Whether the text nests arrays and objects deeper than kMaxNesting, stopping at the first
+// level beyond it. Where the text is JSON this is the depth of its tree; where it is not,
+// the parser fails no later than this count goes wrong.
 bool NestsTooDeep(std::string_view text) {
     int depth = 0;
     bool inString = false;
@@ -469,7 +539,7 @@ bool NestsTooDeep(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return true;
+            if (++depth > kMaxNesting) return true;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -479,20 +549,16 @@ bool NestsTooDeep(std::string_view text) {
 
 }  // namespace
 
-bool ParseText(std::string_view text, Json& out, Context& context) {
-    // Empty text stands for no value at all.
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        out = nullptr;
-        return true;
-    }
-    if (NestsTooDeep(text)) {
-        context.Fail("The text nests arrays and objects deeper than " + std::to_string(kMaxDepth) +
-                     " levels.");
-        return false;
-    }
+std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+    auto fail = [error](std::string message) -> std::optional<Json> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    if (NestsTooDeep(text))
+        return fail("The text nests arrays and objects deeper than " + std::to_string(kMaxNesting) +
+                    " levels.");
     try {
-        out = Json::parse(text.begin(), text.end());
-        return true;
+        return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         std::string message = e.what();
         // Drop the library's "[json.exception.parse_error.101] " prefix.
@@ -503,10 +569,8 @@ bool ParseText(std::string_view text, Json& out, Context& context) {
         if (!message.empty())
             message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
         if (message.empty() || message.back() != '.') message += '.';
-        context.Fail(std::move(message));
-        return false;
+        return fail(std::move(message));
     }
 }
 
-}  // namespace detail
 }  // namespace rig::serial

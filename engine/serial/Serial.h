@@ -1217,6 +1217,18 @@ bool ParseText(std::string_view text, Json& out, Context& context);
 
 }  // namespace detail
 
+// ---------------------------------------------------------------- outside text
+
+// The deepest nesting of arrays and objects that text from outside the program may have.
+inline constexpr int kMaxNesting = 512;
+
+// The one entry point for JSON text from outside the program (files, assets, servers, the
+// player). Text nesting deeper than kMaxNesting levels is refused before any tree is built,
+// so every later walk over the tree (copies, comparisons, dumps, the loaders' recursion)
+// stays within that many levels. Empty text is an error here. Returns the tree, or nothing
+// with a one-sentence reason in `error` when it is given.
+std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
+
 // ---------------------------------------------------------------- the operations
 
 // Writes `value` as JSON text.

@@ -77,6 +77,8 @@ void WorldTest::SetUp() {
     ProcessState::Reset();
     dir = std::make_unique<TempDir>();
     Application::SetPersistentDataPath(dir->File("data"));
+    // The configuration folder is the player's to make; tests write settings into it.
+    std::filesystem::create_directories(dir->File("config"));
     Application::SetConfigPath(dir->File("config"));
     clock = std::make_shared<ManualClock>();
     Clock::Set(clock);

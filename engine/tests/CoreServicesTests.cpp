@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -92,6 +94,44 @@ TEST_F(DispatchTest, MissingResourceIsNothingAndOneWarning) {
         std::fclose(f);
     }
     EXPECT_EQ(rig::Resources::LoadText("names").value_or(""), "Ann\nBob");
+    rig::Resources::SetRoot("");
+}
+
+// Every resource path is resolved under the root; one that leaves it names nothing, however
+// it is spelled.
+TEST(ResourcesTest, PathsThatLeaveTheFolderNameNothing) {
+    namespace fs = std::filesystem;
+    rig::testing::TempDir dir;
+    fs::create_directories(dir.File("assets/Prefabs"));
+    auto write = [](const std::string& file, const char* text) {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    write(dir.File("assets/Prefabs/A.json"), "{}");
+    write(dir.File("secret.json"), "{}");
+    write(dir.File("assets-old.json"), "{}");  // beside the root, sharing its name's start
+    fs::create_symlink(dir.File("secret.json"), dir.File("assets/Prefabs/Link.json"));
+    rig::Resources::SetRoot(dir.File("assets"));
+    struct Case {
+        std::string path;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Prefabs/A", true},
+        {"Prefabs/./A", true},
+        {"Prefabs/../Prefabs/A", true},
+        {dir.File("secret"), false},  // absolute
+        {"/" + dir.File("secret").substr(1), false},
+        {"../secret", false},
+        {"Prefabs/../../secret", false},
+        {"../assets-old", false},
+        {"Prefabs/Link", false},  // a link out of the folder
+        {std::string("Prefabs/A\0/../../secret", 23), false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rig::Resources::FindFile(c.path).has_value(), c.found) << c.path;
     rig::Resources::SetRoot("");
 }
 

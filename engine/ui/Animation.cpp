@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
+#include "engine/serial/Serial.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -253,11 +254,12 @@ const AnimationClip* AnimationClip::Load(const std::string& name) {
     std::unique_ptr<AnimationClip> clip;
     if (name.find("..") == std::string::npos && Resources::FindFile(path, {".json"})) {
         auto text = Resources::LoadText(path);
-        auto doc = nlohmann::ordered_json::parse(text.value_or(""), nullptr, false);
+        std::string error;
+        auto doc = serial::ParseJson(text.value_or(""), &error);
         std::vector<std::string> errors;
-        if (doc.is_discarded()) {
-            Debug::LogError("Clip '" + path + "' is not valid JSON");
-        } else if (auto c = FromJson(doc, name, errors)) {
+        if (!doc) {
+            Debug::LogError("Clip '" + path + "' is not valid JSON: " + error);
+        } else if (auto c = FromJson(*doc, name, errors)) {
             clip = std::make_unique<AnimationClip>(std::move(*c));
         }
         for (auto& e : errors) Debug::LogError(e);

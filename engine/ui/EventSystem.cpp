@@ -27,27 +27,28 @@ void Collect(GameObject* go, int order, int& depth, std::vector<Drawn>& out) {
         ++depth;
         if (g->enabled()) out.push_back({g, order, depth});
     }
-    for (Transform* t : go->transform()->Children())
-        if (t && t->alive()) Collect(t->gameObject(), order, depth, out);
-}
-
-void FindCanvases(GameObject* go, std::vector<Drawn>& out) {
-    if (!go->activeInHierarchy()) return;
-    if (auto* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) {
-        if (c->enabled() && c->renderMode != RenderMode::WorldSpace) {
-            int depth = 0;
-            Collect(go, c->sortingOrder, depth, out);
-        }
-        return;
-    }
-    for (Transform* t : go->transform()->Children())
-        if (t && t->alive()) FindCanvases(t->gameObject(), out);
+    for (Transform* t : go->transform()->ChildrenView())
+        if (t->alive()) Collect(t->gameObject(), order, depth, out);
 }
 
 // Every enabled graphic of the screen canvases, back to front.
 std::vector<Drawn> DrawList() {
     std::vector<Drawn> out;
-    for (GameObject* root : World::Current().AllRoots()) FindCanvases(root, out);
+    World& w = World::Current();
+    // The root canvases in scene order: each object's first canvas, when it has no canvas
+    // above it.
+    std::vector<Canvas*> roots;
+    w.ForEachEnabled<Canvas>([&](Canvas* c) {
+        if (c->renderMode != RenderMode::WorldSpace &&
+            c->gameObject()->GetComponent<Canvas>() == c && c->isRootCanvas())
+            roots.push_back(c);
+    });
+    std::sort(roots.begin(), roots.end(),
+              [&w](const Canvas* a, const Canvas* b) { return w.HierarchyBefore(a, b); });
+    for (Canvas* c : roots) {
+        int depth = 0;
+        Collect(c->gameObject(), c->sortingOrder, depth, out);
+    }
     std::stable_sort(out.begin(), out.end(), [](const Drawn& a, const Drawn& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.depth < b.depth;
@@ -81,7 +82,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Graphic* g = it->graphic;
         GameObject* go = g->gameObject();
-        if (!g->raycastTarget || !CanvasGroup::EffectiveBlocksRaycasts(go) || !g->HitTest(p))
+        if (!g->raycastTarget || !g->HitTest(p) || !CanvasGroup::EffectiveBlocksRaycasts(go))
             continue;
         out.push_back({go, g, go->name(), go->tag(), it->order, it->depth});
     }

@@ -47,17 +47,23 @@ HWPattern HWPattern::FromJson(const std::string& text) {
     options.onError = [](const rig::serial::Error& e) {
         rig::Debug::LogError("[JSON DESERIALIZING ERROR]" + e.message);
     };
-    rig::serial::Json tree = rig::serial::Json::parse(text, nullptr, false);
-    if (tree.is_discarded() || !tree.is_object()) {
+    std::string error;
+    std::optional<rig::serial::Json> tree = rig::serial::ParseJson(text, &error);
+    if (!tree) {
+        rig::Debug::LogError("[JSON DESERIALIZING ERROR]the catalogue document is not JSON: " +
+                             error);
+        return document;
+    }
+    if (!tree->is_object()) {
         rig::Debug::LogError(
             "[JSON DESERIALIZING ERROR]the catalogue document is not a JSON object");
         return document;
     }
     for (const char* list : ListNames)
-        if (!tree.contains(list))
+        if (!tree->contains(list))
             rig::Debug::LogWarning(std::string("[HardWareDB] the catalogue document has no ") +
                                    list + "; that list stays empty");
-    rig::serial::FromJson(tree, static_cast<HWCatalogueFields&>(document), options);
+    rig::serial::FromJson(*tree, static_cast<HWCatalogueFields&>(document), options);
     return document;
 }
 

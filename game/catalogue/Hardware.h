@@ -20,14 +20,14 @@ class Hardware : public Item {
 
     std::string manufacturer;
     std::string model;
-    float wear = 0;
+    float wear = 0;  // read clamped to 0-100, a value that is not finite as 0
 
     template <class V>
     void Fields(V& v) {
         Item::Fields(v);
         v("manufacturer", manufacturer);
         v("model", model);
-        v("wear", wear);
+        ReadPercent(v, "Hardware", "wear", wear);
     }
 
     std::string ShortName() const override { return manufacturer + " " + model; }

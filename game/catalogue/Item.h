@@ -20,6 +20,7 @@
 #include "engine/serial/Serial.h"
 #include "game/catalogue/HWDetailRows.h"
 #include "game/catalogue/HWEnums.h"
+#include "game/catalogue/ReadParts.h"
 
 namespace rig {
 class GameObject;
@@ -35,7 +36,7 @@ class Item : public rig::serial::Polymorphic, public std::enable_shared_from_thi
     int iconIndex = 0;
     Rarity rarity = Rarity::Ancient;
     float rating = 0;
-    float factoryPrice = 0;
+    float factoryPrice = 0;  // a price read that is not finite keeps the one before
     std::string hwHash;
     uint16_t minimumRequiredLevel = 0;
 
@@ -45,7 +46,7 @@ class Item : public rig::serial::Polymorphic, public std::enable_shared_from_thi
         v("iconIndex", iconIndex);
         v("rarity", rarity);
         v("rating", rating);
-        v("factoryPrice", factoryPrice);
+        ReadFinite(v, "Item", "factoryPrice", factoryPrice);
         v("hwHash", hwHash);
         v("minimumRequiredLevel", minimumRequiredLevel);
     }

@@ -6,7 +6,8 @@
 //
 // Its lists keep their own order: computers first, then cases, boards, processors, RAM
 // before video cards, drives, supplies, coolers, pastes, systems and programs. The JSON
-// form is an object with the thirteen list names as keys, each an array of records.
+// form is an object with the thirteen list names as keys, each an array of records; a
+// null entry read from JSON (a damaged trade or company inventory) is dropped with a warning.
 
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/catalogue/PCCase.h"
 #include "game/catalogue/PowerSupply.h"
 #include "game/catalogue/RAM.h"
+#include "game/catalogue/ReadParts.h"
 #include "game/catalogue/SSD.h"
 #include "game/catalogue/ThermalGrease.h"
 #include "game/catalogue/VideoCard.h"
@@ -45,19 +47,19 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("pc", pc);
-        v("pcCase", pcCase);
-        v("mb", mb);
-        v("cpu", cpu);
-        v("ram", ram);
-        v("vc", vc);
-        v("hdd", hdd);
-        v("ssd", ssd);
-        v("ps", ps);
-        v("cool", cool);
-        v("tg", tg);
-        v("os", os);
-        v("osP", osP);
+        ReadPartList(v, "ItemStack", "pc", pc);
+        ReadPartList(v, "ItemStack", "pcCase", pcCase);
+        ReadPartList(v, "ItemStack", "mb", mb);
+        ReadPartList(v, "ItemStack", "cpu", cpu);
+        ReadPartList(v, "ItemStack", "ram", ram);
+        ReadPartList(v, "ItemStack", "vc", vc);
+        ReadPartList(v, "ItemStack", "hdd", hdd);
+        ReadPartList(v, "ItemStack", "ssd", ssd);
+        ReadPartList(v, "ItemStack", "ps", ps);
+        ReadPartList(v, "ItemStack", "cool", cool);
+        ReadPartList(v, "ItemStack", "tg", tg);
+        ReadPartList(v, "ItemStack", "os", os);
+        ReadPartList(v, "ItemStack", "osP", osP);
     }
 
     // Appends every list of `other` to the list of the same name, keeping its order; the

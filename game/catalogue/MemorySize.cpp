@@ -1,6 +1,6 @@
 #include "game/catalogue/MemorySize.h"
 
-#include <vector>
+#include <charconv>
 
 #include "game/catalogue/NumberFormat.h"
 
@@ -35,7 +35,11 @@ std::string UpperUnitName(MemoryUnit unit) {
 }  // namespace
 
 std::string MemorySize::ToString() const {
-    return FormatGeneral(size) + UpperUnitName(unit);
+    // A unit outside the enumeration is no capacity at all, as in the conversions.
+    if (!IsDefined(unit)) return "0KB";
+    char buf[128];
+    auto r = std::to_chars(buf, buf + sizeof buf, size, std::chars_format::fixed);
+    return std::string(buf, r.ptr) + UpperUnitName(unit);
 }
 
 MemorySize MemorySize::ToKb() const {
@@ -63,23 +67,12 @@ MemorySize MemorySize::ConvertToOptimalUnit() const {
 }
 
 std::optional<MemorySize> MemorySize::Parse(std::string_view text) {
-    // The number and the unit are told apart by a comma put before the last two
-    // characters; a text that already holds a comma therefore splits wrongly and fails.
     if (text.size() < 3) return std::nullopt;
-    std::string marked(text.substr(0, text.size() - 2));
-    marked += ',';
-    marked += text.substr(text.size() - 2);
-    std::vector<std::string_view> pieces;
-    std::string_view rest(marked);
-    for (;;) {
-        auto comma = rest.find(',');
-        pieces.push_back(rest.substr(0, comma));
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
-    if (pieces.size() != 2) return std::nullopt;
-    auto number = ParseFloat(pieces[0]);
-    auto unit = EnumFromName<MemoryUnit>(pieces[1], /*ignoreCase=*/true);
+    const std::string_view digits = text.substr(0, text.size() - 2);
+    // A sign is refused: a negative capacity means nothing.
+    if (digits.front() == '-' || digits.front() == '+') return std::nullopt;
+    auto number = ParseFloat(digits);
+    auto unit = EnumFromName<MemoryUnit>(text.substr(text.size() - 2), /*ignoreCase=*/true);
     if (!number || !unit) return std::nullopt;
     return MemorySize(*number, *unit);
 }

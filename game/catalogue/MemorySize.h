@@ -1,8 +1,9 @@
 #pragma once
 // MemorySize: a capacity, `size` units of `unit`, one unit being 1024 of the unit below.
-// All arithmetic is in single precision. Its text is the general decimal form of the
-// size followed by the unit's name in capitals (16GB, 0.5GB, 512MB), always with '.' as
-// decimal separator, and Parse reads exactly that form back.
+// All arithmetic is in single precision. Its text is the shortest plain decimal form of
+// the size (never an exponent: 100000MB, 0.5GB) followed by the unit's name in capitals
+// (16GB), always with '.' as decimal separator; a unit outside the enumeration writes
+// 0KB. Parse reads back every text ToString writes for a size of 0 or more.
 
 #include <optional>
 #include <string>
@@ -36,8 +37,9 @@ struct MemorySize {
     // The largest unit in which the value is above 1 (1 TB exactly stays 1024 GB).
     MemorySize ConvertToOptimalUnit() const;
 
-    // A number and a two-letter unit name in any case ("16GB", "512mb", "0.5GB").
-    // Nothing for any other text.
+    // A number of 0 or more without sign or exponent and a two-letter unit name in any
+    // case ("16GB", "512mb", "0.5GB"). Nothing for any other text: a negative size, an
+    // unknown unit, a number that is not finite.
     static std::optional<MemorySize> Parse(std::string_view text);
 
     // The sum, in the optimal unit.

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "engine/serial/Serial.h"
 #include "game/catalogue/EnumDisplayNames.h"
 #include "game/catalogue/MemorySize.h"
 
@@ -22,9 +23,7 @@ std::string TextOf(const Json& value) {
 }
 
 std::optional<Json> Parse(const std::string& text) {
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
+    return rig::serial::ParseJson(text);
 }
 
 void ReadError(const std::string& message, const std::string& text) {

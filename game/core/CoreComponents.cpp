@@ -18,6 +18,7 @@
 #include "game/core/ImageCollectionSwaper.h"
 #include "game/core/InDevelopmentController.h"
 #include "game/core/LayoutRebuild.h"
+#include "game/core/LocalizationComponents.h"
 #include "game/core/MainMenuController.h"
 #include "game/core/NotificationController.h"
 #include "game/core/OptimizedLayout.h"
@@ -111,4 +112,5 @@ void CoreComponents::Register() {
     ComponentTypes::Register<TestCompression>();
     ComponentTypes::Register<SettingPanel>();
     ComponentTypes::Register<MainMenuController>();
+    LocalizationComponents::Register();
 }

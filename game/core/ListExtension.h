@@ -72,7 +72,9 @@ public:
         return JSON::To(obj);
     }
 
-    // The first character upper-cased, the rest unchanged. Throws ArgumentException
+    // The first character (a UTF-8 sequence, of any script) upper-cased, the rest
+    // unchanged; text that does not start with well-formed UTF-8 comes back as it is. Throws
+    // ArgumentException
     // ("input cannot be empty") for an empty input, ArgumentNullException for none.
     static std::string FirstCharToUpper(const std::string& input);
     static std::string FirstCharToUpper(const char* input);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -133,9 +134,16 @@ std::string WebService::IPLookupAddress() {
 
 bool WebService::ReadServerTime(const std::string& body, int daysOffset, rig::DateTime& result,
                                 std::string& error) {
+    // White space around the number is allowed ("86400000\n"), nothing else.
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const char* first = body.c_str();
+    const char* last = first + body.size();
+    while (first != last && space(*first)) ++first;
+    while (last != first && space(last[-1])) --last;
+    const std::string number(first, last);
     char* end = nullptr;
-    const double ms = body.empty() ? NAN : std::strtod(body.c_str(), &end);
-    if (body.empty() || end != body.c_str() + body.size() || !std::isfinite(ms) || ms < 0) {
+    const double ms = number.empty() ? NAN : std::strtod(number.c_str(), &end);
+    if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(ms) || ms < 0) {
         error = "The server time is not a number of milliseconds: \"" + body + "\"";
         return false;
     }
@@ -184,6 +192,20 @@ void Report(const WebService::CodeAction& onError, const char* code) {
     if (onError) onError(code);
 }
 
+// Logs the exception being handled (call only inside a catch block), then reports `code`.
+void ReportCaught(const WebService::CodeAction& onError, const char* code) {
+    std::string what;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an exception of unknown type";
+    }
+    rig::Debug::LogError(fmt::format("[WebService] {}: a handler threw: {}", code, what));
+    Report(onError, code);
+}
+
 std::string Percent(const char* text, float fraction) {
     return fmt::format(fmt::runtime(text), static_cast<int>(fraction * 100.0f));
 }
@@ -206,7 +228,7 @@ rig::Routine UnpackBundle(const std::vector<uint8_t>& bytes, const char* statusT
             if (onStatus) onStatus(Percent(statusText, unpack->progress()));
             if (onProgress) onProgress(unpack->progress());
         } catch (...) {
-            Report(onError, processError);
+            ReportCaught(onError, processError);
             co_return;
         }
         if (unpack->isDone()) break;
@@ -253,6 +275,9 @@ rig::Routine WebService::AssetBundleProcess(std::string address, ProgressAction 
     rig::HttpRequest request;
     request.url = address;
     request.timeoutSeconds = 60.0;
+    // Bundles are far larger than any other answer; they get their own bound.
+    request.maxBodyBytes = static_cast<uint64_t>(
+        std::max(1LL, rig::Settings::GetInt("HttpMaxBundleBytes", 512LL << 20)));
     AbortUnlessDone guard{rig::Http::Send(std::move(request), {})};
     auto op = guard.op;
     while (!op->isDone()) {
@@ -260,7 +285,7 @@ rig::Routine WebService::AssetBundleProcess(std::string address, ProgressAction 
             if (onStatus) onStatus(DownloadStatus(op->downloadedBytes(), op->expectedBytes()));
             if (onProgress) onProgress(op->downloadProgress());
         } catch (...) {
-            Report(onError, "assetbundle_request_process_error");
+            ReportCaught(onError, "assetbundle_request_process_error");
             co_return;
         }
         co_await rig::NextFrame{};
@@ -282,7 +307,7 @@ rig::Routine WebService::AssetBundleProcess(std::string address, ProgressAction 
         if (onResponse) onResponse(bundle);
         if (onResponseData) onResponseData(bytes);
     } catch (...) {
-        Report(onError, "assetbundle_request_complete_error");
+        ReportCaught(onError, "assetbundle_request_complete_error");
     }
 }
 
@@ -319,7 +344,7 @@ rig::Routine WebService::LoadFileAsync(std::string path, ProgressAction onProgre
             if (onStatus) onStatus(Percent("Loading game data from device: {0}%", fraction));
             if (onProgress) onProgress(fraction);
         } catch (...) {
-            Report(onError, "load_file_process_error");
+            ReportCaught(onError, "load_file_process_error");
             co_return;
         }
     }
@@ -364,6 +389,6 @@ rig::Routine WebService::LocalAssetBundleProcess(std::string path, ProgressActio
     try {
         if (onResponse) onResponse(bundle);
     } catch (...) {
-        Report(onError, "local_assetbundle_request_complete_error");
+        ReportCaught(onError, "local_assetbundle_request_complete_error");
     }
 }

@@ -11,6 +11,7 @@
 #include "game/catalogue/PartRecordTypes.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/GameIdentity.h"
+#include "services/CloudDatabase.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
     world.SetBuildList({"GameLoading", "Main"});
+    // The cloud database the settings name (the embedded tree by default), opened now so a
+    // store that cannot be used is reported at start-up.
+    rig::CloudDatabase::DefaultInstance();
     bool ok = true;
     for (const Subsystem& s : kSubsystems) {
         if (!s.start || s.start()) continue;

@@ -1,8 +1,8 @@
 #pragma once
 // The whole game, assembled in one place: the game's identity and settings, the asset
 // loaders, the component types of the engine and of every subsystem, the engine systems
-// (the scene loader, collider pointer events, rendering), the build list, and the
-// catalogue loaded from its asset. The executable, the scenario runs and the test
+// (the scene loader, collider pointer events, rendering), the build list, the cloud
+// database, and the catalogue loaded from its asset. The executable, the scenario runs and the test
 // fixtures all start the game through here.
 //
 // A subsystem joins the game by adding one line to the table in GameSetup.cpp: its name,

@@ -1,6 +1,7 @@
 #include "services/Http.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "engine/testing/TestSupport.h"
 #include "services/Settings.h"
@@ -10,6 +11,22 @@ namespace rig {
 namespace {
 
 using testing::Pump;
+
+// `text` as one gzip member.
+std::string Gzip(const std::string& text) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY),
+              Z_OK);
+    std::string out(deflateBound(&z, text.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
 
 class HttpTest : public ::testing::Test {
 protected:
@@ -28,6 +45,27 @@ protected:
         peer.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(300000, 'x'), "application/octet-stream");
         });
+        // "/size/N": N bytes, announced.
+        peer.server().Get(
+            R"(/size/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+                res.set_content(std::string(std::stoul(req.matches[1]), 'y'), "text/plain");
+            });
+        // Never ends: chunk after chunk until the client goes away.
+        peer.server().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](size_t, httplib::DataSink& sink) {
+                                                 const std::string chunk(64 * 1024, 'z');
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
+        });
+        // Compressed whether asked or not; "/gzip/bomb" unpacks to 20 MiB.
+        peer.server().Get(R"(/gzip/(\w+))",
+                          [this](const httplib::Request& req, httplib::Response& res) {
+                              acceptEncoding = req.get_header_value("Accept-Encoding");
+                              const std::string& body = req.matches[1] == "bomb" ? bomb : smallGzip;
+                              res.set_header("Content-Encoding", "gzip");
+                              res.set_content(body, "text/plain");
+                          });
         peer.server().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/hello");
         });
@@ -58,7 +96,59 @@ protected:
 
     testing::HttpPeer peer;
     testing::LogCapture logs;
+    const std::string bomb = Gzip(std::string(20 << 20, '\0'));
+    const std::string smallGzip = Gzip("small and compressed");
+    std::string acceptEncoding;
 };
+
+// Bodies are bounded by the setting or the request's own bound, also after decoding; an
+// answer past the bound is a failed request with an empty body.
+TEST_F(HttpTest, BodiesAreBounded) {
+    Settings::Set("HttpMaxBodyBytes", "1000");
+    struct Case {
+        std::string name;
+        std::string path;
+        std::optional<uint64_t> bound;
+        bool decompress;
+        bool ok;
+        std::string body;  // "" = not compared
+        size_t size;
+    };
+    const std::vector<Case> cases = {
+        {"at the bound", "/size/1000", {}, false, true, "", 1000},
+        {"one past the bound", "/size/1001", {}, false, false, "", 0},
+        {"a request with a larger bound", "/size/1001", 2000, false, true, "", 1001},
+        {"endless answer", "/endless", 1 << 20, false, false, "", 0},
+        {"compressed, not asked to decode", "/gzip/small", {}, false, true, smallGzip, 0},
+        {"compressed bomb, not asked to decode", "/gzip/bomb", 1 << 20, false, true, bomb, 0},
+        {"compressed, decoded", "/gzip/small", {}, true, true, "small and compressed", 0},
+        {"compressed bomb, decoded past the bound", "/gzip/bomb", 1 << 20, true, false, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest r;
+        r.url = peer.url(c.path);
+        r.maxBodyBytes = c.bound;
+        r.decompress = c.decompress;
+        auto got = Run(r);
+        EXPECT_EQ(got.ok(), c.ok) << got.error;
+        EXPECT_EQ(got.tooLarge, !c.ok);
+        if (!c.body.empty()) {
+            EXPECT_TRUE(got.body == c.body) << "a body of " << got.body.size() << " bytes";
+        }
+        if (c.size) {
+            EXPECT_EQ(got.body.size(), c.size);
+        }
+        if (!c.ok) {
+            EXPECT_EQ(got.result, HttpResponse::Result::ProtocolError);
+            EXPECT_TRUE(got.body.empty());
+            EXPECT_NE(got.error.find("larger than the limit of"), std::string::npos) << got.error;
+        }
+        if (c.path.starts_with("/gzip")) {
+            EXPECT_EQ(acceptEncoding.empty(), !c.decompress) << acceptEncoding;
+        }
+    }
+}
 
 TEST_F(HttpTest, GetOutcomes) {
     testing::SilentPeer silent;

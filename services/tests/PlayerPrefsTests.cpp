@@ -1,8 +1,12 @@
 #include "services/PlayerPrefs.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "engine/Application.h"
 #include "engine/testing/TestSupport.h"
@@ -30,6 +35,38 @@ std::string ReadBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// Runs `body` on a thread that file permissions bind, also when the tests run as root: the
+// thread gives up the powers to bypass them (capabilities are per thread on Linux). False when
+// permissions do not bind there (a folder of mode 0555 made in `scratch` can still be written),
+// so the caller can skip.
+bool RunBoundByPermissions(const std::string& scratch, const std::function<void()>& body) {
+    const std::string folder = scratch + "/probe-folder";
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0555);
+    bool bound = false;
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+                data[cap / 32].effective &= ~(1u << (cap % 32));
+                data[cap / 32].permitted &= ~(1u << (cap % 32));
+            }
+            ::syscall(SYS_capset, &header, data);
+        }
+        const std::string probe = folder + "/probe";
+        const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            return;
+        }
+        bound = true;
+        body();
+    }).join();
+    return bound;
 }
 
 std::string IntegrityCheck(const std::string& path) {
@@ -179,6 +216,26 @@ TEST(PlayerPrefsBrokenTest, UnusableStoreIsReportedAndLeftUntouched) {
              db.exec("CREATE TABLE prefs (name TEXT, amount INTEGER)");
              db.exec("INSERT INTO prefs VALUES ('x', 1)");
          }},
+        {"another program's database",
+         [](const std::string& p) {
+             SQLite::Database db(p, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT)");
+             db.exec("INSERT INTO accounts VALUES (1, 'ledger')");
+         }},
+        {"another program's database with a prefs table beside its own",
+         [](const std::string& p) {
+             SQLite::Database db(p, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
+             db.exec("CREATE TABLE orders (id INTEGER)");
+             db.exec("INSERT INTO prefs VALUES ('key1', 'theirs')");
+         }},
+        {"another program's database by its application id",
+         [](const std::string& p) {
+             SQLite::Database db(p, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("PRAGMA application_id = 1234567");
+             db.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
+             db.exec("INSERT INTO prefs VALUES ('key1', 'theirs')");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +269,73 @@ TEST(PlayerPrefsBrokenTest, UnusableStoreIsReportedAndLeftUntouched) {
         EXPECT_TRUE(PlayerPrefs::SetInt("n", 1));
         EXPECT_EQ(PlayerPrefs::LastError(), "");
         PlayerPrefs::Close();
+    }
+}
+
+// A store that cannot be written still answers its saved values; every write fails loudly and
+// the file stays as it was.
+TEST(PlayerPrefsReadOnlyTest, UnwritableStoreIsReadOnly) {
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+        bool withStore;
+    };
+    const Case cases[] = {
+        {"folder cannot be written", 0555, 0644, true},
+        {"file cannot be written", 0755, 0444, true},
+        {"neither can be written", 0555, 0444, true},
+        {"no store yet in a folder that cannot be written", 0555, 0, false},
+    };
+    const std::string record = R"({"version":3,"level":12})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::Close();
+        TempDir dir;
+        const std::string folder = dir.File("data");
+        const std::string path = folder + "/preferences.db";
+        std::filesystem::create_directories(folder);
+        if (c.withStore) {
+            ASSERT_TRUE(PlayerPrefs::Open(path));
+            ASSERT_TRUE(PlayerPrefs::SetString("User", record));
+            ASSERT_TRUE(PlayerPrefs::SetInt("Level", 12));
+            PlayerPrefs::Close();
+            ::chmod(path.c_str(), c.fileMode);
+        }
+        const std::string before = c.withStore ? ReadBytes(path) : "";
+        ::chmod(folder.c_str(), c.folderMode);
+        LogCapture logs;
+        const bool bound = RunBoundByPermissions(dir.File("scratch"), [&] {
+            EXPECT_EQ(PlayerPrefs::Open(path), c.withStore) << PlayerPrefs::LastError();
+            EXPECT_EQ(PlayerPrefs::IsUsable(), c.withStore);
+            EXPECT_FALSE(PlayerPrefs::IsWritable());
+            if (c.withStore) {
+                EXPECT_EQ(PlayerPrefs::GetString("User"), record);
+                EXPECT_EQ(PlayerPrefs::GetInt("Level"), 12);
+                EXPECT_NE(PlayerPrefs::LastError().find("is read-only"), std::string::npos)
+                    << PlayerPrefs::LastError();
+                EXPECT_EQ(logs.Count(LogType::Warning), 1);
+            }
+            const int errorsAtOpen = logs.Count(LogType::Error);
+            EXPECT_EQ(errorsAtOpen, c.withStore ? 0 : 1);
+            EXPECT_FALSE(PlayerPrefs::SetString("User", "{}"));
+            EXPECT_FALSE(PlayerPrefs::DeleteKey("Level"));
+            EXPECT_FALSE(PlayerPrefs::DeleteAll());
+            EXPECT_FALSE(PlayerPrefs::Save());
+            EXPECT_EQ(logs.Count(LogType::Error), errorsAtOpen + 3)
+                << "every refused write is logged";
+            if (c.withStore) {
+                EXPECT_EQ(PlayerPrefs::GetString("User"), record);
+            }
+            PlayerPrefs::Close();
+        });
+        ::chmod(folder.c_str(), 0755);
+        if (!bound) GTEST_SKIP() << "a folder cannot be made unwritable here";
+        if (c.withStore) {
+            EXPECT_EQ(ReadBytes(path), before) << "the store was changed";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
     }
 }
 

@@ -184,6 +184,33 @@ TEST_F(ServicesTest, RemoteConfigSources) {
     }
 }
 
+// A hostile answer nesting 200,000 levels is refused by the parse; it once overflowed the
+// stack while its value was written back out as text.
+TEST(RemoteConfigAnswerTest, DeepAnswersAreRefusedAndShallowOnesRead) {
+    struct Case {
+        std::string text;
+        bool read;
+        std::string value;  // of "v" when read
+    };
+    const Case cases[] = {
+        {R"({"v":)" + std::string(200'000, '[') + std::string(200'000, ']') + "}", false, ""},
+        {R"({"v":)" + std::string(100'000, '{') + "}", false, ""},
+        {R"({"v":[[1,{"b":2,"a":"x"}]]})", true, R"([[1,{"b":2,"a":"x"}]])"},
+        {R"({"v":"text"})", true, "text"},
+        {R"([1])", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto values = LocalRemoteConfig::ParseValues(c.text, error);
+        ASSERT_EQ(values.has_value(), c.read) << c.text.substr(0, 30) << ": " << error;
+        if (c.read) {
+            EXPECT_EQ(values->at("v"), c.value);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
 TEST_F(ServicesTest, FetchedValuesWaitForTheActivation) {
     WriteFile(dir.File("remote-config.json"), R"({"maxLvl": 30})");
     LocalRemoteConfig rc;

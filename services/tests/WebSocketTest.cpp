@@ -3,38 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "services/tests/EchoPeer.h"
+#include "services/tests/WebSocketRecorder.h"
 
 namespace rig {
 namespace {
 
 using testing::Pump;
 
-std::string Message(std::exception_ptr e) {
-    if (!e) return "<none>";
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return ex.what();
-    }
-}
-
-// Records every event of a client as one line, in order.
-struct Recorder {
-    explicit Recorder(WebSocketClient& c) {
-        c.onOpen.Add([this] { lines.push_back("open"); });
-        c.onMessage.Add([this](const std::string& t) { lines.push_back("message " + t); });
-        c.onClosed.Add([this](int code, const std::string& reason) {
-            lines.push_back("closed " + std::to_string(code) + " " + reason);
-        });
-        c.onError.Add([this](std::exception_ptr e) { lines.push_back("error " + Message(e)); });
-    }
-    bool Has(const std::string& prefix) const {
-        for (auto& l : lines)
-            if (l.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+using testing::Recorder;
 
 class WebSocketTest : public ::testing::Test {
 protected:
@@ -87,6 +63,12 @@ TEST_F(WebSocketTest, FailuresArriveAsErrors) {
         {"refused", "ws://127.0.0.1:" + std::to_string(testing::ClosedPort()) + "/x", "refused"},
         {"not a WebSocket address", "http://127.0.0.1/x", "Not a WebSocket address"},
         {"no host", "ws:///path", "Not a WebSocket address"},
+        // Past 65535 the number must not wrap around onto the echo server's port.
+        {"port past the last one",
+         "ws://127.0.0.1:" + std::to_string(peer.port() + 65536) + "/echo",
+         "Not a WebSocket address"},
+        {"port 0", "ws://127.0.0.1:0/echo", "Not a WebSocket address"},
+        {"port not a number", "ws://127.0.0.1:8o/echo", "Not a WebSocket address"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

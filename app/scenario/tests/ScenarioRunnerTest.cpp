@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/scenario/ScenarioRunner.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -182,6 +185,23 @@ TEST_F(ScenarioRunnerTest, StopsAtTheFirstFailureWithItsLine) {
         {"expect text Canvas/Label \"x\"", 1, 2, "expected: expect text"},
         {"tap \"Canvas/Play", 1, 2, "unclosed quote"},
         {"timescale 0\nseconds 1", 2, 1, "time scale is 0"},
+        // Numbers out of range, and steps that would never end.
+        {"frames 3000000000", 1, 2, "N must be at most 36000"},
+        {"frames 1e300", 1, 2, "N must be at most"},
+        {"frames 1e9", 1, 2, "N must be at most"},
+        {"frames -1", 1, 2, "whole number"},
+        {"frames nan", 1, 2, "whole number"},
+        {"load 1e300", 1, 2, "a scene index must be a whole number from 0"},
+        {"load -1", 1, 2, "a scene index must be"},
+        {"seconds 1e12", 1, 2, "S must be at most 600"},
+        {"seconds inf", 1, 2, "S must be a number"},
+        {"load Fixture\nlongpress Canvas/Handle 1e12", 2, 2, "seconds must be at most 600"},
+        {"timescale 1e300", 1, 2, "the factor must be at most 100"},
+        {"load Fixture\ntap 1e300,5", 2, 2, "a place must lie within"},
+        {"timescale 0.01\nseconds 600", 2, 1, "the step needs more than 36000 frames"},
+        {"expect", 1, 2, "expect what?"},
+        {"expect colour Canvas", 1, 2, "unknown expectation \"colour\""},
+        {"longpress a b c", 1, 2, "expected: longpress"},
     };
     for (const auto& c : cases) {
         ScenarioRunner runner(*world);
@@ -203,6 +223,38 @@ TEST_F(ScenarioRunnerTest, AMissingFileIsReported) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.message.find("cannot be read"), std::string::npos);
+}
+
+// Only a regular file within the size bound is run, and a script must hold a step.
+TEST_F(ScenarioRunnerTest, ScriptsThatAreNoFileTooLargeOrEmptyFail) {
+    auto write = [this](const std::string& name, const std::string& text) {
+        std::ofstream(dir->File(name), std::ios::binary) << text;
+        return dir->File(name);
+    };
+    std::filesystem::create_directories(dir->File("folder"));
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir->File("folder"), "cannot be read (not a file)"},
+        {"/dev/zero", "cannot be read (not a file)"},
+        {write("huge.txt", std::string((1 << 20) + 1, '#')), "is larger than 1048576 bytes"},
+        {write("empty.txt", ""), "has no steps"},
+        {write("comments.txt", "# nothing\n\n   \n"), "has no steps"},
+    };
+    for (const Case& c : cases) {
+        ScenarioRunner runner(*world);
+        ScenarioResult r = runner.RunFile(c.path);
+        EXPECT_FALSE(r.ok) << c.path;
+        EXPECT_EQ(r.exitCode, 2) << c.path;
+        EXPECT_EQ(r.steps, 0) << c.path;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+    ScenarioRunner runner(*world);
+    ScenarioResult r = runner.RunFile(write("one.txt", "load Fixture\n"));
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.steps, 1);
 }
 
 }  // namespace

@@ -34,6 +34,49 @@ TEST(PngTest, RoundTripsAndRefusesDamagedFiles) {
     for (const auto& c : cases) EXPECT_EQ(Png::Decode(c.bytes, c.what), nullptr) << c.what;
 }
 
+uint32_t Crc32(const uint8_t* data, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= data[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+// A small valid PNG whose header then claims other dimensions (with a correct checksum).
+std::vector<uint8_t> Claiming(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> bytes = Png::Encode(Texture(1, 1, "dot"));
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    put(16, width);
+    put(20, height);
+    put(29, Crc32(bytes.data() + 12, 17));  // over "IHDR" and its 13 bytes
+    return bytes;
+}
+
+TEST(PngTest, PicturesPastTheBoundAreRefusedBeforeDecoding) {
+    struct Case {
+        uint32_t width, height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {16384, 16384, true},  // a file of a few dozen bytes that asked for 1 GiB
+        {Png::kMaxSide + 1, 1, true},
+        {1, 0x7FFFFFFF, true},
+        {Png::kMaxSide, Png::kMaxSide, true},  // each side fits, the total does not
+        {4096, 4096, false},                   // at the bound: decoded (and found truncated)
+    };
+    for (const Case& c : cases) {
+        testing::LogCapture logs;
+        std::vector<uint8_t> bytes = Claiming(c.width, c.height);
+        EXPECT_LT(bytes.size(), 80u);
+        EXPECT_EQ(Png::Decode(bytes, "claim"), nullptr);
+        EXPECT_EQ(logs.Contains("PNG image too large: claim"), c.refused)
+            << c.width << "x" << c.height;
+    }
+}
+
 TEST(PngTest, BrushesWithWildValuesStayInsideTheLayer) {
     PaintableTexture* p = nullptr;
     testing::TempDir dir;

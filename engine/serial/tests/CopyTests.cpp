@@ -35,8 +35,10 @@ TEST(SerialCopy, CloneSharesNothingWithItsSource) {
     EXPECT_TRUE(ser::Equal(p, copy));
     ASSERT_EQ(copy.items.size(), 2u);
     EXPECT_NE(copy.items[0], p.items[0]);
-    EXPECT_EQ(typeid(*copy.items[0]), typeid(Cpu));
-    EXPECT_EQ(typeid(*copy.items[1]), typeid(Ssd));
+    const Item& first = *copy.items[0];
+    const Item& second = *copy.items[1];
+    EXPECT_EQ(typeid(first), typeid(Cpu));
+    EXPECT_EQ(typeid(second), typeid(Ssd));
     EXPECT_NE(copy.daily, p.daily);
     // The constructed skill table is replaced by the source's, not merged.
     EXPECT_EQ(copy.skills.count(Skill::Building), 0u);

@@ -228,3 +228,58 @@ TEST(SerialReadText, ErrorsNameThePathAndCarryATrace) {
     EXPECT_EQ(e.message, "Error converting value \"x\" to type 'int32'. Path 'items[1].wear'.");
     EXPECT_EQ(e.trace, "   at items[1].wear\n   at items[1]\n   at items\n   at (top level)");
 }
+
+// Outside text goes through one parse that refuses nesting past its bound before building a
+// tree, so no later walk over the tree can run out of stack.
+TEST(SerialParse, NestingPastTheBoundIsRefused) {
+    auto nested = [](int levels, const char* open, const char* close) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += open;
+        for (int i = 0; i < levels; ++i) text += close;
+        return text;
+    };
+    struct Case {
+        std::string text;
+        bool parsed;
+    };
+    const Case cases[] = {
+        {nested(ser::kMaxNesting, "[", "]"), true},
+        {nested(ser::kMaxNesting + 1, "[", "]"), false},
+        {nested(100'000, "{\"a\":", "}"), false},
+        {std::string(200'000, '['), false},                 // a 200 KB remote answer
+        {"[\"" + std::string(100'000, '[') + "\"]", true},  // brackets inside a text
+        {"[\"\\\"" + std::string(1000, '[') + "\"]", true},
+        {"", false},
+        {"{\"a\":1} trailing", false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::optional<ser::Json> tree = ser::ParseJson(c.text, &error);
+        EXPECT_EQ(tree.has_value(), c.parsed) << c.text.substr(0, 40) << ": " << error;
+        if (!c.parsed) {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    std::string error;
+    ser::ParseJson(std::string(600, '['), &error);
+    EXPECT_EQ(error, "The text nests arrays and objects deeper than 512 levels.");
+}
+
+// Error lines quote a short excerpt of the value; writing it visits no more of the value
+// than it shows, however deep the value is.
+TEST(SerialParse, ExcerptsOfDeepValuesStayShort) {
+    ser::Json deep = ser::Json::array();
+    for (int i = 0; i < 200'000; ++i) {
+        ser::Json outer = ser::Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    EXPECT_EQ(ser::detail::Excerpt(deep), std::string(60, '[') + "...");
+    EXPECT_EQ(ser::detail::Excerpt(ser::Json::parse(R"({"a":[1,"x\u0001é"],"b":null})")),
+              R"({"a":[1,"x\u0001é"],"b":null})");
+    EXPECT_EQ(ser::detail::Excerpt(ser::Json(std::string(100, 'y'))),
+              "\"" + std::string(59, 'y') + "...");
+    // A cut never splits a character.
+    EXPECT_TRUE(ser::detail::IsValidUtf8(
+        ser::detail::Excerpt(ser::Json(std::string(58, 'a') + "\u00e9\u00e9\u00e9"))));
+}

@@ -138,6 +138,74 @@ TEST_F(AssetTest, BadAssetsAreReportedAndTheRestIsBuilt) {
     EXPECT_EQ(Resources::Load<Sprite>("Sprites/Avatars/2"), nullptr);
 }
 
+// Members of the wrong kind where the loader needs a text, and nesting past the loader's
+// bound: one error line naming the asset and the member, and the rest is built.
+TEST_F(AssetTest, MembersOfTheWrongKindAreReportedAndTheRestLoads) {
+    std::string deep = R"({"name": "Top", "children": [)";
+    for (int i = 0; i < LoadContext::kMaxDepth + 20; ++i) deep += R"({"name": "L", "children": [)";
+    for (int i = 0; i < LoadContext::kMaxDepth + 20; ++i) deep += "]}";
+    deep += "]}";
+    struct Case {
+        std::string doc;
+        const char* error;
+        const char* built;  // a child that still exists
+    };
+    const Case cases[] = {
+        {R"({"name": 1, "children": [{"name": "B"}]})",
+         "Prefabs/A: GameObject.name: expected a string", "B"},
+        {R"({"name": "A", "components": [{"type": 5}, {"type": "Image"}], "children": [{"name": "B"}]})",
+         "Prefabs/A: A.components[0].type: expected a component type name", "B"},
+        {R"({"name": "A", "components": [{"color": "#FFF"}], "children": [{"name": "B"}]})",
+         "Prefabs/A: A.components[0].type: expected a component type name", "B"},
+        {R"({"name": "A", "components": [7], "children": [{"name": "B"}]})",
+         "Prefabs/A: A.components[0]: expected an object", "B"},
+        {R"({"name": "A", "children": [{"name": {"x": 1}}, {"name": "B"}]})",
+         "Prefabs/A: GameObject.name: expected a string", "B"},
+        {deep, "Prefabs/A: children: objects nest deeper than", "L/L/L"},
+    };
+    for (const Case& c : cases) {
+        LoadReport report;
+        GameObject* go = Templates::FromJson(Json::parse(c.doc), "Prefabs/A", &report);
+        ASSERT_NE(go, nullptr) << c.doc;
+        ASSERT_EQ(report.errors.size(), 1u) << c.doc << "\n" << report.errors.front();
+        EXPECT_EQ(report.errors[0].rfind(c.error, 0), 0u) << report.errors[0];
+        EXPECT_NE(go->transform()->Find(c.built), nullptr) << c.doc;
+    }
+
+    const Case scenes[] = {
+        {R"({"objects": [{"name": []}, {"name": "Kept"}]})",
+         "Scenes/S: GameObject.name: expected a string", "Kept"},
+        {R"({"name": [], "objects": [{"name": "Kept"}]})",
+         "Scenes/S: scene.name: expected a string", "Kept"},
+        {R"({"objects": [{"name": "Kept", "components": [{"type": null}]}]})",
+         "Scenes/S: Kept.components[0].type: expected a component type name", "Kept"},
+    };
+    for (const Case& c : scenes) {
+        LoadReport report;
+        EXPECT_TRUE(Templates::BuildScene(Json::parse(c.doc), "Scenes/S", &report)) << c.doc;
+        ASSERT_EQ(report.errors.size(), 1u) << c.doc << "\n" << report.errors.front();
+        EXPECT_EQ(report.errors[0].rfind(c.error, 0), 0u) << report.errors[0];
+        EXPECT_NE(GameObject::Find(c.built), nullptr) << c.doc;
+        for (GameObject* root : World::Current().AllRoots())
+            World::Current().DestroyImmediate(root);
+    }
+}
+
+// Template and scene files go through the guarded parse: text nesting past its bound is
+// one error line, not a stack overflow.
+TEST_F(AssetTest, DeeplyNestedFilesAreRefused) {
+    LogCapture logs;
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    Write("Prefabs/Deep.json", deep);
+    Write("Scenes/Deep.json", R"({"objects": )" + deep + "}");
+    EXPECT_EQ(Resources::Load<GameObject>("Prefabs/Deep"), nullptr);
+    world->SetBuildList({"Deep"});
+    Templates::InstallSceneLoader();
+    world->LoadScene("Deep");
+    EXPECT_TRUE(logs.Contains("Template 'Prefabs/Deep' is not valid JSON: The text nests"));
+    EXPECT_TRUE(logs.Contains("Scene 'Scenes/Deep' is not valid JSON: The text nests"));
+}
+
 TEST_F(AssetTest, SceneLoaderBuildsScenesFromAssets) {
     Write("Scenes/Main.json", R"({"objects": [
         {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}, {"type": "CanvasScaler"}],

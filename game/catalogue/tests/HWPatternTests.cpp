@@ -92,6 +92,31 @@ TEST(HWPatternTest, DamagedDocumentsLoadWhatIsSound) {
     HardWareDBTestAccess::Unload();
 }
 
+// A document nesting far past the parse bound where a text is expected: one error line, no
+// stack overflow (its excerpt was once written out whole, level by level).
+TEST(HWPatternTest, DeeplyNestedDocumentsAreOneError) {
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    const std::string within = std::string(400, '[') + std::string(400, ']');
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"cpuList":[{"model":"a","obj":{"model":)" + deep + "}}]}",
+         "the catalogue document is not JSON: The text nests arrays and objects deeper than 512"},
+        {R"({"cpuList":[{"model":"a","obj":{"model":)" + within + "}}]}",
+         "Error converting value [[[[[["},
+    };
+    for (const Case& c : cases) {
+        HardWareDBTestAccess::Unload();
+        rig::testing::LogCapture logs;
+        HWPattern::FromJson(c.text);
+        ASSERT_EQ(logs.Count(LogType::Error), 1);
+        EXPECT_TRUE(logs.Contains(c.error)) << logs.Texts(LogType::Error)[0];
+    }
+    HardWareDBTestAccess::Unload();
+}
+
 TEST(HWPatternTest, EntriesWithANullRecordAreSkipped) {
     HardWareDBTestAccess::Unload();
     rig::testing::LogCapture logs;

@@ -5,6 +5,7 @@
 
 #include "engine/Random.h"
 #include "engine/serial/Serial.h"
+#include "engine/testing/TestSupport.h"
 #include "game/catalogue/tests/CatalogueFixtures.h"
 
 using namespace Caseworks::Data;
@@ -110,3 +111,19 @@ TEST(ItemStackTest, SavedFormHasTheThirteenListsInFieldOrder) {
 }
 
 }  // namespace
+
+TEST(ItemStackTest, NullEntriesReadFromATradeAreDropped) {
+    rig::testing::LogCapture logs;
+    ItemStack bag;
+    rig::serial::FromText(R"({"cpu":[null,null],"tg":[null],"ram":[{"model":"R1"},null]})", bag);
+    EXPECT_EQ(bag.ItemsCount(), 1);
+    EXPECT_EQ(bag.ram[0]->model, "R1");
+    EXPECT_TRUE(bag.tg.empty());
+    EXPECT_TRUE(logs.Contains("[ItemStack] 2 empty entries of 'cpu' dropped on reading"));
+    EXPECT_TRUE(logs.Contains("[ItemStack] 1 empty entry of 'tg' dropped on reading"));
+    // With nothing left to draw, a draw reports so rather than handing out a null part.
+    ItemStack prize;
+    ItemStack onlyPaste;
+    rig::serial::FromText(R"({"tg":[null]})", onlyPaste);
+    EXPECT_FALSE(prize.AddRandomItemFromItemStack(onlyPaste));
+}

@@ -114,6 +114,24 @@ TEST(MemorySizeTest, ParseReadsUnitsInAnyCaseAndRejectsOtherTexts) {
         EXPECT_FALSE(MemorySize::Parse(bad)) << bad;
 }
 
+TEST(MemorySizeTest, TextNeverWritesAnExponentAndParseReadsItBack) {
+    const MemorySize sizes[] = {{100000, U::Mb},       {1e9f, U::Kb},  {0.001f, U::Gb},
+                                {123456789.0f, U::Tb}, {3e-8f, U::Mb}, {0, U::Kb}};
+    for (const MemorySize& size : sizes) {
+        const std::string text = size.ToString();
+        EXPECT_EQ(text.find_first_of("eE+"), std::string::npos) << text;
+        auto parsed = MemorySize::Parse(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(parsed->size, size.size) << text;
+        EXPECT_EQ(parsed->unit, size.unit) << text;
+    }
+    EXPECT_EQ(MemorySize(100000, U::Mb).ToString(), "100000MB");
+    // A damaged record with an unknown unit holds nothing, and says so.
+    EXPECT_EQ(MemorySize(16, static_cast<MemoryUnit>(7)).ToString(), "0KB");
+    for (const char* bad : {"-16GB", "-0GB", "+16GB", "16", "7"})
+        EXPECT_FALSE(MemorySize::Parse(bad)) << bad;
+}
+
 TEST(SupportedRAMTypeTest, CompatibilityIsSymmetricAndExact) {
     using R = RAMType;
     const R all[] = {R::DDR2, R::DDR3, R::DDR4, R::DDR2_3, R::DDR3_4};

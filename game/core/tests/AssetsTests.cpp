@@ -55,7 +55,7 @@ class AssetsTest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        GameSetup::Register();
+        GameSetup::Register();  // as the game does: part models are 3D templates
         rig::Templates::ClearCache();
     }
     void TearDown() override {

@@ -188,7 +188,20 @@ TEST(RandomHelpers, ListUtilities) {
     }));
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 10}, {1, 20}, {2, 11}, {3, 21}}));
 
-    EXPECT_EQ(ListExtension::FirstCharToUpper("abc"), "Abc");
+    // The first character is upper-cased whatever its script; other text stays as it is.
+    for (auto [in, out] : std::vector<std::pair<std::string, std::string>>{
+             {"abc", "Abc"},
+             {"\xC3\xA9lan", "\xC3\x89lan"},  // élan -> Élan
+             {"\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0"},  // игра
+             {"\xCE\xB1\xCE\xB2", "\xCE\x91\xCE\xB2"},  // αβ -> Αβ
+             {"1st", "1st"},
+             {"\xE4\xB8\x80x", "\xE4\xB8\x80x"},  // no case: unchanged
+             {"\xC3", "\xC3"},                    // a cut sequence: unchanged
+             {"\xFF"
+              "abc",
+              "\xFF"
+              "abc"}})
+        EXPECT_EQ(ListExtension::FirstCharToUpper(in), out) << in;
     try {
         ListExtension::FirstCharToUpper(std::string());
         ADD_FAILURE();

@@ -95,28 +95,61 @@ TEST_F(BundleTest, EachFailureReportsOneCode) {
         std::string address;
         bool throwInProgress, throwInResponse;
         std::string code;
+        std::string logged;  // "" = no error line
     };
     const std::vector<Case> cases = {
-        {"no address", "", false, false, "assetbundle_request_create_error"},
-        {"not found", peer.url("/nothing"), false, false,
-         "assetbundle_request_process_not_success"},
+        {"no address", "", false, false, "assetbundle_request_create_error", ""},
+        {"not found", peer.url("/nothing"), false, false, "assetbundle_request_process_not_success",
+         ""},
         {"refused", "http://127.0.0.1:" + std::to_string(rig::testing::ClosedPort()) + "/b", false,
-         false, "assetbundle_request_process_not_success"},
-        {"not a bundle", peer.url("/text"), false, false, "assetbundle_load_create_error"},
-        {"damaged bundle", peer.url("/damaged"), false, false, "assetbundle_load_process_error"},
+         false, "assetbundle_request_process_not_success", ""},
+        {"not a bundle", peer.url("/text"), false, false, "assetbundle_load_create_error", ""},
+        {"damaged bundle", peer.url("/damaged"), false, false, "assetbundle_load_process_error",
+         ""},
         {"progress handler throws", peer.url("/bundle.tar"), true, false,
-         "assetbundle_request_process_error"},
+         "assetbundle_request_process_error", "progress handler failed"},
         {"response handler throws", peer.url("/bundle.tar"), false, true,
-         "assetbundle_request_complete_error"},
+         "assetbundle_request_complete_error", "response handler failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        logs->Clear();
         Outcome o;
         Download(c.address, o, c.throwInProgress, c.throwInResponse);
         ASSERT_TRUE(Pump([&] { return o.Ended(); }));
         Frames(30);
         EXPECT_EQ(o.errors, std::vector<std::string>{c.code});
         EXPECT_FALSE(o.responded);
+        // What a handler threw is logged with the code it became.
+        if (c.logged.empty()) {
+            EXPECT_EQ(logs->Count(rig::LogType::Error), 0);
+        } else {
+            EXPECT_EQ(logs->Count(rig::LogType::Error), 1);
+            EXPECT_TRUE(logs->Contains(c.code + ": a handler threw: " + c.logged));
+        }
+    }
+}
+
+// A bundle has its own bound, larger than other answers'; past it the download fails.
+TEST_F(BundleTest, BundlesHaveTheirOwnSizeBound) {
+    rig::Settings::Set("HttpMaxBodyBytes", std::to_string(tar.size() / 2));
+    struct Case {
+        std::string name;
+        size_t bundleBound;
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases = {
+        {"within the bundle bound", tar.size(), {}},
+        {"past the bundle bound", tar.size() - 1, {"assetbundle_request_process_not_success"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig::Settings::Set("HttpMaxBundleBytes", std::to_string(c.bundleBound));
+        Outcome o;
+        Download(peer.url("/bundle.tar"), o);
+        ASSERT_TRUE(Pump([&] { return o.Ended(); }));
+        EXPECT_EQ(o.errors, c.errors);
+        EXPECT_EQ(o.bundle != nullptr, c.errors.empty());
     }
 }
 

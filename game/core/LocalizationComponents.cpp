@@ -1,0 +1,20 @@
+#include "game/core/LocalizationComponents.h"
+
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Methods.h"
+#include "game/core/LanguageChanger.h"
+#include "game/core/LanguageTranslator.h"
+#include "game/core/LanguagesService.h"
+
+void LocalizationComponents::Register() {
+    using rig::ComponentTypes;
+    using rig::Methods;
+    ComponentTypes::Register<LanguagesService>();
+    ComponentTypes::Register<LanguageTranslator>();
+    Methods::Register<LanguageTranslator>("Translate", &LanguageTranslator::Translate);
+    ComponentTypes::Register<LanguageButton>();
+    Methods::Register<LanguageButton>("SetButtonStatus", &LanguageButton::SetButtonStatus);
+    ComponentTypes::Register<LanguageChanger>();
+    Methods::Register<LanguageChanger>("SetSellected", &LanguageChanger::SetSellected);
+    Methods::Register<LanguageChanger>("Change", &LanguageChanger::Change);
+}

@@ -1,0 +1,144 @@
+#include "game/pcmodel/Inventory.h"
+
+#include <algorithm>
+
+namespace Caseworks::Data {
+
+namespace {
+
+template <class T>
+void Append(std::vector<std::shared_ptr<T>>& to, const std::vector<std::shared_ptr<T>>& from) {
+    // Copy first: `from` may be `to` itself.
+    std::vector<std::shared_ptr<T>> copy = from;
+    for (auto& item : copy)
+        if (item) to.push_back(std::move(item));
+}
+
+template <class X>
+bool AddFresh(const std::shared_ptr<Item>& item, std::vector<std::shared_ptr<X>>& list) {
+    auto part = std::dynamic_pointer_cast<X>(item);
+    if (!part) return false;
+    std::shared_ptr<X> hashed = part->CreateHWHash();
+    auto restored = hashed->Restore();
+    if (restored.found) list.push_back(std::move(restored.record));
+    return true;
+}
+
+template <class T>
+bool HasAll(const Inventory& inventory, const std::vector<std::string>& hashes) {
+    return std::all_of(hashes.begin(), hashes.end(),
+                       [&](const std::string& hash) { return inventory.HasItemByHash<T>(hash); });
+}
+
+template <class T>
+void Withdraw(Inventory& inventory, const std::vector<std::string>& hashes,
+              std::vector<std::shared_ptr<T>>& into) {
+    auto& list = inventory.ListOf<T>();
+    for (const std::string& hash : hashes) {
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& item) { return item && item->hwHash == hash; });
+        if (it == list.end()) continue;
+        into.push_back(*it);
+        list.erase(it);
+    }
+}
+
+}  // namespace
+
+int ItemHashesStack::ItemsCount() const {
+    const std::size_t n = pc.size() + pcCase.size() + mb.size() + cpu.size() + ram.size() +
+                          vc.size() + hdd.size() + ssd.size() + ps.size() + cool.size() +
+                          tg.size() + os.size() + osP.size();
+    return static_cast<int>(n);
+}
+
+std::vector<std::shared_ptr<Item>> Inventory::Items() const {
+    std::vector<std::shared_ptr<Item>> items;
+    auto add = [&](const auto& list) {
+        for (const auto& item : list)
+            if (item) items.push_back(item);
+    };
+    add(pcCase);
+    add(mb);
+    add(cpu);
+    add(ram);
+    add(vc);
+    add(hdd);
+    add(ssd);
+    add(ps);
+    add(cool);
+    add(tg);
+    return items;
+}
+
+void Inventory::AddItem(const std::shared_ptr<Item>& item) {
+    if (!item) return;
+    // Exact kinds, in this order; any other kind is not stored.
+    (void)(AddFresh(item, pcCase) || AddFresh(item, mb) || AddFresh(item, cpu) ||
+           AddFresh(item, vc) || AddFresh(item, ram) || AddFresh(item, hdd) ||
+           AddFresh(item, ssd) || AddFresh(item, ps) || AddFresh(item, cool) ||
+           AddFresh(item, tg) || AddFresh(item, os) || AddFresh(item, osP));
+}
+
+void Inventory::AddItems(const ItemStack& itemStack) {
+    Append(pc, itemStack.pc);
+    Append(pcCase, itemStack.pcCase);
+    Append(mb, itemStack.mb);
+    Append(cpu, itemStack.cpu);
+    Append(vc, itemStack.vc);
+    Append(ram, itemStack.ram);
+    Append(hdd, itemStack.hdd);
+    Append(ssd, itemStack.ssd);
+    Append(ps, itemStack.ps);
+    Append(cool, itemStack.cool);
+    Append(tg, itemStack.tg);
+    Append(os, itemStack.os);
+    Append(osP, itemStack.osP);
+}
+
+ItemStack Inventory::GetItemStack() const {
+    ItemStack stack;
+    Append(stack.pcCase, pcCase);
+    Append(stack.mb, mb);
+    Append(stack.cpu, cpu);
+    Append(stack.vc, vc);
+    Append(stack.ram, ram);
+    Append(stack.hdd, hdd);
+    Append(stack.ssd, ssd);
+    Append(stack.ps, ps);
+    Append(stack.cool, cool);
+    Append(stack.tg, tg);
+    Append(stack.os, os);
+    Append(stack.osP, osP);
+    return stack;
+}
+
+bool Inventory::CanWithdraw(const ItemHashesStack& s) const {
+    return HasAll<PC>(*this, s.pc) && HasAll<PCCase>(*this, s.pcCase) &&
+           HasAll<MotherBoard>(*this, s.mb) && HasAll<CPU>(*this, s.cpu) &&
+           HasAll<VideoCard>(*this, s.vc) && HasAll<RAM>(*this, s.ram) &&
+           HasAll<HDD>(*this, s.hdd) && HasAll<SSD>(*this, s.ssd) &&
+           HasAll<PowerSupply>(*this, s.ps) && HasAll<Cooler>(*this, s.cool) &&
+           HasAll<ThermalGrease>(*this, s.tg) && HasAll<OS>(*this, s.os) &&
+           HasAll<OSProgram>(*this, s.osP);
+}
+
+ItemStack Inventory::WithdrawItems(const ItemHashesStack& s) {
+    ItemStack taken;
+    Withdraw(*this, s.pc, taken.pc);
+    Withdraw(*this, s.pcCase, taken.pcCase);
+    Withdraw(*this, s.mb, taken.mb);
+    Withdraw(*this, s.cpu, taken.cpu);
+    Withdraw(*this, s.vc, taken.vc);
+    Withdraw(*this, s.ram, taken.ram);
+    Withdraw(*this, s.hdd, taken.hdd);
+    Withdraw(*this, s.ssd, taken.ssd);
+    Withdraw(*this, s.ps, taken.ps);
+    Withdraw(*this, s.cool, taken.cool);
+    Withdraw(*this, s.tg, taken.tg);
+    Withdraw(*this, s.os, taken.os);
+    Withdraw(*this, s.osP, taken.osP);
+    return taken;
+}
+
+}  // namespace Caseworks::Data

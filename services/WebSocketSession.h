@@ -1,0 +1,234 @@
+#pragma once
+// One WebSocket connection over a Beast stream, for WebSocketPlain.cpp and WebSocketSecure.cpp
+// only: each instantiates it for its stream kind, so the two build side by side. Everything
+// here runs on the network thread unless it says otherwise.
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "services/WebSocketConnection.h"
+
+namespace rig::ws {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+// The context of the one network thread that serves every WebSocket of the process
+// (WebSocketNetwork.cpp). It lives until exit, so no stream outlives it.
+asio::io_context& NetworkContext();
+
+template <class WS>
+class Session : public Connection, public std::enable_shared_from_this<Session<WS>> {
+public:
+    Session(Address address, std::weak_ptr<ConnectionEvents> events)
+        : address_(std::move(address)), events_(std::move(events)) {}
+
+    // Any thread.
+    void Start() {
+        asio::post(ioc_, [self = this->shared_from_this()] {
+            asio::co_spawn(self->ioc_, self->Run(), asio::detached);
+        });
+    }
+
+    void Send(std::string text) override {
+        asio::post(ioc_, [self = this->shared_from_this(), text = std::move(text)]() mutable {
+            if (!self->open_) {
+                self->Tell(
+                    [](ConnectionEvents& e) { e.Failed("The WebSocket is not open", false); });
+                return;
+            }
+            self->outbox_.push_back(std::move(text));
+            self->Write();
+        });
+    }
+
+    void Close(double timeoutSeconds) override {
+        asio::post(ioc_, [self = this->shared_from_this(), timeoutSeconds] {
+            if (self->closeRequested_ || self->finished_) return;
+            self->closeRequested_ = true;
+            // Whatever the peer does (never answering, flooding, not reading), the close ends.
+            self->closeTimer_.expires_after(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::duration<double>(timeoutSeconds)));
+            self->closeTimer_.async_wait([self](beast::error_code ec) {
+                if (!ec) self->Abandon();
+            });
+            if (self->open_)
+                self->StartClose();
+            else if (self->ws_)
+                beast::get_lowest_layer(*self->ws_).cancel();
+            else
+                self->resolver_.cancel();
+        });
+    }
+
+private:
+    // Defined beside each instantiation: makes the stream (and what it needs) and, for TLS,
+    // runs the layers below the WebSocket handshake.
+    void MakeStream();
+    asio::awaitable<void> OpenLayers(const tcp::resolver::results_type& results,
+                                     beast::error_code& ec);
+
+    template <class F>
+    void Tell(F&& f) {
+        if (auto e = events_.lock()) f(*e);
+    }
+
+    // The connection is over: one closed event, nothing after it.
+    void Finish(int code, std::string reason) {
+        if (finished_) return;
+        finished_ = true;
+        closeTimer_.cancel();
+        Tell([&](ConnectionEvents& e) { e.Closed(code, std::move(reason)); });
+    }
+
+    // The code and reason of the first close frame received (1005 when it had no code), else
+    // 1006: the connection ended without one. A close frame read while our own close waits
+    // for its answer is recorded by the stream, not passed to the control callback.
+    void FinishAsTheFramesTell(bool closeFrameReceived = false) {
+        std::optional<websocket::close_reason> received = peerClose_;
+        if (!received && ws_ && (closeFrameReceived || ws_->reason().code != 0))
+            received = ws_->reason();
+        if (received)
+            Finish(received->code == websocket::close_code::none ? 1005 : received->code,
+                   std::string(received->reason.c_str()));
+        else
+            Finish(1006, "");
+    }
+
+    // The close took too long: the socket is shut and the connection ends.
+    void Abandon() {
+        if (finished_) return;
+        FinishAsTheFramesTell();
+        resolver_.cancel();
+        if (ws_) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(*ws_).socket().close(ignored);
+        }
+    }
+
+    asio::awaitable<void> Run() {
+        auto self = this->shared_from_this();
+        beast::error_code ec;
+        auto results =
+            co_await resolver_.async_resolve(address_.host, std::to_string(address_.port),
+                                             asio::redirect_error(asio::use_awaitable, ec));
+        if (!ec && !closeRequested_) {
+            MakeStream();
+            ws_->control_callback([this](websocket::frame_type kind, beast::string_view) {
+                if (kind == websocket::frame_type::close && !peerClose_) peerClose_ = ws_->reason();
+            });
+            co_await Open(results, ec);
+        }
+        if (finished_) co_return;
+        if (closeRequested_ && !open_) {
+            Finish(1000, "");
+            co_return;
+        }
+        if (ec) {
+            finished_ = true;
+            closeTimer_.cancel();
+            Tell([&](ConnectionEvents& e) { e.Failed(ec.message(), true); });
+            co_return;
+        }
+        co_await ReadLoop();
+    }
+
+    asio::awaitable<void> Open(const tcp::resolver::results_type& results, beast::error_code& ec) {
+        auto& tcpStream = beast::get_lowest_layer(*ws_);
+        tcpStream.expires_after(std::chrono::seconds(30));
+        co_await tcpStream.async_connect(results, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec || closeRequested_) co_return;
+        co_await OpenLayers(results, ec);
+        if (ec || closeRequested_) co_return;
+        tcpStream.expires_never();
+        ws_->set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        const std::string host = address_.host + ":" + std::to_string(address_.port);
+        co_await ws_->async_handshake(host, address_.target,
+                                      asio::redirect_error(asio::use_awaitable, ec));
+        if (ec || closeRequested_) co_return;
+        open_ = true;
+        Tell([](ConnectionEvents& e) { e.Opened(); });
+    }
+
+    asio::awaitable<void> ReadLoop() {
+        auto self = this->shared_from_this();
+        if (closeRequested_) StartClose();
+        while (true) {
+            beast::flat_buffer buffer;
+            beast::error_code ec;
+            co_await ws_->async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) {
+                open_ = false;
+                if (finished_) co_return;
+                // A peer that sent its close frame and then dropped the connection (without
+                // waiting for the answer) still closed it: its code and reason stand.
+                if (!peerClose_ && !closeRequested_)
+                    Tell([&](ConnectionEvents& e) { e.Failed(ec.message(), false); });
+                FinishAsTheFramesTell();
+                co_return;
+            }
+            std::string text = beast::buffers_to_string(buffer.data());
+            Tell([&](ConnectionEvents& e) { e.Received(std::move(text)); });
+        }
+    }
+
+    void Write() {
+        if (writing_ || outbox_.empty() || !open_) return;
+        writing_ = true;
+        ws_->text(true);
+        ws_->async_write(asio::buffer(outbox_.front()), [self = this->shared_from_this()](
+                                                            beast::error_code ec, std::size_t) {
+            self->writing_ = false;
+            self->outbox_.pop_front();
+            if (ec) {
+                if (ec != asio::error::operation_aborted && self->open_)
+                    self->Tell([&](ConnectionEvents& e) { e.Failed(ec.message(), false); });
+                self->outbox_.clear();
+                return;
+            }
+            self->Write();
+        });
+    }
+
+    void StartClose() {
+        if (!ws_->is_open()) return;
+        ws_->async_close(websocket::close_code::normal,
+                         [self = this->shared_from_this()](beast::error_code ec) {
+                             // Without an error the peer answered with its close frame.
+                             self->FinishAsTheFramesTell(!ec);
+                         });
+    }
+
+    asio::io_context& ioc_ = NetworkContext();
+    Address address_;
+    std::weak_ptr<ConnectionEvents> events_;
+    tcp::resolver resolver_{ioc_};
+    asio::steady_timer closeTimer_{ioc_};
+    std::shared_ptr<void> keep_;  // what the stream needs besides the context (TLS settings)
+    std::unique_ptr<WS> ws_;
+    std::optional<websocket::close_reason> peerClose_;
+    std::deque<std::string> outbox_;
+    bool writing_ = false;
+    bool open_ = false;
+    bool closeRequested_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace rig::ws
