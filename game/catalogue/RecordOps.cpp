@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
-#include "game/core/EditorHelper.h"
+#include "game/core/ui/EditorHelper.h"
 
 namespace Caseworks::Data::detail {
 

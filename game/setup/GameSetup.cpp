@@ -9,8 +9,8 @@
 #include "engine/ui/UIComponents.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PartRecordTypes.h"
-#include "game/core/CoreComponents.h"
-#include "game/core/GameIdentity.h"
+#include "game/core/base/CoreComponents.h"
+#include "game/core/base/GameIdentity.h"
 #include "services/CloudDatabase.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/catalogue/ThermalGrease.h"
 #include "game/catalogue/VideoCard.h"
 #include "game/catalogue/tests/Printers.h"
-#include "game/core/LanguageTranslator.h"
+#include "game/core/localization/LanguageTranslator.h"
 
 namespace Caseworks::Data {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/GameIdentity.h"
+#include "game/core/base/GameIdentity.h"
 
 #include "engine/Application.h"
 #include "services/Settings.h"

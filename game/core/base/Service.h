@@ -25,8 +25,8 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
-#include "game/core/ServicesFolder.h"
-#include "game/core/TypeName.h"
+#include "game/core/base/ServicesFolder.h"
+#include "game/core/base/TypeName.h"
 
 template <class T>
 class Service : public rig::MonoBehaviour {

@@ -1,4 +1,4 @@
-#include "game/core/ServicesFolder.h"
+#include "game/core/base/ServicesFolder.h"
 
 rig::Ref<rig::GameObject> ServicesFolder::folder;
 

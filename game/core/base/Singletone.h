@@ -24,7 +24,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/core/TypeName.h"
+#include "game/core/base/TypeName.h"
 
 template <class T>
 class Singletone : public rig::MonoBehaviour {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/serial/EnumNames.h"
-#include "game/core/ArgumentException.h"
+#include "game/core/util/ArgumentException.h"
 
 // Reading a key that the dictionary does not hold.
 class KeyNotFoundException : public std::out_of_range {

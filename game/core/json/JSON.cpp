@@ -1,4 +1,4 @@
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 
 #include "engine/Log.h"
 

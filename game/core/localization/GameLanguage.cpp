@@ -1,4 +1,4 @@
-#include "game/core/GameLanguage.h"
+#include "game/core/localization/GameLanguage.h"
 
 #include <array>
 

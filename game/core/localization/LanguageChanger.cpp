@@ -1,9 +1,9 @@
-#include "game/core/LanguageChanger.h"
+#include "game/core/localization/LanguageChanger.h"
 
 #include "engine/Log.h"
 #include "engine/Transform.h"
-#include "game/core/LanguagesService.h"
-#include "game/core/OnlineLocalization.h"
+#include "game/core/localization/LanguagesService.h"
+#include "game/core/localization/OnlineLocalization.h"
 #include "services/PlayerPrefs.h"
 
 void LanguageButton::SetButtonStatus(bool value) {

@@ -1,8 +1,8 @@
-#include "game/core/LanguagePreset.h"
+#include "game/core/localization/LanguagePreset.h"
 
 #include "engine/Log.h"
-#include "game/core/JSON.h"
-#include "game/core/LanguagesService.h"
+#include "game/core/json/JSON.h"
+#include "game/core/localization/LanguagesService.h"
 
 LanguagePreset LanguagePreset::FromJSON(const std::string& json) {
     return LanguagePreset(JSON::From<Dictionary>(json));

@@ -1,4 +1,4 @@
-#include "game/core/LanguageTranslator.h"
+#include "game/core/localization/LanguageTranslator.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
-#include "game/core/LanguagesService.h"
+#include "game/core/localization/LanguagesService.h"
 
 std::string LanguageTranslator::TranslateByKey(const std::string& key) {
     if (!LanguagesService::LanguageLoaded()) return kNotLoaded;

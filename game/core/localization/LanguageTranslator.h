@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "engine/Component.h"
-#include "game/core/GameLanguage.h"
+#include "game/core/localization/GameLanguage.h"
 
 class LanguageTranslator : public rig::MonoBehaviour {
 public:

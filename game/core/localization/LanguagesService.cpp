@@ -1,11 +1,11 @@
-#include "game/core/LanguagesService.h"
+#include "game/core/localization/LanguagesService.h"
 
 #include <algorithm>
 #include <map>
 
 #include "engine/Log.h"
-#include "game/core/LanguageTranslator.h"
-#include "game/core/OnlineLocalization.h"
+#include "game/core/localization/LanguageTranslator.h"
+#include "game/core/localization/OnlineLocalization.h"
 #include "services/Device.h"
 #include "services/PlayerPrefs.h"
 

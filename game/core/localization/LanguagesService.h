@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/ProcessState.h"
-#include "game/core/GameLanguage.h"
-#include "game/core/LanguagePreset.h"
-#include "game/core/Service.h"
+#include "game/core/base/Service.h"
+#include "game/core/localization/GameLanguage.h"
+#include "game/core/localization/LanguagePreset.h"
 
 class LanguageTranslator;
 

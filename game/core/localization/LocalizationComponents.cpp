@@ -1,10 +1,10 @@
-#include "game/core/LocalizationComponents.h"
+#include "game/core/localization/LocalizationComponents.h"
 
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
-#include "game/core/LanguageChanger.h"
-#include "game/core/LanguageTranslator.h"
-#include "game/core/LanguagesService.h"
+#include "game/core/localization/LanguageChanger.h"
+#include "game/core/localization/LanguageTranslator.h"
+#include "game/core/localization/LanguagesService.h"
 
 void LocalizationComponents::Register() {
     using rig::ComponentTypes;

@@ -1,11 +1,11 @@
-#include "game/core/OnlineLocalization.h"
+#include "game/core/localization/OnlineLocalization.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "game/core/JSON.h"
-#include "game/core/WebService.h"
+#include "game/core/json/JSON.h"
+#include "game/core/online/WebService.h"
 #include "services/PlayerPrefs.h"
 #include "services/Settings.h"
 

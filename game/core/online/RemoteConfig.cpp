@@ -1,4 +1,4 @@
-#include "game/core/RemoteConfig.h"
+#include "game/core/online/RemoteConfig.h"
 
 #include <memory>
 #include <optional>
@@ -7,8 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
-#include "game/core/IRemoteConfig.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
+#include "game/core/online/IRemoteConfig.h"
 #include "services/RemoteConfigService.h"
 #include "services/Settings.h"
 

@@ -16,7 +16,7 @@
 #include "engine/Component.h"
 #include "engine/ProcessState.h"
 #include "engine/Routine.h"
-#include "game/core/IRemoteConfig.h"
+#include "game/core/online/IRemoteConfig.h"
 
 class RemoteConfig : public rig::MonoBehaviour {
 public:

@@ -1,4 +1,4 @@
-#include "game/core/WebService.h"
+#include "game/core/online/WebService.h"
 
 #include <fmt/format.h>
 
@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "engine/Log.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "services/Settings.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/DateTime.h"
 #include "engine/ProcessState.h"
 #include "engine/Routine.h"
-#include "game/core/Service.h"
+#include "game/core/base/Service.h"
 #include "services/AssetBundle.h"
 #include "services/Http.h"
 

@@ -10,7 +10,7 @@
 #include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
-#include "game/core/PrefabsController.h"
+#include "game/core/ui/PrefabsController.h"
 #include "game/setup/GameSetup.h"
 
 namespace coretest {

@@ -8,9 +8,9 @@
 #include "engine/Input.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/tests/UITestSupport.h"
-#include "game/core/RayCastController.h"
-#include "game/core/TimeService.h"
-#include "game/core/TutorialController.h"
+#include "game/core/time/TimeService.h"
+#include "game/core/ui/RayCastController.h"
+#include "game/core/ui/TutorialController.h"
 #include "game/setup/GameSetup.h"
 
 namespace coretest {

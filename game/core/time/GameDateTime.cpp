@@ -1,4 +1,4 @@
-#include "game/core/GameDateTime.h"
+#include "game/core/time/GameDateTime.h"
 
 #include "engine/Log.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/NetworkTime.h"
+#include "game/core/time/NetworkTime.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "game/core/ServerTime.h"
+#include "game/core/time/ServerTime.h"
 
-#include "game/core/TimeService.h"
+#include "game/core/time/TimeService.h"
 
 std::string ServerTime::ToTimeString(const rig::DateTime& value) {
     return value.ToString("yyyy-MM-ddTHH:mm:ss.fffffffK");

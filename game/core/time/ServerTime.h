@@ -9,7 +9,7 @@
 #include "engine/DateTime.h"
 #include "engine/ProcessState.h"
 #include "engine/Routine.h"
-#include "game/core/Service.h"
+#include "game/core/base/Service.h"
 
 class ServerTime : public Service<ServerTime> {
 public:

@@ -1,4 +1,4 @@
-#include "game/core/TimeService.h"
+#include "game/core/time/TimeService.h"
 
 #include <chrono>
 #include <utility>

@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "engine/Routine.h"
-#include "game/core/Service.h"
+#include "game/core/base/Service.h"
 
 class TimeService : public Service<TimeService> {
 public:

@@ -1,8 +1,8 @@
-#include "game/core/TimeUtility.h"
+#include "game/core/time/TimeUtility.h"
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "game/core/NetworkTime.h"
+#include "game/core/time/NetworkTime.h"
 
 void TimeUtility::GetNetworkTime(std::function<void(rig::DateTime)> action) {
     TimeUtility* self = Instance();

@@ -1,8 +1,8 @@
-#include "game/core/TrustedClock.h"
+#include "game/core/time/TrustedClock.h"
 
 #include "engine/Log.h"
-#include "game/core/NetworkTime.h"
-#include "game/core/TimeService.h"
+#include "game/core/time/NetworkTime.h"
+#include "game/core/time/TimeService.h"
 #include "services/Http.h"
 
 std::vector<std::string> TrustedClock::Addresses() {

@@ -1,4 +1,4 @@
-#include "game/core/AdaptiveViewHandler.h"
+#include "game/core/ui/AdaptiveViewHandler.h"
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"

@@ -1,7 +1,7 @@
-#include "game/core/AdvancedButton.h"
+#include "game/core/ui/AdvancedButton.h"
 
 #include "engine/Input.h"
-#include "game/core/TutorialController.h"
+#include "game/core/ui/TutorialController.h"
 
 bool AdvancedButton::Same(glm::vec2 a, glm::vec2 b) {
     glm::vec2 d = a - b;

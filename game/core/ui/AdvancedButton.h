@@ -9,7 +9,7 @@
 #include "engine/Clock.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
-#include "game/core/TimeService.h"
+#include "game/core/time/TimeService.h"
 
 class AdvancedButton : public rig::MonoBehaviour,
                        public rig::IPointerDownHandler,

@@ -1,4 +1,4 @@
-#include "game/core/BoxBouncingController.h"
+#include "game/core/ui/BoxBouncingController.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Animation.h"

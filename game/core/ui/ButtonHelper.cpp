@@ -1,4 +1,4 @@
-#include "game/core/ButtonHelper.h"
+#include "game/core/ui/ButtonHelper.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"

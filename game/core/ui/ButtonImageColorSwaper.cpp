@@ -1,4 +1,4 @@
-#include "game/core/ButtonImageColorSwaper.h"
+#include "game/core/ui/ButtonImageColorSwaper.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"

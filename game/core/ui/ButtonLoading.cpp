@@ -1,4 +1,4 @@
-#include "game/core/ButtonLoading.h"
+#include "game/core/ui/ButtonLoading.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"

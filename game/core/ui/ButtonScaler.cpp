@@ -1,4 +1,4 @@
-#include "game/core/ButtonScaler.h"
+#include "game/core/ui/ButtonScaler.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"

@@ -1,4 +1,4 @@
-#include "game/core/ButtonStatesHandler.h"
+#include "game/core/ui/ButtonStatesHandler.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"

@@ -1,4 +1,4 @@
-#include "game/core/ButtonSwitcher.h"
+#include "game/core/ui/ButtonSwitcher.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"

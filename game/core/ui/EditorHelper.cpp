@@ -1,4 +1,4 @@
-#include "game/core/EditorHelper.h"
+#include "game/core/ui/EditorHelper.h"
 
 #include <atomic>
 #include <chrono>

@@ -16,7 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/ProcessState.h"
 #include "engine/serial/Serial.h"
-#include "game/core/ListExtension.h"
+#include "game/core/util/ListExtension.h"
 
 class EditorHelper : public rig::MonoBehaviour {
 public:

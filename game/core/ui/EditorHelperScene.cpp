@@ -7,9 +7,9 @@
 #include "engine/scene/Methods.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Selectable.h"
-#include "game/core/EditorHelper.h"
-#include "game/core/PrefabsController.h"
-#include "game/core/RayCastController.h"
+#include "game/core/ui/EditorHelper.h"
+#include "game/core/ui/PrefabsController.h"
+#include "game/core/ui/RayCastController.h"
 #include "services/PlayerPrefs.h"
 #include "services/SystemBrowser.h"
 

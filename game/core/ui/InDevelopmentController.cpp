@@ -1,8 +1,8 @@
-#include "game/core/InDevelopmentController.h"
+#include "game/core/ui/InDevelopmentController.h"
 
 #include "engine/Log.h"
 #include "engine/ui/Animation.h"
-#include "game/core/RayCastController.h"
+#include "game/core/ui/RayCastController.h"
 
 void InDevelopmentController::Start() {
     RayCastController::DisableRayCasts();

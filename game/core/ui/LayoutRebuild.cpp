@@ -1,4 +1,4 @@
-#include "game/core/LayoutRebuild.h"
+#include "game/core/ui/LayoutRebuild.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/LayoutGroup.h"

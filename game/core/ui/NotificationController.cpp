@@ -1,4 +1,4 @@
-#include "game/core/NotificationController.h"
+#include "game/core/ui/NotificationController.h"
 
 #include "engine/Log.h"
 #include "engine/ui/Graphic.h"

@@ -1,6 +1,6 @@
-#include "game/core/Notifications.h"
+#include "game/core/ui/Notifications.h"
 
-#include "game/core/PrefabsController.h"
+#include "game/core/ui/PrefabsController.h"
 
 void Notifications::SuccessPurchase() {
     PrefabsController::OpenUI("SuccessPurchase");

@@ -1,7 +1,7 @@
-#include "game/core/OptimizedLayout.h"
+#include "game/core/ui/OptimizedLayout.h"
 
 #include "engine/GameObject.h"
-#include "game/core/TransformExtensions.h"
+#include "game/core/ui/TransformExtensions.h"
 
 void OptimizedLayout::Awake() {
     if (Automatically) Calculate();

@@ -1,4 +1,4 @@
-#include "game/core/PopupDialog.h"
+#include "game/core/ui/PopupDialog.h"
 
 #include "engine/Log.h"
 #include "engine/ui/Canvas.h"

@@ -1,10 +1,10 @@
-#include "game/core/PrefabsController.h"
+#include "game/core/ui/PrefabsController.h"
 
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
-#include "game/core/IRemoteConfig.h"
+#include "game/core/online/IRemoteConfig.h"
 
 namespace {
 IRemoteConfig* g_remoteConfig = nullptr;

@@ -15,7 +15,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
-#include "game/core/TimeService.h"
+#include "game/core/time/TimeService.h"
 
 // A key-not-found error of the registry: an alias or a template that does not exist.
 class WindowNotFoundException : public std::out_of_range {

@@ -1,4 +1,4 @@
-#include "game/core/PrefabsService.h"
+#include "game/core/ui/PrefabsService.h"
 
 rig::GameObject* PrefabsService::Find(const std::string& alias) {
     PrefabsService* s = instance();

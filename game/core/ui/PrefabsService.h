@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "game/core/Service.h"
+#include "game/core/base/Service.h"
 
 class PrefabsService : public Service<PrefabsService> {
 public:

@@ -1,4 +1,4 @@
-#include "game/core/SimpleAnimations.h"
+#include "game/core/ui/SimpleAnimations.h"
 
 #include <algorithm>
 

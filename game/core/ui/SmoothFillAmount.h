@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Graphic.h"
-#include "game/core/SimpleAnimations.h"
+#include "game/core/ui/SimpleAnimations.h"
 
 class SmoothFillAmount : public rig::MonoBehaviour {
 public:

@@ -1,4 +1,4 @@
-#include "game/core/TextAnimation.h"
+#include "game/core/ui/TextAnimation.h"
 
 #include "engine/GameObject.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/TextUtility.h"
+#include "game/core/ui/TextUtility.h"
 
 #include <cstdlib>
 

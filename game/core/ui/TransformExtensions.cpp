@@ -1,4 +1,4 @@
-#include "game/core/TransformExtensions.h"
+#include "game/core/ui/TransformExtensions.h"
 
 #include <algorithm>
 

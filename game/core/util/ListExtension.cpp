@@ -1,4 +1,4 @@
-#include "game/core/ListExtension.h"
+#include "game/core/util/ListExtension.h"
 
 #include <cctype>
 #include <cwctype>
@@ -6,7 +6,7 @@
 #include <locale.h>
 #include <wctype.h>
 
-#include "game/core/ArgumentException.h"
+#include "game/core/util/ArgumentException.h"
 
 std::vector<int> ListExtension::Range(const std::vector<int>&, int number) {
     std::vector<int> result;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Random.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 
 class ListExtension {
 public:

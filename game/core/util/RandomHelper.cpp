@@ -1,4 +1,4 @@
-#include "game/core/RandomHelper.h"
+#include "game/core/util/RandomHelper.h"
 
 #include <charconv>
 #include <string>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Random.h"
-#include "game/core/ListExtension.h"
+#include "game/core/util/ListExtension.h"
 
 template <class T>
 class RandomManager {
