@@ -18,7 +18,7 @@ namespace {
 // One line per subsystem, lowest first.
 struct Subsystem {
     const char* name;
-    void (*registerTypes)();  // component, record and method types; once per process
+    void (*registerTypes)();  // component, record and method types; once per process; may be null
     bool (*start)();          // when a World of the game starts; may be null
 };
 
@@ -26,6 +26,7 @@ const Subsystem kSubsystems[] = {
     {"core", &CoreComponents::Register, nullptr},
     {"catalogue", &Caseworks::Data::RegisterPartRecordTypes,
      [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
+    {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
 };
 
 }  // namespace
@@ -37,7 +38,8 @@ void GameSetup::Register() {
     GameIdentity::Install();
     rig::RegisterUIComponents();
     rig::RegisterRenderComponents();
-    for (const Subsystem& s : kSubsystems) s.registerTypes();
+    for (const Subsystem& s : kSubsystems)
+        if (s.registerTypes) s.registerTypes();
 }
 
 bool GameSetup::SetUp(rig::World& world) {
