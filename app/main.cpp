@@ -46,6 +46,7 @@ void PrintHelp() {
         "  --data-dir DIR       keep saved data in DIR (default: $XDG_DATA_HOME/rigsmith)\n"
         "  --screenshot FILE    render N frames (--frames, default 3) and write the last as PNG\n"
         "  --scenario FILE      run a scenario script headless; exit 1 at the first failure\n"
+        "                       (with --screenshot: then write the frame after it as PNG)\n"
         "  --help               show this help\n"
         "\n"
         "In the window: the left button touches, the right button holds a second finger\n"
@@ -114,8 +115,6 @@ Options Parse(int argc, char** argv) {
         }
         if (!o.error.empty()) break;
     }
-    if (o.error.empty() && !o.screenshot.empty() && !o.scenario.empty())
-        o.error = "--screenshot and --scenario cannot be combined";
     return o;
 }
 
@@ -223,6 +222,11 @@ int main(int argc, char** argv) {
             return r.exitCode;
         }
         std::printf("rigsmith: %s passed (%d steps)\n", opt.scenario.c_str(), r.steps);
+        if (!opt.screenshot.empty()) {
+            Options shot = opt;
+            shot.frames = 1;
+            return RunScreenshot(shot, world);
+        }
         return 0;
     }
 

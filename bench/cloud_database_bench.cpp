@@ -129,26 +129,44 @@ void Alternate(benchmark::State& state, const char* name, RawSide rawSide, Cloud
     state.counters["ratio"] = sums.Ratio();
 }
 
+// A commit's cost swings with the disk's other traffic, so here the two sides take turns
+// write by write: each of the 200 writes is made once raw and once through the database.
 void BM_SingleWrites(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     Raw& raw = TheRaw();
     auto single = TheCloud()->GetReference("single");
     long long n = 0;
-    Alternate(
-        state, "single",
-        [&] {
-            for (int i = 0; i < kSingleWrites; ++i)
-                raw.Put(Key("/single/k", i), ++n);  // autocommit
-        },
-        [&] {
-            for (int i = 0; i < kSingleWrites; ++i) {
-                bool done = false, ok = false;
-                single.Child(Key("k", i)).SetValueAsync(++n, [&](const rig::DatabaseResult& r) {
-                    done = true;
-                    ok = r.success;
-                });
-                if (!Finish(done, ok)) state.SkipWithError("a write failed");
+    Pair sums;
+    bool rawFirst = true;
+    for (auto _ : state) {
+        double total = 0;
+        for (int i = 0; i < kSingleWrites; ++i) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool rawTurn = (turn == 0) == rawFirst;
+                const auto start = Clock::now();
+                if (rawTurn) {
+                    raw.Put(Key("/single/k", i), ++n);  // autocommit
+                } else {
+                    bool done = false, ok = false;
+                    single.Child(Key("k", i)).SetValueAsync(++n, [&](const rig::DatabaseResult& r) {
+                        done = true;
+                        ok = r.success;
+                    });
+                    if (!Finish(done, ok)) state.SkipWithError("a write failed");
+                }
+                const double t = std::chrono::duration<double>(Clock::now() - start).count();
+                (rawTurn ? sums.raw : sums.cloud) += t;
+                total += t;
             }
-        });
+            rawFirst = !rawFirst;
+        }
+        state.SetIterationTime(total);
+    }
+    g_pairs["single"] = sums;
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["raw_ms"] = sums.raw * 1000 / iterations;
+    state.counters["cloud_ms"] = sums.cloud * 1000 / iterations;
+    state.counters["ratio"] = sums.Ratio();
 }
 
 void BM_Update(benchmark::State& state) {

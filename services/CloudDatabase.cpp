@@ -88,6 +88,10 @@ std::string Normalize(const json& in, size_t room, std::optional<json>& out) {
             return "";
         case json::value_t::binary:
             return "binary values are not JSON";
+        case json::value_t::string:
+            if (!ValidUtf8(in.get_ref<const std::string&>())) return "a text is not valid UTF-8";
+            out = in;
+            return "";
         case json::value_t::object:
         case json::value_t::array: {
             if (in.empty()) return "";
@@ -183,6 +187,17 @@ std::string NewPushKey() {
     }
     for (int i = 0; i < 12; ++i) key[8 + i] = kAlphabet[lastRandom[i]];
     return key;
+}
+
+// A reference made by DatabaseReference() belongs to no database: its requests still end.
+bool Detached(const std::shared_ptr<CloudDatabase>& db, DatabaseCompletion& done) {
+    if (db) return false;
+    if (done) {
+        DatabaseResult result;
+        result.error = "The reference belongs to no database";
+        MainThread::Post([done = std::move(done), result = std::move(result)] { done(result); });
+    }
+    return true;
 }
 
 struct DefaultState {
@@ -335,11 +350,11 @@ void DatabaseReference::GetValueAsync(DatabaseCompletion done) const {
     r->path = path_;
     r->done = std::move(done);
     r->refused = error_;
-    if (db_) db_->Submit(std::move(r));
+    if (!Detached(db_, r->done)) db_->Submit(std::move(r));
 }
 
 void DatabaseReference::SetRawJsonValueAsync(std::string_view text, DatabaseCompletion done) const {
-    if (!db_) return;
+    if (Detached(db_, done)) return;
     if (static_cast<long long>(text.size()) > MaxValueBytes()) {
         auto r = std::make_shared<CloudDatabase::Request>();
         r->op = CloudDatabase::Request::Op::Write;
@@ -384,7 +399,7 @@ void DatabaseReference::RemoveValueAsync(DatabaseCompletion done) const {
 
 void DatabaseReference::UpdateChildrenAsync(const std::map<std::string, json>& values,
                                             DatabaseCompletion done) const {
-    if (!db_) return;
+    if (Detached(db_, done)) return;
     auto r = std::make_shared<CloudDatabase::Request>();
     r->op = CloudDatabase::Request::Op::Write;
     r->path = path_;
@@ -446,7 +461,7 @@ void DatabaseReference::UpdateChildrenAsync(const std::map<std::string, json>& v
 }
 
 void DatabaseReference::RunTransaction(TransactionHandler handler, DatabaseCompletion done) const {
-    if (!db_) return;
+    if (Detached(db_, done)) return;
     auto r = std::make_shared<CloudDatabase::Request>();
     r->op = CloudDatabase::Request::Op::Transaction;
     r->path = path_;

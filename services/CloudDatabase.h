@@ -23,11 +23,13 @@
 //    (16 MB by default) fails the call with an error text and changes nothing.
 //
 // Listeners (value, child added, child changed, child removed) are handlers held by
-// shared_ptr and removed by that identity. A value listener reports the current value once on
-// attach (also when the node holds nothing), then each change; child-added reports every
-// existing child once on attach, in key order, then each new child; child-removed reports the
-// removed child's value. Writes by this client raise this client's listeners too. A listener
-// that cannot be served (the store is unusable) gets one event with an error and is dropped.
+// shared_ptr and removed by that identity (every registration of it with that kind at that
+// node); events already on their way to a removed listener are dropped. A value listener reports
+// the current value once on attach (also when the node holds nothing), then each change;
+// child-added reports every existing child once on attach, in key order, then each new child;
+// child-removed reports the removed child's value. Writes by this client raise this client's
+// listeners too. A listener that cannot be served (the store is unusable) gets one event with an
+// error and is dropped.
 //
 // References and snapshots are values: copy them freely. Call from the main thread.
 

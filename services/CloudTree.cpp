@@ -125,6 +125,23 @@ void DumpInto(const json& v, std::string& out) {
     out += '}';
 }
 
+// Equal values of the same kinds: 5 and 5.0 differ here, as they do when read back.
+bool Same(const json& a, const json& b) {
+    if (a.is_number_integer() && b.is_number_integer()) return a == b;
+    if (a.type() != b.type()) return false;
+    if (!a.is_object()) return a == b;
+    if (a.size() != b.size()) return false;
+    auto ib = b.begin();
+    for (auto ia = a.begin(); ia != a.end(); ++ia, ++ib)
+        if (ia.key() != ib.key() || !Same(*ia, *ib)) return false;
+    return true;
+}
+
+bool Same(const std::optional<json>& a, const std::optional<json>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || Same(*a, *b);
+}
+
 DatabaseEvent Event(ListenerKind kind, std::string key, std::optional<json> value) {
     DatabaseEvent e;
     e.kind = kind;
@@ -140,7 +157,7 @@ bool IsPrefix(const CloudPath& a, const CloudPath& b) {
 void Differences(ListenerKind kind, const std::string& key, const std::optional<json>& before,
                  const std::optional<json>& after, std::vector<DatabaseEvent>& out) {
     if (kind == ListenerKind::Value) {
-        if (before != after) out.push_back(Event(kind, key, after));
+        if (!Same(before, after)) out.push_back(Event(kind, key, after));
         return;
     }
     static const json kNone = json::object();
@@ -156,7 +173,8 @@ void Differences(ListenerKind kind, const std::string& key, const std::optional<
         auto old = was.find(entry->first);
         if (kind == ListenerKind::ChildAdded && old == was.end())
             out.push_back(Event(kind, entry->first, entry->second));
-        else if (kind == ListenerKind::ChildChanged && old != was.end() && *old != entry->second)
+        else if (kind == ListenerKind::ChildChanged && old != was.end() &&
+                 !Same(*old, entry->second))
             out.push_back(Event(kind, entry->first, entry->second));
     }
 }
@@ -266,7 +284,7 @@ CloudTree::ApplyOutcome CloudTree::Apply(const std::vector<CloudChange>& changes
         if (!out.error.empty()) return out;
         try {
             BeginLocked(true);
-            if (expectPath && LoadLocked(*expectPath) != *expected) {
+            if (expectPath && !Same(LoadLocked(*expectPath), *expected)) {
                 RollbackLocked();
                 out.status = Status::Conflict;
                 return out;

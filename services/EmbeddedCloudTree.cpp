@@ -64,7 +64,8 @@ EmbeddedCloudTree::~EmbeddedCloudTree() {
 }
 
 void EmbeddedCloudTree::Close() noexcept {
-    for (sqlite3_stmt** st : {&getLeaf_, &getRange_, &putLeaf_, &deleteLeaf_, &deleteRange_}) {
+    for (sqlite3_stmt** st : {&getLeaf_, &getRange_, &putLeaf_, &deleteLeaf_, &deleteRange_,
+                              &beginRead_, &beginWrite_, &commit_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
@@ -146,6 +147,9 @@ void EmbeddedCloudTree::Open() {
             putLeaf_ = Prepare("INSERT OR REPLACE INTO nodes (path, value) VALUES (?1, ?2)");
             deleteLeaf_ = Prepare("DELETE FROM nodes WHERE path = ?1");
             deleteRange_ = Prepare("DELETE FROM nodes WHERE path >= ?1 AND path < ?2");
+            beginRead_ = Prepare("BEGIN");
+            beginWrite_ = Prepare("BEGIN IMMEDIATE");
+            commit_ = Prepare("COMMIT");
         };
         // A table of another shape fails here, before anything is written.
         if (hasTable) prepareAll();
@@ -171,12 +175,15 @@ void EmbeddedCloudTree::FailedLocked(const std::exception& e) {
 }
 
 void EmbeddedCloudTree::BeginLocked(bool forWriting) {
-    Exec(forWriting ? "BEGIN IMMEDIATE" : "BEGIN");
+    sqlite3_stmt* begin = forWriting ? beginWrite_ : beginRead_;
+    Done done{begin};
+    if (sqlite3_step(begin) != SQLITE_DONE) Fail("cannot begin a transaction");
     inTransaction_ = true;
 }
 
 void EmbeddedCloudTree::CommitLocked() {
-    Exec("COMMIT");
+    Done done{commit_};
+    if (sqlite3_step(commit_) != SQLITE_DONE) Fail("cannot commit");
     inTransaction_ = false;
 }
 

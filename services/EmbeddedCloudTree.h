@@ -64,6 +64,9 @@ private:
     sqlite3_stmt* putLeaf_ = nullptr;
     sqlite3_stmt* deleteLeaf_ = nullptr;
     sqlite3_stmt* deleteRange_ = nullptr;
+    sqlite3_stmt* beginRead_ = nullptr;
+    sqlite3_stmt* beginWrite_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
     long long rowsRead_ = 0;
     bool inTransaction_ = false;
 };

@@ -1,11 +1,10 @@
-// "ws://" connections: the session over a plain TCP stream.
-#include "services/WebSocketSession.h"
+// "ws://" connections, opening phase: the session over a plain TCP stream.
+#include "services/WebSocketPlain.h"
 
-#include <boost/beast/websocket.hpp>
+#include "services/WebSocketSessionOpen.h"
+#include "services/WebSocketSessionRun.h"
 
 namespace rig::ws {
-
-using Plain = websocket::stream<beast::tcp_stream>;
 
 template <>
 void Session<Plain>::MakeStream() {
@@ -17,6 +16,10 @@ asio::awaitable<void> Session<Plain>::OpenLayers(const tcp::resolver::results_ty
                                                  beast::error_code&) {
     co_return;
 }
+
+template asio::awaitable<void> Session<Plain>::Run();
+template asio::awaitable<void> Session<Plain>::Open(const tcp::resolver::results_type&,
+                                                    beast::error_code&);
 
 std::shared_ptr<Connection> ConnectPlain(const Address& address,
                                          std::weak_ptr<ConnectionEvents> events) {

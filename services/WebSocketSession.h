@@ -1,7 +1,8 @@
 #pragma once
-// One WebSocket connection over a Beast stream, for WebSocketPlain.cpp and WebSocketSecure.cpp
-// only: each instantiates it for its stream kind, so the two build side by side. Everything
-// here runs on the network thread unless it says otherwise.
+// One WebSocket connection over a Beast stream. Its phases are defined in headers beside this
+// one (its course, opening, reading, writing and closing); each stream kind instantiates them in
+// units of its own (WebSocketPlain*.cpp, WebSocketSecure*.cpp), so they build side by side.
+// Everything here runs on the network thread unless it says otherwise.
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -123,98 +124,16 @@ private:
         }
     }
 
-    asio::awaitable<void> Run() {
-        auto self = this->shared_from_this();
-        beast::error_code ec;
-        auto results =
-            co_await resolver_.async_resolve(address_.host, std::to_string(address_.port),
-                                             asio::redirect_error(asio::use_awaitable, ec));
-        if (!ec && !closeRequested_) {
-            MakeStream();
-            ws_->control_callback([this](websocket::frame_type kind, beast::string_view) {
-                if (kind == websocket::frame_type::close && !peerClose_) peerClose_ = ws_->reason();
-            });
-            co_await Open(results, ec);
-        }
-        if (finished_) co_return;
-        if (closeRequested_ && !open_) {
-            Finish(1000, "");
-            co_return;
-        }
-        if (ec) {
-            finished_ = true;
-            closeTimer_.cancel();
-            Tell([&](ConnectionEvents& e) { e.Failed(ec.message(), true); });
-            co_return;
-        }
-        co_await ReadLoop();
-    }
-
-    asio::awaitable<void> Open(const tcp::resolver::results_type& results, beast::error_code& ec) {
-        auto& tcpStream = beast::get_lowest_layer(*ws_);
-        tcpStream.expires_after(std::chrono::seconds(30));
-        co_await tcpStream.async_connect(results, asio::redirect_error(asio::use_awaitable, ec));
-        if (ec || closeRequested_) co_return;
-        co_await OpenLayers(results, ec);
-        if (ec || closeRequested_) co_return;
-        tcpStream.expires_never();
-        ws_->set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-        const std::string host = address_.host + ":" + std::to_string(address_.port);
-        co_await ws_->async_handshake(host, address_.target,
-                                      asio::redirect_error(asio::use_awaitable, ec));
-        if (ec || closeRequested_) co_return;
-        open_ = true;
-        Tell([](ConnectionEvents& e) { e.Opened(); });
-    }
-
-    asio::awaitable<void> ReadLoop() {
-        auto self = this->shared_from_this();
-        if (closeRequested_) StartClose();
-        while (true) {
-            beast::flat_buffer buffer;
-            beast::error_code ec;
-            co_await ws_->async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
-            if (ec) {
-                open_ = false;
-                if (finished_) co_return;
-                // A peer that sent its close frame and then dropped the connection (without
-                // waiting for the answer) still closed it: its code and reason stand.
-                if (!peerClose_ && !closeRequested_)
-                    Tell([&](ConnectionEvents& e) { e.Failed(ec.message(), false); });
-                FinishAsTheFramesTell();
-                co_return;
-            }
-            std::string text = beast::buffers_to_string(buffer.data());
-            Tell([&](ConnectionEvents& e) { e.Received(std::move(text)); });
-        }
-    }
-
-    void Write() {
-        if (writing_ || outbox_.empty() || !open_) return;
-        writing_ = true;
-        ws_->text(true);
-        ws_->async_write(asio::buffer(outbox_.front()), [self = this->shared_from_this()](
-                                                            beast::error_code ec, std::size_t) {
-            self->writing_ = false;
-            self->outbox_.pop_front();
-            if (ec) {
-                if (ec != asio::error::operation_aborted && self->open_)
-                    self->Tell([&](ConnectionEvents& e) { e.Failed(ec.message(), false); });
-                self->outbox_.clear();
-                return;
-            }
-            self->Write();
-        });
-    }
-
-    void StartClose() {
-        if (!ws_->is_open()) return;
-        ws_->async_close(websocket::close_code::normal,
-                         [self = this->shared_from_this()](beast::error_code ec) {
-                             // Without an error the peer answered with its close frame.
-                             self->FinishAsTheFramesTell(!ec);
-                         });
-    }
+    // The phases, each defined in a header of its own so that each stream kind can build them
+    // in separate units. WebSocketSessionRun.h: Run resolves, opens, then reads until the end.
+    // WebSocketSessionOpen.h: Open connects and makes the handshakes. WebSocketSessionRead.h:
+    // ReadLoop. WebSocketSessionWrite.h: Write sends the outbox in order; StartClose starts
+    // the closing handshake.
+    asio::awaitable<void> Run();
+    asio::awaitable<void> Open(const tcp::resolver::results_type& results, beast::error_code& ec);
+    asio::awaitable<void> ReadLoop();
+    void Write();
+    void StartClose();
 
     asio::io_context& ioc_ = NetworkContext();
     Address address_;

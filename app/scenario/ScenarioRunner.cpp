@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Physics.h"
@@ -264,6 +265,16 @@ struct ScenarioRunner::Impl {
         if (Ref<InputField> f(field); f) f->DeactivateInputField();
         Frames(1);
     }
+    void Open(const Words& t) {
+        // Shows a template the way a screen of the game would: a copy under PATH (a scene
+        // root when none is given), named as the template.
+        GameObject* original = Resources::Load<GameObject>(t[1]);
+        if (!original) throw Failure{"no template \"" + t[1] + "\""};
+        Transform* parent = t.size() == 3 ? Need(t[2])->transform() : nullptr;
+        GameObject* copy = GameObject::Instantiate(original, parent);
+        copy->SetName(original->name());
+        Frames(1);
+    }
     void Escape(const Words&) {
         Input::FeedKey(KeyCode::Escape, true);
         Frames(1);
@@ -337,6 +348,7 @@ constexpr Step kSteps[] = {
     {"longpress", 2, 3, "longpress <path or x,y> [seconds]", &I::LongPress},
     {"drag", 3, 3, "drag <from path or x,y> <to path or x,y>", &I::Drag},
     {"type", 3, 3, "type <path> \"text\"", &I::Type},
+    {"open", 2, 3, "open <template> [under path]", &I::Open},
     {"escape", 1, 1, "escape", &I::Escape},
     {"frames", 2, 2, "frames <N>", &I::RunFrames},
     {"seconds", 2, 2, "seconds <S>", &I::Seconds},

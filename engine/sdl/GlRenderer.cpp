@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -581,7 +582,9 @@ uint64_t GlRenderer::UploadLights(const SceneSnapshot& scene) {
 
 void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
     // Drawing state per material, equal states sharing a key.
-    std::map<std::vector<float>, int> keys;
+    using StateKey =
+        std::tuple<std::vector<float>, const Texture*, int, bool, GLenum, GLenum, bool>;
+    std::map<StateKey, int> keys;
     auto stateOf = [&](const Material* m) -> const MaterialState& {
         auto [it, fresh] = pass.materials.try_emplace(m);
         MaterialState& st = it->second;
@@ -595,22 +598,12 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         st.dst = ToGl(m->dstBlend());
         st.zWrite = m->zWrite();
         Color c = m->color();
-        std::vector<float> key = {c.r,
-                                  c.g,
-                                  c.b,
-                                  c.a,
-                                  float(st.queue),
-                                  float(st.blend),
-                                  float(st.src),
-                                  float(st.dst),
-                                  float(st.zWrite)};
+        std::vector<float> colours = {c.r, c.g, c.b, c.a};
         if (const auto& g = m->gradient())
-            key.insert(key.end(), {1, g->bottom.r, g->bottom.g, g->bottom.b, g->bottom.a, g->top.r,
-                                   g->top.g, g->top.b, g->top.a});
-        auto tex = reinterpret_cast<uintptr_t>(m->mainTexture().get());
-        key.push_back(float(tex & 0xffffff));
-        key.push_back(float((tex >> 24) & 0xffffff));
-        key.push_back(float(tex >> 48));
+            colours.insert(colours.end(), {g->bottom.r, g->bottom.g, g->bottom.b, g->bottom.a,
+                                           g->top.r, g->top.g, g->top.b, g->top.a});
+        StateKey key{std::move(colours), m->mainTexture().get(), st.queue, st.blend, st.src, st.dst,
+                     st.zWrite};
         st.key = keys.try_emplace(std::move(key), int(keys.size())).first->second;
         return st;
     };
@@ -629,7 +622,8 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
     std::map<std::pair<const GpuMesh*, int>, size_t> batchOf;
     for (const DrawItem& item : scene.meshes) {
         GpuMesh& gm = MeshFor(item.renderer->mesh());
-        if (!item.outlined && Outside(pass.planes, item.localToWorld, gm.lo, gm.hi)) continue;
+        if (batching_ && !item.outlined && Outside(pass.planes, item.localToWorld, gm.lo, gm.hi))
+            continue;
         float d = glm::length(glm::vec3(item.localToWorld[3]) - pass.eye);
         int slots = 0;
         for (const auto& m : item.renderer->sharedMaterials()) slots += m ? 1 : 0;
@@ -640,7 +634,7 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
                 first = &stateOf(m.get());
                 break;
             }
-        if (slots == 1 && !item.outlined && !item.paint && first->queue < 2500) {
+        if (batching_ && slots == 1 && !item.outlined && !item.paint && first->queue < 2500) {
             auto [it, fresh] = batchOf.try_emplace({&gm, first->key}, batches.size());
             if (fresh) batches.push_back({&gm, first, {}});
             batches[it->second].members.emplace_back(d, &item);
@@ -709,6 +703,10 @@ void GlRenderer::SortDraws(ScenePass& pass) {
                          if (a.transparent) return a.distance > b.distance;
                          if (a.material->queue != b.material->queue)
                              return a.material->queue < b.material->queue;
+                         // Outlined objects last in their queue: the outline writes no
+                         // depth, so whatever is drawn after it would cover it.
+                         bool oa = a.item && a.item->outlined, ob = b.item && b.item->outlined;
+                         if (oa != ob) return !oa;
                          return a.distance < b.distance;
                      });
 }

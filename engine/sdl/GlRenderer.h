@@ -54,6 +54,8 @@ public:
     void SetOverlay(OverlayFn fn) { overlay_ = std::move(fn); }
     // Skips the 3D views (the benchmark's UI-only frames).
     void SetDraw3D(bool on) { draw3D_ = on; }
+    // Off: every object drawn on its own and none culled (the reference for the batches).
+    void SetBatching(bool on) { batching_ = on; }
 
     // Overlay drawing, valid inside the overlay function.
     void FillRect(const Rect& r, Color c);
@@ -126,6 +128,7 @@ private:
     int width_ = 1280, height_ = 720;
     bool ready_ = false;
     bool draw3D_ = true;
+    bool batching_ = true;
     OverlayFn overlay_;
     unsigned meshProgram_ = 0, quadProgram_ = 0;
     MeshUniforms mu_;

@@ -1,6 +1,10 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "engine/sdl/Window.h"
 
+#include <vector>
+
+#include "engine/Audio.h"
+
 #include <GL/gl.h>
 #include <SDL.h>
 #include <SDL_image.h>
@@ -93,7 +97,7 @@ KeyCode MapKey(SDL_Keycode k) {
 }
 
 // Where there is no sound device the dummy driver stands in: never an error.
-bool StartAudio(unsigned* device) {
+bool StartAudio(unsigned* device, int* rate) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -110,7 +114,10 @@ bool StartAudio(unsigned* device) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         *device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
-    return *device != 0;
+    if (*device == 0) return false;
+    *rate = have.freq;
+    SDL_PauseAudioDevice(*device, 0);
+    return true;
 }
 
 }  // namespace
@@ -146,7 +153,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     if (!w->renderer_->Init(&why)) return fail("renderer: " + why);
     w->renderer_->SetOverlay(&UiDrawer::Draw);
     w->UpdateSize();
-    w->audio_ = StartAudio(&w->audioDevice_);
+    w->audio_ = StartAudio(&w->audioDevice_, &w->audioRate_);
     Debug::Log(std::string("Window ") + std::to_string(w->width_) + "x" +
                std::to_string(w->height_) + ", OpenGL " +
                reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
@@ -287,6 +294,22 @@ bool Window::PumpEvents(World* world) {
 
 void Window::Present() {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    FeedAudio();
+}
+
+// Keeps about a tenth of a second of the mixed sources queued on the device.
+void Window::FeedAudio() {
+    if (!audioDevice_ || audioRate_ <= 0) return;
+    const int queued =
+        static_cast<int>(SDL_GetQueuedAudioSize(audioDevice_) / (2 * sizeof(Sint16)));
+    const int frames = audioRate_ / 10 - queued;
+    if (frames <= 0) return;
+    std::vector<float> mixed(static_cast<std::size_t>(2 * frames));
+    Audio::Mix(mixed.data(), frames, audioRate_);
+    std::vector<Sint16> out(mixed.size());
+    for (std::size_t i = 0; i < mixed.size(); ++i)
+        out[i] = static_cast<Sint16>(mixed[i] * 32767.0f);
+    SDL_QueueAudio(audioDevice_, out.data(), static_cast<Uint32>(out.size() * sizeof(Sint16)));
 }
 
 bool Window::SaveScreenshot(const std::string& path) {

@@ -45,6 +45,7 @@ public:
 private:
     Window() = default;
     void UpdateSize();
+    void FeedAudio();
     glm::vec2 ToScreen(float x, float y) const;
     int FingerPointer(long long finger, bool create);
 
@@ -55,6 +56,7 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     bool audio_ = false;
     unsigned audioDevice_ = 0;
+    int audioRate_ = 0;
     std::vector<long long> fingers_;  // SDL finger id by pointer slot (-1 free)
     std::function<void(int, int)> onResize_;
 };

@@ -143,6 +143,13 @@ TEST_P(CloudDatabaseTest, ListenersHearWhatTheNodeHoldsThenEachChange) {
          ListenerKind::ChildChanged,
          [](CloudDatabase& a, CloudDatabase&) { a.GetReference("n/b/deep").SetValueAsync(3); },
          {R"(changed b {"deep":3})"}},
+        {"a whole number turning fractional is a change",
+         R"({"x":5})",
+         ListenerKind::ChildChanged,
+         [](CloudDatabase& a, CloudDatabase&) {
+             a.GetReference("n/x").SetRawJsonValueAsync("5.0");
+         },
+         {"changed x 5.0"}},
         {"a write elsewhere is not heard",
          R"({"a":1})",
          ListenerKind::Value,
@@ -355,6 +362,15 @@ TEST_P(CloudDatabaseTest, BadRequestsFailAndLeaveTheTreeAsItWas) {
     Frames(1);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_NE(heard[0].find("\"$\""), std::string::npos);
+    // A reference of no database still answers.
+    std::string detached;
+    DatabaseReference().Child("a").SetValueAsync(1, [&](auto& r) { detached = r.error; });
+    Frames(1);
+    EXPECT_NE(detached.find("no database"), std::string::npos);
+    // A text that is not UTF-8, handed over as a value.
+    auto bad = Await([&](auto d) { root.Child("keep").SetValueAsync(std::string("\xFF\xFE"), d); });
+    EXPECT_NE(bad.error.find("UTF-8"), std::string::npos);
+    EXPECT_EQ(Raw(a->RootReference()), before);
     EXPECT_EQ(CloudDatabase::CheckKey("user name 7"), "");
     EXPECT_NE(CloudDatabase::CheckKey("a/b"), "");
 }
@@ -582,6 +598,8 @@ TEST_F(EmbeddedCloudTest, TransactionsOnTwoConnectionsLoseNoUpdate) {
                         return true;
                     },
                     [&](const DatabaseResult& r) {
+                        // Asked on a worker thread, answered on the main one.
+                        EXPECT_TRUE(MainThread::IsMainThread());
                         if (r.success && r.committed) ++committed;
                     });
     };
@@ -605,6 +623,8 @@ TEST(EmbeddedCloudKillTest, EveryAcknowledgedWriteSurvivesAKill) {
             return json{{"n", i},
                         {"text", std::string(3000 + i % 11, static_cast<char>('a' + i % 26))}};
         };
+        // The child drains the main-thread queue it inherits: it must hold nothing of ours.
+        ASSERT_EQ(MainThread::PendingCount(), 0);
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         const pid_t child = ::fork();

@@ -10,7 +10,9 @@ enumerations as numbers, nested records as objects) and writes the document.
                                                         what the tables give, or if the
                                                         tables break a rule below
 
-The rules checked (on every run) are those random computers and orders depend on:
+The rules checked (on every run): every entry has a maker and model (or a name), a price
+of 0 or more, a rating of 1 to 5 and a level of 1 to 20, and no model is listed twice in
+its list; and the rules random computers and orders depend on:
 every case, board and processor that random computers may draw finds its partners
 (board, processor, memory, cooler, power supply) under the same draw rules, and every
 such board's socket has a water cooler in the shops.
@@ -120,9 +122,9 @@ POWER_SUPPLIES = [
     ("AEROCOL", "KCAS 650W", "Normal", 4, 64, 3.5, 650, "MBP_24", "CPUP_8", 6, 4, 2, True, True),
     ("DEEPCOL", "DQ750-M", "Rare", 6, 105, 4, 750, "MBP_24", "CPUP_8", 8, 4, 4, True, True),
     ("COOLERMOSTER", "MWX 850 GOLD", "Rare", 8, 135, 4.5, 850, "MBP_24", "CPUP_8_8", 10, 4, 4, True, True),
-    ("ZALMVN", "ACRUX 1000W", "UnReal", 12, 230, 4.5, 1000, "MBP_24", "CPUP_8_8", 12, 4, 6, True, True),
+    ("ZALMVN", "ACRUX 1000W", "Rare", 12, 230, 4.5, 1000, "MBP_24", "CPUP_8_8", 12, 4, 6, True, True),
     ("AEROCOL", "PLATINUM 1200", "Exclusive", 16, 360, 5, 1200, "MBP_24", "CPUP_8_8", 12, 6, 8, True, True),
-    ("DEEPCOL", "DQ1300 TITAN", "Rare", 14, 290, 4.5, 1300, "MBP_24", "CPUP_8_8", 12, 4, 8, True, True),
+    ("DEEPCOL", "DQ1300 TITAN", "UnReal", 14, 290, 4.5, 1300, "MBP_24", "CPUP_8_8", 12, 4, 8, True, True),
     ("QUANTUM", "Q-CORE REACTOR", "Quantum", 20, 15000, 5, 2000, "MBP_24", "CPUP_8_8", 16, 8, 8, True, True),
 ]
 
@@ -168,7 +170,7 @@ CASES = [
     ("DEEPCOL", "QUADSTELLAR", "Exclusive", 17, 900, 5, ["FF_EATX", "FF_ATX", "FF_MICRO_ATX", "FF_MINI_ITX"], None, 0),
     ("APPLE", "MAC PRO", "Exclusive", 18, 1500, 5, ["FF_EATX", "FF_ATX"], None, 0),
     ("SANTA", "SLEIGH TOWER", "Santa", 1, 350, 4.5, ["FF_ATX", "FF_MICRO_ATX", "FF_MINI_ITX"], None, 1),
-    ("QUANTUM", "Q-CHAMBER", "Quantum", 20, 25000, 5, ["FF_EATX", "FF_ATX"], None, 0),
+    ("QUANTUM", "Q-CHAMBER", "Quantum", 20, 25000, 5, ["FF_EATX", "FF_ATX", "FF_MICRO_ATX", "FF_MINI_ITX"], None, 0),
 ]
 
 
@@ -218,12 +220,12 @@ BOARDS = [
     ("ASOS", "STRYX H370-I", "Rare", 9, 160, 4, "Games", "LGA1151v2", "FF_MINI_ITX", "DDR4", "32GB", 1, "MBP_24", "CPUP_8", "INTELH370", 2, 2666, 4, 2, False, False, 1),
     ("ASOS", "PRIMA X370-PRO", "Rare", 9, 150, 4, "Games", "AM4", "FF_ATX", "DDR4", "64GB", 2, "MBP_24", "CPUP_8", "AMDX370", 4, 3200, 6, 1, True, True, 1),
     ("GIGABATE", "Z390 AERIS ELITE", "Rare", 10, 190, 4.5, "Games", "LGA1151v2", "FF_ATX", "DDR4", "64GB", 3, "MBP_24", "CPUP_8", "INTELZ390", 4, 4266, 6, 2, True, True, 1),
-    ("ASROOK", "X99 EXTREME4", "Rare", 11, 230, 4, "Work", "LGA2011_3", "FF_ATX", "DDR4", "128GB", 3, "MBP_24", "CPUP_8", "INTELX99", 8, 3200, 10, 1, True, True, 1),
+    ("ASROOK", "X99 EXTREME4", "Rare", 11, 230, 4, "Work", "LGA2011_3", "FF_ATX", "DDR4", "64GB", 3, "MBP_24", "CPUP_8", "INTELX99", 8, 3200, 6, 1, True, True, 1),
     ("GIGABATE", "X470 AERIS ULTRA", "Rare", 11, 180, 4.5, "Games", "AM4", "FF_ATX", "DDR4", "64GB", 2, "MBP_24", "CPUP_8", "AMDX470", 4, 3600, 6, 2, True, True, 1),
     ("NSI", "MEG Z390 TITAN", "UnReal", 14, 600, 5, "Games", "LGA1151v2", "FF_EATX", "DDR4", "64GB", 4, "MBP_24", "CPUP_8_8", "INTELZ390", 4, 4600, 6, 3, True, True, 1),
-    ("GIGABATE", "X299 AERIS GAMING 7", "UnReal", 16, 420, 5, "Work", "LGA2066", "FF_EATX", "DDR4", "128GB", 4, "MBP_24", "CPUP_8_8", "INTELX299", 8, 4000, 8, 3, True, True, 1),
-    ("ASROOK", "X399 TAIGA", "UnReal", 17, 380, 5, "Work", "TR4", "FF_EATX", "DDR4", "128GB", 4, "MBP_24", "CPUP_8_8", "AMDX399", 8, 3600, 6, 3, True, True, 1),
-    ("ASOS", "MAXIMA XI EXTREME", "Exclusive", 18, 850, 5, "Games", "LGA1151v2", "FF_EATX", "DDR4", "64GB", 4, "MBP_24", "CPUP_8_8", "INTELZ390", 4, 4800, 8, 4, True, True, 1),
+    ("GIGABATE", "X299 AERIS GAMING 7", "UnReal", 16, 420, 5, "Work", "LGA2066", "FF_EATX", "DDR4", "128GB", 4, "MBP_24", "CPUP_8_8", "INTELX299", 8, 4000, 6, 2, True, True, 1),
+    ("ASROOK", "X399 TAIGA", "UnReal", 17, 380, 5, "Work", "TR4", "FF_EATX", "DDR4", "128GB", 4, "MBP_24", "CPUP_8_8", "AMDX399", 8, 3600, 6, 2, True, True, 1),
+    ("ASOS", "MAXIMA XI EXTREME", "Exclusive", 18, 850, 5, "Games", "LGA1151v2", "FF_EATX", "DDR4", "128GB", 4, "MBP_24", "CPUP_8_8", "INTELZ390", 4, 4800, 10, 4, True, True, 1),
     ("QUANTUM", "QX-1 LATTICE", "Quantum", 20, 30000, 5, "Work", "LGA3647", "FF_EATX", "DDR4", "512GB", 4, "MBP_24", "CPUP_8_8", "QT", 8, 4800, 8, 4, True, True, 1),
 ]
 
@@ -267,10 +269,10 @@ CPUS = [
     ("RMD", "R7 2700X", "Rare", 9, 280, 4.5, "Games", 8, 16, "AM4", 3700, 4300, 12, "16MB", 105, 85, "DDR4", "64GB", 0, 0, 2933, 2, "none"),
     ("INTOL", "C7 9700K", "Rare", 10, 330, 4.5, "Games", 8, 8, "LGA1151v2", 3600, 4900, 14, "12MB", 95, 100, "DDR4", "128GB", 0, 0, 2666, 2, "UHD630"),
     ("INTOL", "C7 5820K", "Rare", 11, 300, 4, "Work", 6, 12, "LGA2011_3", 3300, 3600, 22, "15MB", 140, 67, "DDR4", "64GB", 0, 0, 2133, 4, "none"),
-    ("RMD", "TR 2920X", "Rare", 13, 550, 4.5, "Work", 12, 24, "TR4", 3500, 4300, 12, "32MB", 180, 68, "DDR4", "128GB", 0, 0, 2933, 4, "none"),
+    ("RMD", "TR 2920X", "UnReal", 13, 550, 4.5, "Work", 12, 24, "TR4", 3500, 4300, 12, "32MB", 180, 68, "DDR4", "128GB", 0, 0, 2933, 4, "none"),
     ("INTOL", "C9 9900K", "UnReal", 14, 500, 5, "Games", 8, 16, "LGA1151v2", 3600, 5000, 14, "16MB", 95, 100, "DDR4", "128GB", 0, 0, 2666, 2, "UHD630"),
     ("RMD", "R9 3950X", "UnReal", 15, 700, 5, "Work", 16, 32, "AM4", 3500, 4700, 7, "64MB", 105, 95, "DDR4", "128GB", 0, 0, 3200, 2, "none"),
-    ("INTOL", "C9 7900X", "UnReal", 16, 900, 5, "Work", 10, 20, "LGA2066", 3300, 4500, 14, "13.75MB", 140, 100, "DDR4", "128GB", 0, 0, 2666, 4, "none"),
+    ("INTOL", "C9 7900X", "UnReal", 14, 520, 5, "Work", 10, 20, "LGA2066", 3300, 4500, 14, "13.75MB", 140, 100, "DDR4", "128GB", 0, 0, 2666, 4, "none"),
     ("RMD", "TR 1950X", "UnReal", 17, 800, 5, "Work", 16, 32, "TR4", 3400, 4000, 14, "32MB", 180, 68, "DDR4", "128GB", 0, 0, 2666, 4, "none"),
     ("INTOL", "C9 9900KS", "Innovation", 18, 700, 5, "Games", 8, 16, "LGA1151v2", 4000, 5000, 14, "16MB", 127, 100, "DDR4", "128GB", 0, 0, 2666, 2, "UHD630"),
     ("INTOL", "C9 7980XE", "Exclusive", 19, 1900, 5, "Work", 18, 36, "LGA2066", 2600, 4400, 14, "24.75MB", 165, 94, "DDR4", "128GB", 0, 0, 2666, 4, "none"),
@@ -360,14 +362,14 @@ VIDEO_CARDS = [
     ("GIGABATE", "RMD", "RX 580 GAMING", "Normal", 6, 190, 4, "Mining", 1340, 8000, "GDDR5", "8GB", 256, "VC8", 185),
     ("GIGABATE", "AVIDIA", "GTX 1070 WINDFORCE", "Rare", 7, 350, 4, "Games", 1506, 8000, "GDDR5", "8GB", 256, "VC8", 150),
     ("AVIDIA", "AVIDIA", "RTX 2060 FOUNDERS", "Normal", 8, 350, 4, "Games", 1365, 14000, "GDDR6", "6GB", 192, "VC8", 160),
-    ("RMD", "RMD", "VEGA 64", "Rare", 9, 450, 4, "Games", 1247, 1890, "GDDR5X", "8GB", 2048, "VC8_8", 295),
+    ("RMD", "RMD", "VEGA 64", "Rare", 9, 450, 4, "Games", 1247, 10000, "GDDR5X", "8GB", 256, "VC8_8", 295),
     ("ASOS", "AVIDIA", "GTX 1080 TI STRYX", "Rare", 10, 650, 4.5, "Games", 1480, 11000, "GDDR5X", "11GB", 352, "VC8_8", 250),
     ("NSI", "AVIDIA", "RTX 2070 GAMING Z", "Rare", 11, 520, 4.5, "Games", 1410, 14000, "GDDR6", "8GB", 256, "VC8", 175),
     ("ASOS", "RMD", "RX 5700 XT STRYX", "Rare", 12, 420, 4.5, "Games", 1770, 14000, "GDDR6", "8GB", 256, "VC8_8", 225),
-    ("ASOS", "AVIDIA", "P106-100 MINER", "Normal", 13, 200, 3.5, "Mining", 1506, 8000, "GDDR5", "6GB", 192, "VC8", 120),
+    ("ASOS", "AVIDIA", "P106-100 MINER", "Normal", 5, 200, 3.5, "Mining", 1506, 8000, "GDDR5", "6GB", 192, "VC8", 120),
     ("GIGABATE", "AVIDIA", "RTX 2080 SUPER AERIS", "UnReal", 14, 800, 5, "Games", 1650, 15500, "GDDR6", "8GB", 256, "VC8_8", 250),
     ("NSI", "RMD", "RX 6800 INNOVA", "Innovation", 15, 900, 5, "Games", 1815, 16000, "GDDR6", "16GB", 256, "VC8_8", 250),
-    ("RMD", "RMD", "RADEON VII", "UnReal", 16, 700, 5, "Work", 1400, 2000, "GDDR6", "16GB", 4096, "VC8_8", 300),
+    ("RMD", "RMD", "RADEON VII", "UnReal", 16, 700, 4.5, "Work", 1400, 14000, "GDDR6", "12GB", 256, "VC8_8", 300),
     ("AVIDIA", "AVIDIA", "RTX 2080 TI FOUNDERS", "Exclusive", 18, 1300, 5, "Games", 1350, 14000, "GDDR6", "11GB", 352, "VC8_8", 260),
     ("AVIDIA", "AVIDIA", "TITAN RTX", "Innovation", 19, 2500, 5, "Work", 1350, 14000, "GDDR6", "24GB", 384, "VC8_8", 280),
     ("SANTA", "AVIDIA", "JINGLE 1660", "Santa", 1, 400, 4.5, "Games", 1530, 8000, "GDDR5", "6GB", 192, "VC8", 120),
@@ -417,7 +419,7 @@ SSDS = [
     ("DW", "GREEN DWS120", "Normal", 1, 25, 3, "SATA", "120GB", "TLC", "FF_2_5"),
     ("HVPERX", "ARC 240", "Ancient", 1, 30, 2.5, "SATA", "240GB", "TLC", "FF_2_5"),
     ("DW", "GREEN DWS240", "Ancient", 2, 35, 3, "SATA", "240GB", "TLC", "FF_2_5"),
-    ("SAMSANG", "EVA 860 250GB", "Normal", 2, 50, 4, "SATA", "250GB", "V_NAND", "FF_2_5"),
+    ("SAMSANG", "EVA 860 250GB", "Normal", 2, 50, 4, "SATA", "250GB", "TLC", "FF_2_5"),
     ("INTOL", "545S 256GB", "Normal", 3, 55, 3.5, "SATA", "256GB", "TLC", "FF_2_5"),
     ("SGATE", "BARRAKEEL SSD 500", "Normal", 4, 65, 3.5, "SATA", "500GB", "TLC", "FF_2_5"),
     ("DW", "BLUE SN550 500", "Normal", 5, 70, 4, "M2", "500GB", "TLC", "FF_M2"),
@@ -426,7 +428,7 @@ SSDS = [
     ("SAMSANG", "EVA 970 PLUS 1TB", "Rare", 8, 170, 4.5, "M2", "1TB", "V_NAND", "FF_M2"),
     ("SGATE", "FLARECORE 520 2TB", "Rare", 11, 350, 4.5, "M2", "2TB", "TLC", "FF_M2"),
     ("SAMSANG", "PRA 860 2TB", "UnReal", 13, 450, 5, "SATA", "2TB", "MLC", "FF_2_5"),
-    ("DW", "BLACK SN750 2TB", "Exclusive", 17, 500, 5, "M2", "2TB", "TLC", "FF_M2"),
+    ("DW", "BLACK SN750 2TB", "Exclusive", 17, 500, 5, "M2", "2TB", "MLC", "FF_M2"),
     ("QUANTUM", "Q-STATE DRIVE 8TB", "Quantum", 20, 20000, 5, "M2", "8TB", "SLC", "FF_M2"),
 ]
 
@@ -582,10 +584,50 @@ def text():
     return json.dumps(document(), indent=1, ensure_ascii=False) + "\n"
 
 
+# ---------------------------------------------------------------- entry rules
+MIN_RATING, MAX_RATING = 1, 5
+MIN_LEVEL, MAX_LEVEL = 1, 20
+
+
+def entry_problems(doc):
+    """Entries a player would find broken: no name, a negative price, a rating or level
+    outside its range, the same model twice in one list."""
+    problems = []
+    for key, listed in doc.items():
+        if not isinstance(listed, list):
+            continue
+        seen = set()
+        for entry in listed:
+            rec = entry["obj"]
+            if "osName" in rec:
+                names = [rec["osName"]]
+            elif "programName" in rec:
+                names = [rec["programName"]]
+            else:
+                names = [rec["manufacturer"], rec["model"]]
+            name = short_name(rec)
+            where = "%s: %r" % (key, name)
+            if any(not n.strip() for n in names):
+                problems.append("%s has an empty maker, model or name" % where)
+            price = rec["factoryPrice"]
+            if not price >= 0 or price == float("inf"):
+                problems.append("%s has the price %r" % (where, price))
+            if not MIN_RATING <= rec["rating"] <= MAX_RATING:
+                problems.append("%s has the rating %r, outside %d-%d" % (where, rec["rating"], MIN_RATING, MAX_RATING))
+            level = rec["minimumRequiredLevel"]
+            if not MIN_LEVEL <= level <= MAX_LEVEL:
+                problems.append("%s has the level %r, outside %d-%d" % (where, level, MIN_LEVEL, MAX_LEVEL))
+            ident = (name, rec.get("chipManufacturer"))
+            if ident in seen:
+                problems.append("%s is listed twice" % where)
+            seen.add(ident)
+    return problems
+
+
 # ---------------------------------------------------------------- random-computer rules
 def validate(doc):
     """Problems a random computer would meet with this catalogue, as texts."""
-    problems = []
+    problems = entry_problems(doc)
     objs = {k: [e["obj"] for e in v] for k, v in doc.items() if isinstance(v, list)}
     ex, qu, inno, santa = RARITY["Exclusive"], RARITY["Quantum"], RARITY["Innovation"], RARITY["Santa"]
     cases = [c for c in objs["pcCaseList"] if c["rarity"] <= RARITY["UnReal"]]

@@ -287,7 +287,7 @@ def anchors_node(anchors, root_world):
 
 
 def fan(name, c, axis, dia, depth, frame_col="#24272B", blade_col="#5A6068", ring_col=None,
-        hub_col="#9AA0A6", square=True, blades=7):
+        hub_col="#9AA0A6", square=True, blades=5):
     """A fan facing along +axis: square frame, dark disc, tilted blades, a hub."""
     parts = []
     if square:
@@ -301,7 +301,7 @@ def fan(name, c, axis, dia, depth, frame_col="#24272B", blade_col="#5A6068", rin
         r = dia * 0.24
         parts.append(box(f"Blade{i}", (r * math.cos(math.radians(a)), depth * 0.55,
                                         -r * math.sin(math.radians(a))),
-                         (dia * 0.4, depth * 0.06, dia * 0.17), blade_col, e=(18, a, 0)))
+                         (dia * 0.4, depth * 0.06, dia * 0.22), blade_col, e=(18, a, 0)))
     parts.append(cyl("Hub", (0, depth * 0.6, 0), dia * 0.3, depth * 0.14, hub_col))
     rot = {"y": (0, 0, 0), "-y": (180, 0, 0), "x": (0, 0, -90), "-x": (0, 0, 90),
            "z": (90, 0, 0), "-z": (-90, 0, 0)}[axis]
@@ -369,9 +369,9 @@ def radiator(n_fans, x, y, z, fan_col, ring, body_col):
     parts = [box("Core", (0, 0, 0), (0.27, 1.22, length), body_col),
              box("EndA", (0, 0, length / 2 + 0.06), (0.3, 1.24, 0.12), BLACK),
              box("EndB", (0, 0, -length / 2 - 0.06), (0.3, 1.24, 0.12), BLACK)]
-    for k in range(26 * n_fans // 2):
-        z = -length / 2 + 0.05 + k * (length - 0.1) / (13 * n_fans - 1)
-        parts.append(box(f"Fin{k}", (-0.137, 0, z), (0.004, 1.12, 0.012), "#8A9097"))
+    for k in range(4 * n_fans):
+        z = -length / 2 + 0.1 + k * (length - 0.2) / (4 * n_fans - 1)
+        parts.append(box(f"Fin{k}", (-0.137, 0, z), (0.004, 1.12, 0.03), "#8A9097"))
     for k in range(n_fans):
         z = (k - (n_fans - 1) / 2) * 1.2
         parts.append(fan(f"Fan{k}", (0.29, 0, z), "x", 1.15, 0.25, ring_col=ring, blade_col=fan_col))
@@ -383,18 +383,18 @@ def cooler_model(i):
     parts = list(base)
     if i == 0:  # small box cooler: round fin block with a fan on top
         parts.append(cyl("Core", (0, 0.17, 0), 0.32, 0.31, COPPER))
-        for k in range(20):
-            a = 360.0 * k / 20
+        for k in range(12):
+            a = 360.0 * k / 12
             parts.append(box(f"Fin{k}", (0.24 * math.cos(math.radians(a)), 0.17,
                                           -0.24 * math.sin(math.radians(a))),
-                             (0.3, 0.3, 0.02), ALU, e=(0, a, 0)))
+                             (0.3, 0.3, 0.035), ALU, e=(0, a, 0)))
         parts.append(cyl("Shroud", (0, 0.345, 0), 0.9, 0.05, BLACK))
         parts.append(fan("Fan", (0, 0.4, 0), "y", 0.78, 0.1, square=False))
     elif i == 1:  # tower: heat pipes through a tall fin stack, fan on the front
         for k, x in enumerate((-0.15, -0.05, 0.05, 0.15)):
             parts.append(cyl(f"Pipe{k}", (x, 0.85, 0), 0.055, 1.6, COPPER))
-        for k in range(26):
-            parts.append(box(f"Fin{k}", (0, 0.32 + k * 0.05, 0), (1.2, 0.012, 0.5), ALU))
+        for k in range(14):
+            parts.append(box(f"Fin{k}", (0, 0.32 + k * 0.093, 0), (1.2, 0.02, 0.5), ALU))
         parts.append(box("Cap", (0, 1.63, 0), (1.22, 0.04, 0.52), BLACK))
         parts.append(fan("Fan", (0, 0.95, 0.34), "z", 1.15, 0.25, ring_col="#D03030"))
     else:  # liquid loops: a pump on the processor, two tubes, a radiator with fans
@@ -429,7 +429,7 @@ def ram_model(i):
              box("ContactsFront", (0, 0.012, 0.0005), (1.2, 0.044, 0.018), GOLD),
              box("Notch", (0.12 if i == 0 else 0.05, 0.0, 0), (0.04, 0.025, 0.02), "#0C0C0C")]
     if i in (0, 1):
-        for side, z in (("F", 0.014), ("B", -0.014)):
+        for side, z in (("F", 0.014),):
             for k in range(8):
                 parts.append(box(f"Chip{side}{k}", (-0.56 + k * 0.16, 0.16, z), (0.11, 0.1, 0.012), BLACK))
         parts.append(box("Label", (0, 0.255, 0.0095), (0.5, 0.07, 0.003), WHITE if i == 0 else "#9CC8F0"))
@@ -555,10 +555,10 @@ def ps_model(i):
     if quantum:
         parts.append(sph("Core", (0, h - 0.05, cz), 0.3, GLOW))
     # the back: a vent grid, the mains socket and the switch
-    for r in range(4):
-        for c in range(6):
-            parts.append(box(f"Vent{r}_{c}", (-w * 0.1 + c * 0.09, h * 0.25 + r * 0.12, -0.022),
-                             (0.06, 0.08, 0.006), "#050505"))
+    for r in range(3):
+        for c in range(4):
+            parts.append(box(f"Vent{r}_{c}", (-w * 0.1 + c * 0.135, h * 0.25 + r * 0.17, -0.022),
+                             (0.1, 0.12, 0.006), "#050505"))
     parts.append(box("Socket", (-w * 0.33, h * 0.4, -0.03), (0.26, 0.18, 0.025), BLACK))
     for k in range(3):
         parts.append(box(f"Pin{k}", (-w * 0.33 - 0.07 + k * 0.07, h * 0.4, -0.044), (0.02, 0.05, 0.006), SILVER))
@@ -741,9 +741,9 @@ def case_model(i, n_hdd, n_ssd, quantum):
     # front: accent light, power button, vents or a lattice
     fz = D / 2 + 0.002
     if workstation:
-        for r in range(int((H - 0.6) / 0.3)):
-            for c in range(int((W - 0.3) / 0.3)):
-                b.append(cyl(f"Hole{r}_{c}", (-W / 2 + 0.3 + c * 0.3, 0.4 + r * 0.3, fz), 0.2, 0.01, "#3A3D42", axis="z"))
+        for r in range(int((H - 0.6) / 0.45)):
+            for c in range(int((W - 0.3) / 0.45)):
+                b.append(cyl(f"Hole{r}_{c}", (-W / 2 + 0.35 + c * 0.45, 0.45 + r * 0.45, fz), 0.32, 0.01, "#3A3D42", axis="z"))
         for k, z in enumerate((-D / 2 + 0.4, D / 2 - 0.4)):
             b.append(box(f"Handle{k}", (0, H + 0.25, z), (0.18, 0.08, 0.18), SILVER))
             b.append(box(f"HandleBar{k}", (0, H + 0.32, z), (W * 0.7, 0.08, 0.12), SILVER))

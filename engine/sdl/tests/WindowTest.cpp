@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
@@ -315,5 +316,23 @@ TEST_F(WindowTest, SdlEventsReachTheInputModel) {
         EXPECT_TRUE(checked);
     }
 }
+TEST_F(WindowTest, PlayingSourcesAreMixedIntoTheAudioDevice) {
+    ASSERT_TRUE(window->audioAvailable());  // the dummy driver at least
+    AudioClip clip;
+    clip.frequency = 22050;
+    clip.samples.assign(22050, 0.25f);
+    GameObject* go = GameObject::Create("Music");
+    auto* source = go->AddComponent<AudioSource>();
+    source->SetClip(&clip);
+    source->Play();
+    window->Present();
+    EXPECT_GT(source->position(), 0.0);  // a tenth of a second went to the device
+    const double after = source->position();
+    source->Stop();
+    window->Present();
+    EXPECT_EQ(source->position(), 0.0);
+    EXPECT_GT(after, 1000.0);
+}
+
 }  // namespace
 }  // namespace rig

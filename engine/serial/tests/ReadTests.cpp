@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"items":[{"$type":"Test.Data.Cpu","hash":"a","cores":8}]})",
                  [](const Player& p) {
                      ASSERT_EQ(p.items.size(), 1u);
-                     EXPECT_EQ(typeid(*p.items[0]), typeid(Item));
+                     EXPECT_EQ(DynamicType(p.items[0]), typeid(Item));
                      EXPECT_EQ(p.items[0]->hash, "a");
                  },
                  {}}),

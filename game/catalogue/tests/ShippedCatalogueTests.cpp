@@ -292,3 +292,53 @@ TEST_F(ShippedCatalogueTest, LevelsAndPricesRunFromTheFirstDayToTheLastLevel) {
 }
 
 }  // namespace
+
+// Within a kind, the best part of a rarity must not score below the best part of a lower
+// rarity by more than the tolerance (a share of the lower score): a player who climbs the
+// ladder Ancient, Normal, Rare, UnReal, Exclusive, Quantum finds better parts at each step.
+// Santa and Innovation parts are event prizes outside the ladder.
+constexpr float kLadderTolerance = 0.05f;
+
+template <class T>
+std::vector<std::string> LadderBreaks(const HardWareDB::List<T>& list) {
+    const Rarity ladder[] = {Rarity::Ancient, Rarity::Normal,    Rarity::Rare,
+                             Rarity::UnReal,  Rarity::Exclusive, Rarity::Quantum};
+    std::vector<std::shared_ptr<T>> best;  // per ladder step; null when the kind has none
+    for (Rarity r : ladder) {
+        std::shared_ptr<T> top;
+        for (const auto& part : list)
+            if (part->rarity == r &&
+                (!top || part->GetBenchmarkEvaluation() > top->GetBenchmarkEvaluation()))
+                top = part;
+        best.push_back(top);
+    }
+    std::vector<std::string> breaks;
+    for (std::size_t low = 0; low < best.size(); ++low)
+        for (std::size_t high = low + 1; high < best.size(); ++high) {
+            if (!best[low] || !best[high]) continue;
+            const float lowScore = best[low]->GetBenchmarkEvaluation();
+            const float highScore = best[high]->GetBenchmarkEvaluation();
+            if (highScore < lowScore * (1 - kLadderTolerance))
+                breaks.push_back(best[low]->ShortName() + " (" + EnumName(best[low]->rarity) +
+                                 ", " + std::to_string(lowScore) + ") above the best " +
+                                 EnumName(best[high]->rarity) + ", " + best[high]->ShortName() +
+                                 " (" + std::to_string(highScore) + ")");
+        }
+    return breaks;
+}
+
+TEST_F(ShippedCatalogueTest, BenchmarksRiseWithRarityWithinEachKind) {
+    ASSERT_TRUE(loaded);
+    auto expectNone = [](const char* kind, const std::vector<std::string>& breaks) {
+        for (const auto& b : breaks) ADD_FAILURE() << kind << ": " << b;
+    };
+    expectNone("cases", LadderBreaks(HardWareDB::PCCases));
+    expectNone("boards", LadderBreaks(HardWareDB::motherBoards));
+    expectNone("CPUs", LadderBreaks(HardWareDB::cpus));
+    expectNone("RAM", LadderBreaks(HardWareDB::RAMs));
+    expectNone("video cards", LadderBreaks(HardWareDB::videoCards));
+    expectNone("hard disks", LadderBreaks(HardWareDB::HDDs));
+    expectNone("SSDs", LadderBreaks(HardWareDB::SSDs));
+    expectNone("supplies", LadderBreaks(HardWareDB::PowerSupplys));
+    expectNone("coolers", LadderBreaks(HardWareDB::Coolers));
+}

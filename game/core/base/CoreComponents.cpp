@@ -4,7 +4,7 @@
 #include "engine/scene/Methods.h"
 #include "engine/scene/Templates.h"
 #include "engine/ui/UIComponents.h"
-#include "game/core/localization/LocalizationComponents.h"
+#include "game/core/settings/SettingsComponents.h"
 #include "game/core/ui/AdaptiveViewHandler.h"
 #include "game/core/ui/AdvancedButton.h"
 #include "game/core/ui/BoxBouncingController.h"
@@ -112,5 +112,5 @@ void CoreComponents::Register() {
     ComponentTypes::Register<TestCompression>();
     ComponentTypes::Register<SettingPanel>();
     ComponentTypes::Register<MainMenuController>();
-    LocalizationComponents::Register();
+    SettingsComponents::Register();
 }

@@ -3,7 +3,8 @@
 // it; code reads it by key. Lookups scan the pairs from the start; the first equal key wins.
 
 #include <concepts>
-#include <ranges>
+#include <cstddef>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -48,15 +49,48 @@ public:
 
     int Count() const { return static_cast<int>(pairs.size()); }
 
-    // Read from `pairs` when iterated, so pairs added later are included.
-    auto Keys() const {
-        return std::views::transform(std::views::all(pairs),
-                                     [](const auto& p) -> const K& { return p.key; });
-    }
-    auto Values() const {
-        return std::views::transform(std::views::all(pairs),
-                                     [](const auto& p) -> const V& { return p.value; });
-    }
+    // One member of every pair, read from `pairs` when iterated, so pairs added later are
+    // included. (A plain iterator rather than a ranges view: clang 14 cannot compile
+    // libstdc++ 12's views.)
+    template <class T, T CustomKeyValuePair<K, V>::*Member>
+    class Projection {
+    public:
+        class iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = T;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const T*;
+            using reference = const T&;
+            iterator() = default;
+            explicit iterator(typename std::vector<CustomKeyValuePair<K, V>>::const_iterator at)
+                : at_(at) {}
+            reference operator*() const { return (*at_).*Member; }
+            pointer operator->() const { return &((*at_).*Member); }
+            iterator& operator++() {
+                ++at_;
+                return *this;
+            }
+            iterator operator++(int) {
+                iterator before = *this;
+                ++at_;
+                return before;
+            }
+            bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+        private:
+            typename std::vector<CustomKeyValuePair<K, V>>::const_iterator at_{};
+        };
+        explicit Projection(const std::vector<CustomKeyValuePair<K, V>>& pairs) : pairs_(&pairs) {}
+        iterator begin() const { return iterator(pairs_->begin()); }
+        iterator end() const { return iterator(pairs_->end()); }
+
+    private:
+        const std::vector<CustomKeyValuePair<K, V>>* pairs_;
+    };
+
+    auto Keys() const { return Projection<K, &CustomKeyValuePair<K, V>::key>(pairs); }
+    auto Values() const { return Projection<V, &CustomKeyValuePair<K, V>::value>(pairs); }
 
     // Throws ArgumentException("Key already exists") when the key is present.
     void Add(const K& key, const V& value) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -142,6 +144,62 @@ TEST_F(AssetsTest, EveryWindowAliasTheCodeOpensIsRegistered) {
         }
     }
     EXPECT_GT(found, 0);
+}
+
+// Every translation key that code or assets name literally has an English text.
+TEST_F(AssetsTest, EveryKeyInUseHasAnEnglishText) {
+    rig::Json doc = Parse("Languages");
+    ASSERT_TRUE(doc.is_object() && doc.contains("en") && doc["en"].is_object());
+    const rig::Json& english = doc["en"];
+    for (auto& [key, text] : english.items())
+        EXPECT_TRUE(text.is_string() && !text.get<std::string>().empty()) << key;
+    // Every shipped language has every English key, and the loading scene offers exactly
+    // the shipped languages, English first.
+    for (auto& [language, table] : doc.items())
+        for (auto& [key, text] : english.items())
+            EXPECT_TRUE(table.contains(key)) << language << " has no text for " << key;
+    rig::Json scene = Parse("Scenes/GameLoading");
+    std::vector<std::string> offered;
+    for (auto& obj : scene["objects"])
+        for (auto& c : obj.value("components", rig::Json::array()))
+            if (c.value("type", std::string()) == "LanguagesService")
+                for (auto& entry : c["languages"]) offered.push_back(entry["shortName"]);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), "en");
+    EXPECT_EQ(offered.size(), doc.size());
+    for (const auto& name : offered) EXPECT_TRUE(doc.contains(name)) << name;
+
+    std::map<std::string, std::string> used;  // key -> where
+    const std::regex call(R"((TranslateByKey|GetValue)\(\s*"([^"]+)\")");
+    fs::path game = fs::path(rig::Resources::Root()).parent_path() / "game";
+    for (auto& e : fs::recursive_directory_iterator(game)) {
+        if (!e.is_regular_file() || e.path().parent_path().filename() == "tests") continue;
+        if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator();
+             ++it)
+            used.emplace((*it)[2], e.path().filename().string());
+    }
+    std::function<void(const rig::Json&, const std::string&)> collect =
+        [&](const rig::Json& obj, const std::string& where) {
+            if (obj.is_object()) {
+                if (obj.value("type", std::string()) == "LanguageTranslator" &&
+                    obj.contains("key") && obj["key"].is_string())
+                    used.emplace(obj["key"].get<std::string>(), where);
+                for (auto& [k, v] : obj.items()) collect(v, where);
+            } else if (obj.is_array()) {
+                for (auto& v : obj) collect(v, where);
+            }
+        };
+    for (const char* folder : {"Prefabs", "Scenes"})
+        for (const std::string& path : AssetsUnder(folder)) collect(Parse(path), path);
+    EXPECT_GT(used.size(), 45u);
+    for (const auto& [key, where] : used)
+        EXPECT_TRUE(english.contains(key))
+            << "\"" << key << "\" (" << where << ") has no English text";
 }
 
 }  // namespace

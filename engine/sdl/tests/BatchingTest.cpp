@@ -1,0 +1,157 @@
+// The batched, culled, sorted drawing against every object drawn on its own, and camera
+// textures copied back only while shown and changed.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Png.h"
+#include "engine/render/Renderers.h"
+#include "engine/sdl/Window.h"
+#include "engine/testing/TestSupport.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace rig {
+namespace {
+
+class BatchingTest : public testing::WorldTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        WorldTest::SetUp();
+        std::string error;
+        window = Window::Open({"test", 320, 240, true, false}, &error);
+        ASSERT_TRUE(window) << error;
+        Graphics::SetRenderer(window->sharedRenderer());
+        Graphics::Install(*world);
+    }
+    void TearDown() override {
+        Graphics::SetRenderer(nullptr);
+        window.reset();
+        WorldTest::TearDown();
+    }
+    std::unique_ptr<Window> window;
+};
+
+TEST_F(BatchingTest, BatchedFrameMatchesObjectsDrawnOneByOne) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 6, -14});
+    cam->transform()->SetEulerAngles({20, 0, 0});
+    cam->AddComponent<Camera>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>();
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->transform()->SetPosition({2, 3, 0});
+    auto* point = lamp->AddComponent<Light>();
+    point->SetType(LightType::Point);
+    point->SetRange(8);
+
+    std::shared_ptr<Material> mats[3] = {std::make_shared<Material>("R", Color(0.9f, 0.3f, 0.2f)),
+                                         std::make_shared<Material>("G", Color(0.2f, 0.8f, 0.3f)),
+                                         std::make_shared<Material>("B", Color(0.2f, 0.3f, 0.9f))};
+    const PrimitiveType shapes[] = {PrimitiveType::Box, PrimitiveType::Sphere,
+                                    PrimitiveType::Cylinder, PrimitiveType::Plane};
+    // Overlapping rows, some far outside the view (culled), under a parent that turns.
+    GameObject* group = GameObject::Create("Group");
+    group->transform()->SetEulerAngles({0, 10, 0});
+    for (int i = 0; i < 240; ++i) {
+        GameObject* box = GameObject::Create("Box", group->transform());
+        float x = float(i % 24) * 0.7f - 8.0f, z = float(i / 24) * 0.9f;
+        if (i % 17 == 0) x += 60.0f;  // out of view
+        // Heights all differ a little: coplanar faces would leave the winner to the order.
+        box->transform()->SetLocalPosition({x, float(i % 3) * 0.3f + float(i) * 0.003f, z});
+        box->transform()->SetLocalEulerAngles({0, float(i * 23 % 360), 0});
+        auto* r = box->AddComponent<MeshRenderer>(shapes[i % 4]);
+        // Equal colours in separate materials share a batch; some own copies recoloured.
+        auto m = mats[(i / 4) % 3];
+        if (i % 7 == 0) {
+            m = m->Clone();
+            if (i % 14 == 0) m->SetColor(Color(0.9f, 0.9f, 0.2f));
+        }
+        r->SetMaterial(m);
+    }
+    // Objects drawn on their own: two slots, an outline, a transparent one in front.
+    GameObject* two = GameObject::Create("Two slots");
+    two->transform()->SetPosition({-3, 2, 1});
+    auto overlay = std::make_shared<Material>("Over", Color(1, 1, 1, 0.5f));
+    overlay->SetRenderingMode(RenderingMode::Transparent);
+    two->AddComponent<MeshRenderer>(PrimitiveType::Box)->SetMaterials({mats[0], overlay});
+    GameObject* outlined = GameObject::Create("Outlined");
+    outlined->transform()->SetPosition({3, 2, 1});
+    outlined->AddComponent<MeshRenderer>(PrimitiveType::Sphere)->SetMaterial(mats[2]);
+    outlined->AddComponent<Outline>()->SetOutlineColor(Color::green());
+    GameObject* glass = GameObject::Create("Glass");
+    glass->transform()->SetPosition({0, 1, -4});
+    glass->transform()->SetLocalScale({3, 2, 0.2f});
+    auto glassMat = std::make_shared<Material>("Glass", Color(0.5f, 0.8f, 1.0f, 0.4f));
+    glassMat->SetRenderingMode(RenderingMode::Transparent);
+    glass->AddComponent<MeshRenderer>(PrimitiveType::Box)->SetMaterial(glassMat);
+
+    Frames(2);
+    auto batched = window->renderer().ReadScreen();
+    window->renderer().SetBatching(false);
+    Frames(2);
+    auto single = window->renderer().ReadScreen();
+    window->renderer().SetBatching(true);
+    if (const char* keep = std::getenv("RIGSMITH_KEEP_BATCH_SHOTS")) {
+        Png::Write(std::string(keep) + "-batched.png", *batched);
+        Png::Write(std::string(keep) + "-single.png", *single);
+    }
+
+    int differing = 0, coloured = 0;
+    for (int y = 0; y < batched->height(); ++y)
+        for (int x = 0; x < batched->width(); ++x) {
+            Color a = batched->GetPixel(x, y), b = single->GetPixel(x, y);
+            float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            if (d * 255 > 12) ++differing;
+            if (std::abs(a.r - a.b) > 0.2f || std::abs(a.g - a.b) > 0.2f) ++coloured;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(coloured, batched->width() * batched->height() / 10) << "the scene was drawn";
+}
+
+TEST_F(BatchingTest, CameraTextureIsCopiedBackOnlyWhileShownAndChanged) {
+    GameObject* box = GameObject::Create("Box");
+    box->AddComponent<MeshRenderer>(PrimitiveType::Box)
+        ->SetMaterial(std::make_shared<Material>("Blue", Color::blue()));
+    GameObject* camGo = GameObject::Create("Icon Camera");
+    camGo->transform()->SetPosition({0, 0, -5});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(0.25f);
+    auto target = std::make_shared<Texture>(16, 16, "Icon");
+    cam->SetTargetTexture(target);
+    auto middle = [&] { return target->GetPixel(8, 8); };
+
+    Frames(3);
+    EXPECT_LT(middle().b, 0.5f) << "not shown: no copy";
+
+    GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* icon = GameObject::Create<RectTransform>("Icon", canvas->transform());
+    static_cast<RectTransform*>(icon->transform())->SetSizeDelta({40, 40});
+    icon->AddComponent<RawImage>()->texture = target;
+    Frames(2);
+    EXPECT_NEAR(middle().b, 1.0f, 0.05f) << "shown: copied";
+
+    // Nothing changed: the pixels are not copied again (a mark left in them stays).
+    target->SetPixel(8, 8, Color::red());
+    Frames(2);
+    EXPECT_NEAR(middle().r, 1.0f, 0.05f);
+    // The picture changed: copied again.
+    box->GetComponent<MeshRenderer>()->sharedMaterial()->SetColor(Color::green());
+    Frames(2);
+    EXPECT_NEAR(middle().g, 1.0f, 0.05f);
+    EXPECT_LT(middle().r, 0.1f);
+}
+
+}  // namespace
+}  // namespace rig
