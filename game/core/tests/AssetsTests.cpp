@@ -9,12 +9,11 @@
 #include <sstream>
 
 #include "engine/Resources.h"
-#include "engine/render/RenderComponents.h"
+#include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
-#include "engine/ui/Templates.h"
-#include "game/core/CoreComponents.h"
-#include "game/core/PrefabsController.h"
+#include "game/core/ui/PrefabsController.h"
+#include "game/setup/GameSetup.h"
 
 namespace coretest {
 namespace {
@@ -58,8 +57,7 @@ class AssetsTest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        CoreComponents::Register();
-        rig::RegisterRenderComponents();  // as the game does: part models are 3D templates
+        GameSetup::Register();  // as the game does: part models are 3D templates
         rig::Templates::ClearCache();
     }
     void TearDown() override {

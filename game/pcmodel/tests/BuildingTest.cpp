@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/testing/TestSupport.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/pcmodel/PCBuilding.h"
 #include "game/pcmodel/tests/PCParts.h"
 
