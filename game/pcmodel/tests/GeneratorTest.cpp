@@ -13,7 +13,7 @@
 #include "engine/testing/TestSupport.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/tests/CatalogueFixtures.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/pcmodel/PCBuilding.h"
 #include "game/pcmodel/PCGenerator.h"
 #include "game/pcmodel/tests/PCParts.h"
