@@ -6,6 +6,7 @@
 #include "game/core/PrefabsController.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/GameLoading.h"
+#include "game/core/user/UserInfoView.h"
 
 using namespace Caseworks::User;
 
@@ -25,6 +26,7 @@ void UserComponents::Register() {
     Methods::Register<Registration>("Registration", "FinishRegistration",
                                     &Registration::FinishRegistration);
     ComponentTypes::Register<RotatingDecoration>("RotatingDecoration");
+    ComponentTypes::Register<UserInfoView>("UserInfoView");
 
     GameDateTime::onRepaired = [] { DataBaseController::SaveLocalUser(); };
     PrefabsController::subscribeUserLoaded = [](PrefabsController* registry) {
