@@ -18,8 +18,8 @@
 #include <string>
 
 #include "game/companies/records/BattleService.h"
-#include "game/core/time/GameDateTime.h"
 #include "game/core/MiniUser.h"
+#include "game/core/time/GameDateTime.h"
 #include "game/core/user/UserLevel.h"
 #include "game/orders/records/Contract.h"
 #include "game/orders/records/DailyReward.h"
