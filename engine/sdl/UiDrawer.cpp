@@ -59,7 +59,17 @@ struct Painter {
         std::vector<GlRenderer::TextPiece> pieces;
         std::string visible;
         for (const TextRun& run : t.Runs()) {
-            if (run.isSprite) continue;
+            if (run.isSprite) {
+                // Inline sprites from the text's sprite set, in the run's colour when tinted.
+                const Sprite* sprite = Text::InlineSprite(run);
+                if (!sprite) continue;
+                TextStyle st;
+                st.pixelSize = run.size > 0 ? std::max(4, int(run.size * scale + 0.5f)) : size;
+                Color tint = run.tint ? run.color : Color::white();
+                st.color = shadow ? c : Color(tint.r, tint.g, tint.b, tint.a * alphaScale);
+                pieces.push_back({std::string(), st, sprite});
+                continue;
+            }
             TextStyle st;
             st.pixelSize = run.size > 0 ? std::max(4, int(run.size * scale + 0.5f)) : size;
             st.bold = bold || run.bold;
@@ -71,8 +81,12 @@ struct Painter {
             pieces.push_back({run.text, st});
         }
         if (pieces.empty()) return;
-        if (pieces.size() > 1 && r.DrawTextRuns(rect, pieces, t.alignment, t.wrap)) return;
-        // Several lines: one style, the first run's.
+        bool sprites = std::any_of(pieces.begin(), pieces.end(), [](auto& p) { return p.sprite; });
+        if ((pieces.size() > 1 || sprites) && r.DrawTextRuns(rect, pieces, t.alignment, t.wrap))
+            return;
+        // Several lines: one style, the first text run's; inline sprites are left out.
+        std::erase_if(pieces, [](const GlRenderer::TextPiece& p) { return p.sprite != nullptr; });
+        if (pieces.empty()) return;
         TextStyle st = pieces.front().style;
         st.pixelSize = size;
         r.DrawText(rect, visible, st);

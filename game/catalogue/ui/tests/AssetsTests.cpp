@@ -13,6 +13,7 @@
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Templates.h"
+#include "game/catalogue/ui/CatalogueUiComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/PrefabsController.h"
 
@@ -58,7 +59,8 @@ class AssetsTest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        CoreComponents::Register();
+        // Every component type the game registers, the part views' included.
+        CatalogueUiComponents::Register();
         rig::RegisterRenderComponents();  // as the game does: part models are 3D templates
         rig::Templates::ClearCache();
     }
