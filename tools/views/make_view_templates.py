@@ -136,7 +136,9 @@ def flex_overview():
     ], [
         obj("Border", fill(), [image("#FFFFFFFF", raycastTarget=False)]),
         obj("Face", rect((-8, -8), (0, 0), (0, 0), (1, 1)), [image(PANEL, raycastTarget=False)]),
-        obj("Blur", rect((130, 130), (0, 22)), [image("#FFFFFF40", raycastTarget=False)]),
+        # The glow takes the rarity colour; its group keeps it faint.
+        obj("Blur", rect((150, 150), (0, 22)), [image("#FFFFFFFF", raycastTarget=False),
+                                                {"type": "CanvasGroup", "alpha": 0.3}]),
         obj("Icon", rect((140, 140), (0, 22)), [image("#FFFFFFFF", preserveAspect=True,
                                                       raycastTarget=False)]),
         obj("Maker", rect((1, 1), (0, 0)), [image("#00000000", raycastTarget=False)],
