@@ -2,7 +2,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/ui/Graphic.h"
+#include "game/catalogue/Item.h"
 
 namespace CardParts {
 
@@ -51,6 +53,11 @@ void SetSprite(rig::GameObject* root, const std::string& path, const rig::Sprite
 
 void Tint(rig::GameObject* root, const std::string& path, rig::Color color) {
     if (rig::Image* img = ImageAt(root, path)) img->color = color;
+}
+
+const rig::Sprite* CardIcon(const Caseworks::Data::Item& item) {
+    if (const rig::Sprite* icon = item.IconSprite()) return icon;
+    return rig::Resources::Load<rig::Sprite>("Sprites/Glyphs/" + std::string(item.TypeName()));
 }
 
 }  // namespace CardParts

@@ -14,6 +14,10 @@ class Text;
 struct Sprite;
 }  // namespace rig
 
+namespace Caseworks::Data {
+class Item;
+}
+
 namespace CardParts {
 
 rig::GameObject* Child(rig::GameObject* root, const std::string& path);
@@ -23,5 +27,9 @@ void SetActive(rig::GameObject* root, const std::string& path, bool active);
 void SetText(rig::GameObject* root, const std::string& path, const std::string& text);
 void SetSprite(rig::GameObject* root, const std::string& path, const rig::Sprite* sprite);
 void Tint(rig::GameObject* root, const std::string& path, rig::Color color);
+
+// The picture a card shows for an item: its icon, or its type's glyph while the item has
+// none (operating systems and programs have no icons yet).
+const rig::Sprite* CardIcon(const Caseworks::Data::Item& item);
 
 }  // namespace CardParts

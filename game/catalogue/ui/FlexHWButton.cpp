@@ -7,6 +7,7 @@
 #include "game/catalogue/Hardware.h"
 #include "game/catalogue/OS.h"
 #include "game/catalogue/OSProgram.h"
+#include "game/catalogue/ui/CardParts.h"
 #include "game/catalogue/ui/HWContextMenu.h"
 
 using Caseworks::Data::Hardware;
@@ -42,7 +43,7 @@ void FlexHWButton::Init(std::shared_ptr<Caseworks::Data::Item> item) {
     rig::Color c = item_->RarityColor();
     if (rig::Image* i = borderImg.get()) i->color = c;
     if (rig::Image* i = blurImg.get()) i->color = c;
-    if (rig::Image* i = itemImg.get()) i->sprite = item_->IconSprite();
+    if (rig::Image* i = itemImg.get()) i->sprite = CardParts::CardIcon(*item_);
 }
 
 void FlexHWButton::OnItemClick(std::function<void()>) {

@@ -107,7 +107,7 @@ void HWContextMenuController::Fill(const Item& part, const View& view, bool purp
     // 1. The 3D stage.
     if (view.make) InstantiateRenderer();
     // 2-4. Icon, rarity colour, header.
-    if (rig::Image* icon = HWIcon.get()) icon->sprite = part.IconSprite();
+    if (rig::Image* icon = HWIcon.get()) icon->sprite = CardParts::CardIcon(part);
     rig::Color rarity = part.RarityColor();
     if (rig::Image* p = HeaderPanel.get()) p->color = rarity;
     if (rig::Image* p = FadePanel.get()) p->color = rarity;

@@ -123,6 +123,7 @@ TEST_F(ItemCardTest, InitShowsTheItemAndReplacesTheTapHandler) {
     EXPECT_EQ(flex->borderImg->color, cpu->RarityColor());
     EXPECT_EQ(flex->blurImg->color, cpu->RarityColor());
     EXPECT_EQ(flex->itemImg->sprite, cpu->IconSprite());
+    ASSERT_NE(cpu->IconSprite(), nullptr);
     // A tap opens one detail card in Overview mode.
     flex->ItemBtn()->onClick.Invoke();
     rig::GameObject* card = Child(canvas, "HWContextMenu(Clone)");

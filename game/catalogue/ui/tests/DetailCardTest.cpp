@@ -241,6 +241,10 @@ TEST_F(DetailCardTest, HeaderStarsWearAndRowsFollowThePart) {
     view->GenerateHWContextMenu(*os);
     EXPECT_FLOAT_EQ(view->WearScale->fillAmount(), 1.0f);
     EXPECT_EQ(view->hwSpecifications.size(), os->SpecificationsList().size());
+    // Systems have no pictures yet: the card shows the type's glyph, not a blank square.
+    ASSERT_EQ(os->IconSprite(), nullptr);
+    ASSERT_NE(view->HWIcon->sprite, nullptr);
+    EXPECT_EQ(view->HWIcon->sprite->path, "Sprites/Glyphs/OS");
 }
 
 TEST_F(DetailCardTest, OpenHookRunsAndTapsStayOffWhileTheShopIsOpen) {
