@@ -3,6 +3,7 @@
 
 #include "engine/ui/InputField.h"
 #include "game/catalogue/ui/HWContextMenu.h"
+#include "game/catalogue/ui/HWItemRendererHandler.h"
 #include "game/catalogue/ui/MenuQuantityController.h"
 #include "game/catalogue/ui/OnlineShopController.h"
 #include "game/catalogue/ui/tests/ViewsFixture.h"
@@ -260,4 +261,31 @@ TEST_F(DetailCardTest, OpenHookRunsAndTapsStayOffWhileTheShopIsOpen) {
     }
     OnlineShopController::opened = false;
     EXPECT_EQ(opened, 2);
+}
+
+TEST_F(DetailCardTest, StageShowsOneCategoryAndPlacesTheCameraByExactName) {
+    rig::GameObject* stage = rig::GameObject::Instantiate(Load("Prefabs/HWItemRenderer"));
+    auto* h = stage->GetComponent<HWItemRendererHandler>();
+    rig::Transform* cam = h->Camera->transform();
+    glm::vec3 start = cam->localPosition();
+    auto shown = [&](const char* cat) {
+        return Child(stage, std::string("Plane/") + cat)->activeSelf();
+    };
+    EXPECT_TRUE(h->Render("Cooler", 1));
+    EXPECT_EQ(cam->localPosition(), h->cameraOptions[8].cameraPosition);
+    EXPECT_TRUE(h->Render("VideoCard", 0));
+    EXPECT_FALSE(shown("Cooler"));
+    EXPECT_TRUE(shown("VideoCard"));
+    EXPECT_TRUE(Child(stage, "Plane/VideoCard/0")->activeSelf());
+    // A second model of the same kind stays shown beside the first.
+    EXPECT_TRUE(h->Render("VideoCard", 2));
+    EXPECT_TRUE(Child(stage, "Plane/VideoCard/0")->activeSelf());
+    EXPECT_TRUE(h->Render("CPU", std::string("1_RMD")));
+    EXPECT_TRUE(Child(stage, "Plane/CPU/1_RMD")->activeSelf());
+    // Names compare exactly; a kind without a camera entry keeps the camera where it is.
+    cam->SetLocalPosition(start);
+    h->SetUpCamera("cooler");
+    EXPECT_EQ(cam->localPosition(), start);
+    EXPECT_FALSE(h->Render("cooler", 0));
+    EXPECT_FALSE(h->Render("Cooler", 99));  // no such model: logged, nothing shown
 }
