@@ -14,6 +14,9 @@ namespace {
 
 struct Painter {
     GlRenderer& r;
+    // Nested canvases that override the sorting, drawn after their root by sorting order.
+    std::vector<std::pair<int, GameObject*>> overrides;
+    bool deferring = true;
 
     void Clip(const Graphic& g, bool& pushed) {
         pushed = false;
@@ -94,6 +97,12 @@ struct Painter {
 
     void Node(GameObject* go) {
         if (!go->activeInHierarchy()) return;
+        if (deferring)
+            if (auto* c = go->GetComponent<Canvas>();
+                c && c->enabled() && c->overrideSorting && !c->isRootCanvas()) {
+                overrides.push_back({c->sortingOrder, go});
+                return;
+            }
         auto* rt = dynamic_cast<RectTransform*>(go->transform());
         if (rt) {
             auto* mask = go->GetComponent<Mask>();
@@ -157,8 +166,14 @@ void UiDrawer::Draw(GlRenderer& renderer) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return w.HierarchyBefore(a, b);
     });
-    Painter p{renderer};
+    Painter p{renderer, {}, true};
     for (Canvas* c : roots) p.Node(c->gameObject());
+    // Override-sorted nested canvases (an open drop-down list) on top, lowest order first.
+    std::stable_sort(p.overrides.begin(), p.overrides.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto overrides = std::move(p.overrides);
+    p.deferring = false;
+    for (auto& [order, go] : overrides) p.Node(go);
 }
 
 }  // namespace rig

@@ -424,6 +424,9 @@ def gallery_scene():
     for i, k in enumerate(KINDS):
         buttons.append(button(k, k, rect((220, 64), (130, -70 - 76 * i), (0, 1)), ROW,
                               [call("ShowKind", "Gallery", "HWGallery", k)]))
+    buttons.append(button("Filters", "FILTERS", rect((220, 64), (130, -70 - 76 * len(KINDS) - 20),
+                                                     (0, 1)), ACCENT,
+                          [call("OpenFilters", "Gallery", "HWGallery")]))
     with open(os.path.join(ASSETS, "Prefabs", "PrefabsController.json")) as f:
         registry = json.load(f)
     registry["name"] = "PrefabsController"
@@ -444,7 +447,9 @@ def gallery_scene():
             {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1920, 1080],
              "matchWidthOrHeight": 0.5}],
          "children": buttons},
-        {"name": "Gallery", "components": [{"type": "HWGallery", "firstKind": "PCCase"}]},
+        {"name": "Gallery", "components": [
+            {"type": "HWGallery", "firstKind": "PCCase",
+             "filtersPanel": {"prefab": "Prefabs/HWFiltersPanel"}}]},
     ]}
 
 

@@ -49,4 +49,5 @@ void CatalogueUiComponents::Register() {
                                            &HWFiltersController::Close);
     ComponentTypes::Register<HWGallery>("HWGallery");
     Methods::Register<HWGallery>("HWGallery", "ShowKind", &HWGallery::ShowKind);
+    Methods::Register<HWGallery>("HWGallery", "OpenFilters", &HWGallery::OpenFilters);
 }
