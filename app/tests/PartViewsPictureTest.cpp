@@ -99,7 +99,10 @@ protected:
 TEST_F(PartViewsPictureTest, DetailCardShowsTheLive3DModel) {
     for (const auto& part : std::vector<std::shared_ptr<Item>>{
              HardWareDB::videoCards.back(), HardWareDB::PCCases[0], HardWareDB::cpus[0]}) {
-        HWContextMenu menu(*part, HWContextMenuMode::Overview, [] {});
+        // The last card is a purchase: its quantity control beside the buy button.
+        bool buy = part == HardWareDB::cpus[0];
+        HWContextMenu menu(*part, buy ? HWContextMenuMode::Purchase : HWContextMenuMode::Overview,
+                           [] {});
         Seconds(0.5f);  // the card's fade-in
         auto img = Shot("RIGSMITH_KEEP_CARD_SHOT");
         auto* view = menu.card()->GetComponent<HWContextMenuController>();
