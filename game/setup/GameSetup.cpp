@@ -9,6 +9,7 @@
 #include "engine/ui/UIComponents.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PartRecordTypes.h"
+#include "game/catalogue/ui/CatalogueUiComponents.h"
 #include "game/core/base/CoreComponents.h"
 #include "game/core/base/GameIdentity.h"
 #include "game/core/user/DataBaseController.h"
@@ -55,6 +56,7 @@ const Subsystem kSubsystems[] = {
     {"core", &CoreComponents::Register, nullptr},
     {"catalogue", &Caseworks::Data::RegisterPartRecordTypes,
      [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
+    {"catalogue/ui", &CatalogueUiComponents::Register, nullptr},  // the part views
     {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
     {"user", &UserComponents::Register,
      [] {
@@ -81,7 +83,7 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::Templates::InstallSceneLoader();
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
-    world.SetBuildList({"GameLoading", "Main"});
+    world.SetBuildList({"GameLoading", "Main", "HWGallery"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();
