@@ -4,6 +4,7 @@
 #include "engine/ui/Animation.h"
 #include "game/core/RayCastController.h"
 #include "game/core/user/DataBaseController.h"
+#include "services/Settings.h"
 #include "services/SystemBrowser.h"
 
 namespace Caseworks::User {
@@ -33,7 +34,9 @@ void PrivacyPolicyController::AcceptPrivacyPolicy() {
 }
 
 void PrivacyPolicyController::ShowMoreInformation() {
-    rig::SystemBrowser::Open(privacyPolicyURL);
+    // The address set on the panel, else the setting.
+    rig::SystemBrowser::Open(privacyPolicyURL.empty() ? rig::Settings::Get("PrivacyPolicyURL")
+                                                      : privacyPolicyURL);
 }
 
 void UpdateDescriptionController::Close() {

@@ -11,7 +11,7 @@ namespace Caseworks::User {
 
 class PrivacyPolicyController : public rig::MonoBehaviour {
 public:
-    std::string privacyPolicyURL;
+    std::string privacyPolicyURL;  // empty: the "PrivacyPolicyURL" setting
     std::function<void()> onAccept;
 
     void Start() override;
