@@ -2,6 +2,7 @@
 // once-per-version hook, and the prizes of push messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -163,6 +164,31 @@ TEST(NicknameTest, TheNicknameRule) {
           Case{"tab\there", false}, Case{"Zoë", true}, Case{"", false}}) {
         EXPECT_EQ(Registration::isAllowedNickname(c.nickname), c.allowed) << c.nickname;
     }
+}
+
+}  // namespace
+}  // namespace Caseworks::User
+
+namespace Caseworks::User {
+namespace {
+
+TEST_F(StartupTest, CustomerNamesComeFromTheNamesAsset) {
+    ASSERT_TRUE(RandomNameGenerator::LoadNames());
+    EXPECT_GE(RandomNameGenerator::boys.size(), 24u);
+    EXPECT_GE(RandomNameGenerator::girls.size(), 24u);
+    EXPECT_GE(RandomNameGenerator::last.size(), 24u);
+    auto has = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    const std::string name = RandomNameGenerator::Generate(Sex::Female, 3);
+    const auto first = name.find(' '), second = name.find(' ', first + 1);
+    ASSERT_NE(second, std::string::npos) << name;
+    EXPECT_EQ(name.find(' ', second + 1), std::string::npos) << name;
+    EXPECT_TRUE(has(RandomNameGenerator::girls, name.substr(0, first))) << name;
+    EXPECT_TRUE(has(RandomNameGenerator::last, name.substr(first + 1, second - first - 1)));
+    EXPECT_TRUE(has(RandomNameGenerator::last, name.substr(second + 1)));
+    EXPECT_TRUE(has(RandomNameGenerator::boys, RandomNameGenerator::Generate(Sex::Male, 1)));
+    EXPECT_TRUE(has(RandomNameGenerator::boys, RandomNameGenerator::Generate(Sex::Male, 0)));
 }
 
 }  // namespace
