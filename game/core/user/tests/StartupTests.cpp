@@ -193,3 +193,55 @@ TEST_F(StartupTest, CustomerNamesComeFromTheNamesAsset) {
 
 }  // namespace
 }  // namespace Caseworks::User
+
+namespace Caseworks::User {
+namespace {
+
+// Push messages pay only when they opened the game: delivered during loading, paid once the
+// main scene is active and the tutorial is over.
+class PushMessageTest : public testing::UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        world->SetBuildList({"GameLoading", "Main"});
+        world->RegisterSceneBuilder("GameLoading", [] {
+            rig::GameObject::Create("DataBase")->AddComponent<DataBaseController>();
+        });
+        world->RegisterSceneBuilder("Main", [] {});
+        DataBaseController::showPrizes = [this](const auto& prizes) { shown.push_back(prizes); };
+        world->LoadScene(0);
+        Frames(2);
+    }
+    void TearDown() override {
+        DataBaseController::showPrizes = nullptr;
+        UserTest::TearDown();
+    }
+    std::vector<std::vector<std::pair<std::string, std::string>>> shown;
+};
+
+TEST_F(PushMessageTest, APrizeOfTheOpeningMessageWaitsForTheMainSceneAndTheTutorial) {
+    auto user = NewLocalUser();
+    rig::PushMessages::DeliverToken("token-1");
+    EXPECT_EQ(DataBaseController::PUSH_TOKEN, "token-1");
+    EXPECT_FALSE(logs->Contains("token-1")) << "the token is not logged";
+    rig::PushMessages::DeliverMessage({"sender", {{"usd", "100"}, {"gift", "x"}}});
+    rig::PushMessages::DeliverMessage({"sender", {{"gift", "x"}}});
+    world->LoadScene(1);
+    Seconds(2);
+    EXPECT_TRUE(shown.empty()) << "the tutorial is not over";
+    user->tutorialPassed = true;
+    Seconds(0.5f);
+    EXPECT_TRUE(shown.empty()) << "one second after";
+    Seconds(0.7f);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::vector<std::pair<std::string, std::string>>{{"usd", "100"}}));
+    EXPECT_TRUE(logs->Contains("Received a new message from: sender"));
+
+    // In the main scene a message pays nothing.
+    rig::PushMessages::DeliverMessage({"sender", {{"usd", "100"}}});
+    Seconds(3);
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Caseworks::User
