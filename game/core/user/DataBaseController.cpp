@@ -116,10 +116,19 @@ std::vector<std::pair<std::string, std::string>> DataBaseController::PushPrizes(
 }
 
 void DataBaseController::Awake() {
+    // The first one lives on across scenes; the loading scene entered again brings a copy
+    // that leaves at once.
+    if (instance_ && instance_.get() != this) {
+        duplicate_ = true;
+        rig::Object::Destroy(gameObject());
+        return;
+    }
+    instance_ = this;
     rig::Object::DontDestroyOnLoad(gameObject());
 }
 
 void DataBaseController::Start() {
+    if (duplicate_) return;
     dataLoaded = false;
     if (!tempUserHash.empty()) {
         userHash = tempUserHash;

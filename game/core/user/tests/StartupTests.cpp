@@ -245,3 +245,17 @@ TEST_F(PushMessageTest, APrizeOfTheOpeningMessageWaitsForTheMainSceneAndTheTutor
 
 }  // namespace
 }  // namespace Caseworks::User
+
+namespace Caseworks::User {
+namespace {
+
+TEST_F(PushMessageTest, TheLoadingSceneEnteredAgainKeepsOneDatabaseComponent) {
+    world->LoadScene(1);
+    Frames(2);
+    world->LoadScene(0);
+    Frames(2);
+    EXPECT_EQ(rig::GameObject::FindObjectsOfType<DataBaseController>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace Caseworks::User
