@@ -14,6 +14,7 @@
 #include "game/core/TrustedClock.h"
 #include "game/core/user/GameLoading.h"
 #include "game/core/user/VersionMerger.h"
+#include "services/GamesServices.h"
 #include "services/PlayerPrefs.h"
 
 namespace Caseworks::User {
@@ -130,6 +131,7 @@ void DataBaseController::Awake() {
 void DataBaseController::Start() {
     if (duplicate_) return;
     dataLoaded = false;
+    rig::GamesServices::Current().Activate();
     if (!tempUserHash.empty()) {
         userHash = tempUserHash;
         rig::PlayerPrefs::SetString(kUserHashKey, userHash);
