@@ -259,3 +259,26 @@ TEST_F(PushMessageTest, TheLoadingSceneEnteredAgainKeepsOneDatabaseComponent) {
 
 }  // namespace
 }  // namespace Caseworks::User
+
+namespace Caseworks::User {
+namespace {
+
+TEST(LoadingSceneTest, HoldsTheWindowRegistryAsItsTemplateIs) {
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return rig::serial::Json::parse(in, nullptr, false);
+    };
+    const auto scene = read("assets/Scenes/GameLoading.json");
+    const auto registry = read("assets/Prefabs/PrefabsController.json");
+    ASSERT_TRUE(scene.is_object() && registry.is_object());
+    int copies = 0;
+    for (const auto& object : scene["objects"])
+        if (object.value("name", "") == "PrefabsController") {
+            ++copies;
+            EXPECT_EQ(object, registry) << "the scene's registry has drifted from its template";
+        }
+    EXPECT_EQ(copies, 1);
+}
+
+}  // namespace
+}  // namespace Caseworks::User
