@@ -15,7 +15,9 @@
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/User.h"
 #include "game/core/user/UserComponents.h"
+#include "game/orders/records/Contract.h"
 #include "game/pcmodel/LocalPlayerHooks.h"
+#include "game/pcmodel/PCGenerator.h"
 #include "services/CloudDatabase.h"
 
 namespace {
@@ -45,6 +47,13 @@ void InstallLocalPlayerHooks() {
     };
 }
 
+// A random computer from the catalogue, for contracts and battle cards (null when no
+// complete computer can be drawn).
+std::shared_ptr<Caseworks::Data::PC> RandomPC() {
+    auto pc = Caseworks::Data::GenerateRandom();
+    return pc ? std::make_shared<Caseworks::Data::PC>(std::move(*pc)) : nullptr;
+}
+
 // One line per subsystem, lowest first.
 struct Subsystem {
     const char* name;
@@ -61,6 +70,8 @@ const Subsystem kSubsystems[] = {
     {"user", &UserComponents::Register,
      [] {
          InstallLocalPlayerHooks();
+         Caseworks::Data::Contract::randomPC = &RandomPC;
+         Caseworks::User::User::randomPC = &RandomPC;
          return true;
      }},
 };
