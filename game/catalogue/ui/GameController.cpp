@@ -17,7 +17,7 @@
 #include "game/catalogue/ThermalGrease.h"
 #include "game/catalogue/VideoCard.h"
 #include "game/catalogue/ui/CardParts.h"
-#include "game/core/PrefabsController.h"
+#include "game/core/ui/PrefabsController.h"
 #include "services/Device.h"
 
 using namespace Caseworks::Data;

@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "game/catalogue/NumberFormat.h"
 #include "game/catalogue/ui/CardParts.h"
-#include "game/core/PrefabsController.h"
+#include "game/core/ui/PrefabsController.h"
 
 namespace {
 

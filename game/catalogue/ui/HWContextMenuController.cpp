@@ -24,8 +24,8 @@
 #include "game/catalogue/ui/CardParts.h"
 #include "game/catalogue/ui/HWItemRendererHandler.h"
 #include "game/catalogue/ui/OnlineShopController.h"
-#include "game/core/GameSettings.h"
-#include "game/core/RayCastController.h"
+#include "game/core/settings/GameSettings.h"
+#include "game/core/ui/RayCastController.h"
 
 using namespace Caseworks::Data;
 

@@ -4,7 +4,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/core/LanguageTranslator.h"
+#include "game/core/localization/LanguageTranslator.h"
 
 using namespace Caseworks::Data;
 

@@ -4,7 +4,7 @@
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/ui/HWFiltersController.h"
 #include "game/catalogue/ui/OverviewController.h"
-#include "game/core/PrefabsController.h"
+#include "game/core/ui/PrefabsController.h"
 
 using namespace Caseworks::Data;
 

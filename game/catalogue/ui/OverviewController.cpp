@@ -7,8 +7,8 @@
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PC.h"
 #include "game/catalogue/ui/FlexHWButton.h"
-#include "game/core/PrefabsController.h"
-#include "game/core/RayCastController.h"
+#include "game/core/ui/PrefabsController.h"
+#include "game/core/ui/RayCastController.h"
 
 using namespace Caseworks::Data;
 

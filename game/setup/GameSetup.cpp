@@ -1,0 +1,110 @@
+#include "game/setup/GameSetup.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/PointerEvents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/scene/Templates.h"
+#include "engine/ui/UIComponents.h"
+#include "game/catalogue/HardWareDB.h"
+#include "game/catalogue/PartRecordTypes.h"
+#include "game/catalogue/ui/CatalogueUiComponents.h"
+#include "game/core/base/CoreComponents.h"
+#include "game/core/base/GameIdentity.h"
+#include "game/core/user/DataBaseController.h"
+#include "game/core/user/User.h"
+#include "game/core/user/UserComponents.h"
+#include "game/pcmodel/LocalPlayerHooks.h"
+#include "services/CloudDatabase.h"
+
+namespace {
+
+// The computer figures read the local player's Mining skill and shop level and pay mining
+// income into the balance through these; they sit below the player record.
+void InstallLocalPlayerHooks() {
+    using Caseworks::Data::LocalPlayerHooks;
+    using Caseworks::User::DataBaseController;
+    LocalPlayerHooks::miningSkillAmount = [] {
+        auto user = DataBaseController::localUser();
+        return user && user->skills
+                   ? user->skills->GetSkillAmount(Caseworks::User::SkillType::Mining)
+                   : 0.0f;
+    };
+    LocalPlayerHooks::ownShopLevel = [] {
+        auto user = DataBaseController::localUser();
+        return user && user->ownShop ? user->ownShop->parameters.shopLevel : 0;
+    };
+    LocalPlayerHooks::addBTC = [](float amount) {
+        auto user = DataBaseController::localUser();
+        if (!user || !user->currency) {
+            rig::Debug::LogError("Mining income has no player record to go to");
+            return;
+        }
+        user->currency->SetBTC(user->currency->BTC() + amount);
+    };
+}
+
+// One line per subsystem, lowest first.
+struct Subsystem {
+    const char* name;
+    void (*registerTypes)();  // component, record and method types; once per process; may be null
+    bool (*start)();          // when a World of the game starts; may be null
+};
+
+const Subsystem kSubsystems[] = {
+    {"core", &CoreComponents::Register, nullptr},
+    {"catalogue",
+     [] {
+         Caseworks::Data::RegisterPartRecordTypes();
+         CatalogueUiComponents::Register();  // the part views
+     },
+     [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
+    {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
+    {"user", &UserComponents::Register,
+     [] {
+         InstallLocalPlayerHooks();
+         return true;
+     }},
+};
+
+}  // namespace
+
+void GameSetup::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    GameIdentity::Install();
+    rig::RegisterUIComponents();
+    rig::RegisterRenderComponents();
+    for (const Subsystem& s : kSubsystems)
+        if (s.registerTypes) s.registerTypes();
+}
+
+bool GameSetup::SetUp(rig::World& world) {
+    Register();
+    rig::Templates::InstallSceneLoader();
+    rig::ColliderPointerEvents::Install(world);
+    rig::Graphics::Install(world);
+    world.SetBuildList({"GameLoading", "Main", "HWGallery"});
+    // The cloud database the settings name (the embedded tree by default), opened now so a
+    // store that cannot be used is reported at start-up.
+    rig::CloudDatabase::DefaultInstance();
+    bool ok = true;
+    for (const Subsystem& s : kSubsystems) {
+        if (!s.start || s.start()) continue;
+        rig::Debug::LogError(std::string("The game's ") + s.name + " did not start");
+        ok = false;
+    }
+    return ok;
+}
+
+void GameSetup::ShutDown() {
+    Caseworks::User::DataBaseController::FlushSave();
+}
+
+std::vector<std::string> GameSetup::Subsystems() {
+    std::vector<std::string> out;
+    for (const Subsystem& s : kSubsystems) out.push_back(s.name);
+    return out;
+}
