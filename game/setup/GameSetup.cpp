@@ -63,9 +63,12 @@ struct Subsystem {
 
 const Subsystem kSubsystems[] = {
     {"core", &CoreComponents::Register, nullptr},
-    {"catalogue", &Caseworks::Data::RegisterPartRecordTypes,
+    {"catalogue",
+     [] {
+         Caseworks::Data::RegisterPartRecordTypes();
+         CatalogueUiComponents::Register();  // the part views
+     },
      [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
-    {"catalogue/ui", &CatalogueUiComponents::Register, nullptr},  // the part views
     {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
     {"user", &UserComponents::Register,
      [] {
