@@ -12,13 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "app/GameSetup.h"
 #include "app/scenario/ScenarioRunner.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Graphics.h"
 #include "engine/sdl/Window.h"
+#include "game/setup/GameSetup.h"
 
 namespace {
 
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     if (!opt.dataDir.empty()) rig::Application::SetPersistentDataPath(opt.dataDir);
 
     rig::World world;
-    SetUpGame(world);
+    GameSetup::SetUp(world);
 
     if (!opt.scenario.empty()) {
         // Scenarios run headless and load their scenes themselves.
@@ -248,3 +248,10 @@ int main(int argc, char** argv) {
     }
     return RunWindow(opt, world, *window);
 }
+
+#if defined(__SANITIZE_ADDRESS__) && defined(RIGSMITH_LSAN_SUPPRESSIONS)
+// The sanitized build leaves the OpenGL driver's own leaks (Mesa) out of its report.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" RIGSMITH_LSAN_SUPPRESSIONS;
+}
+#endif

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -113,6 +115,29 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+namespace detail {
+// Whether a component's type is (or derives from) T, remembered per type: most lookups
+// ask about types a component is not, and a failed dynamic_cast is slow.
+template <class T>
+bool IsA(const Component* c) {
+    thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(*c);
+    for (const auto& [t, is] : known)
+        if (t == type) return is;
+    bool is = dynamic_cast<const T*>(c) != nullptr;
+    known.emplace_back(type, is);
+    return is;
+}
+template <class T>
+T* As(Component* c) {
+    if (!IsA<T>(c)) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* Component::GetComponent() const {
     return go_ ? go_->GetComponent<T>() : nullptr;
@@ -124,6 +149,11 @@ T* GameObject::AddComponent(Args&&... args) {
     auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
     T* raw = c.get();
     c->cloneFn_ = &CloneImpl<T>;
+    if constexpr (requires(T & t, RefRemapper & r) { t.Fields(r); })
+        c->remapFn_ = [](Component& self, const CloneMap& map) {
+            RefRemapper remap(map);
+            static_cast<T&>(self).Fields(remap);
+        };
     AttachComponent(std::move(c), OverridesUpdate<T>(), OverridesLateUpdate<T>());
     return raw;
 }
@@ -132,7 +162,7 @@ template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
         if (c->alive() && !c->destroying_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::As<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -141,7 +171,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (c->alive() && !c->destroying_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::As<T>(c.get())) out.push_back(t);
     return out;
 }
 

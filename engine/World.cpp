@@ -512,7 +512,11 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent,
         copy->transform_->SetPosition(original->transform_->position());
         copy->transform_->SetRotation(original->transform_->rotation());
     }
-    for (auto& pair : pairs) Guarded(pair.second, [&] { pair.second->OnCloned(map); });
+    for (auto& pair : pairs)
+        Guarded(pair.second, [&] {
+            if (pair.second->remapFn_) pair.second->remapFn_(*pair.second, map);
+            pair.second->OnCloned(map);
+        });
     Ref<GameObject> ref(copy);
     EndBatch();
     return ref.get();
@@ -581,6 +585,11 @@ void World::AddToRegistry(int kind, Component* c) {
 }
 
 void World::SyncRegistration(Component* c) {
+    // The lists are those of the object's own World, whichever World is current.
+    if (c->go_ && c->go_->world_ && c->go_->world_ != this) {
+        c->go_->world_->SyncRegistration(c);
+        return;
+    }
     bool want = ShouldRegister(c);
     if (want == c->registered_) return;
     c->registered_ = want;
@@ -666,6 +675,10 @@ bool World::HierarchyBefore(const Component* a, const Component* b) const {
 // ---------------------------------------------------------------- tags
 
 void World::IndexTag(GameObject* go) {
+    if (go->world_ && go->world_ != this) {
+        go->world_->IndexTag(go);
+        return;
+    }
     // Most objects are untagged: those are found by walking, as before.
     if (go->tag_ == "Untagged" || go->tagSlot_ >= 0) return;
     TagList& list = tags_[go->tag_];
@@ -681,6 +694,10 @@ void World::IndexTag(GameObject* go) {
 
 void World::UnindexTag(GameObject* go) {
     if (go->tagSlot_ < 0) return;
+    if (go->world_ && go->world_ != this) {
+        go->world_->UnindexTag(go);
+        return;
+    }
     auto it = tags_.find(go->tag_);
     if (it != tags_.end() && size_t(go->tagSlot_) < it->second.items.size() &&
         it->second.items[size_t(go->tagSlot_)] == go) {

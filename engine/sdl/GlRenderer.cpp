@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -581,7 +582,9 @@ uint64_t GlRenderer::UploadLights(const SceneSnapshot& scene) {
 
 void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
     // Drawing state per material, equal states sharing a key.
-    std::map<std::vector<float>, int> keys;
+    using StateKey =
+        std::tuple<std::vector<float>, const Texture*, int, bool, GLenum, GLenum, bool>;
+    std::map<StateKey, int> keys;
     auto stateOf = [&](const Material* m) -> const MaterialState& {
         auto [it, fresh] = pass.materials.try_emplace(m);
         MaterialState& st = it->second;
@@ -595,22 +598,12 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         st.dst = ToGl(m->dstBlend());
         st.zWrite = m->zWrite();
         Color c = m->color();
-        std::vector<float> key = {c.r,
-                                  c.g,
-                                  c.b,
-                                  c.a,
-                                  float(st.queue),
-                                  float(st.blend),
-                                  float(st.src),
-                                  float(st.dst),
-                                  float(st.zWrite)};
+        std::vector<float> colours = {c.r, c.g, c.b, c.a};
         if (const auto& g = m->gradient())
-            key.insert(key.end(), {1, g->bottom.r, g->bottom.g, g->bottom.b, g->bottom.a, g->top.r,
-                                   g->top.g, g->top.b, g->top.a});
-        auto tex = reinterpret_cast<uintptr_t>(m->mainTexture().get());
-        key.push_back(float(tex & 0xffffff));
-        key.push_back(float((tex >> 24) & 0xffffff));
-        key.push_back(float(tex >> 48));
+            colours.insert(colours.end(), {g->bottom.r, g->bottom.g, g->bottom.b, g->bottom.a,
+                                           g->top.r, g->top.g, g->top.b, g->top.a});
+        StateKey key{std::move(colours), m->mainTexture().get(), st.queue, st.blend, st.src, st.dst,
+                     st.zWrite};
         st.key = keys.try_emplace(std::move(key), int(keys.size())).first->second;
         return st;
     };

@@ -31,7 +31,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/HWCategory.h"
 #include "game/catalogue/PC.h"
-#include "game/core/ScrollViewMagnitude.h"
+#include "game/core/ui/ScrollViewMagnitude.h"
 #include "game/pcmodel/BuildingTask.h"
 #include "game/pcmodel/Inventory.h"
 

@@ -6,7 +6,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
-#include "game/core/PrefabsController.h"
+#include "game/core/ui/PrefabsController.h"
 
 using Caseworks::Data::BuildingException;
 using Caseworks::Data::BuildingTask;

@@ -9,10 +9,10 @@
 #include "engine/render/Renderers.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "game/core/LanguageTranslator.h"
-#include "game/core/PopupDialog.h"
-#include "game/core/RayCastController.h"
-#include "game/core/TutorialController.h"
+#include "game/core/localization/LanguageTranslator.h"
+#include "game/core/ui/PopupDialog.h"
+#include "game/core/ui/RayCastController.h"
+#include "game/core/ui/TutorialController.h"
 #include "game/workshop/BuildingController.h"
 
 using rig::GameObject;

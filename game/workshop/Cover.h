@@ -13,9 +13,9 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/render/PointerEvents.h"
+#include "engine/scene/UIEvent.h"
 #include "engine/ui/Animation.h"
-#include "engine/ui/UIEvent.h"
-#include "game/core/TimeService.h"
+#include "game/core/time/TimeService.h"
 
 // Raises its events when a press on the object's collider begins and ends (while taps on
 // 3D objects are switched on).

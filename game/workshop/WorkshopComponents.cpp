@@ -1,8 +1,8 @@
 #include "game/workshop/WorkshopComponents.h"
 
-#include "engine/ui/ComponentTypes.h"
-#include "engine/ui/Methods.h"
-#include "engine/ui/Templates.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Methods.h"
+#include "engine/scene/Templates.h"
 #include "game/workshop/BuildingController.h"
 #include "game/workshop/BuildingExceptionPanel.h"
 #include "game/workshop/BuildingFlex.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "services/PlayerPrefs.h"
 
 using Caseworks::Data::Property;

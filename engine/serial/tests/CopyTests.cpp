@@ -35,10 +35,8 @@ TEST(SerialCopy, CloneSharesNothingWithItsSource) {
     EXPECT_TRUE(ser::Equal(p, copy));
     ASSERT_EQ(copy.items.size(), 2u);
     EXPECT_NE(copy.items[0], p.items[0]);
-    const Item& first = *copy.items[0];
-    const Item& second = *copy.items[1];
-    EXPECT_EQ(typeid(first), typeid(Cpu));
-    EXPECT_EQ(typeid(second), typeid(Ssd));
+    EXPECT_EQ(DynamicType(copy.items[0]), typeid(Cpu));
+    EXPECT_EQ(DynamicType(copy.items[1]), typeid(Ssd));
     EXPECT_NE(copy.daily, p.daily);
     // The constructed skill table is replaced by the source's, not merged.
     EXPECT_EQ(copy.skills.count(Skill::Building), 0u);

@@ -43,10 +43,10 @@ TEST(SerialPolymorphic, ClassifiedRoundTripGivesEachPartItsOwnType) {
         ser::FromText(text, back, {.form = ser::Form::Classified, .onError = errors.Handler()}));
     EXPECT_TRUE(errors.list.empty());
     ASSERT_EQ(back.parts.size(), 4u);
-    EXPECT_EQ(typeid(*back.parts[0]), typeid(Cpu));
-    EXPECT_EQ(typeid(*back.parts[1]), typeid(Ram));
-    EXPECT_EQ(typeid(*back.parts[2]), typeid(Ssd));
-    EXPECT_EQ(typeid(*back.parts[3]), typeid(Item));
+    EXPECT_EQ(DynamicType(back.parts[0]), typeid(Cpu));
+    EXPECT_EQ(DynamicType(back.parts[1]), typeid(Ram));
+    EXPECT_EQ(DynamicType(back.parts[2]), typeid(Ssd));
+    EXPECT_EQ(DynamicType(back.parts[3]), typeid(Item));
     EXPECT_TRUE(ser::Equal(kit, back));
 }
 
@@ -58,13 +58,13 @@ TEST(SerialPolymorphic, PlainFormWritesActualFieldsAndReadsTheDeclaredType) {
     Errors errors;
     Kit back;
     ser::FromText(text, back, {.onError = errors.Handler()});
-    EXPECT_EQ(typeid(*back.parts[0]), typeid(Item));
+    EXPECT_EQ(DynamicType(back.parts[0]), typeid(Item));
     EXPECT_EQ(back.parts[0]->hash, "C");
     // The declared type is abstract, so without a "$type" it cannot be made.
     EXPECT_EQ(back.drive, nullptr);
     ASSERT_EQ(errors.list.size(), 1u);
     EXPECT_EQ(errors.list[0].path, "drive");
-    EXPECT_EQ(typeid(*back.cpu), typeid(Cpu));
+    EXPECT_EQ(DynamicType(back.cpu), typeid(Cpu));
 }
 
 TEST(SerialPolymorphic, TypeAnnotationsOutsideTheRegistryAreRejected) {
@@ -144,5 +144,5 @@ TEST(SerialPolymorphic, TopLevelPointerAndReferenceUseTheActualClass) {
     EXPECT_TRUE(ser::FromText(ser::ToText(item, {.form = ser::Form::Classified}), back,
                               {.form = ser::Form::Classified}));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(typeid(*back), typeid(Ssd));
+    EXPECT_EQ(DynamicType(back), typeid(Ssd));
 }

@@ -16,6 +16,11 @@ struct ReadCase {
     std::vector<std::string> errorPaths;  // one entry per expected error
 };
 
+// Cases print by name in test listings and failure messages.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const Player kNew;
 
 void ExpectUntouchedExcept(const Player& p, std::initializer_list<const char*> changed) {
@@ -155,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"items":[{"$type":"Test.Data.Cpu","hash":"a","cores":8}]})",
                  [](const Player& p) {
                      ASSERT_EQ(p.items.size(), 1u);
-                     EXPECT_EQ(typeid(*p.items[0]), typeid(Item));
+                     EXPECT_EQ(DynamicType(p.items[0]), typeid(Item));
                      EXPECT_EQ(p.items[0]->hash, "a");
                  },
                  {}}),

@@ -7,12 +7,20 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/serial/Serial.h"
 
 namespace serialtest {
+
+// The class of the object a pointer points to.
+template <class P>
+const std::type_info& DynamicType(const P& pointer) {
+    const auto& object = *pointer;
+    return typeid(object);
+}
 
 enum class Skill { Spreading, SoftwareInstalling, Overclocking, Mining, Building };
 RIG_ENUM_NAMES(Skill, Spreading, SoftwareInstalling, Overclocking, Mining, Building)

@@ -4,10 +4,11 @@
 #include <fstream>
 
 #include "engine/Resources.h"
+#include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Templates.h"
+#include "engine/ui/UIComponents.h"
 
 namespace rig::testing {
 namespace {
@@ -17,6 +18,7 @@ struct Probe : MonoBehaviour {
     std::vector<std::string> calls;
     std::vector<double> times;
     Ref<Text> label;
+    Ref<GameObject> spawn;
     float level = 0;
     void Finish() {
         calls.push_back("Finish");
@@ -28,6 +30,7 @@ struct Probe : MonoBehaviour {
     template <class V>
     void Fields(V& v) {
         v("label", label);
+        v("spawn", spawn);
         v("level", level);
     }
 };
@@ -38,7 +41,7 @@ protected:
         WorldTest::SetUp();
         savedRoot = Resources::Root();
         Resources::SetRoot(dir->File("assets"));
-        Templates::Install();
+        RegisterUIComponents();
         Templates::ClearCache();
         ComponentTypes::Register<Probe>("Probe");
         Methods::Register<Probe>("Probe", "Finish", &Probe::Finish);
@@ -187,6 +190,38 @@ TEST_F(AssetTest, MembersOfTheWrongKindAreReportedAndTheRestLoads) {
         EXPECT_NE(GameObject::Find(c.built), nullptr) << c.doc;
         for (GameObject* root : World::Current().AllRoots())
             World::Current().DestroyImmediate(root);
+    }
+}
+
+// A template named by a path that leaves the asset folder is not loaded, however the path
+// is written.
+TEST_F(AssetTest, TemplatesOutsideTheAssetFolderAreNotLoaded) {
+    std::ofstream(dir->File("evil.json")) << R"({"name": "Evil"})";
+    Write("Prefabs/Good.json", R"({"name": "Good"})");
+    struct Case {
+        std::string prefab;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"Prefabs/Good", true},
+        {dir->File("evil"), false},
+        {"../evil", false},
+        {"Prefabs/../../evil", false},
+    };
+    for (const Case& c : cases) {
+        LoadReport report;
+        GameObject* go = Templates::FromJson(
+            Json::parse(R"({"name": "A", "components": [{"type": "Probe", "spawn": {"prefab": ")" +
+                        c.prefab + R"("}}]})"),
+            "Prefabs/A", &report);
+        ASSERT_NE(go, nullptr);
+        Probe* probe = go->GetComponent<Probe>();
+        EXPECT_EQ(bool(probe->spawn), c.loaded) << c.prefab;
+        EXPECT_EQ(report.errors.size(), c.loaded ? 0u : 1u) << c.prefab;
+        if (!c.loaded && !report.errors.empty()) {
+            EXPECT_NE(report.errors[0].find("no template '" + c.prefab + "'"), std::string::npos)
+                << report.errors[0];
+        }
     }
 }
 

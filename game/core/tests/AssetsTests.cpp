@@ -9,12 +9,11 @@
 #include <sstream>
 
 #include "engine/Resources.h"
-#include "engine/render/RenderComponents.h"
+#include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
-#include "engine/ui/Templates.h"
-#include "game/core/CoreComponents.h"
-#include "game/core/PrefabsController.h"
+#include "game/core/ui/PrefabsController.h"
+#include "game/setup/GameSetup.h"
 
 namespace coretest {
 namespace {
@@ -31,18 +30,6 @@ std::vector<std::string> AssetsUnder(const std::string& folder) {
             out.push_back(fs::relative(e.path(), root).replace_extension("").generic_string());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-// Documents made of the workshop's own component types, which this library does not know:
-// game/workshop's asset test reads them with every type of the game registered.
-bool ReadByTheWorkshop(const std::string& path) {
-    static const std::set<std::string> clips = {
-        "Animations/Cup",          "Animations/CupReverse",
-        "Animations/CupAPPLE",     "Animations/CupReverseAPPLE",
-        "Animations/OpenQuantum",  "Animations/QuantumReverse",
-        "Animations/ScrewDriving", "Animations/ScrewDrivingReverse"};
-    return path.rfind("Prefabs/Workshop/", 0) == 0 || path == "Scenes/3DBuilding" ||
-           clips.count(path);
 }
 
 rig::Json Parse(const std::string& path) {
@@ -70,8 +57,7 @@ class AssetsTest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        CoreComponents::Register();
-        rig::RegisterRenderComponents();  // as the game does: part models are 3D templates
+        GameSetup::Register();  // as the game does: part models are 3D templates
         rig::Templates::ClearCache();
     }
     void TearDown() override {
@@ -87,20 +73,18 @@ TEST_F(AssetsTest, EveryTemplateSceneAndClipReadsWithoutProblems) {
     for (const std::string& path : templates) {
         rig::Json doc = Parse(path);
         ASSERT_FALSE(doc.is_discarded()) << path << " is not JSON";
-        CollectClipNames(doc, clipNames);
-        if (ReadByTheWorkshop(path)) continue;
         rig::LoadReport report;
         EXPECT_NE(rig::Templates::FromJson(doc, path, &report), nullptr) << path;
         for (auto& e : report.errors) ADD_FAILURE() << e;
+        CollectClipNames(doc, clipNames);
     }
     for (const std::string& path : AssetsUnder("Scenes")) {
         rig::Json doc = Parse(path);
         ASSERT_FALSE(doc.is_discarded()) << path << " is not JSON";
-        CollectClipNames(doc, clipNames);
-        if (ReadByTheWorkshop(path)) continue;
         rig::LoadReport report;
         EXPECT_TRUE(rig::Templates::BuildScene(doc, path, &report)) << path;
         for (auto& e : report.errors) ADD_FAILURE() << e;
+        CollectClipNames(doc, clipNames);
     }
     std::set<std::string> clipFiles;
     for (const std::string& path : AssetsUnder("Animations")) {
@@ -112,7 +96,6 @@ TEST_F(AssetsTest, EveryTemplateSceneAndClipReadsWithoutProblems) {
         auto clip = rig::AnimationClip::FromJson(doc, name, errors);
         for (auto& e : errors) ADD_FAILURE() << e;
         ASSERT_TRUE(clip) << path;
-        if (ReadByTheWorkshop(path)) continue;
         for (auto& ev : clip->events)
             EXPECT_TRUE(rig::Methods::Exists(ev.functionName))
                 << path << ": no component has the method " << ev.functionName;

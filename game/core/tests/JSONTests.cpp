@@ -3,12 +3,20 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/testing/TestSupport.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 
 namespace {
+
+// The class of the object a pointer points to.
+template <class P>
+const std::type_info& DynamicType(const P& pointer) {
+    const auto& object = *pointer;
+    return typeid(object);
+}
 
 enum class Chipset { None, B450, X570, Z490 };
 RIG_ENUM_NAMES(Chipset, None, B450, X570, Z490)
@@ -174,13 +182,13 @@ TEST_F(JSONTest, ClassifiedPartBagGivesBackEachPartAsItsOwnType) {
     const std::string text = JSON::ToClassified(bag);
     Bag back = JSON::FromClassified<Bag>(text);
     ASSERT_EQ(back.parts.size(), 3u);
-    EXPECT_EQ(typeid(*back.parts[0]), typeid(Board));
+    EXPECT_EQ(DynamicType(back.parts[0]), typeid(Board));
     EXPECT_EQ(static_cast<Board&>(*back.parts[0]).chipset, Chipset::Z490);
-    EXPECT_EQ(typeid(*back.parts[1]), typeid(Cooler));
-    EXPECT_EQ(typeid(*back.parts[2]), typeid(Part));
+    EXPECT_EQ(DynamicType(back.parts[1]), typeid(Cooler));
+    EXPECT_EQ(DynamicType(back.parts[2]), typeid(Part));
     EXPECT_TRUE(Errors().empty());
     // The plain reader keeps them as the declared record.
-    EXPECT_EQ(typeid(*JSON::From<Bag>(text).parts[0]), typeid(Part));
+    EXPECT_EQ(DynamicType(JSON::From<Bag>(text).parts[0]), typeid(Part));
 }
 
 TEST_F(JSONTest, ForeignTypeNameLeavesTheMemberEmptyWithOneLine) {

@@ -9,21 +9,19 @@
 #include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/render/PointerEvents.h"
-#include "engine/render/RenderComponents.h"
+#include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Templates.h"
 #include "game/catalogue/HardWareDB.h"
-#include "game/core/CoreComponents.h"
-#include "game/core/JSON.h"
-#include "game/core/PopupDialog.h"
-#include "game/core/TutorialController.h"
+#include "game/core/json/JSON.h"
+#include "game/core/ui/PopupDialog.h"
+#include "game/core/ui/TutorialController.h"
+#include "game/setup/GameSetup.h"
 #include "game/workshop/BuildingController.h"
 #include "game/workshop/BuildingExceptionPanel.h"
 #include "game/workshop/CameraMovement.h"
 #include "game/workshop/Cover.h"
 #include "game/workshop/SlotAnchors.h"
-#include "game/workshop/WorkshopComponents.h"
 #include "game/workshop/WorkshopPlayer.h"
 
 namespace workshoptest {
@@ -51,9 +49,7 @@ class WorkshopTest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        CoreComponents::Register();
-        rig::RegisterRenderComponents();
-        WorkshopComponents::Register();
+        GameSetup::Register();
         rig::Templates::ClearCache();
         rig::Templates::InstallSceneLoader();
         rig::ColliderPointerEvents::Install(*world);
