@@ -224,8 +224,6 @@ def scene():
              components=[{"type": "Light", "lightType": 1, "color": "#BFE6FFFF",
                           "intensity": 0.8, "range": 8}]),
     ])
-    floor = node("Floor", transform={"position": [0, -8, 0], "scale": [80, 0.1, 80]},
-                 components=[{"type": "MeshRenderer", "colors": ["#1A1E24FF"]}])
 
     def cp(x, y, scale, sx=0, sy=0):
         return {"x": x, "y": y, "scale": scale, "cameraScaller": [sx, sy, 0]}
@@ -252,14 +250,9 @@ def scene():
                        "DefaultCameraDistance": 13.5, "DefaultCameraScaller": [1.6, 0, 0],
                        "ActiveCheckpoint": default, "TargetCheckpoint": default}])
     key = node("Key Light", transform={"rotation": [50, -150, 0]},
-               components=[{"type": "Light", "intensity": 0.95, "color": "#FFF4E6FF"}])
+               components=[{"type": "Light", "intensity": 1.05, "color": "#FFF4E6FF"}])
     fill = node("Fill Light", transform={"rotation": [20, 60, 0]},
-                components=[{"type": "Light", "intensity": 0.45, "color": "#D6E6FFFF"}])
-    back = node("Rim Light", transform={"rotation": [35, 20, 0]},
-                components=[{"type": "Light", "intensity": 0.3}])
-    lamp = node("Lamp", transform={"position": [3, 7, 3]},
-                components=[{"type": "Light", "lightType": 1, "intensity": 0.6, "range": 16,
-                             "color": "#FFF0D8FF"}])
+                components=[{"type": "Light", "intensity": 0.55, "color": "#D6E6FFFF"}])
 
     line_names = ["mb", "cpu", "ram", "gpu", "disk", "ps", "fan"]
     controller = node(CONTROLLER, components=[{
@@ -300,8 +293,8 @@ def scene():
         "languages": [{"nativeLanguageName": "English", "shortName": "en", "language": 10},
                       {"nativeLanguageName": "Français", "shortName": "fr", "language": 14}]}])
     return {"name": "3DBuilding",
-            "objects": [languages, registry, canvas, platform, lighting, floor, camera, key, fill,
-                        back, lamp, controller]}
+            "objects": [languages, registry, canvas, platform, lighting, camera, key, fill,
+                        controller]}
 
 def slider(name, y, lo, hi, value, method):
     return node(name, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, y),
