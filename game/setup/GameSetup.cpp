@@ -11,10 +11,39 @@
 #include "game/catalogue/PartRecordTypes.h"
 #include "game/core/base/CoreComponents.h"
 #include "game/core/base/GameIdentity.h"
+#include "game/core/user/DataBaseController.h"
+#include "game/core/user/User.h"
+#include "game/core/user/UserComponents.h"
+#include "game/pcmodel/LocalPlayerHooks.h"
 #include "game/workshop/WorkshopComponents.h"
 #include "services/CloudDatabase.h"
 
 namespace {
+
+// The computer figures read the local player's Mining skill and shop level and pay mining
+// income into the balance through these; they sit below the player record.
+void InstallLocalPlayerHooks() {
+    using Caseworks::Data::LocalPlayerHooks;
+    using Caseworks::User::DataBaseController;
+    LocalPlayerHooks::miningSkillAmount = [] {
+        auto user = DataBaseController::localUser();
+        return user && user->skills
+                   ? user->skills->GetSkillAmount(Caseworks::User::SkillType::Mining)
+                   : 0.0f;
+    };
+    LocalPlayerHooks::ownShopLevel = [] {
+        auto user = DataBaseController::localUser();
+        return user && user->ownShop ? user->ownShop->parameters.shopLevel : 0;
+    };
+    LocalPlayerHooks::addBTC = [](float amount) {
+        auto user = DataBaseController::localUser();
+        if (!user || !user->currency) {
+            rig::Debug::LogError("Mining income has no player record to go to");
+            return;
+        }
+        user->currency->SetBTC(user->currency->BTC() + amount);
+    };
+}
 
 // One line per subsystem, lowest first.
 struct Subsystem {
@@ -28,6 +57,11 @@ const Subsystem kSubsystems[] = {
     {"catalogue", &Caseworks::Data::RegisterPartRecordTypes,
      [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
     {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
+    {"user", &UserComponents::Register,
+     [] {
+         InstallLocalPlayerHooks();
+         return true;
+     }},
     {"workshop", &WorkshopComponents::Register, nullptr},
 };
 
@@ -61,6 +95,10 @@ bool GameSetup::SetUp(rig::World& world) {
         ok = false;
     }
     return ok;
+}
+
+void GameSetup::ShutDown() {
+    Caseworks::User::DataBaseController::FlushSave();
 }
 
 std::vector<std::string> GameSetup::Subsystems() {
