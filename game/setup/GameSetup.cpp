@@ -18,6 +18,7 @@
 #include "game/orders/records/Contract.h"
 #include "game/pcmodel/LocalPlayerHooks.h"
 #include "game/pcmodel/PCGenerator.h"
+#include "game/workshop/WorkshopComponents.h"
 #include "services/CloudDatabase.h"
 
 namespace {
@@ -77,6 +78,7 @@ const Subsystem kSubsystems[] = {
          Caseworks::User::User::randomPC = &RandomPC;
          return true;
      }},
+    {"workshop", &WorkshopComponents::Register, nullptr},
 };
 
 }  // namespace
@@ -97,7 +99,10 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::Templates::InstallSceneLoader();
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
-    world.SetBuildList({"GameLoading", "Main", "HWGallery"});
+    // Scenes by build index; those not made yet have no name. The parts gallery, which no
+    // room opens yet, comes after the numbered scenes.
+    world.SetBuildList(
+        {"GameLoading", "Main", "", "", "", "", "", "", "", "", "3DBuilding", "HWGallery"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();
