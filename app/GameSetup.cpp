@@ -6,12 +6,15 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Templates.h"
 #include "game/core/CoreComponents.h"
+#include "game/core/user/DataBaseController.h"
+#include "game/core/user/UserComponents.h"
 #include "services/CloudDatabase.h"
 
 void SetUpGame(rig::World& world) {
     rig::Templates::Install();
     rig::RegisterRenderComponents();
     CoreComponents::Register();
+    UserComponents::Register();
     rig::Templates::InstallSceneLoader();
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
@@ -19,4 +22,8 @@ void SetUpGame(rig::World& world) {
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();
+}
+
+void ShutDownGame() {
+    Caseworks::User::DataBaseController::FlushSave();
 }

@@ -9,3 +9,6 @@ class World;
 }
 
 void SetUpGame(rig::World& world);
+
+// What every run does when it ends: the player record's last save is written and committed.
+void ShutDownGame();

@@ -212,6 +212,10 @@ int main(int argc, char** argv) {
 
     rig::World world;
     SetUpGame(world);
+    // However the run ends below, the last save is written first.
+    struct ShutDown {
+        ~ShutDown() { ShutDownGame(); }
+    } shutDown;
 
     if (!opt.scenario.empty()) {
         // Scenarios run headless and load their scenes themselves.

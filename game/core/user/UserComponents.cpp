@@ -1,0 +1,36 @@
+#include "game/core/user/UserComponents.h"
+
+#include "engine/ui/ComponentTypes.h"
+#include "engine/ui/Methods.h"
+#include "game/core/GameDateTime.h"
+#include "game/core/PrefabsController.h"
+#include "game/core/user/DataBaseController.h"
+#include "game/core/user/GameLoading.h"
+
+using namespace Caseworks::User;
+
+void UserComponents::Register() {
+    using rig::ComponentTypes;
+    using rig::Methods;
+    ComponentTypes::Register<DataBaseController>("DataBaseController");
+    ComponentTypes::Register<GameLoading>("GameLoading");
+    Methods::Register<GameLoading>("GameLoading", "StartLoading", &GameLoading::StartLoading);
+    Methods::Register<GameLoading>("GameLoading", "StartRegistrating",
+                                   &GameLoading::StartRegistrating);
+    Methods::Register<GameLoading>("GameLoading", "FinishLoading", &GameLoading::FinishLoading);
+    ComponentTypes::Register<Registration>("Registration");
+    Methods::Register<Registration>("Registration", "SetNickname", &Registration::SetNickname);
+    Methods::Register<Registration>("Registration", "SelectAvatar", &Registration::SelectAvatar);
+    Methods::Register<Registration>("Registration", "Close", &Registration::Close);
+    Methods::Register<Registration>("Registration", "FinishRegistration",
+                                    &Registration::FinishRegistration);
+    ComponentTypes::Register<RotatingDecoration>("RotatingDecoration");
+
+    GameDateTime::onRepaired = [] { DataBaseController::SaveLocalUser(); };
+    PrefabsController::subscribeUserLoaded = [](PrefabsController* registry) {
+        rig::Ref<PrefabsController> ref(registry);
+        GameLoading::OnUserLoaded().Add(&PrefabsController::subscribeUserLoaded, [ref](User& user) {
+            if (auto* r = ref.get()) r->HandleUserLoaded(user.tovkPressed);
+        });
+    };
+}
