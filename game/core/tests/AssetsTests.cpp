@@ -15,6 +15,7 @@
 #include "engine/ui/Templates.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/PrefabsController.h"
+#include "game/core/user/UserComponents.h"
 
 namespace coretest {
 namespace {
@@ -59,6 +60,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         CoreComponents::Register();
+        UserComponents::Register();       // the loading scene's start-up and registration
         rig::RegisterRenderComponents();  // as the game does: part models are 3D templates
         rig::Templates::ClearCache();
     }

@@ -21,6 +21,16 @@
 
 namespace Caseworks::User {
 
+namespace {
+
+// The text of a key, or the given English text before a language is loaded.
+std::string Translated(const std::string& key, const std::string& english) {
+    std::string text = LanguageTranslator::TranslateByKey(key);
+    return text == LanguageTranslator::kNotLoaded ? english : text;
+}
+
+}  // namespace
+
 rig::Event<User&>& GameLoading::OnUserLoaded() {
     static rig::Event<User&> event;
     return event;
@@ -44,6 +54,8 @@ void GameLoading::Start() {
         rig::Debug::Log(path);
     }
     RandomNameGenerator::LoadNames();
+    // The timer service lives from the loading scene on; made here when the scene has none.
+    TimeService::GetInstance();
     rig::Ref<GameLoading> self(this);
     TimeService::Delay(3.0f, [self] {
         if (auto* loading = self.get()) loading->StartLoading();
@@ -55,7 +67,9 @@ void GameLoading::StartLoading() {
     if (!DataBaseController::LoadLocalUser()) {
         const std::string kept = KeepDamagedUser();
         PopupDialog::Show(PopupType::Error,
-                          LanguageTranslator::TranslateByKey("popupErrorSaveDamaged"));
+                          Translated("popupErrorSaveDamaged",
+                                     "Your saved game could not be read. It has been kept aside, "
+                                     "and you can start as a new player."));
         rig::Debug::LogError(
             "[GameLoading] The saved player record is not readable; it is kept as \"" + kept +
             "\" and a new player registers.");
@@ -186,8 +200,10 @@ void Registration::SetNickname() {
     const std::string nickname = NicknameInputField ? NicknameInputField->text() : std::string();
     if (!isAllowedNickname(nickname)) {
         PopupDialog::Show(PopupType::Error,
-                          LanguageTranslator::TranslateByKey("nickNameErrorPopupHeader") + "\n" +
-                              LanguageTranslator::TranslateByKey("nickNameErrorPopupMain"));
+                          Translated("nickNameErrorPopupHeader", "Nickname not allowed") + "\n" +
+                              Translated("nickNameErrorPopupMain",
+                                         "A nickname needs at least 2 characters and no special "
+                                         "symbols."));
         return;
     }
     registratingUser = std::make_shared<User>(nickname, 0);

@@ -6,6 +6,8 @@
 #include "game/core/PrefabsController.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/GameLoading.h"
+#include "game/core/user/RestoringController.h"
+#include "game/core/user/UserInfoView.h"
 
 using namespace Caseworks::User;
 
@@ -25,6 +27,12 @@ void UserComponents::Register() {
     Methods::Register<Registration>("Registration", "FinishRegistration",
                                     &Registration::FinishRegistration);
     ComponentTypes::Register<RotatingDecoration>("RotatingDecoration");
+    ComponentTypes::Register<UserInfoView>("UserInfoView");
+    ComponentTypes::Register<RestoringController>("RestoringController");
+    Methods::Register<RestoringController>("RestoringController", "UploadSave",
+                                           &RestoringController::UploadSave);
+    Methods::Register<RestoringController>("RestoringController", "DownloadSave",
+                                           &RestoringController::DownloadSave);
 
     GameDateTime::onRepaired = [] { DataBaseController::SaveLocalUser(); };
     PrefabsController::subscribeUserLoaded = [](PrefabsController* registry) {

@@ -57,7 +57,8 @@ void UserLevel::SetLevel(int32_t level) {
 
 void UserLevel::AddEXP(int64_t amount) {
     const int32_t oldLevel = Level();
-    const long long maxLvl = rig::RemoteConfigService::Current().GetValue("maxLvl").LongValue();
+    const rig::ConfigValue cap = rig::RemoteConfigService::Current().GetValue("maxLvl");
+    const long long maxLvl = cap.exists() ? cap.LongValue() : kDefaultMaxLvl;
     if (oldLevel < maxLvl) {
         exp = std::max<int64_t>(0, exp + amount);
     } else {

@@ -36,6 +36,8 @@ public:
 
     static constexpr int64_t firstStep = 0;
     static constexpr int64_t step = 500;
+    // The level cap while the remote configuration has no "maxLvl".
+    static constexpr long long kDefaultMaxLvl = 20;
     static const std::map<int32_t, LvlReward>& rewardsForLvl();
 
     int64_t EXP() const { return exp; }
