@@ -8,6 +8,9 @@
 #include "game/core/CoreComponents.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/UserComponents.h"
+#include "game/orders/LevelUpController.h"
+#include "game/os/SoftwareController.h"
+#include "game/room/RoomComponents.h"
 #include "services/CloudDatabase.h"
 
 void SetUpGame(rig::World& world) {
@@ -15,6 +18,9 @@ void SetUpGame(rig::World& world) {
     rig::RegisterRenderComponents();
     CoreComponents::Register();
     UserComponents::Register();
+    RoomComponents::Register();
+    OrdersComponents::Register();
+    OSComponents::Register();
     rig::Templates::InstallSceneLoader();
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);

@@ -16,6 +16,8 @@
 #include "game/core/CoreComponents.h"
 #include "game/core/PrefabsController.h"
 #include "game/core/user/UserComponents.h"
+#include "game/orders/LevelUpController.h"
+#include "game/room/RoomComponents.h"
 
 namespace coretest {
 namespace {
@@ -61,6 +63,8 @@ protected:
         WorldTest::SetUp();
         CoreComponents::Register();
         UserComponents::Register();       // the loading scene's start-up and registration
+        RoomComponents::Register();       // the main room, its cases and windows
+        OrdersComponents::Register();     // the level-up window the room opens
         rig::RegisterRenderComponents();  // as the game does: part models are 3D templates
         rig::Templates::ClearCache();
     }
