@@ -12,13 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "app/GameSetup.h"
 #include "app/scenario/ScenarioRunner.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Graphics.h"
 #include "engine/sdl/Window.h"
+#include "game/setup/GameSetup.h"
 
 namespace {
 
@@ -211,10 +211,10 @@ int main(int argc, char** argv) {
     if (!opt.dataDir.empty()) rig::Application::SetPersistentDataPath(opt.dataDir);
 
     rig::World world;
-    SetUpGame(world);
+    GameSetup::SetUp(world);
     // However the run ends below, the last save is written first.
     struct ShutDown {
-        ~ShutDown() { ShutDownGame(); }
+        ~ShutDown() { GameSetup::ShutDown(); }
     } shutDown;
 
     if (!opt.scenario.empty()) {
@@ -252,3 +252,10 @@ int main(int argc, char** argv) {
     }
     return RunWindow(opt, world, *window);
 }
+
+#if defined(__SANITIZE_ADDRESS__) && defined(RIGSMITH_LSAN_SUPPRESSIONS)
+// The sanitized build leaves the OpenGL driver's own leaks (Mesa) out of its report.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" RIGSMITH_LSAN_SUPPRESSIONS;
+}
+#endif

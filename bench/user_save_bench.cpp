@@ -13,7 +13,7 @@
 
 #include "engine/Application.h"
 #include "engine/World.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/core/user/DataBaseController.h"
 #include "services/PlayerPrefs.h"
 

@@ -6,6 +6,9 @@
 
 namespace rig {
 namespace {
+std::string g_name = "Application";
+std::string g_folder = "application";
+std::string g_envPrefix = "APPLICATION";
 std::string g_dataPath;
 std::string g_configPath;
 std::string g_version = "1.0.0";
@@ -14,10 +17,10 @@ bool g_quit = false;
 int g_targetFps = 60;
 
 std::string HomeBased(const char* envOverride, const char* xdgVar, const char* homeSuffix) {
-    if (const char* v = std::getenv(envOverride); v && *v) return v;
-    if (const char* x = std::getenv(xdgVar); x && *x) return std::string(x) + "/rigsmith";
+    if (std::string v = Application::Environment(envOverride); !v.empty()) return v;
+    if (const char* x = std::getenv(xdgVar); x && *x) return std::string(x) + "/" + g_folder;
     const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + homeSuffix + "/rigsmith";
+    return std::string(home && *home ? home : ".") + homeSuffix + "/" + g_folder;
 }
 
 const std::string& Ensure(const std::string& path) {
@@ -27,9 +30,24 @@ const std::string& Ensure(const std::string& path) {
 }
 }  // namespace
 
+void Application::SetProduct(std::string name, std::string folder, std::string envPrefix) {
+    g_name = std::move(name);
+    g_folder = std::move(folder);
+    g_envPrefix = std::move(envPrefix);
+}
+const std::string& Application::productName() {
+    return g_name;
+}
+std::string Application::EnvironmentName(const std::string& suffix) {
+    return g_envPrefix + "_" + suffix;
+}
+std::string Application::Environment(const std::string& suffix) {
+    const char* v = std::getenv(EnvironmentName(suffix).c_str());
+    return v ? v : "";
+}
+
 std::string Application::persistentDataPath() {
-    if (g_dataPath.empty())
-        g_dataPath = HomeBased("RIGSMITH_DATA_DIR", "XDG_DATA_HOME", "/.local/share");
+    if (g_dataPath.empty()) g_dataPath = HomeBased("DATA_DIR", "XDG_DATA_HOME", "/.local/share");
     return Ensure(g_dataPath);
 }
 void Application::SetPersistentDataPath(std::string path) {
@@ -37,8 +55,7 @@ void Application::SetPersistentDataPath(std::string path) {
 }
 
 std::string Application::configPath() {
-    if (g_configPath.empty())
-        g_configPath = HomeBased("RIGSMITH_CONFIG_DIR", "XDG_CONFIG_HOME", "/.config");
+    if (g_configPath.empty()) g_configPath = HomeBased("CONFIG_DIR", "XDG_CONFIG_HOME", "/.config");
     return g_configPath;
 }
 void Application::SetConfigPath(std::string path) {

@@ -16,11 +16,15 @@ std::shared_ptr<IClock> Get() {
 }
 }  // namespace
 
-WallTime Clock::Now() { return Get()->Now(); }
+WallTime Clock::Now() {
+    return Get()->Now();
+}
 void Clock::Set(std::shared_ptr<IClock> clock) {
     std::lock_guard lock(g_mutex);
     Slot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
-IClock& Clock::Current() { return *Get(); }
+IClock& Clock::Current() {
+    return *Get();
+}
 
 }  // namespace rig

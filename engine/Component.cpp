@@ -6,7 +6,7 @@
 
 namespace rig {
 
-Component::Component(const Component& o) : Object(o), cloneFn_(o.cloneFn_) {}
+Component::Component(const Component& o) : Object(o), cloneFn_(o.cloneFn_), remapFn_(o.remapFn_) {}
 Component::~Component() = default;
 
 Transform* Component::transform() const {

@@ -12,9 +12,12 @@
 //   OnDestroy  when the component or its object is destroyed (only if it woke).
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Object.h"
@@ -46,6 +49,45 @@ private:
     std::unordered_map<const Object*, Object*> map_;
 };
 
+// Re-points every reference that a Fields list names (the visitor of records: Fields(V& v)
+// calls v("name", member) once per member): Ref members, lists and dictionaries of them,
+// records with a Fields list of their own, and members that remap themselves
+// (Remap(const CloneMap&), such as persistent events). Other members stay as copied.
+class RefRemapper {
+public:
+    explicit RefRemapper(const CloneMap& map) : map_(map) {}
+    template <class T>
+    void operator()(const char*, T& member) {
+        Visit(member);
+    }
+
+private:
+    template <class T>
+    struct IsList : std::false_type {};
+    template <class T, class A>
+    struct IsList<std::vector<T, A>> : std::true_type {};
+    template <class T>
+    struct IsDictionary : std::false_type {};
+    template <class K, class T, class C, class A>
+    struct IsDictionary<std::map<K, T, C, A>> : std::true_type {};
+
+    template <class T>
+    void Visit(T& m) {
+        if constexpr (requires { map_.Remap(m); }) {
+            map_.Remap(m);
+        } else if constexpr (requires { m.Remap(map_); }) {
+            m.Remap(map_);
+        } else if constexpr (IsList<T>::value) {
+            for (auto& e : m) Visit(e);
+        } else if constexpr (IsDictionary<T>::value) {
+            for (auto& [key, value] : m) Visit(value);
+        } else if constexpr (requires(RefRemapper & r) { m.Fields(r); }) {
+            m.Fields(*this);
+        }
+    }
+    const CloneMap& map_;
+};
+
 class Component : public Object {
 public:
     ~Component() override;
@@ -67,6 +109,8 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // After Instantiate: re-point references to objects of the original tree.
+    // After Instantiate, once the references that the type's Fields list names have
+    // been re-pointed into the copy (RefRemapper): for the state the list does not hold.
     virtual void OnCloned(const CloneMap&) {}
 
     // Whether lifecycle switches (OnEnable/Start/Update) apply: Behaviours answer enabled.
@@ -83,9 +127,11 @@ private:
     friend class GameObject;
     friend class World;
     using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+    using RemapFn = void (*)(Component&, const CloneMap&);
 
     GameObject* go_ = nullptr;
     CloneFn cloneFn_ = nullptr;
+    RemapFn remapFn_ = nullptr;  // the type's Fields through a RefRemapper, if it has them
     bool awoken_ = false;
     bool enabledState_ = false;  // OnEnable was called and OnDisable not since
     bool started_ = false;

@@ -149,6 +149,11 @@ T* GameObject::AddComponent(Args&&... args) {
     auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
     T* raw = c.get();
     c->cloneFn_ = &CloneImpl<T>;
+    if constexpr (requires(T & t, RefRemapper & r) { t.Fields(r); })
+        c->remapFn_ = [](Component& self, const CloneMap& map) {
+            RefRemapper remap(map);
+            static_cast<T&>(self).Fields(remap);
+        };
     AttachComponent(std::move(c), OverridesUpdate<T>(), OverridesLateUpdate<T>());
     return raw;
 }

@@ -1,4 +1,5 @@
 #include "engine/Input.h"
+#include "engine/ProcessState.h"
 
 #include <algorithm>
 #include <map>
@@ -239,5 +240,9 @@ void Input::Reset() {
     s.keysUp.clear();
     s.text.clear();
 }
+
+namespace {
+const bool kReset = ProcessState::OnReset("Input", &Input::Reset);
+}  // namespace
 
 }  // namespace rig

@@ -1,5 +1,7 @@
 #include "engine/Object.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -11,11 +13,9 @@ namespace rig {
 namespace {
 std::atomic<int64_t> g_nextId{1};
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;  // let the address sanitizer see every allocation
-#else
-constexpr bool kPooled = true;
-#endif
+// Under the address sanitizer the pool stays on: memory that is not handed out (a new
+// slab, a freed object) is poisoned, so a use after Destroy is still reported. Elsewhere
+// the poisoning macros are empty.
 constexpr size_t kGranule = 16;
 constexpr size_t kMaxPooled = 1024;
 constexpr size_t kSlabBytes = 64 * 1024;
@@ -27,6 +27,8 @@ struct FreeNode {
 struct Pool {
     std::mutex m;
     FreeNode* free[kMaxPooled / kGranule + 1] = {};
+    // Slabs live as long as the process; kept here so the leak checker sees them held.
+    std::vector<char*> slabs;
 };
 
 Pool& ThePool() {
@@ -36,28 +38,31 @@ Pool& ThePool() {
 }  // namespace
 
 void* Object::operator new(size_t size) {
-    if (!kPooled || size > kMaxPooled) return ::operator new(size);
+    if (size > kMaxPooled) return ::operator new(size);
     size_t cls = (size + kGranule - 1) / kGranule;
     size_t bytes = cls * kGranule;
     Pool& pool = ThePool();
     std::lock_guard lock(pool.m);
     if (!pool.free[cls]) {
         char* slab = static_cast<char*>(::operator new(kSlabBytes));
+        pool.slabs.push_back(slab);
         size_t count = kSlabBytes / bytes;
         for (size_t i = count; i-- > 0;) {
             auto* node = reinterpret_cast<FreeNode*>(slab + i * bytes);
             node->next = pool.free[cls];
             pool.free[cls] = node;
         }
+        ASAN_POISON_MEMORY_REGION(slab, kSlabBytes);
     }
     FreeNode* node = pool.free[cls];
+    ASAN_UNPOISON_MEMORY_REGION(node, bytes);
     pool.free[cls] = node->next;
     return node;
 }
 
 void Object::operator delete(void* p, size_t size) {
     if (!p) return;
-    if (!kPooled || size > kMaxPooled) {
+    if (size > kMaxPooled) {
         ::operator delete(p);
         return;
     }
@@ -67,6 +72,7 @@ void Object::operator delete(void* p, size_t size) {
     auto* node = static_cast<FreeNode*>(p);
     node->next = pool.free[cls];
     pool.free[cls] = node;
+    ASAN_POISON_MEMORY_REGION(node, cls * kGranule);
 }
 
 Object::Object() : life_(std::make_shared<LifeToken>()), id_(g_nextId++) {}

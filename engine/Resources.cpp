@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 
 #ifndef RIGSMITH_ASSETS_DIR
@@ -44,8 +45,8 @@ std::optional<fs::path> Resolve(const std::string& root, const std::string& rela
 
 std::string Resources::Root() {
     if (g_root.empty()) {
-        const char* env = std::getenv("RIGSMITH_ASSETS");
-        g_root = (env && *env) ? env : RIGSMITH_ASSETS_DIR;
+        std::string env = Application::Environment("ASSETS");
+        g_root = !env.empty() ? env : RIGSMITH_ASSETS_DIR;
     }
     return g_root;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Content by path under the assets folder ($RIGSMITH_ASSETS, else the folder the
-// build was configured with). Text assets are looked up as <path>.json, <path>.txt,
-// then <path>. A missing resource gives nothing and one log line, never a crash.
-// Loaders for further kinds (templates, sprites) register themselves by type.
+// Content by path under the assets folder ($<PREFIX>_ASSETS, RIGSMITH_ASSETS for the game, else the
+// folder the build was configured with). Text assets are looked up as <path>.json, <path>.txt, then
+// <path>. A missing resource gives nothing and one log line, never a crash. Loaders for further
+// kinds (templates, sprites) register themselves by type.
 
 #include <any>
 #include <functional>

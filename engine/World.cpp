@@ -512,7 +512,11 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent,
         copy->transform_->SetPosition(original->transform_->position());
         copy->transform_->SetRotation(original->transform_->rotation());
     }
-    for (auto& pair : pairs) Guarded(pair.second, [&] { pair.second->OnCloned(map); });
+    for (auto& pair : pairs)
+        Guarded(pair.second, [&] {
+            if (pair.second->remapFn_) pair.second->remapFn_(*pair.second, map);
+            pair.second->OnCloned(map);
+        });
     Ref<GameObject> ref(copy);
     EndBatch();
     return ref.get();

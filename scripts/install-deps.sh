@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev libfmt-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  clang-format-14 python3
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "engine/ProcessState.h"
 #include "services/Settings.h"
 
 namespace rig {
@@ -72,5 +73,10 @@ std::string LocalGamesServices::UserId() const {
 std::string LocalGamesServices::PlatformName() const {
     return Settings::Get("GamesServicesPlatform");
 }
+
+namespace {
+const bool kReset =
+    ProcessState::OnReset("GamesServices", [] { GamesServices::SetCurrent(nullptr); });
+}  // namespace
 
 }  // namespace rig

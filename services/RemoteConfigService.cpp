@@ -10,6 +10,7 @@
 
 #include "engine/Application.h"
 #include "engine/MainThread.h"
+#include "engine/ProcessState.h"
 #include "engine/serial/Serial.h"
 #include "services/Http.h"
 #include "services/Settings.h"
@@ -136,5 +137,10 @@ ConfigValue LocalRemoteConfig::GetValue(const std::string& key) const {
     if (auto it = defaults_.find(key); it != defaults_.end()) return ConfigValue(it->second);
     return ConfigValue();
 }
+
+namespace {
+const bool kReset =
+    ProcessState::OnReset("RemoteConfigService", [] { RemoteConfigService::SetCurrent(nullptr); });
+}  // namespace
 
 }  // namespace rig

@@ -10,6 +10,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/serial/Serial.h"
 
 namespace rig {
@@ -21,6 +22,23 @@ struct Store {
     std::string commandLinePath;
     std::map<std::string, std::string> file;
     std::map<std::string, std::string> overrides;
+    // The services' own settings; the product adds its list (AddDefaults).
+    std::map<std::string, std::string> defaults = {
+        {"RemoteConfigURL", ""},
+        {"RemoteConfigFile", "remote-config.json"},
+        {"GamesServicesPlatform", "Local"},
+        {"GamesServicesPlayerId", ""},
+        {"GamesServicesSignIn", "always"},
+        // The cloud database's back end: "embedded" (a tree in the data folder, for one player).
+        {"CloudDatabaseBackend", "embedded"},
+        // The largest value one cloud database write may carry.
+        {"CloudDatabaseMaxValueBytes", "16777216"},
+        {"HttpTimeoutSeconds", "30"},
+        {"HttpMaxBodyBytes", "16777216"},
+        {"HttpMaxBundleBytes", "536870912"},
+        {"WebSocketCloseTimeoutSeconds", "5"},
+        {"NetworkReachable", ""},
+    };
 };
 
 Store& store() {
@@ -28,36 +46,8 @@ Store& store() {
     return s;
 }
 
-// Every default points at this machine, so a fresh checkout talks to nothing outside.
-const std::map<std::string, std::string> kDefaults = {
-    {"DataBaseURL", "http://127.0.0.1:9400"},
-    // The cloud database's back end: "embedded" (a tree in the data folder, for one player).
-    {"CloudDatabaseBackend", "embedded"},
-    // The largest value one cloud database write may carry.
-    {"CloudDatabaseMaxValueBytes", "16777216"},
-    {"TimeServerHost", "https://127.0.0.1:8443"},
-    {"ServerTimeHost", "http://127.0.0.1:8480"},
-    {"IPLookupHost", "http://127.0.0.1:8480"},
-    {"TranslatorHost", "https://127.0.0.1:8443"},
-    {"SiblingStoreURL", "http://127.0.0.1:8480/store/sibling"},
-    {"PrivacyPolicyURL", "http://127.0.0.1:8480/privacy"},
-    {"LocalizationStorageHost", "http://127.0.0.1:8480"},
-    {"LocalizationBucket", "rigsmith-local"},
-    {"RemoteConfigURL", ""},
-    {"RemoteConfigFile", "remote-config.json"},
-    {"GamesServicesPlatform", "Local"},
-    {"GamesServicesPlayerId", ""},
-    {"GamesServicesProjectId", ""},
-    {"GamesServicesSignIn", "always"},
-    {"HttpTimeoutSeconds", "30"},
-    {"HttpMaxBodyBytes", "16777216"},
-    {"HttpMaxBundleBytes", "536870912"},
-    {"WebSocketCloseTimeoutSeconds", "5"},
-    {"NetworkReachable", ""},
-};
-
 std::string PathLocked(const Store& s) {
-    if (const char* env = std::getenv("RIGSMITH_SETTINGS"); env && *env) return env;
+    if (std::string env = Application::Environment("SETTINGS"); !env.empty()) return env;
     if (!s.commandLinePath.empty()) return s.commandLinePath;
     return Application::configPath() + "/settings.json";
 }
@@ -96,7 +86,7 @@ std::optional<std::string> Settings::Find(const std::string& key) {
     if (!s.loaded) LoadLocked(s);
     if (auto it = s.overrides.find(key); it != s.overrides.end()) return it->second;
     if (auto it = s.file.find(key); it != s.file.end()) return it->second;
-    if (auto it = kDefaults.find(key); it != kDefaults.end()) return it->second;
+    if (auto it = s.defaults.find(key); it != s.defaults.end()) return it->second;
     return std::nullopt;
 }
 
@@ -174,7 +164,19 @@ std::string Settings::Redacted(const std::string& key) {
 }
 
 const std::map<std::string, std::string>& Settings::Defaults() {
-    return kDefaults;
+    auto& s = store();
+    std::lock_guard lock(s.m);
+    return s.defaults;
 }
+
+void Settings::AddDefaults(const std::map<std::string, std::string>& defaults) {
+    auto& s = store();
+    std::lock_guard lock(s.m);
+    for (auto& [key, value] : defaults) s.defaults[key] = value;
+}
+
+namespace {
+const bool kReset = ProcessState::OnReset("Settings", [] { Settings::ClearOverrides(); });
+}  // namespace
 
 }  // namespace rig

@@ -1,9 +1,10 @@
 #pragma once
-// The game's settings: every server address, key and id that the game reads from its
+// The product's settings: every server address, key and id that it reads from its
 // deployment rather than from code. They come from one JSON file of string values:
-//   $RIGSMITH_SETTINGS, else the path given with SetFilePath (the command line), else
-//   <configPath>/settings.json.
-// Keys the file does not hold answer their built-in default, which points at loopback.
+//   $<PREFIX>_SETTINGS (Application's prefix), else the path given with SetFilePath (the
+//   command line), else <configPath>/settings.json.
+// Keys the file does not hold answer their default; the product adds its defaults
+// (AddDefaults) at start-up, and they point at loopback.
 // Secret settings (keys, tokens, passwords) are never logged or shown: use Redacted()
 // whenever a setting is displayed.
 
@@ -41,8 +42,10 @@ public:
     // The value for display: secrets as "<hidden>".
     static std::string Redacted(const std::string& key);
 
-    // The built-in defaults.
+    // The defaults: the services' own (remote configuration, sign-in, HTTP time-out,
+    // reachability) and those the product adds at start-up (its servers and ids).
     static const std::map<std::string, std::string>& Defaults();
+    static void AddDefaults(const std::map<std::string, std::string>& defaults);
 };
 
 }  // namespace rig

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 
 namespace rig {
@@ -44,7 +45,7 @@ bool SystemBrowser::Open(const std::string& url) {
     }
     {
         std::lock_guard lock(g_m);
-        if (g_recording || std::getenv("RIGSMITH_RECORD_BROWSER")) {
+        if (g_recording || !Application::Environment("RECORD_BROWSER").empty()) {
             g_recorded.push_back(url);
             return true;
         }

@@ -18,6 +18,7 @@ namespace rig {
 
 class Camera : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "Camera";
     // The first active, enabled camera tagged "MainCamera"; null when there is none.
     static Camera* main();
     // Every active, enabled camera, by depth (lowest draws first).

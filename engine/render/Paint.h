@@ -23,6 +23,7 @@ struct Brush {
 
 class PaintableTexture : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "PaintableTexture";
     explicit PaintableTexture(int width = 256, int height = 256);
     PaintableTexture(const PaintableTexture& o);  // a copy paints on its own layer
 

@@ -64,6 +64,7 @@ protected:
 // An axis-aligned box in the object's local space (it turns and scales with the object).
 class BoxCollider : public Collider {
 public:
+    static constexpr const char* kTypeName = "BoxCollider";
     glm::vec3 size() const { return size_; }
     void SetSize(glm::vec3 s) {
         size_ = s;
@@ -86,6 +87,7 @@ private:
 // axis of the object's world scale.
 class SphereCollider : public Collider {
 public:
+    static constexpr const char* kTypeName = "SphereCollider";
     float radius() const { return radius_; }
     void SetRadius(float r) {
         radius_ = r;

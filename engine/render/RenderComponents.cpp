@@ -4,20 +4,20 @@
 #include "engine/render/Paint.h"
 #include "engine/render/Physics.h"
 #include "engine/render/Renderers.h"
-#include "engine/ui/ComponentTypes.h"
-#include "engine/ui/Templates.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Templates.h"
 
 namespace rig {
 
 void RegisterRenderComponents() {
-    ComponentTypes::Register<Camera>("Camera");
-    ComponentTypes::Register<BoxCollider>("BoxCollider");
-    ComponentTypes::Register<SphereCollider>("SphereCollider");
-    ComponentTypes::Register<MeshRenderer>("MeshRenderer");
-    ComponentTypes::Register<SpriteRenderer>("SpriteRenderer");
-    ComponentTypes::Register<Light>("Light");
-    ComponentTypes::Register<Outline>("Outline");
-    ComponentTypes::Register<PaintableTexture>("PaintableTexture");
+    ComponentTypes::Register<Camera>();
+    ComponentTypes::Register<BoxCollider>();
+    ComponentTypes::Register<SphereCollider>();
+    ComponentTypes::Register<MeshRenderer>();
+    ComponentTypes::Register<SpriteRenderer>();
+    ComponentTypes::Register<Light>();
+    ComponentTypes::Register<Outline>();
+    ComponentTypes::Register<PaintableTexture>();
 }
 
 }  // namespace rig

@@ -47,6 +47,7 @@ private:
 // opaque material per slot. Both take effect when the object wakes.
 class MeshRenderer : public Renderer {
 public:
+    static constexpr const char* kTypeName = "MeshRenderer";
     MeshRenderer() = default;
     explicit MeshRenderer(PrimitiveType type) : mesh_(Mesh::Primitive(type)), primitive_(type) {}
     const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
@@ -72,6 +73,7 @@ private:
 // A sprite drawn as a quad in the object's x/y plane, 100 sprite pixels to a unit.
 class SpriteRenderer : public Renderer {
 public:
+    static constexpr const char* kTypeName = "SpriteRenderer";
     // Sprites are owned by the sprite loader (or the caller) and outlive the renderer.
     const Sprite* sprite() const { return sprite_; }
     void SetSprite(const Sprite* s) { sprite_ = s; }
@@ -99,6 +101,7 @@ enum class LightType { Directional = 0, Point = 1 };
 // position, fading to nothing at `range`.
 class Light : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "Light";
     LightType type() const { return type_; }
     void SetType(LightType t) { type_ = t; }
     Color color() const { return color_; }
@@ -126,6 +129,7 @@ private:
 // A highlight drawn around the mesh renderers of its object and the object's children.
 class Outline : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "Outline";
     Color outlineColor() const { return color_; }
     void SetOutlineColor(Color c) { color_ = c; }
     float outlineWidth() const { return width_; }  // in pixels

@@ -20,7 +20,11 @@
 #include "engine/ui/Canvas.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
 #include <sanitizer/lsan_interface.h>
+
+#include <cstring>
 #endif
 
 namespace rig {
@@ -38,6 +42,26 @@ struct DriverAllocations {
     }
 #endif
 };
+
+// Under the leak checker: keeps the driver's libraries mapped until the process ends, so
+// that the leak report can name them and the suppression file (tools/sanitizers) can
+// leave the driver's own leaks out.
+void KeepDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (!name || !*name) return 0;
+            for (const char* part : {"_dri.so", "libgallium", "mesa", "libLLVM", "libglapi"})
+                if (std::strstr(name, part)) {
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 KeyCode MapKey(SDL_Keycode k) {
     switch (k) {
@@ -121,6 +145,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     SDL_GLContext ctx = SDL_GL_CreateContext(win);
     if (!ctx) return fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
     w->context_ = ctx;
+    KeepDriverLoaded();
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     IMG_Init(IMG_INIT_PNG);
     w->renderer_ = std::make_shared<GlRenderer>();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Application.h"
 #include "engine/sdl/GlRenderer.h"
 
 namespace rig {
@@ -12,7 +13,7 @@ namespace rig {
 class World;
 
 struct WindowOptions {
-    std::string title = "Rigsmith";
+    std::string title = Application::productName();
     int width = 1280;
     int height = 720;
     bool hidden = false;  // screenshots and benchmarks

@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/ProcessState.h"
 #include "engine/Random.h"
 
 namespace rig::testing {
@@ -73,6 +74,7 @@ TempDir::~TempDir() {
 }
 
 void WorldTest::SetUp() {
+    ProcessState::Reset();
     dir = std::make_unique<TempDir>();
     Application::SetPersistentDataPath(dir->File("data"));
     // The configuration folder is the player's to make; tests write settings into it.
@@ -94,6 +96,7 @@ void WorldTest::TearDown() {
     Application::SetPersistentDataPath("");
     Application::SetConfigPath("");
     dir.reset();
+    ProcessState::Reset();
 }
 
 void WorldTest::Frames(int n, float dt) {

@@ -64,7 +64,8 @@ private:
     std::string path_;
 };
 
-// A World with stepped time, a manual clock, seed 12345, data and config folders of its own.
+// A World with stepped time, a manual clock, seed 12345, data and config folders of its
+// own, and every process-wide state reset (ProcessState) before and after the test.
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override;

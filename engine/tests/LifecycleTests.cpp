@@ -40,7 +40,9 @@ struct LifecycleCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LifecycleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LifecycleTest : public rig::testing::WorldTest,
                       public ::testing::WithParamInterface<LifecycleCase> {};

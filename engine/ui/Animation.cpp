@@ -7,11 +7,11 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Methods.h"
 #include "engine/serial/Serial.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/ComponentTypes.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Methods.h"
 #include "engine/ui/RectTransform.h"
 
 namespace rig {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
+#include "engine/scene/AssetField.h"
 
 namespace rig {
 
@@ -72,10 +73,18 @@ public:
     static void ClearCache();
 };
 
+// Fields that name a clip read it as an asset.
+template <>
+struct AssetField<AnimationClip> {
+    static constexpr const char* kind = "clip";
+    static const AnimationClip* Load(const std::string& name) { return AnimationClip::Load(name); }
+};
+
 enum class QueueMode { CompleteOthers = 0, PlayNow = 1 };
 
 class Animation : public MonoBehaviour {
 public:
+    static constexpr const char* kTypeName = "Animation";
     std::vector<std::string> clips;  // clip asset names this object can play
     std::string clip;                // the default clip
     bool playAutomatically = false;

@@ -20,6 +20,7 @@ RIG_ENUM_NAMES(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace)
 
 class Canvas : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "Canvas";
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     bool overrideSorting = false;
@@ -56,6 +57,7 @@ RIG_ENUM_NAMES(ScaleMode, ConstantPixelSize, ScaleWithScreenSize)
 
 class CanvasScaler : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "CanvasScaler";
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution{1920.0f, 1080.0f};
     // 0 matches the width, 1 the height, between them a logarithmic blend.
@@ -76,6 +78,7 @@ public:
 // Alpha, interactivity and ray-cast blocking for a subtree.
 class CanvasGroup : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "CanvasGroup";
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -22,6 +22,7 @@ struct OptionData {
 
 class Dropdown : public Selectable, public IPointerClickHandler {
 public:
+    static constexpr const char* kTypeName = "Dropdown";
     Ref<Text> captionText;
     Ref<Image> captionImage;
     std::vector<OptionData> options;
@@ -41,13 +42,7 @@ public:
 
     void Start() override;
     void OnPointerClick(PointerEventData& e) override;
-    void OnCloned(const CloneMap& map) override {
-        Selectable::OnCloned(map);
-        map.Remap(captionText);
-        map.Remap(captionImage);
-        onValueChanged.Remap(map);
-        list_.reset();
-    }
+    void OnCloned(const CloneMap&) override { list_.reset(); }
     template <class V>
     void Fields(V& v) {
         Selectable::Fields(v);

@@ -115,6 +115,7 @@ bool ExecuteEvent(GameObject* go, F&& fn);
 
 class EventSystem : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "EventSystem";
     // The event system of the current World, or null.
     static EventSystem* current();
     // Creates one (an object named "EventSystem") when the World has none.

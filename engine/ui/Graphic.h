@@ -48,6 +48,7 @@ RIG_ENUM_NAMES(FillMethod, Horizontal, Vertical, Radial90, Radial180, Radial360)
 
 class Image : public Graphic {
 public:
+    static constexpr const char* kTypeName = "Image";
     // Null when none was set or its path does not exist (drawn as a labelled placeholder).
     const Sprite* sprite = nullptr;
     ImageType type = ImageType::Simple;
@@ -78,6 +79,7 @@ private:
 
 class RawImage : public Graphic {
 public:
+    static constexpr const char* kTypeName = "RawImage";
     std::shared_ptr<Texture> texture;
     Rect uvRect{0, 0, 1, 1};
 
@@ -127,6 +129,7 @@ std::string StripRichText(const std::string& text);
 
 class Text : public Graphic {
 public:
+    static constexpr const char* kTypeName = "Text";
     int fontSize = 36;
     std::string font;  // a font name the renderer resolves; empty for the default
     FontStyle fontStyle = FontStyle::Normal;
@@ -149,6 +152,13 @@ public:
     using Measure = std::function<glm::vec2(const Text& text, float maxWidth)>;
     static void SetMeasure(Measure measure);
 
+    // The sprite set of inline sprites: the resource folder their names (or indexes) are
+    // looked up in, "<folder>/<name>". Empty: inline sprites are left out.
+    static void SetSpriteFolder(std::string folder);
+    static const std::string& spriteFolder();
+    // The sprite an inline-sprite run names; null when it is not one or none is found.
+    static const Sprite* InlineSprite(const TextRun& run);
+
     template <class V>
     void Fields(V& v) {
         Graphic::Fields(v);
@@ -169,6 +179,7 @@ private:
 // A drop shadow drawn behind the graphic of the same object, offset in canvas units.
 class Shadow : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "Shadow";
     Color effectColor{0, 0, 0, 0.5f};
     glm::vec2 effectDistance{1.0f, -1.0f};
     bool useGraphicAlpha = true;
@@ -185,6 +196,7 @@ public:
 // Mask keeps its own image drawn only when showMaskGraphic is set.
 class Mask : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "Mask";
     bool showMaskGraphic = true;
     template <class V>
     void Fields(V& v) {

@@ -30,6 +30,7 @@ RIG_ENUM_NAMES(LineType, SingleLine, MultiLineSubmit, MultiLineNewline)
 
 class InputField : public Selectable, public IPointerClickHandler {
 public:
+    static constexpr const char* kTypeName = "InputField";
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;
     ContentType contentType = ContentType::Standard;
@@ -54,14 +55,6 @@ public:
     void OnDisable() override;
     void OnPointerClick(PointerEventData& e) override;
     void OnDeselect() override;
-    void OnCloned(const CloneMap& map) override {
-        Selectable::OnCloned(map);
-        map.Remap(textComponent);
-        map.Remap(placeholder);
-        onValueChanged.Remap(map);
-        onEndEdit.Remap(map);
-        onSubmit.Remap(map);
-    }
     template <class V>
     void Fields(V& v) {
         Selectable::Fields(v);

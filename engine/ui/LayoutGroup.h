@@ -31,6 +31,7 @@ struct RectOffset {
 // Overrides what a layout group reads of one child; -1 leaves a value unset.
 class LayoutElement : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "LayoutElement";
     bool ignoreLayout = false;
     float minWidth = -1, minHeight = -1;
     float preferredWidth = -1, preferredHeight = -1;
@@ -101,16 +102,19 @@ private:
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
+    static constexpr const char* kTypeName = "HorizontalLayoutGroup";
     HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
+    static constexpr const char* kTypeName = "VerticalLayoutGroup";
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };
 
 class GridLayoutGroup : public LayoutGroup {
 public:
+    static constexpr const char* kTypeName = "GridLayoutGroup";
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };

@@ -3,10 +3,10 @@
 // from its children too) and by code through the normalized position (0..1 per axis,
 // 0 = left/bottom).
 
+#include "engine/scene/UIEvent.h"
 #include "engine/serial/EnumNames.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UIEvent.h"
 
 namespace rig {
 
@@ -20,6 +20,7 @@ class ScrollRect : public MonoBehaviour,
                    public IEndDragHandler,
                    public IScrollHandler {
 public:
+    static constexpr const char* kTypeName = "ScrollRect";
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;  // none: its own rectangle
     bool horizontal = true;
@@ -48,12 +49,6 @@ public:
     void OnEndDrag(PointerEventData& e) override;
     void OnScroll(PointerEventData& e) override;
     void LateUpdate() override;
-    void OnCloned(const CloneMap& map) override {
-        map.Remap(content);
-        map.Remap(viewport);
-        onValueChanged.Remap(map);
-    }
-
     template <class V>
     void Fields(V& v) {
         v("content", content);

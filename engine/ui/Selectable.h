@@ -3,10 +3,10 @@
 // Button, Toggle with its group, and Slider.
 
 #include "engine/Color.h"
+#include "engine/scene/UIEvent.h"
 #include "engine/serial/EnumNames.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UIEvent.h"
 
 namespace rig {
 
@@ -60,8 +60,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnCloned(const CloneMap& map) override { map.Remap(targetGraphic); }
-
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void OnPointerEnter(PointerEventData& e) override;
@@ -88,13 +86,10 @@ private:
 
 class Button : public Selectable, public IPointerClickHandler {
 public:
+    static constexpr const char* kTypeName = "Button";
     UIEvent<> onClick;
 
     void OnPointerClick(PointerEventData& e) override;
-    void OnCloned(const CloneMap& map) override {
-        Selectable::OnCloned(map);
-        onClick.Remap(map);
-    }
     template <class V>
     void Fields(V& v) {
         Selectable::Fields(v);
@@ -106,6 +101,7 @@ class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
+    static constexpr const char* kTypeName = "Toggle";
     Ref<Graphic> graphic;  // the check mark: shown while on
     Ref<ToggleGroup> group;
     UIEvent<bool> onValueChanged;
@@ -116,12 +112,6 @@ public:
 
     void Start() override;
     void OnPointerClick(PointerEventData& e) override;
-    void OnCloned(const CloneMap& map) override {
-        Selectable::OnCloned(map);
-        map.Remap(graphic);
-        map.Remap(group);
-        onValueChanged.Remap(map);
-    }
     template <class V>
     void Fields(V& v) {
         Selectable::Fields(v);
@@ -139,6 +129,7 @@ private:
 
 class ToggleGroup : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "ToggleGroup";
     bool allowSwitchOff = false;
     // Turns the others off when t is switched on.
     void NotifyToggleOn(Toggle* t);
@@ -153,6 +144,7 @@ RIG_ENUM_NAMES(SliderDirection, LeftToRight, RightToLeft, BottomToTop, TopToBott
 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:
+    static constexpr const char* kTypeName = "Slider";
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
     SliderDirection direction = SliderDirection::LeftToRight;
@@ -174,12 +166,6 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnInitializePotentialDrag(PointerEventData& e) override { e.useDragThreshold = false; }
-    void OnCloned(const CloneMap& map) override {
-        Selectable::OnCloned(map);
-        map.Remap(fillRect);
-        map.Remap(handleRect);
-        onValueChanged.Remap(map);
-    }
     template <class V>
     void Fields(V& v) {
         Selectable::Fields(v);

@@ -1,7 +1,7 @@
 #include "game/catalogue/HDD.h"
 
 #include "game/catalogue/EnumDisplayNames.h"
-#include "game/core/LanguageTranslator.h"
+#include "game/core/localization/LanguageTranslator.h"
 
 namespace Caseworks::Data {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/ProcessState.h"
 #include "engine/serial/Serial.h"
 #include "game/catalogue/HWDetailRows.h"
 #include "game/catalogue/HWEnums.h"
@@ -68,6 +69,11 @@ protected:
     Item() = default;
     Item(const Item&) = default;
     Item& operator=(const Item&) = default;
+
+private:
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset =
+        rig::ProcessState::OnReset("Item", [] { rarityColorTable = nullptr; });
 };
 
 }  // namespace Caseworks::Data

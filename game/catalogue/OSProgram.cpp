@@ -2,7 +2,7 @@
 
 #include "game/catalogue/EnumDisplayNames.h"
 #include "game/catalogue/RecordOps.h"
-#include "game/core/LanguageTranslator.h"
+#include "game/core/localization/LanguageTranslator.h"
 
 namespace Caseworks::Data {
 

@@ -32,7 +32,7 @@
 #include "game/catalogue/ReadParts.h"
 #include "game/catalogue/SSD.h"
 #include "game/catalogue/VideoCard.h"
-#include "game/core/GameDateTime.h"
+#include "game/core/time/GameDateTime.h"
 
 namespace Caseworks::Data {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/catalogue/NumberFormat.h"
-#include "game/core/LanguageTranslator.h"
+#include "game/core/localization/LanguageTranslator.h"
 
 namespace Caseworks::Data {
 

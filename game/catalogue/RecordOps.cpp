@@ -3,11 +3,13 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
-#include "game/core/EditorHelper.h"
+#include "game/core/ui/EditorHelper.h"
 
 namespace Caseworks::Data::detail {
 
-std::string NewHWHash() { return EditorHelper::createUserHash(5); }
+std::string NewHWHash() {
+    return EditorHelper::createUserHash(5);
+}
 
 std::string NotFoundMessage(const std::string& first, const std::string& second) {
     return "The object wasnt found! [ " + first + " " + second + " ]";

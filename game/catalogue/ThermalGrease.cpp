@@ -1,7 +1,7 @@
 #include "game/catalogue/ThermalGrease.h"
 
 #include "game/catalogue/NumberFormat.h"
-#include "game/core/LanguageTranslator.h"
+#include "game/core/localization/LanguageTranslator.h"
 
 namespace Caseworks::Data {
 

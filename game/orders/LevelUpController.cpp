@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/ui/ComponentTypes.h"
-#include "engine/ui/Methods.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Methods.h"
 #include "game/orders/OrdersSystemHandler.h"
 #include "game/room/MainController.h"
 

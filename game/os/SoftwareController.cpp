@@ -1,6 +1,6 @@
 #include "game/os/SoftwareController.h"
 
-#include "engine/ui/ComponentTypes.h"
+#include "engine/scene/ComponentTypes.h"
 #include "game/room/MainController.h"
 
 void OSComponents::Register() {

@@ -1,6 +1,6 @@
 #include "game/pcmodel/BuildingTask.h"
 
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 
 namespace Caseworks::Data {
 

@@ -202,8 +202,26 @@ std::vector<BuildingTask> GetBuildingExceptions(const PC& pc) {
     std::vector<BuildingTask> found;
     const BuildingResult collect = Collector{&found};
     // The parts themselves go into the scratch computer: the checks only read them, and
-    // the scratch computer never outlives this call.
-    PC temp;
+    // the scratch computer holds none of them after this call. It is kept between calls,
+    // one per thread: a new computer reads and formats the clock for its mining record,
+    // which costs more than all the checks together.
+    thread_local PC temp;
+    struct Emptied {
+        PC& pc;
+        explicit Emptied(PC& p) : pc(p) { Empty(); }
+        ~Emptied() { Empty(); }
+        void Empty() {
+            pc.pcCase.reset();
+            pc.motherBoard.reset();
+            pc.CPUs.clear();
+            pc.videoCards.clear();
+            pc.RAMs.clear();
+            pc.HDDs.clear();
+            pc.SSDs.clear();
+            pc.powerSupply.reset();
+            pc.cooler.reset();
+        }
+    } emptied(temp);
     if (pc.pcCase) {
         AddHW(temp, pc.pcCase, collect);
         temp.pcCase = pc.pcCase;

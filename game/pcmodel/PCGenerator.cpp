@@ -38,10 +38,12 @@ constexpr Tiers kVideoTiers{Rarity::Exclusive, Rarity::Santa, Rarity::Quantum};
 constexpr Tiers kOpenTiers{Rarity::Exclusive};  // hard disk, supply
 
 // A uniform pick among the catalogue entries of an admitted tier that pass `test`; null
-// when there are none.
+// when there are none. The candidate list is kept between calls (main thread only), so a
+// pick allocates nothing once it has grown.
 template <class T, class Test>
 const T* Pick(const HardWareDB::List<T>& list, Tiers tiers, const Test& test) {
-    std::vector<const T*> candidates;
+    static std::vector<const T*> candidates;
+    candidates.clear();
     for (const auto& entry : list)
         if (entry && tiers.Admits(entry->rarity) && test(*entry)) candidates.push_back(entry.get());
     if (candidates.empty()) return nullptr;
@@ -54,11 +56,17 @@ const T* Pick(const HardWareDB::List<T>& list, Tiers tiers) {
     return Pick(list, tiers, [](const T&) { return true; });
 }
 
-// A new copy of a catalogue entry as the catalogue lists it now, new (wear 100), with a
-// hash of its own.
+// A new copy of a catalogue entry, new (wear 100), with a hash of its own (a case also new
+// paint hashes). The entry is the catalogue's own template, so one deep copy of it is
+// already the catalogue's current state of that model: copying, then restoring through a
+// search of the catalogue and a second copy, would give the same record at three times the
+// cost.
 template <class T>
 std::shared_ptr<T> Fresh(const T& entry) {
-    return entry.Copy()->Restore().record->CreateHWHash();
+    std::shared_ptr<T> part = entry.CloneRecord();
+    part->wear = 100;
+    part->CreateHWHash();
+    return part;
 }
 
 float Gb(const MemorySize& size) {

@@ -7,16 +7,16 @@
 #include "engine/World.h"
 #include "engine/render/Paint.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/Templates.h"
 #include "engine/ui/Animation.h"
-#include "engine/ui/Templates.h"
-#include "game/catalogue/GameController.h"
 #include "game/catalogue/HWFilter.h"
 #include "game/catalogue/PC.h"
-#include "game/core/GameServicesManager.h"
-#include "game/core/PopupDialog.h"
-#include "game/core/PrefabsController.h"
-#include "game/core/RayCastController.h"
-#include "game/core/TimeService.h"
+#include "game/catalogue/ui/GameController.h"
+#include "game/core/online/GameServicesManager.h"
+#include "game/core/time/TimeService.h"
+#include "game/core/ui/PopupDialog.h"
+#include "game/core/ui/PrefabsController.h"
+#include "game/core/ui/RayCastController.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/pcmodel/PCGenerator.h"
 #include "game/room/PCCaseController.h"
@@ -157,7 +157,7 @@ void MainController::InstantiatePCs() {
     if (!inv || !room) return;
     auto user = DataBaseController::localUser();
     const RoomEP& ep = rooms[size_t(user && user->property ? user->property->roomId : 0)];
-    GameController* colours = GameController::gameControllerInstance.get();
+    GameController* colours = GameController::GetGameControllerInstance();
     int firstMining = -1;
     for (size_t i = 0; i < inv->pc.size(); ++i) {
         const auto& pc = inv->pc[i];
@@ -184,12 +184,12 @@ void MainController::InstantiatePCs() {
         if (auto* renderer = go->GetComponentInChildren<rig::MeshRenderer>(true)) {
             const int colour = int(pc->pcCase->color);
             auto materials = renderer->materials();
-            if (caseEP.colorIndex >= 0 && caseEP.colorIndex < int(materials.size())) {
-                if (colour == int(Caseworks::Data::PCCaseColor::Gradient) && colours) {
-                    materials[size_t(caseEP.colorIndex)] = colours->gradientMaterial();
+            if (caseEP.colorIndex >= 0 && caseEP.colorIndex < int(materials.size()) && colours) {
+                if (colour == int(Caseworks::Data::PCCaseColor::Gradient)) {
+                    materials[size_t(caseEP.colorIndex)] = colours->CaseMaterial(pc->pcCase->color);
                     renderer->SetMaterials(materials);
-                } else if (colours && colour >= 0 && colour < int(colours->pcCaseColors.size())) {
-                    renderer->SetColor(caseEP.colorIndex, colours->pcCaseColors[size_t(colour)]);
+                } else {
+                    renderer->SetColor(caseEP.colorIndex, colours->CaseColor(pc->pcCase->color));
                 }
             }
         }

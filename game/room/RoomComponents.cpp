@@ -1,8 +1,7 @@
 #include "game/room/RoomComponents.h"
 
-#include "engine/ui/ComponentTypes.h"
-#include "engine/ui/Methods.h"
-#include "game/catalogue/GameController.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Methods.h"
 #include "game/room/MainController.h"
 #include "game/room/PCCaseController.h"
 #include "game/room/PCContextMenuController.h"
@@ -103,7 +102,6 @@ void RoomComponents::Register() {
     ComponentTypes::Register<LampToggle>("LampToggle");
     ComponentTypes::Register<ChristmasLights>("ChristmasLights");
     ComponentTypes::Register<FurnitureDetails>("FurnitureDetails");
-    ComponentTypes::Register<GameController>("GameController");
     Methods::Register<MainController>("MainController", "OpenRoomUpgrade",
                                       &MainController::OpenRoomUpgrade);
 }

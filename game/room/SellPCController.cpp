@@ -5,11 +5,11 @@
 #include "engine/Log.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
-#include "game/catalogue/GameController.h"
 #include "game/catalogue/PC.h"
-#include "game/core/LanguageTranslator.h"
-#include "game/core/PopupDialog.h"
-#include "game/core/RayCastController.h"
+#include "game/catalogue/ui/GameController.h"
+#include "game/core/localization/LanguageTranslator.h"
+#include "game/core/ui/PopupDialog.h"
+#include "game/core/ui/RayCastController.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/pcmodel/PCFigures.h"
 #include "game/room/MainController.h"
@@ -73,7 +73,7 @@ void PCSelectController::ShowList() {
     if (!panel || !PCButtonPrefab) return;
     for (rig::Transform* child : panel->transform()->Children())
         rig::Object::Destroy(child->gameObject());
-    GameController* colours = GameController::gameControllerInstance.get();
+    GameController* colours = GameController::GetGameControllerInstance();
     rig::Ref<PCSelectController> self(this);
     for (const auto& c : inv->pc) {
         rig::GameObject* b =
@@ -83,9 +83,7 @@ void PCSelectController::ShowList() {
                 img->sprite = c->pcCase->IconSprite();
         if (rig::GameObject* dot = ChildOf(b, "ColorIndicator"))
             if (auto* img = dot->GetComponent<rig::Image>(); img && c->pcCase && colours) {
-                const size_t colour = size_t(c->pcCase->color);
-                if (colour < colours->pcCaseColors.size())
-                    img->SetColor(colours->pcCaseColors[colour]);
+                img->SetColor(colours->CaseColor(c->pcCase->color));
             }
         if (auto* button = b->GetComponent<rig::Button>()) {
             std::weak_ptr<PC> pc = c;

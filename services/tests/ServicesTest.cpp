@@ -27,6 +27,11 @@ void WriteFile(const std::string& path, const std::string& text) {
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A product as the game names itself, with servers of its own.
+        Application::SetProduct("Rigsmith", "rigsmith", "RIGSMITH");
+        Settings::AddDefaults({{"DataBaseURL", "http://127.0.0.1:9400"},
+                               {"TimeServerHost", "https://127.0.0.1:8443"},
+                               {"IPLookupHost", "http://127.0.0.1:8480"}});
         Application::SetConfigPath(dir.path());
         Application::SetPersistentDataPath(dir.File("data"));
         ::unsetenv("RIGSMITH_SETTINGS");

@@ -3,8 +3,9 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/scene/Templates.h"
 #include "engine/serial/Serial.h"
-#include "engine/ui/Templates.h"
+#include "game/setup/GameSetup.h"
 #include "tests/fuzz/Harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<rig::Json> doc = rig::serial::ParseJson(fuzz::Text(data, size));
     if (!doc) return 0;
     rig::World world;
-    rig::Templates::Install();
+    GameSetup::Register();  // every component type the game has
     rig::LoadReport report;
     if (rig::GameObject* tpl = rig::Templates::FromJson(*doc, "Prefabs/Fuzz", &report))
         rig::GameObject::Instantiate(tpl);

@@ -32,9 +32,10 @@
 #include "engine/render/Png.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/Templates.h"
 #include "engine/sdl/Window.h"
-#include "engine/ui/Templates.h"
 #include "game/catalogue/HardWareDB.h"
+#include "game/setup/GameSetup.h"
 
 // Mesa's software driver leaves a few small allocations behind when it unloads.
 extern "C" const char* __lsan_default_options() {
@@ -347,8 +348,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     rig::World world;
-    rig::Templates::Install();
-    rig::RegisterRenderComponents();
+    GameSetup::Register();
     std::string error;
     const int width = icons ? 256 : 1280, height = icons ? 256 : 720;
     auto window = rig::Window::Open({"model shots", width, height, true, false}, &error);

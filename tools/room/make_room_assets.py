@@ -381,7 +381,10 @@ def scene(room_eps):
                "rarityColors": ["#9E9E9E", "#E8ECF2", "#4FA3F7", "#B36CF2", "#F2A93B", "#E24C4B", "#35C9A4", "#5AD1FF"],
                "pcCaseColors": ["#B8322F", "#E3B23C", "#3E8E41", "#2F6DB5", "#3BB3C3", "#7B4FB0", "#E0719E",
                                 "#5C4B9B", "#FFFFFF"],
-               "gradientBottom": "#3B2F8F", "gradientTop": "#35C9A4",
+               "gradientMaterial": {"bottom": "#3B2F8F", "top": "#35C9A4"},
+               "roomPresets": [{"id": i, "pcCapacity": r[1], "minimumRequiredLevel": [0, 3, 6, 10][i],
+                                "price": [0, 1500, 4000, 9000][i], "prefab": {"prefab": "Prefabs/Room/%s" % r[0]}}
+                               for i, r in enumerate(ROOMS)],
                "userLevelColors": ["#4FA3F7", "#35C9A4", "#F2A93B", "#E24C4B"]}
     pc_cases = [{"prefab": {"prefab": "Prefabs/Room/PCCase%d" % n}, "colorIndex": 0} for n in range(6)]
     controller = {"name": sc, "components": [colours, {

@@ -6,8 +6,8 @@
 #include "engine/render/Physics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
-#include "engine/ui/Templates.h"
 
 namespace rig {
 namespace {

@@ -16,6 +16,11 @@ struct ReadCase {
     std::vector<std::string> errorPaths;  // one entry per expected error
 };
 
+// Cases print by name in test listings and failure messages.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const Player kNew;
 
 void ExpectUntouchedExcept(const Player& p, std::initializer_list<const char*> changed) {

@@ -4,10 +4,11 @@
 #include <fstream>
 
 #include "engine/Resources.h"
+#include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Templates.h"
+#include "engine/ui/UIComponents.h"
 
 namespace rig::testing {
 namespace {
@@ -40,7 +41,7 @@ protected:
         WorldTest::SetUp();
         savedRoot = Resources::Root();
         Resources::SetRoot(dir->File("assets"));
-        Templates::Install();
+        RegisterUIComponents();
         Templates::ClearCache();
         ComponentTypes::Register<Probe>("Probe");
         Methods::Register<Probe>("Probe", "Finish", &Probe::Finish);

@@ -31,6 +31,11 @@ struct BenchmarkCase {
     float expected;
 };
 
+// Cases print by name in test listings and failure messages.
+void PrintTo(const BenchmarkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::shared_ptr<CPU> MakeCPU(float rating, float wear, int cores, int threads, int freq, int turbo,
                              int litho, MemorySize cache, MemorySize addressable, float ddr2,
                              float ddr3, float ddr4, int channels, IntegratedGPU gpu) {

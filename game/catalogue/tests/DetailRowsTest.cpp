@@ -21,7 +21,7 @@
 #include "game/catalogue/ThermalGrease.h"
 #include "game/catalogue/VideoCard.h"
 #include "game/catalogue/tests/Printers.h"
-#include "game/core/LanguageTranslator.h"
+#include "game/core/localization/LanguageTranslator.h"
 
 namespace Caseworks::Data {
 namespace {
@@ -33,6 +33,11 @@ struct RowsCase {
     std::function<std::shared_ptr<Item>()> record;
     Rows rows;
 };
+
+// Cases print by name in test listings and failure messages.
+void PrintTo(const RowsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Labels come out as "<key>" so the test sees which ones went through the table.
 LanguageTranslator::Table MarkedTable() {

@@ -99,6 +99,11 @@ struct FilterCase {
     bool matches;
 };
 
+// Cases print by name in test listings and failure messages.
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const FilterCase kCases[] = {
     {"empty_filter", ACPU, {}, true},
     {"all_values_only",

@@ -20,10 +20,11 @@
 #include "engine/render/Png.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
-#include "engine/ui/Templates.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/tests/CatalogueFixtures.h"
+#include "game/setup/GameSetup.h"
 
 using namespace Caseworks::Data;
 
@@ -64,8 +65,7 @@ class PartModelsTest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        rig::Templates::Install();
-        rig::RegisterRenderComponents();
+        GameSetup::Register();
         // Templates are read here (not through a cache another test may have swapped out),
         // and every problem a template has is kept.
         rig::Resources::RegisterLoader<rig::GameObject>([this](const std::string& path) {

@@ -2,11 +2,11 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/core/AdvancedButton.h"
-#include "game/core/ButtonImageColorSwaper.h"
-#include "game/core/ButtonLoading.h"
-#include "game/core/ButtonSwitcher.h"
 #include "game/core/tests/CoreUITestSupport.h"
+#include "game/core/ui/AdvancedButton.h"
+#include "game/core/ui/ButtonImageColorSwaper.h"
+#include "game/core/ui/ButtonLoading.h"
+#include "game/core/ui/ButtonSwitcher.h"
 
 namespace coretest {
 namespace {

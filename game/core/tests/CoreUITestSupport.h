@@ -1,16 +1,17 @@
 #pragma once
-// A fixture for the shared widgets: a World with the core component types registered,
-// a "Canvas", a timer service and the global switches at their start values.
+// A fixture for the shared widgets: a World with the game registered (GameSetup),
+// a "Canvas" and a timer service; the global switches start as in a fresh process
+// (WorldTest resets them).
 
 #include <gtest/gtest.h>
 
 #include "engine/Input.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/tests/UITestSupport.h"
-#include "game/core/CoreComponents.h"
-#include "game/core/RayCastController.h"
-#include "game/core/TimeService.h"
-#include "game/core/TutorialController.h"
+#include "game/core/time/TimeService.h"
+#include "game/core/ui/RayCastController.h"
+#include "game/core/ui/TutorialController.h"
+#include "game/setup/GameSetup.h"
 
 namespace coretest {
 
@@ -18,16 +19,9 @@ class CoreUITest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        CoreComponents::Register();
-        RayCastController::RayCastsEnabled = true;
-        TutorialController::isPlaying = false;
+        GameSetup::Register();
         rig::GameObject::Create("TimeService")->AddComponent<TimeService>();
         canvas = rig::testing::MakeCanvas("Canvas");
-    }
-    void TearDown() override {
-        RayCastController::RayCastsEnabled = true;
-        TutorialController::isPlaying = false;
-        WorldTest::TearDown();
     }
     static glm::vec2 At(glm::vec2 p) { return glm::vec2(960, 540) + p; }
     void Press(glm::vec2 p) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/serial/Serial.h"
-#include "game/core/CustomDictionary.h"
+#include "game/core/json/CustomDictionary.h"
 
 TEST(CustomDictionary, AddRefusesAnExistingKey) {
     CustomDictionary<int, std::string> d;

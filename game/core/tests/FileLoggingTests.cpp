@@ -1,4 +1,4 @@
-#include "game/core/FileLogging.h"
+#include "game/core/log/FileLogging.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/core/GameServicesManager.h"
+#include "game/core/online/GameServicesManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/core/GoogleTranslator.h"
+#include "game/core/online/GoogleTranslator.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/testing/TestSupport.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/core/AdaptiveViewHandler.h"
-#include "game/core/EditorHelper.h"
-#include "game/core/OptimizedLayout.h"
-#include "game/core/SimpleAnimations.h"
-#include "game/core/SliderHandleSizeController.h"
-#include "game/core/TextAnimation.h"
-#include "game/core/TextCountScaler.h"
-#include "game/core/TextUtility.h"
-#include "game/core/TransformExtensions.h"
 #include "game/core/tests/CoreUITestSupport.h"
+#include "game/core/ui/AdaptiveViewHandler.h"
+#include "game/core/ui/EditorHelper.h"
+#include "game/core/ui/OptimizedLayout.h"
+#include "game/core/ui/SimpleAnimations.h"
+#include "game/core/ui/SliderHandleSizeController.h"
+#include "game/core/ui/TextAnimation.h"
+#include "game/core/ui/TextCountScaler.h"
+#include "game/core/ui/TextUtility.h"
+#include "game/core/ui/TransformExtensions.h"
 
 namespace coretest {
 namespace {
@@ -242,8 +242,8 @@ TEST_F(LayoutEffectsTest, SceneHelpersActOnChildrenAndClips) {
 }  // namespace coretest
 
 #include "engine/ui/LayoutGroup.h"
-#include "game/core/LayoutRebuild.h"
-#include "game/core/PrefabsController.h"
+#include "game/core/ui/LayoutRebuild.h"
+#include "game/core/ui/PrefabsController.h"
 
 namespace coretest {
 namespace {

@@ -5,16 +5,17 @@
 #include <optional>
 
 #include "engine/Resources.h"
+#include "engine/scene/Templates.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Templates.h"
-#include "game/core/CoreComponents.h"
-#include "game/core/LanguageChanger.h"
-#include "game/core/LanguageTranslator.h"
-#include "game/core/LanguagesService.h"
-#include "game/core/OnlineLocalization.h"
+#include "game/core/base/CoreComponents.h"
+#include "game/core/localization/LanguageChanger.h"
+#include "game/core/localization/LanguageTranslator.h"
+#include "game/core/localization/LanguagesService.h"
+#include "game/core/localization/OnlineLocalization.h"
 #include "game/core/tests/OnlineFixture.h"
+#include "game/setup/GameSetup.h"
 #include "services/PlayerPrefs.h"
 
 namespace coretest {
@@ -49,7 +50,7 @@ class LocalizationTest : public OnlineTest {
 protected:
     void SetUp() override {
         OnlineTest::SetUp();
-        CoreComponents::Register();
+        GameSetup::Register();
         Reset();
         oldRoot = rig::Resources::Root();
         rig::Resources::SetRoot(dir->path());

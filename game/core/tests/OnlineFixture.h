@@ -7,11 +7,12 @@
 #include <mutex>
 #include <string>
 
+#include "engine/ProcessState.h"
 #include "engine/testing/TestSupport.h"
-#include "game/core/RemoteConfig.h"
-#include "game/core/TimeService.h"
-#include "game/core/TrustedClock.h"
-#include "game/core/WebService.h"
+#include "game/core/online/RemoteConfig.h"
+#include "game/core/online/WebService.h"
+#include "game/core/time/TimeService.h"
+#include "game/core/time/TrustedClock.h"
 #include "services/GamesServices.h"
 #include "services/RemoteConfigService.h"
 #include "services/Settings.h"
@@ -35,14 +36,7 @@ protected:
         WorldTest::TearDown();
         ResetAll();
     }
-    static void ResetAll() {
-        rig::Settings::ClearOverrides();
-        rig::RemoteConfigService::SetCurrent(nullptr);
-        rig::GamesServices::SetCurrent(nullptr);
-        RemoteConfig::ResetState();
-        TrustedClock::ResetState();
-        WebService::ClearCachedIPData();
-    }
+    static void ResetAll() { rig::ProcessState::Reset(); }
     // Extra routes before the peer starts.
     virtual void ConfigurePeer() {}
 

@@ -2,11 +2,11 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/core/NotificationController.h"
-#include "game/core/Notifications.h"
-#include "game/core/PopupDialog.h"
-#include "game/core/PrefabsController.h"
 #include "game/core/tests/CoreUITestSupport.h"
+#include "game/core/ui/NotificationController.h"
+#include "game/core/ui/Notifications.h"
+#include "game/core/ui/PopupDialog.h"
+#include "game/core/ui/PrefabsController.h"
 
 namespace coretest {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "engine/Random.h"
 #include "engine/testing/TestSupport.h"
-#include "game/core/ArgumentException.h"
-#include "game/core/ChancePair.h"
-#include "game/core/EditorHelper.h"
-#include "game/core/ListExtension.h"
-#include "game/core/RandomHelper.h"
-#include "game/core/RandomManager.h"
+#include "game/core/ui/EditorHelper.h"
+#include "game/core/util/ArgumentException.h"
+#include "game/core/util/ChancePair.h"
+#include "game/core/util/ListExtension.h"
+#include "game/core/util/RandomHelper.h"
+#include "game/core/util/RandomManager.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/ui/tests/UITestSupport.h"
-#include "game/core/IRemoteConfig.h"
-#include "game/core/PrefabsController.h"
-#include "game/core/RemoteConfig.h"
+#include "game/core/online/IRemoteConfig.h"
+#include "game/core/online/RemoteConfig.h"
 #include "game/core/tests/OnlineFixture.h"
+#include "game/core/ui/PrefabsController.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/core/RemoteConfig.h"
+#include "game/core/online/RemoteConfig.h"
 
 #include <gtest/gtest.h>
 

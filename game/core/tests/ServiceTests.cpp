@@ -7,9 +7,9 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/testing/TestSupport.h"
-#include "game/core/Service.h"
-#include "game/core/ServicesFolder.h"
-#include "game/core/Singletone.h"
+#include "game/core/base/Service.h"
+#include "game/core/base/ServicesFolder.h"
+#include "game/core/base/Singletone.h"
 
 namespace {
 

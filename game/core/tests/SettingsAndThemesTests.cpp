@@ -5,13 +5,14 @@
 #include "engine/QualitySettings.h"
 #include "engine/Resources.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Templates.h"
-#include "game/core/CoreComponents.h"
-#include "game/core/GameSettings.h"
-#include "game/core/Themes.h"
+#include "game/core/base/CoreComponents.h"
+#include "game/core/settings/GameSettings.h"
+#include "game/core/settings/Themes.h"
+#include "game/setup/GameSetup.h"
 #include "services/PlayerPrefs.h"
 
 namespace coretest {
@@ -21,7 +22,7 @@ class GameSettingsTest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        CoreComponents::Register();
+        GameSetup::Register();
         GameSettingsController::activeGameSettings().reset();
     }
     void TearDown() override {
@@ -160,8 +161,7 @@ class ThemesTest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        CoreComponents::Register();
-        rig::RegisterRenderComponents();
+        GameSetup::Register();
         rig::Json doc = rig::Json::parse(R"({"name": "Scene", "children": [
             {"name": "Handler", "components": [{"type": "ThemeHandler",
                "whiteIcon": {"ref": "White"}, "darkIcon": {"ref": "Dark"},

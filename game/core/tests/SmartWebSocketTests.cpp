@@ -1,4 +1,4 @@
-#include "game/core/SmartWebSocket.h"
+#include "game/core/online/SmartWebSocket.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/testing/TestSupport.h"
-#include "game/core/TimeService.h"
+#include "game/core/time/TimeService.h"
 
 namespace {
 

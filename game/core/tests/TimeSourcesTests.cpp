@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include "engine/GameObject.h"
-#include "game/core/NetworkTime.h"
-#include "game/core/ServerTime.h"
-#include "game/core/TimeUtility.h"
-#include "game/core/TrustedClock.h"
 #include "game/core/tests/OnlineFixture.h"
+#include "game/core/time/NetworkTime.h"
+#include "game/core/time/ServerTime.h"
+#include "game/core/time/TimeUtility.h"
+#include "game/core/time/TrustedClock.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "game/core/WebService.h"
+#include "game/core/online/WebService.h"
 #include "game/core/tests/OnlineFixture.h"
 #include "services/tests/TarBuilder.h"
 

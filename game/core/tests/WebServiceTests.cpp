@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/core/WebService.h"
+#include "game/core/online/WebService.h"
 #include "game/core/tests/OnlineFixture.h"
 
 namespace {

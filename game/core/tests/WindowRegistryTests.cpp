@@ -4,11 +4,11 @@
 
 #include "engine/Resources.h"
 #include "engine/ui/Graphic.h"
-#include "game/core/IRemoteConfig.h"
-#include "game/core/InDevelopmentController.h"
-#include "game/core/PrefabsController.h"
-#include "game/core/PrefabsService.h"
+#include "game/core/online/IRemoteConfig.h"
 #include "game/core/tests/CoreUITestSupport.h"
+#include "game/core/ui/InDevelopmentController.h"
+#include "game/core/ui/PrefabsController.h"
+#include "game/core/ui/PrefabsService.h"
 
 namespace coretest {
 namespace {

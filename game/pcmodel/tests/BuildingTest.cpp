@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/testing/TestSupport.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/pcmodel/PCBuilding.h"
 #include "game/pcmodel/tests/PCParts.h"
 
@@ -329,6 +329,20 @@ TEST(GetBuildingExceptionsTest, WholeComputers) {
         (void)GetBuildingExceptions(pc);
         EXPECT_EQ(JSON::To(pc), before);
     }
+}
+
+TEST(GetBuildingExceptions, HoldsNoPartAfterTheCallAndForgetsTheLastComputer) {
+    PC first = MakeCompletePC();
+    first.videoCards = {MakeCard()};
+    EXPECT_TRUE(GetBuildingExceptions(first).empty());
+    EXPECT_EQ(first.videoCards[0].use_count(), 1);
+    EXPECT_EQ(first.pcCase.use_count(), 1);
+    // A second computer is judged on its own parts only: the card of the first is gone.
+    PC second = MakeCompletePC();
+    second.CPUs[0]->integratedGPU = IntegratedGPU::none;
+    const auto found = GetBuildingExceptions(second);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].exception, BuildingException::GPUMissing);
 }
 
 }  // namespace

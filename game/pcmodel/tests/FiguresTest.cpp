@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/pcmodel/LocalPlayerHooks.h"
 #include "game/pcmodel/PCFigures.h"
 #include "game/pcmodel/tests/PCParts.h"

@@ -13,7 +13,7 @@
 #include "engine/testing/TestSupport.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/tests/CatalogueFixtures.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/pcmodel/PCBuilding.h"
 #include "game/pcmodel/PCGenerator.h"
 #include "game/pcmodel/tests/PCParts.h"
@@ -97,7 +97,20 @@ TEST_F(ShippedGeneratorTest, AThousandSeedsGiveCompleteSoundComputersWithinTheir
             hashes.insert(part.hwHash);
             EXPECT_EQ(part.hwHash.size(), 5u);
             EXPECT_EQ(part.wear, 100);
-            EXPECT_TRUE(HardWareDB::GetItem(part.ShortName())) << part.ShortName();
+            // A copy of its catalogue entry, apart from its identity and condition.
+            const auto entry = HardWareDB::GetItem(part.ShortName());
+            ASSERT_TRUE(entry) << part.ShortName();
+            EXPECT_NE(entry.get(), &part);
+            auto same = part.CloneRecord();
+            same->hwHash = entry->hwHash;
+            same->wear = static_cast<const Hardware&>(*entry).wear;
+            if (auto* c = dynamic_cast<PCCase*>(same.get())) {
+                const auto& e = static_cast<const PCCase&>(*entry);
+                c->color = e.color;
+                c->pcPaintHash = e.pcPaintHash;
+                c->cupPaintHash = e.cupPaintHash;
+            }
+            EXPECT_EQ(JSON::To(same), JSON::To(entry)) << part.ShortName();
         };
         check(*pc.pcCase);
         check(board);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/catalogue/tests/CatalogueFixture.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/pcmodel/Inventory.h"
 #include "game/pcmodel/tests/PCParts.h"
 

@@ -12,7 +12,7 @@
 #include "engine/testing/TestSupport.h"
 #include "game/catalogue/ItemStack.h"
 #include "game/catalogue/PC.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/pcmodel/PCBuilding.h"
 #include "game/pcmodel/tests/PCParts.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/pcmodel/Property.h"
 
 namespace Caseworks::Data {

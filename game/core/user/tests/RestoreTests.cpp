@@ -4,8 +4,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
-#include "game/core/GameServicesManager.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
+#include "game/core/online/GameServicesManager.h"
 #include "game/core/user/RestoringController.h"
 #include "game/core/user/tests/UserFixture.h"
 #include "services/CloudDatabase.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/World.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/core/user/tests/UserFixture.h"
 
 namespace Caseworks::User {

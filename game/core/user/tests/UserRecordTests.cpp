@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/Random.h"
-#include "game/core/JSON.h"
+#include "game/core/json/JSON.h"
 #include "game/core/user/GameLoading.h"
 #include "game/core/user/User.h"
 #include "game/core/user/tests/UserFixture.h"

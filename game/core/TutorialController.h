@@ -1,9 +1,0 @@
-#pragma once
-// The first-run tutorial's flag that other screens read. The tutorial itself lives with
-// its own subsystem; this header holds the flag until then.
-
-class TutorialController {
-public:
-    // True while the first-run tutorial runs.
-    static inline bool isPlaying = false;
-};

@@ -1,0 +1,146 @@
+#include "game/core/localization/OnlineLocalization.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "game/core/json/JSON.h"
+#include "game/core/online/WebService.h"
+#include "services/PlayerPrefs.h"
+#include "services/Settings.h"
+
+namespace {
+
+std::optional<OnlineLocalization::Languages>& ShippedCache() {
+    static std::optional<OnlineLocalization::Languages> cache;
+    return cache;
+}
+
+std::string& ReferenceName() {
+    static std::string name = "en";
+    return name;
+}
+
+}  // namespace
+
+std::optional<OnlineLocalization>& OnlineLocalization::Instance() {
+    static std::optional<OnlineLocalization> instance;
+    return instance;
+}
+
+OnlineLocalization& OnlineLocalization::LoadOrInit() {
+    auto& instance = Instance();
+    if (!instance) {
+        if (rig::PlayerPrefs::HasKey(kPreference))
+            instance = JSON::From<OnlineLocalization>(rig::PlayerPrefs::GetString(kPreference));
+        else
+            instance = OnlineLocalization{};
+    }
+    return *instance;
+}
+
+OnlineLocalization OnlineLocalization::FromJSON(const std::string& json, const std::string& md5) {
+    OnlineLocalization record;
+    record.hash = md5;
+    record.languages = JSON::From<Languages>(json, [](const std::string&) {});
+    return record;
+}
+
+void OnlineLocalization::Save() const {
+    rig::PlayerPrefs::SetString(kPreference, JSON::To(*this));
+    Instance() = *this;
+}
+
+void OnlineLocalization::ResetState() {
+    Instance().reset();
+    ShippedCache().reset();
+    ReferenceName() = "en";
+}
+
+void OnlineLocalization::SetReferenceShortName(std::string shortName) {
+    ReferenceName() = std::move(shortName);
+}
+
+const std::string& OnlineLocalization::ReferenceShortName() {
+    return ReferenceName();
+}
+
+const OnlineLocalization::Languages& OnlineLocalization::Shipped() {
+    auto& cache = ShippedCache();
+    if (!cache) {
+        auto text = rig::Resources::LoadText(kShippedAsset);
+        cache = text ? JSON::From<Languages>(*text) : Languages{};
+    }
+    return *cache;
+}
+
+std::optional<std::string> OnlineLocalization::Check(const std::string& json) {
+    const auto doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded()) return "it is not JSON";
+    if (!doc.is_object()) return "it is not an object of language tables";
+    for (const auto& [language, table] : doc.items()) {
+        if (!table.is_object()) return "the member \"" + language + "\" is not a table";
+        for (const auto& [key, text] : table.items())
+            if (!text.is_string())
+                return "the text of \"" + key + "\" in \"" + language + "\" is not a string";
+    }
+    const Languages& shipped = Shipped();
+    const auto reference = shipped.find(ReferenceShortName());
+    for (const auto& [language, unused] : shipped) {
+        if (!doc.contains(language)) return "it has no table \"" + language + "\"";
+        if (reference == shipped.end()) continue;
+        const auto& table = doc[language];
+        for (const auto& [key, text] : reference->second)
+            if (!table.contains(key))
+                return "the table \"" + language + "\" has no text for \"" + key + "\"";
+    }
+    return std::nullopt;
+}
+
+std::string OnlineLocalization::MetadataAddress() {
+    return rig::Settings::Get("LocalizationStorageHost") + "/v0/b/" +
+           rig::Settings::Get("LocalizationBucket") + "/o/" + kObjectName;
+}
+
+std::string OnlineLocalization::ContentAddress() {
+    return MetadataAddress() + "?alt=media";
+}
+
+void OnlineLocalization::Update(std::function<void()> onUpdate) {
+    if (LoadOrInit().hash.empty()) {
+        // No online copy yet: the shipped document is the stored copy.
+        if (auto text = rig::Resources::LoadText(kShippedAsset)) {
+            FromJSON(*text, "").Save();
+            if (onUpdate) onUpdate();
+        } else {
+            rig::Debug::LogError(std::string("The localization asset \"") + kShippedAsset +
+                                 "\" is missing");
+        }
+    }
+    if (!WebService::GetInstance()) return;
+    WebService::GetRequest(
+        MetadataAddress(), WebService::TextAction([onUpdate](const std::string& metadata) {
+            const auto answer = nlohmann::json::parse(metadata, nullptr, false);
+            if (!answer.is_object() || !answer.contains("md5Hash") ||
+                !answer["md5Hash"].is_string()) {
+                rig::Debug::LogWarning("The localization metadata has no \"md5Hash\"; kept " +
+                                       std::string("the stored texts"));
+                return;
+            }
+            const std::string md5 = answer["md5Hash"].get<std::string>();
+            if (md5 == LoadOrInit().hash) return;
+            WebService::GetRequest(
+                ContentAddress(),
+                WebService::TextAction([onUpdate, md5](const std::string& content) {
+                    if (auto why = Check(content)) {
+                        rig::Debug::LogWarning(
+                            "ONLINE LOCALIZATION UPDATOR: the document for hash " + md5 +
+                            " is ignored: " + *why);
+                        return;
+                    }
+                    rig::Debug::Log("<color=green>ONLINE LOCALIZATION UPDATOR:</color> " + content);
+                    FromJSON(content, md5).Save();
+                    if (onUpdate) onUpdate();
+                }));
+        }));
+}

@@ -1,0 +1,124 @@
+#include "game/setup/GameSetup.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/PointerEvents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/scene/Templates.h"
+#include "engine/ui/UIComponents.h"
+#include "game/catalogue/HardWareDB.h"
+#include "game/catalogue/PartRecordTypes.h"
+#include "game/catalogue/ui/CatalogueUiComponents.h"
+#include "game/core/base/CoreComponents.h"
+#include "game/core/base/GameIdentity.h"
+#include "game/core/user/DataBaseController.h"
+#include "game/core/user/User.h"
+#include "game/core/user/UserComponents.h"
+#include "game/orders/LevelUpController.h"
+#include "game/orders/records/Contract.h"
+#include "game/os/SoftwareController.h"
+#include "game/pcmodel/LocalPlayerHooks.h"
+#include "game/pcmodel/PCGenerator.h"
+#include "game/room/RoomComponents.h"
+#include "services/CloudDatabase.h"
+
+namespace {
+
+// The computer figures read the local player's Mining skill and shop level and pay mining
+// income into the balance through these; they sit below the player record.
+void InstallLocalPlayerHooks() {
+    using Caseworks::Data::LocalPlayerHooks;
+    using Caseworks::User::DataBaseController;
+    LocalPlayerHooks::miningSkillAmount = [] {
+        auto user = DataBaseController::localUser();
+        return user && user->skills
+                   ? user->skills->GetSkillAmount(Caseworks::User::SkillType::Mining)
+                   : 0.0f;
+    };
+    LocalPlayerHooks::ownShopLevel = [] {
+        auto user = DataBaseController::localUser();
+        return user && user->ownShop ? user->ownShop->parameters.shopLevel : 0;
+    };
+    LocalPlayerHooks::addBTC = [](float amount) {
+        auto user = DataBaseController::localUser();
+        if (!user || !user->currency) {
+            rig::Debug::LogError("Mining income has no player record to go to");
+            return;
+        }
+        user->currency->SetBTC(user->currency->BTC() + amount);
+    };
+}
+
+// A random computer from the catalogue, for contracts and battle cards (null when no
+// complete computer can be drawn).
+std::shared_ptr<Caseworks::Data::PC> RandomPC() {
+    auto pc = Caseworks::Data::GenerateRandom();
+    return pc ? std::make_shared<Caseworks::Data::PC>(std::move(*pc)) : nullptr;
+}
+
+// One line per subsystem, lowest first.
+struct Subsystem {
+    const char* name;
+    void (*registerTypes)();  // component, record and method types; once per process; may be null
+    bool (*start)();          // when a World of the game starts; may be null
+};
+
+const Subsystem kSubsystems[] = {
+    {"core", &CoreComponents::Register, nullptr},
+    {"catalogue", &Caseworks::Data::RegisterPartRecordTypes,
+     [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
+    {"catalogue/ui", &CatalogueUiComponents::Register, nullptr},  // the part views
+    {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
+    {"user", &UserComponents::Register,
+     [] {
+         InstallLocalPlayerHooks();
+         Caseworks::Data::Contract::randomPC = &RandomPC;
+         Caseworks::User::User::randomPC = &RandomPC;
+         return true;
+     }},
+    {"room", &RoomComponents::Register, nullptr},      // the main room scene
+    {"os", &OSComponents::Register, nullptr},          // what the room tells the system
+    {"orders", &OrdersComponents::Register, nullptr},  // the level-up window the room opens
+};
+
+}  // namespace
+
+void GameSetup::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    GameIdentity::Install();
+    rig::RegisterUIComponents();
+    rig::RegisterRenderComponents();
+    for (const Subsystem& s : kSubsystems)
+        if (s.registerTypes) s.registerTypes();
+}
+
+bool GameSetup::SetUp(rig::World& world) {
+    Register();
+    rig::Templates::InstallSceneLoader();
+    rig::ColliderPointerEvents::Install(world);
+    rig::Graphics::Install(world);
+    world.SetBuildList({"GameLoading", "Main", "HWGallery"});
+    // The cloud database the settings name (the embedded tree by default), opened now so a
+    // store that cannot be used is reported at start-up.
+    rig::CloudDatabase::DefaultInstance();
+    bool ok = true;
+    for (const Subsystem& s : kSubsystems) {
+        if (!s.start || s.start()) continue;
+        rig::Debug::LogError(std::string("The game's ") + s.name + " did not start");
+        ok = false;
+    }
+    return ok;
+}
+
+void GameSetup::ShutDown() {
+    Caseworks::User::DataBaseController::FlushSave();
+}
+
+std::vector<std::string> GameSetup::Subsystems() {
+    std::vector<std::string> out;
+    for (const Subsystem& s : kSubsystems) out.push_back(s.name);
+    return out;
+}
