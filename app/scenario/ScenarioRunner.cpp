@@ -24,6 +24,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "services/PlayerPrefs.h"
+#include "services/Settings.h"
 
 namespace rig {
 namespace {
@@ -133,6 +134,7 @@ struct ScenarioRunner::Impl {
     World& world;
     float dt;
     std::filesystem::path baseDir;  // the script's folder, for the files it names
+    std::string dir = ".";          // the script's folder
     int listener = 0;
     std::mutex m;
     std::vector<std::string> logLines;
@@ -278,6 +280,19 @@ struct ScenarioRunner::Impl {
         copy->SetName(original->name());
         Frames(1);
     }
+    void Pref(const Words& t) {
+        // Stores a preference from a file beside the script: a saved state to start from.
+        std::filesystem::path path = std::filesystem::path(dir) / t[2];
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec) ||
+            std::filesystem::file_size(path, ec) > kMaxScriptBytes)
+            throw Failure{"no file \"" + t[2] + "\" beside the script", 2};
+        std::ifstream f(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        if (!PlayerPrefs::SetString(t[1], text))
+            throw Failure{"the preference could not be stored"};
+    }
+    void Setting(const Words& t) { Settings::Set(t[1], t[2]); }
     void Escape(const Words&) {
         Input::FeedKey(KeyCode::Escape, true);
         Frames(1);
@@ -367,6 +382,8 @@ constexpr Step kSteps[] = {
     {"drag", 3, 3, "drag <from path or x,y> <to path or x,y>", &I::Drag},
     {"type", 3, 3, "type <path> \"text\"", &I::Type},
     {"open", 2, 3, "open <template> [under path]", &I::Open},
+    {"pref", 3, 3, "pref <key> <file beside the script>", &I::Pref},
+    {"setting", 3, 3, "setting <name> \"value\"", &I::Setting},
     {"escape", 1, 1, "escape", &I::Escape},
     {"user", 2, 2, "user <file of a saved player record>", &I::User},
     {"frames", 2, 2, "frames <N>", &I::RunFrames},
@@ -428,6 +445,8 @@ ScenarioResult ScenarioRunner::RunFile(const std::string& path) {
     text.resize(std::size_t(f.gcount()));
     if (text.size() > kMaxScriptBytes)
         return refuse(fmt::format("is larger than {} bytes", kMaxScriptBytes));
+    impl_->dir = std::filesystem::path(path).parent_path().string();
+    if (impl_->dir.empty()) impl_->dir = ".";
     return Run(text, path);
 }
 

@@ -15,9 +15,12 @@
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/User.h"
 #include "game/core/user/UserComponents.h"
+#include "game/orders/LevelUpController.h"
 #include "game/orders/records/Contract.h"
+#include "game/os/SoftwareController.h"
 #include "game/pcmodel/LocalPlayerHooks.h"
 #include "game/pcmodel/PCGenerator.h"
+#include "game/room/RoomComponents.h"
 #include "game/workshop/WorkshopComponents.h"
 #include "services/CloudDatabase.h"
 
@@ -78,7 +81,10 @@ const Subsystem kSubsystems[] = {
          Caseworks::User::User::randomPC = &RandomPC;
          return true;
      }},
+    {"room", &RoomComponents::Register, nullptr},  // the main room scene
     {"workshop", &WorkshopComponents::Register, nullptr},
+    {"os", &OSComponents::Register, nullptr},          // what the room tells the system
+    {"orders", &OrdersComponents::Register, nullptr},  // the level-up window the room opens
 };
 
 }  // namespace

@@ -55,9 +55,12 @@ void UserLevel::SetLevel(int32_t level) {
     AddEXP(LevelStart(level) - exp);
 }
 
+// The remote-configuration key of the level cap.
+constexpr const char* kMaxLvlKey = "maxLvl";
+
 void UserLevel::AddEXP(int64_t amount) {
     const int32_t oldLevel = Level();
-    const rig::ConfigValue cap = rig::RemoteConfigService::Current().GetValue("maxLvl");
+    const rig::ConfigValue cap = rig::RemoteConfigService::Current().GetValue(kMaxLvlKey);
     const long long maxLvl = cap.exists() ? cap.LongValue() : kDefaultMaxLvl;
     if (oldLevel < maxLvl) {
         exp = std::max<int64_t>(0, exp + amount);

@@ -1,0 +1,7 @@
+#include "game/room/RoomRecords.h"
+
+#include "engine/Transform.h"
+
+glm::quat PCWaypoint::GetRotationAsQuaternion() const {
+    return rig::Transform::Euler(rotation);
+}

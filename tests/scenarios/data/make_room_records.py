@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Writes the player records the main-room scenarios start from (room_two.json,
+room_task.json): a player past the tutorial with computers built from shipped catalogue
+entries, each part with its own hash. Run it after changing the catalogue or the record."""
+import copy
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+CAT = json.load(open(os.path.join(ROOT, "assets", "HardWareController.json")))
+BASE = json.load(open(os.path.join(ROOT, "game", "core", "user", "tests", "data", "new_user.json")))
+NEW_PC = json.load(open(os.path.join(ROOT, "game", "pcmodel", "tests", "data", "new_pc.json")))
+
+counter = [0]
+
+
+def part(kind, model, wear=100.0):
+    for e in CAT[kind]:
+        if e["model"] == model:
+            p = copy.deepcopy(e["obj"])
+            counter[0] += 1
+            p["hwHash"] = "R%04d" % counter[0]
+            p["wear"] = wear
+            return p
+    raise SystemExit("no %s %s" % (kind, model))
+
+
+def first(kind, pred=lambda o: True, skip=0):
+    for e in CAT[kind]:
+        if pred(e["obj"]):
+            if skip == 0:
+                return e["model"]
+            skip -= 1
+    raise SystemExit("no %s" % kind)
+
+
+def computer(case_model, colour, source=0, cpus=1, rams=2, hdds=1, ssds=1, wear=100.0, k=0):
+    pc = copy.deepcopy(NEW_PC)
+    counter[0] += 1
+    pc["hwHash"] = "P%04d" % counter[0]
+    pc["source"] = source
+    pc["pcCase"] = part("pcCaseList", case_model, wear)
+    pc["pcCase"]["color"] = colour
+    pc["pcCase"]["pcPaintHash"] = "A%04d" % counter[0]
+    pc["pcCase"]["cupPaintHash"] = "B%04d" % counter[0]
+    pc["motherBoard"] = part("motherBoardList", first("motherBoardList", skip=k), wear)
+    cpu = first("cpuList", skip=k)
+    pc["CPUs"] = [part("cpuList", cpu, wear) for _ in range(cpus)]
+    ram = first("ramList", skip=k)
+    pc["RAMs"] = [part("ramList", ram, wear) for _ in range(rams)]
+    pc["videoCards"] = [part("videoCardList", first("videoCardList", skip=k), wear)]
+    pc["HDDs"] = [part("hddList", first("hddList", skip=k), wear) for _ in range(hdds)]
+    pc["SSDs"] = [part("ssdList", first("ssdList", skip=k), wear) for _ in range(ssds)]
+    pc["powerSupply"] = part("powerSupplyList", first("powerSupplyList", skip=k), wear)
+    pc["cooler"] = part("coolerList", first("coolerList", skip=k), wear)
+    return pc
+
+
+def user(pcs):
+    u = copy.deepcopy(BASE)
+    u["userName"] = "Ada Byte"
+    u["avatarId"] = 3
+    u["tutorialPassed"] = True
+    u["accountInfo"]["privacyPolicyAccepted"] = True
+    u["inventory"]["pc"] = pcs
+    return u
+
+
+def write(name, doc):
+    with open(os.path.join(HERE, name), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+tower = first("pcCaseList", lambda o: o["prefabIndex"] == 2)
+full = first("pcCaseList", lambda o: o["prefabIndex"] == 3)
+def price(pc):
+    parts = [pc["pcCase"], pc["motherBoard"], pc["powerSupply"], pc["cooler"]]
+    parts += pc["CPUs"] + pc["RAMs"] + pc["videoCards"] + pc["HDDs"] + pc["SSDs"]
+    return sum(p["factoryPrice"] * (0.5 + p["wear"] * 0.005) for p in parts)
+
+
+two = [computer(tower, 3), computer(full, 0, cpus=1, rams=4, hdds=2, ssds=1, wear=60.0, k=1)]
+print("instant prices:", [round(price(pc), 4) for pc in two])
+print("short names:", [pc["motherBoard"]["manufacturer"] + " " + pc["motherBoard"]["model"] for pc in two])
+write("room_two.json", user(two))
+write("room_task.json", user([computer(tower, 2, source=2)]))
