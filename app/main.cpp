@@ -212,6 +212,10 @@ int main(int argc, char** argv) {
 
     rig::World world;
     GameSetup::SetUp(world);
+    // However the run ends below, the last save is written first.
+    struct ShutDown {
+        ~ShutDown() { GameSetup::ShutDown(); }
+    } shutDown;
 
     if (!opt.scenario.empty()) {
         // Scenarios run headless and load their scenes themselves.

@@ -4,10 +4,12 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -18,7 +20,9 @@
 namespace rig {
 namespace {
 
-using Value = std::variant<std::string, int64_t, double>;
+// Texts are shared, so a deferred write hands the same text to the readers and the writer.
+using Text = std::shared_ptr<const std::string>;
+using Value = std::variant<Text, int64_t, double>;
 
 enum class State { Closed, Usable, ReadOnly, Unusable };
 
@@ -97,7 +101,7 @@ std::string Inspect(SQLite::Database& db, std::unordered_map<std::string, Value>
                 value = v.getDouble();
                 break;
             default:
-                value = v.getString();
+                value = std::make_shared<const std::string>(v.getString());
                 break;
         }
         cache[all.getColumn(0).getString()] = std::move(value);
@@ -240,14 +244,139 @@ bool WriteLocked(const std::string& what, const char* sql, Bind bind, Apply appl
     return true;
 }
 
+template <class T>
+std::optional<T> GetValue(const std::string& key) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    if (!EnsureLocked(s)) return std::nullopt;
+    auto it = s.cache.find(key);
+    if (it == s.cache.end()) return std::nullopt;
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (auto* v = std::get_if<Text>(&it->second)) return **v;
+    } else {
+        if (auto* v = std::get_if<T>(&it->second)) return *v;
+    }
+    return std::nullopt;
+}
+
+// The deferred writer: one thread, the newest waiting text per key, its own connection.
+class DeferredWriter {
+public:
+    ~DeferredWriter() {
+        {
+            std::unique_lock lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Queue(const std::string& path, const std::string& key, Text value) {
+        {
+            std::unique_lock lock(m_);
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+            // A change of file writes what waits for the old one first.
+            if (!pending_.empty() && pendingPath_ != path) {
+                idle_.wait(lock, [&] { return pending_.empty() && !busy_; });
+            }
+            pendingPath_ = path;
+            pending_[key] = std::move(value);
+        }
+        cv_.notify_all();
+    }
+
+    bool Flush() {
+        std::unique_lock lock(m_);
+        idle_.wait(lock, [&] { return (pending_.empty() && !busy_) || !thread_.joinable(); });
+        const bool ok = lastOk_;
+        lastOk_ = true;
+        return ok;
+    }
+
+    long long Commits() {
+        std::lock_guard lock(m_);
+        return commits_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            cv_.wait(lock, [&] { return stop_ || !pending_.empty(); });
+            if (pending_.empty() && stop_) return;
+            std::unordered_map<std::string, Text> batch;
+            batch.swap(pending_);
+            const std::string path = pendingPath_;
+            busy_ = true;
+            lock.unlock();
+            const bool ok = Write(path, batch);
+            batch.clear();
+            lock.lock();
+            busy_ = false;
+            if (!ok)
+                lastOk_ = false;
+            else
+                ++commits_;
+            idle_.notify_all();
+        }
+    }
+
+    bool Write(const std::string& path, const std::unordered_map<std::string, Text>& batch) {
+        try {
+            if (!db_ || dbPath_ != path) {
+                db_.reset();
+                db_ = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE, 5000);
+                db_->exec("PRAGMA journal_mode=WAL");
+                db_->exec("PRAGMA synchronous=NORMAL");
+                dbPath_ = path;
+            }
+            SQLite::Transaction transaction(*db_);
+            SQLite::Statement st(*db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?, ?)");
+            for (const auto& [key, text] : batch) {
+                st.bind(1, key);
+                st.bindNoCopy(2, *text);
+                st.exec();
+                st.reset();
+            }
+            transaction.commit();
+            return true;
+        } catch (const std::exception& e) {
+            db_.reset();
+            Debug::LogError(kTag + std::string("Cannot save deferred values to \"") + path +
+                            "\": " + e.what());
+            return false;
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::condition_variable idle_;
+    std::thread thread_;
+    bool stop_ = false;
+    bool busy_ = false;
+    bool lastOk_ = true;
+    long long commits_ = 0;
+    std::string pendingPath_;
+    std::unordered_map<std::string, Text> pending_;
+    // Used by the writer thread only.
+    std::unique_ptr<SQLite::Database> db_;
+    std::string dbPath_;
+};
+
+DeferredWriter& Writer() {
+    static DeferredWriter writer;
+    return writer;
+}
+
 bool SetValue(const std::string& key, Value value) {
+    Writer().Flush();
     std::lock_guard lock(TheStore().m);
     return WriteLocked(
         "set \"" + key + "\"", "INSERT OR REPLACE INTO prefs (key, value) VALUES (?, ?)",
         [&](SQLite::Statement& st) {
             st.bind(1, key);
-            if (auto* text = std::get_if<std::string>(&value))
-                st.bind(2, *text);
+            if (auto* text = std::get_if<Text>(&value))
+                st.bindNoCopy(2, **text);
             else if (auto* n = std::get_if<int64_t>(&value))
                 st.bind(2, static_cast<int64_t>(*n));
             else
@@ -256,20 +385,10 @@ bool SetValue(const std::string& key, Value value) {
         [&](auto& cache) { cache[key] = value; });
 }
 
-template <class T>
-std::optional<T> GetValue(const std::string& key) {
-    Store& s = TheStore();
-    std::lock_guard lock(s.m);
-    if (!EnsureLocked(s)) return std::nullopt;
-    auto it = s.cache.find(key);
-    if (it == s.cache.end()) return std::nullopt;
-    if (auto* v = std::get_if<T>(&it->second)) return *v;
-    return std::nullopt;
-}
-
 }  // namespace
 
 bool PlayerPrefs::Open(const std::string& path) {
+    Writer().Flush();
     Store& s = TheStore();
     std::lock_guard lock(s.m);
     s.pinned = true;
@@ -278,6 +397,7 @@ bool PlayerPrefs::Open(const std::string& path) {
 }
 
 void PlayerPrefs::Close() {
+    Writer().Flush();
     Store& s = TheStore();
     std::lock_guard lock(s.m);
     s.db.reset();
@@ -316,7 +436,33 @@ std::string PlayerPrefs::LastError() {
 }
 
 bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    return SetValue(key, Value(value));
+    return SetValue(key, Value(std::make_shared<const std::string>(value)));
+}
+
+bool PlayerPrefs::SetStringDeferred(const std::string& key,
+                                    std::shared_ptr<const std::string> value) {
+    if (!value) value = std::make_shared<const std::string>();
+    Store& s = TheStore();
+    std::string path;
+    {
+        std::lock_guard lock(s.m);
+        if (!EnsureLocked(s) || s.state != State::Usable) {
+            Debug::LogError(kTag + std::string("Cannot set \"") + key + "\": " + s.error);
+            return false;
+        }
+        s.cache[key] = value;
+        path = s.path;
+    }
+    Writer().Queue(path, key, std::move(value));
+    return true;
+}
+
+bool PlayerPrefs::Flush() {
+    return Writer().Flush();
+}
+
+long long PlayerPrefs::DeferredCommits() {
+    return Writer().Commits();
 }
 bool PlayerPrefs::SetInt(const std::string& key, int value) {
     return SetValue(key, Value(static_cast<int64_t>(value)));
@@ -348,6 +494,7 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 }
 
 bool PlayerPrefs::DeleteKey(const std::string& key) {
+    Writer().Flush();
     std::lock_guard lock(TheStore().m);
     return WriteLocked(
         "delete \"" + key + "\"", "DELETE FROM prefs WHERE key = ?",
@@ -355,6 +502,7 @@ bool PlayerPrefs::DeleteKey(const std::string& key) {
 }
 
 bool PlayerPrefs::DeleteAll() {
+    Writer().Flush();
     std::lock_guard lock(TheStore().m);
     return WriteLocked(
         "delete all preferences", "DELETE FROM prefs", [](SQLite::Statement&) {},

@@ -29,8 +29,17 @@
 // warning log line: its saved values are read (IsUsable() true, IsWritable() false) and every
 // write fails loudly as above. A missing file in a folder that cannot be written is unusable.
 //
+// Deferred writes: SetStringDeferred takes a large text (the player record) without a copy: the
+// store's readers see it at once, and a writer thread of the store commits it on a connection
+// of its own with synchronous=NORMAL (WAL: a killed process keeps every commit; a power loss
+// may lose the last ones, never leaving a broken value). When several deferred values of one
+// key wait, only the newest is written. Flush() waits for the writer; every other write,
+// Open() and Close() flush first, so the file never ends with an older deferred value over a
+// newer one. The writer is flushed when the process exits normally.
+//
 // All operations are safe to call from any thread.
 
+#include <memory>
 #include <string>
 
 namespace rig {
@@ -64,6 +73,14 @@ public:
     static int GetInt(const std::string& key, int defaultValue = 0);
     static float GetFloat(const std::string& key, float defaultValue = 0.0f);
     static bool HasKey(const std::string& key);
+
+    // Stores `value` for the readers at once and queues its commit; false (with a log line) when
+    // the store cannot be written. A failed commit is logged by the writer.
+    static bool SetStringDeferred(const std::string& key, std::shared_ptr<const std::string> value);
+    // Waits until every deferred value is committed (or has failed); true when all committed.
+    static bool Flush();
+    // Deferred commits done since the process started (for tests and benchmarks).
+    static long long DeferredCommits();
 
     // True when the key is gone (also when it was never there).
     static bool DeleteKey(const std::string& key);

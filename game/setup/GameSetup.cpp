@@ -11,6 +11,8 @@
 #include "game/catalogue/PartRecordTypes.h"
 #include "game/core/base/CoreComponents.h"
 #include "game/core/base/GameIdentity.h"
+#include "game/core/user/DataBaseController.h"
+#include "game/core/user/UserComponents.h"
 #include "services/CloudDatabase.h"
 
 namespace {
@@ -27,6 +29,7 @@ const Subsystem kSubsystems[] = {
     {"catalogue", &Caseworks::Data::RegisterPartRecordTypes,
      [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
     {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
+    {"user", &UserComponents::Register, nullptr},
 };
 
 }  // namespace
@@ -58,6 +61,10 @@ bool GameSetup::SetUp(rig::World& world) {
         ok = false;
     }
     return ok;
+}
+
+void GameSetup::ShutDown() {
+    Caseworks::User::DataBaseController::FlushSave();
 }
 
 std::vector<std::string> GameSetup::Subsystems() {

@@ -1,0 +1,182 @@
+#include "game/core/user/DataBaseController.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/MainThread.h"
+#include "engine/World.h"
+#include "game/catalogue/HWPattern.h"
+#include "game/catalogue/HardWareDB.h"
+#include "game/core/json/JSON.h"
+#include "game/core/time/TimeService.h"
+#include "game/core/time/TrustedClock.h"
+#include "game/core/user/GameLoading.h"
+#include "game/core/user/VersionMerger.h"
+#include "services/PlayerPrefs.h"
+
+namespace Caseworks::User {
+
+void DataBaseController::SetLocalUser(std::shared_ptr<User> user) {
+    localUser_ = std::move(user);
+    AdoptRecordHash();
+    SaveLocalUser();
+}
+
+void DataBaseController::SaveLocalUser() {
+    rig::World* world = rig::World::CurrentOrNull();
+    if (world && world->inFrame()) {
+        // One write when this frame is over (the next frame's first step), however many
+        // saves the frame asks for.
+        if (!saveMarked_) {
+            saveMarked_ = true;
+            rig::MainThread::Post([] {
+                if (saveMarked_) SaveLocalUserNow();
+            });
+        }
+        return;
+    }
+    SaveLocalUserNow();
+}
+
+void DataBaseController::SaveLocalUserNow() {
+    saveMarked_ = false;
+    if (!localUser_) return;
+    auto text = std::make_shared<const std::string>(JSON::To(*localUser_));
+    if (rig::PlayerPrefs::SetStringDeferred(kUserKey, std::move(text))) ++savesWritten_;
+}
+
+bool DataBaseController::FlushSave() {
+    if (saveMarked_) SaveLocalUserNow();
+    return rig::PlayerPrefs::Flush();
+}
+
+bool DataBaseController::LoadLocalUser() {
+    const std::string text = rig::PlayerPrefs::GetString(kUserKey);
+    auto read = GameLoading::ReadStoredUser(text);
+    if (!read) return false;
+    SetLocalUser(GameLoading::ProcessNullFields(read));
+    VersionMerger::CheckMerge(text);
+    dataLoaded = true;
+    return true;
+}
+
+void DataBaseController::AdoptRecordHash() {
+    if (!userHash.empty() || !localUser_ || localUser_->userHash.empty()) return;
+    // The key rule of the cloud database applies to the hash too.
+    if (!rig::CloudDatabase::CheckKey(localUser_->userHash).empty()) return;
+    userHash = localUser_->userHash;
+    rig::PlayerPrefs::SetString(kUserHashKey, userHash);
+}
+
+rig::DatabaseReference DataBaseController::GetReference() {
+    if (!reference_.IsValid()) {
+        if (!defaultInstance_) defaultInstance_ = rig::CloudDatabase::DefaultInstance();
+        if (defaultInstance_) reference_ = defaultInstance_->RootReference();
+    }
+    return reference_;
+}
+
+rig::DatabaseReference DataBaseController::GetUserReference() {
+    AdoptRecordHash();
+    // Without any hash there is no own node: a reference that fails every call, never the
+    // node that all such players would share.
+    if (userHash.empty()) return GetReference().Child("Rigsmith/Users/.");
+    return GetReference().Child("Rigsmith").Child("Users").Child(userHash);
+}
+
+void DataBaseController::LoadHWDB(const Caseworks::Data::HWPattern& pattern) {
+    Caseworks::Data::LoadHWDB(pattern);
+}
+
+const std::vector<std::string>& DataBaseController::pushKeys() {
+    static const std::vector<std::string> keys = {"btc", "usd", "exp", "rep"};
+    return keys;
+}
+
+std::vector<std::pair<std::string, std::string>> DataBaseController::PushPrizes(
+    const std::map<std::string, std::string>& data) {
+    std::vector<std::pair<std::string, std::string>> prizes;
+    for (const auto& key : pushKeys()) {
+        auto it = data.find(key);
+        if (it == data.end()) continue;
+        const std::string& text = it->second;
+        char* end = nullptr;
+        const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+        const bool whole = end && *end == '\0';
+        if (!whole || !std::isfinite(value) || value < 0 || value > kMaxPushPrize) {
+            rig::Debug::LogWarning("[DataBaseController] A push prize \"" + key +
+                                   "\" with an unusable value is ignored.");
+            continue;
+        }
+        prizes.emplace_back(key, text);
+    }
+    return prizes;
+}
+
+void DataBaseController::Awake() {
+    rig::Object::DontDestroyOnLoad(gameObject());
+}
+
+void DataBaseController::Start() {
+    dataLoaded = false;
+    if (!tempUserHash.empty()) {
+        userHash = tempUserHash;
+        rig::PlayerPrefs::SetString(kUserHashKey, userHash);
+    } else if (rig::PlayerPrefs::HasKey(kUserHashKey)) {
+        userHash = rig::PlayerPrefs::GetString(kUserHashKey);
+        tempUserHash = userHash;
+    }
+    // The client the settings name (its address is one of them).
+    defaultInstance_ = rig::CloudDatabase::DefaultInstance();
+    reference_ = defaultInstance_ ? defaultInstance_->RootReference() : rig::DatabaseReference();
+
+    tokenHandler_ = rig::PushMessages::TokenReceived().Add(
+        [](const std::string& token) { PUSH_TOKEN = token; });
+    rig::Ref<DataBaseController> self(this);
+    messageHandler_ = rig::PushMessages::MessageReceived().Add([self](const rig::PushMessage& m) {
+        if (auto* c = self.get()) c->OnMessage(m);
+    });
+
+    Caseworks::Data::LoadShippedHardWareDB();
+    TrustedClock::NetworkTimeLoader(this);
+}
+
+void DataBaseController::OnDestroy() {
+    if (tokenHandler_ >= 0) rig::PushMessages::TokenReceived().Remove(tokenHandler_);
+    if (messageHandler_ >= 0) rig::PushMessages::MessageReceived().Remove(messageHandler_);
+}
+
+void DataBaseController::OnMessage(const rig::PushMessage& message) {
+    if (rig::SceneManager::GetActiveScene().name != "GameLoading") return;
+    auto data = message.data;
+    auto from = message.from;
+    TimeService::WaitUntil(
+        [] {
+            auto user = localUser();
+            return rig::SceneManager::GetActiveScene().name == "Main" && user &&
+                   user->tutorialPassed;
+        },
+        [data, from] {
+            TimeService::Delay(1.0f, [data, from] {
+                rig::Debug::Log("Received a new message from: " + from);
+                auto prizes = PushPrizes(data);
+                if (prizes.empty()) return;
+                if (showPrizes) showPrizes(prizes);
+            });
+        });
+}
+
+void DataBaseController::ResetState() {
+    FlushSave();
+    localUser_.reset();
+    saveMarked_ = false;
+    userHash.clear();
+    PUSH_TOKEN = "null";
+    dataLoaded = false;
+    reference_ = rig::DatabaseReference();
+    defaultInstance_.reset();
+}
+
+}  // namespace Caseworks::User

@@ -1,0 +1,142 @@
+// Saving the record: many saves in a frame make one write, readers see the newest record at
+// once, the store holds it once flushed, and a kill at any moment leaves a whole record.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "engine/World.h"
+#include "game/core/json/JSON.h"
+#include "game/core/user/tests/UserFixture.h"
+
+namespace Caseworks::User {
+namespace {
+
+using testing::UserTest;
+
+// A record with `parts` owned parts (cases with their own hashes and names).
+std::shared_ptr<User> LargeUser(int parts) {
+    auto user = std::make_shared<User>("Large", 1);
+    for (int i = 0; i < parts; ++i) {
+        auto part = std::make_shared<Caseworks::Data::PCCase>();
+        part->hwHash = "h" + std::to_string(i);
+        part->manufacturer = "MAKER";
+        part->model = "MODEL " + std::to_string(i);
+        user->inventory->pcCase.push_back(part);
+    }
+    return user;
+}
+
+class SaveTest : public UserTest {};
+
+TEST_F(SaveTest, ManySavesInOneFrameMakeOneWrite) {
+    auto user = NewLocalUser();
+    const long long before = DataBaseController::SavesWritten();
+    int round = 0;
+    const int system = world->AddSystem(rig::FramePhase::EarlyUpdate, [&] {
+        for (int i = 0; i < 50; ++i) {
+            user->currency->SetUSD(static_cast<float>(round * 100 + i));
+            DataBaseController::SaveLocalUser();
+        }
+        ++round;
+    });
+    Frames(1);
+    world->RemoveSystem(system);
+    EXPECT_EQ(DataBaseController::SavesWritten(), before) << "written when the frame is over";
+    Frames(1);
+    EXPECT_EQ(DataBaseController::SavesWritten(), before + 1);
+    // The readers see the newest record at once, the file once flushed.
+    EXPECT_NE(Stored().find("\"usd\":49.0"), std::string::npos);
+    ASSERT_TRUE(DataBaseController::FlushSave());
+    const std::string path = rig::PlayerPrefs::Path();
+    rig::PlayerPrefs::Close();
+    ASSERT_TRUE(rig::PlayerPrefs::Open(path));
+    EXPECT_NE(Stored().find("\"usd\":49.0"), std::string::npos);
+    rig::PlayerPrefs::Close();
+    Frames(1);
+    EXPECT_EQ(DataBaseController::SavesWritten(), before + 1);
+}
+
+TEST_F(SaveTest, AWriteOfTheKeyAfterADeferredOneWins) {
+    NewLocalUser();
+    DataBaseController::localUser()->userName = "Deferred";
+    DataBaseController::SaveLocalUserNow();
+    rig::PlayerPrefs::SetString("User", "{\"userName\":\"Direct\"}");
+    ASSERT_TRUE(rig::PlayerPrefs::Flush());
+    const std::string path = rig::PlayerPrefs::Path();
+    rig::PlayerPrefs::Close();
+    ASSERT_TRUE(rig::PlayerPrefs::Open(path));
+    EXPECT_EQ(Stored(), "{\"userName\":\"Direct\"}");
+    rig::PlayerPrefs::Close();
+}
+
+// The child of the kill test: commits a large record once, says "ready", then saves it as
+// fast as it can with a new name each time until it is killed.
+TEST(SaveKillChild, SavesUntilKilled) {
+    const char* path = std::getenv("RIGSMITH_SAVE_CHILD");
+    if (!path) GTEST_SKIP() << "run by SaveTest.KillDuringSavesLeavesAWholeRecord";
+    ASSERT_TRUE(rig::PlayerPrefs::Open(path));
+    auto user = LargeUser(2000);
+    user->userName = "save first";
+    DataBaseController::SetLocalUser(user);
+    ASSERT_TRUE(DataBaseController::FlushSave());
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (long i = 0;; ++i) {
+        user->userName = "save " + std::to_string(i);
+        DataBaseController::SaveLocalUserNow();
+        std::printf("%ld\n", i);
+        std::fflush(stdout);
+    }
+}
+
+TEST_F(SaveTest, KillDuringSavesLeavesAWholeRecord) {
+    const std::string file = dir->File("killed.db");
+    for (int run = 0; run < 3; ++run) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            setenv("RIGSMITH_SAVE_CHILD", file.c_str(), 1);
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            execl("/proc/self/exe", "child", "--gtest_filter=SaveKillChild.*", nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        // Once its first record is committed, let it save a while, then kill it in the middle
+        // of whatever it does.
+        std::string reported;
+        char buffer[4096];
+        while (reported.find("ready") == std::string::npos) {
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            reported.append(buffer, static_cast<size_t>(n));
+        }
+        ASSERT_NE(reported.find("ready"), std::string::npos) << reported;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + 230 * run));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(out[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own";
+
+        ASSERT_TRUE(rig::PlayerPrefs::Open(file));
+        const std::string stored = rig::PlayerPrefs::GetString("User");
+        rig::PlayerPrefs::Close();
+        auto read = JSON::TryFrom<User>(stored);
+        ASSERT_TRUE(read) << "run " << run << ": the stored record is broken";
+        EXPECT_EQ(read->inventory->pcCase.size(), 2000u);
+        EXPECT_EQ(read->userName.rfind("save ", 0), 0u) << read->userName;
+    }
+}
+
+}  // namespace
+}  // namespace Caseworks::User
