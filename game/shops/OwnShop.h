@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/catalogue/PC.h"
+#include "game/pcmodel/PCFigures.h"
 
 namespace Caseworks::Data {
 
@@ -45,21 +46,7 @@ public:
     }
 };
 
-// One computer on sale and the dollars asked; found by the computer's hwHash.
-class PCLot {
-public:
-    std::shared_ptr<PC> obj;
-    float price = 0;
-
-    PCLot() = default;
-    PCLot(std::shared_ptr<PC> computer, float price_) : obj(std::move(computer)), price(price_) {}
-
-    template <class V>
-    void Fields(V& v) {
-        v("obj", obj);
-        v("price", price);
-    }
-};
+// PCLot (one computer on sale and the dollars asked) is the computer figures' record.
 
 class OwnShop {
 public:
