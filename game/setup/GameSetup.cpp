@@ -13,6 +13,7 @@
 #include "game/core/base/GameIdentity.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/UserComponents.h"
+#include "game/income/IncomeScreens.h"
 #include "services/CloudDatabase.h"
 
 namespace {
@@ -30,6 +31,7 @@ const Subsystem kSubsystems[] = {
      [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
     {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
     {"user", &UserComponents::Register, nullptr},
+    {"income", &Caseworks::Income::IncomeComponents::Register, nullptr},
 };
 
 }  // namespace
@@ -50,7 +52,7 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::Templates::InstallSceneLoader();
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
-    world.SetBuildList({"GameLoading", "Main"});
+    world.SetBuildList({"GameLoading", "Main", "MiningRoom", "Room_Quantum"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();
