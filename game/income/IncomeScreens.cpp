@@ -27,6 +27,13 @@ using Caseworks::User::SkillType;
 
 namespace {
 
+// The service clock, or the device clock while the service has not started (a room scene
+// loaded on its own).
+rig::DateTime ServiceNow() {
+    const rig::DateTime now = ServerTime::Now();
+    return now == rig::DateTime() ? rig::DateTime::Now() : now;
+}
+
 std::shared_ptr<Caseworks::User::User> Player() {
     return DataBaseController::localUser();
 }
@@ -605,8 +612,8 @@ void QuantumRoomController::Start() {
                 if (auto* a = anim.get()) a->Play();
             });
         }
-        PayQuantumTimeAway(*user, ServerTime::Now());
-        WriteStoredTime(kEnteredTimeKey, ServerTime::Now());
+        PayQuantumTimeAway(*user, ServiceNow());
+        WriteStoredTime(kEnteredTimeKey, ServiceNow());
         DataBaseController::SaveLocalUser();
         StartIncome();
     } else {
@@ -646,7 +653,7 @@ void QuantumRoomController::OnDestroy() {
     if (!user) return;
     if (user->quantumRoom->isBought) {
         user->quantumRoom->RemoveActionOnLVLUp(&kQuantumControllerKey);
-        WriteStoredTime(kExitedTimeKey, ServerTime::Now());
+        WriteStoredTime(kExitedTimeKey, ServiceNow());
         DataBaseController::SaveLocalUser();
     }
     user->currency->onQBTCChange = nullptr;
@@ -673,7 +680,7 @@ void QuantumRoomController::Purchase() {
         return;
     }
     DataBaseController::SaveLocalUser();
-    WriteStoredTime(kEnteredTimeKey, ServerTime::Now());
+    WriteStoredTime(kEnteredTimeKey, ServiceNow());
     Notifications::SuccessPurchase();
     StartIncome();
     Show(promotionPanel, false);

@@ -178,7 +178,7 @@ def mining_room():
             text("Pitch", "A rack of your computers mining bitcoin, even while you are away.", (0, 110), (900, 120), 34),
             text("AdsLeft", "4", (300, -20), (120, 60)),
             text("RequiredLevel", "", (0, -20), (500, 60), 36, "#FF8080"),
-            button("BuyButton", "BUY $1000", (-200, -200), (340, 110), [], "#2FA84F"),
+            button("BuyButton", "BUY $500", (-200, -200), (340, 110), [], "#2FA84F"),
             ui("FreeButton", (200, -200), (340, 110), [image("#3A7BD5"), {"type": "Button"},
                                                         {"type": "ButtonLoading", "LoadingObjectName": "LoadingCircle"},
                                                         ], [text("Text", "FREE", size=(340, 110), fs=32),
@@ -215,7 +215,7 @@ def mining_room():
         ui("Templates", (0, 0), (0, 0), [], [lot, add, pick, mine_panel, free_panel], active=True),
     ])
     controller = {"name": C, "components": [{
-        "type": "MiningRoomController", "shopCost": 1000, "requiredLvl": 1,
+        "type": "MiningRoomController", "shopCost": 500, "requiredLvl": 1,
         "RoomElements": [{"ref": f"Room/Decorations/{d['name']}"} for d in decorations],
         "ProductBoxes": [{"ref": f"Room/Places/{b['name']}"} for b in boxes],
         "ShopLevelColors": ["#FFD23F", "#4CD964", "#3A7BD5", "#C86DD7", "#FF6B5E"],
