@@ -191,7 +191,7 @@ def mining_room():
                 text("Rate", "0.000 TH/s", (0, -20), (520, 60), 36),
                 slider("Wear", (0, -90), (460, 30), path="Canvas/MainPanel/Totals/Wear"),
             ], anchor=([0.5, 1], [0.5, 1])),
-            button("Withdraw", "WITHDRAW", (-640, -460), (380, 100),
+            button("Withdraw", "WITHDRAW", (-640, 60), (380, 100),
                    [call(C, "WithdrawProfit", "MiningRoomController")], "#2FA84F"),
             ui("Upgrade", (700, -250), (400, 200), [image("#1C2430D0")], [
                 text("Label", "UPGRADE (REP)", (0, 60), (380, 50), 28, "#8FA3B8"),
