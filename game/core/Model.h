@@ -10,8 +10,8 @@
 
 #include "engine/Log.h"
 #include "engine/serial/Serial.h"
-#include "game/core/json/JSON.h"
 #include "game/core/base/TypeName.h"
+#include "game/core/json/JSON.h"
 #include "services/PlayerPrefs.h"
 
 template <class T>

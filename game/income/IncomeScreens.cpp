@@ -18,7 +18,6 @@
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
 #include "game/core/user/DataBaseController.h"
-#include "game/pcmodel/LocalPlayerHooks.h"
 
 namespace Caseworks::Income {
 
@@ -782,16 +781,6 @@ void IncomeComponents::Register() {
     ComponentTypes::Register<InvestmentBranchController>();
     ComponentTypes::Register<QuantumRoomController>();
     ComponentTypes::Register<QuantumUpgradeController>();
-
-    using Data::LocalPlayerHooks;
-    LocalPlayerHooks::miningSkillAmount = [] { return MiningSkill(); };
-    LocalPlayerHooks::ownShopLevel = [] {
-        auto u = Player();
-        return u && u->ownShop ? u->ownShop->parameters.shopLevel : 0;
-    };
-    LocalPlayerHooks::addBTC = [](float amount) {
-        if (auto u = Player(); u && u->currency) u->currency->SetBTC(u->currency->BTC() + amount);
-    };
 }
 
 }  // namespace Caseworks::Income

@@ -308,8 +308,7 @@ public:
 
 class IncomeComponents {
 public:
-    // The screens' component types and methods, and the local player's hooks of the mining
-    // arithmetic (skill, shop level, bitcoin payouts).
+    // The screens' component types and methods.
     static void Register();
 };
 

@@ -9,14 +9,51 @@
 #include "engine/ui/UIComponents.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PartRecordTypes.h"
+#include "game/catalogue/ui/CatalogueUiComponents.h"
 #include "game/core/base/CoreComponents.h"
 #include "game/core/base/GameIdentity.h"
 #include "game/core/user/DataBaseController.h"
+#include "game/core/user/User.h"
 #include "game/core/user/UserComponents.h"
 #include "game/income/IncomeScreens.h"
+#include "game/orders/records/Contract.h"
+#include "game/pcmodel/LocalPlayerHooks.h"
+#include "game/pcmodel/PCGenerator.h"
 #include "services/CloudDatabase.h"
 
 namespace {
+
+// The computer figures read the local player's Mining skill and shop level and pay mining
+// income into the balance through these; they sit below the player record.
+void InstallLocalPlayerHooks() {
+    using Caseworks::Data::LocalPlayerHooks;
+    using Caseworks::User::DataBaseController;
+    LocalPlayerHooks::miningSkillAmount = [] {
+        auto user = DataBaseController::localUser();
+        return user && user->skills
+                   ? user->skills->GetSkillAmount(Caseworks::User::SkillType::Mining)
+                   : 0.0f;
+    };
+    LocalPlayerHooks::ownShopLevel = [] {
+        auto user = DataBaseController::localUser();
+        return user && user->ownShop ? user->ownShop->parameters.shopLevel : 0;
+    };
+    LocalPlayerHooks::addBTC = [](float amount) {
+        auto user = DataBaseController::localUser();
+        if (!user || !user->currency) {
+            rig::Debug::LogError("Mining income has no player record to go to");
+            return;
+        }
+        user->currency->SetBTC(user->currency->BTC() + amount);
+    };
+}
+
+// A random computer from the catalogue, for contracts and battle cards (null when no
+// complete computer can be drawn).
+std::shared_ptr<Caseworks::Data::PC> RandomPC() {
+    auto pc = Caseworks::Data::GenerateRandom();
+    return pc ? std::make_shared<Caseworks::Data::PC>(std::move(*pc)) : nullptr;
+}
 
 // One line per subsystem, lowest first.
 struct Subsystem {
@@ -29,8 +66,15 @@ const Subsystem kSubsystems[] = {
     {"core", &CoreComponents::Register, nullptr},
     {"catalogue", &Caseworks::Data::RegisterPartRecordTypes,
      [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
+    {"catalogue/ui", &CatalogueUiComponents::Register, nullptr},  // the part views
     {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
-    {"user", &UserComponents::Register, nullptr},
+    {"user", &UserComponents::Register,
+     [] {
+         InstallLocalPlayerHooks();
+         Caseworks::Data::Contract::randomPC = &RandomPC;
+         Caseworks::User::User::randomPC = &RandomPC;
+         return true;
+     }},
     {"income", &Caseworks::Income::IncomeComponents::Register, nullptr},
 };
 
@@ -52,7 +96,7 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::Templates::InstallSceneLoader();
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
-    world.SetBuildList({"GameLoading", "Main", "MiningRoom", "Room_Quantum"});
+    world.SetBuildList({"GameLoading", "Main", "HWGallery", "MiningRoom", "Room_Quantum"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();

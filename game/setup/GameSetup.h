@@ -30,7 +30,8 @@ public:
     // when a subsystem could not start; the game still runs with what did.
     static bool SetUp(rig::World& world);
 
-    // What every run does when it ends: the player record's last save is written and committed.
+    // What every run does when it ends: the player record's last save is written and
+    // committed.
     static void ShutDown();
 
     // The subsystems, in the order they register and start.

@@ -5,8 +5,8 @@
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/ItemStack.h"
 #include "game/catalogue/RecordOps.h"
-#include "game/core/ui/EditorHelper.h"
 #include "game/core/json/JSON.h"
+#include "game/core/ui/EditorHelper.h"
 
 namespace Caseworks::User {
 

@@ -1,4 +1,4 @@
-#include "game/orders/Contract.h"
+#include "game/orders/records/Contract.h"
 
 #include "engine/Random.h"
 #include "game/core/json/JSON.h"

@@ -180,8 +180,15 @@ TEST_F(AssetsTest, EveryKeyInUseHasAnEnglishText) {
         text << in.rdbuf();
         const std::string s = text.str();
         for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator();
-             ++it)
+             ++it) {
+            // The remote configuration's GetValue reads a setting, not a text.
+            const auto from =
+                static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it->position() - 40));
+            if (s.substr(from, static_cast<std::size_t>(it->position()) - from)
+                    .find("RemoteConfig") != std::string::npos)
+                continue;
             used.emplace((*it)[2], e.path().filename().string());
+        }
     }
     std::function<void(const rig::Json&, const std::string&)> collect =
         [&](const rig::Json& obj, const std::string& where) {

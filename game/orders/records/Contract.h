@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/catalogue/PC.h"
-#include "game/orders/OrdersSystem.h"
+#include "game/orders/records/OrdersSystem.h"
 
 namespace Caseworks::Data {
 
