@@ -15,10 +15,10 @@
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/User.h"
 #include "game/core/user/UserComponents.h"
-#include "game/income/IncomeScreens.h"
 #include "game/orders/records/Contract.h"
 #include "game/pcmodel/LocalPlayerHooks.h"
 #include "game/pcmodel/PCGenerator.h"
+#include "game/room/IncomeScreens.h"
 #include "services/CloudDatabase.h"
 
 namespace {
@@ -75,7 +75,7 @@ const Subsystem kSubsystems[] = {
          Caseworks::User::User::randomPC = &RandomPC;
          return true;
      }},
-    {"income", &Caseworks::Income::IncomeComponents::Register, nullptr},
+    {"room", &Caseworks::Income::IncomeComponents::Register, nullptr},
 };
 
 }  // namespace

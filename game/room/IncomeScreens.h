@@ -14,7 +14,7 @@
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/income/IncomeRules.h"
+#include "game/room/IncomeRules.h"
 
 namespace Caseworks::Income {
 

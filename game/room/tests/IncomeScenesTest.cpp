@@ -8,8 +8,8 @@
 #include "engine/World.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/time/ServerTime.h"
-#include "game/income/IncomeScreens.h"
-#include "game/income/tests/IncomeFixture.h"
+#include "game/room/IncomeScreens.h"
+#include "game/room/tests/IncomeFixture.h"
 #include "services/PlayerPrefs.h"
 
 namespace Caseworks::Income {

@@ -1,4 +1,4 @@
-#include "game/income/IncomeScreens.h"
+#include "game/room/IncomeScreens.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/income/IncomeRules.h"
-#include "game/income/tests/IncomeFixture.h"
+#include "game/room/IncomeRules.h"
+#include "game/room/tests/IncomeFixture.h"
 #include "services/PlayerPrefs.h"
 
 namespace Caseworks::Income {

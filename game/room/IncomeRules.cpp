@@ -1,4 +1,4 @@
-#include "game/income/IncomeRules.h"
+#include "game/room/IncomeRules.h"
 
 #include <algorithm>
 #include <cmath>
