@@ -1,10 +1,12 @@
 #include "app/scenario/ScenarioRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -103,6 +106,15 @@ constexpr double kMaxCoordinate = 1e6;
 
 using Words = std::vector<std::string>;
 
+constexpr double kMaxClockSeconds = 20.0 * 366 * 86400;  // twenty years away
+
+// The system clock moved forward by the scenario's "clock" steps.
+class OffsetClock final : public rig::IClock {
+public:
+    rig::WallTime Now() const override { return std::chrono::system_clock::now() + offset; }
+    std::chrono::system_clock::duration offset{};
+};
+
 // A whole number within [0, max], else a failure naming `what`.
 long WholeNumberAtMost(const std::string& text, long max, const char* what) {
     auto n = Number(text);
@@ -138,6 +150,7 @@ struct ScenarioRunner::Impl {
     int listener = 0;
     std::mutex m;
     std::vector<std::string> logLines;
+    std::shared_ptr<OffsetClock> clock_;  // made by the first "clock" step
 
     explicit Impl(World& w, float frame) : world(w), dt(frame) {
         listener = Debug::AddThreadedListener(
@@ -146,7 +159,10 @@ struct ScenarioRunner::Impl {
                 logLines.push_back(text);
             });
     }
-    ~Impl() { Debug::RemoveThreadedListener(listener); }
+    ~Impl() {
+        Debug::RemoveThreadedListener(listener);
+        if (clock_) rig::Clock::Set(nullptr);
+    }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
@@ -310,6 +326,16 @@ struct ScenarioRunner::Impl {
             return false;
         });
     }
+    // Moves the device clock forward (time away from the game), without running frames.
+    void ClockForward(const Words& t) {
+        const double s = NumberAtMost(t[1], kMaxClockSeconds, "S");
+        if (!clock_) {
+            clock_ = std::make_shared<OffsetClock>();
+            rig::Clock::Set(clock_);
+        }
+        clock_->offset += std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(s));
+    }
     void TimeScale(const Words& t) {
         world.SetTimeScale(float(NumberAtMost(t[1], kMaxTimeScale, "the factor")));
     }
@@ -389,6 +415,7 @@ constexpr Step kSteps[] = {
     {"frames", 2, 2, "frames <N>", &I::RunFrames},
     {"seconds", 2, 2, "seconds <S>", &I::Seconds},
     {"timescale", 2, 2, "timescale <factor>", &I::TimeScale},
+    {"clock", 2, 2, "clock <seconds forward>", &I::ClockForward},
     {"expect exists", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectExists},
     {"expect missing", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectMissing},
     {"expect active", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectActive},

@@ -20,6 +20,7 @@
 #include "game/os/SoftwareController.h"
 #include "game/pcmodel/LocalPlayerHooks.h"
 #include "game/pcmodel/PCGenerator.h"
+#include "game/room/IncomeScreens.h"
 #include "game/room/RoomComponents.h"
 #include "game/workshop/WorkshopComponents.h"
 #include "services/CloudDatabase.h"
@@ -81,7 +82,8 @@ const Subsystem kSubsystems[] = {
          Caseworks::User::User::randomPC = &RandomPC;
          return true;
      }},
-    {"room", &RoomComponents::Register, nullptr},  // the main room scene
+    {"room", &RoomComponents::Register, nullptr},                         // the main room scene
+    {"income", &Caseworks::Income::IncomeComponents::Register, nullptr},  // the income rooms
     {"workshop", &WorkshopComponents::Register, nullptr},
     {"os", &OSComponents::Register, nullptr},          // what the room tells the system
     {"orders", &OrdersComponents::Register, nullptr},  // the level-up window the room opens
@@ -106,9 +108,9 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
     // Scenes by build index; those not made yet have no name. The parts gallery, which no
-    // room opens yet, comes after the numbered scenes.
-    world.SetBuildList(
-        {"GameLoading", "Main", "", "", "", "", "", "", "", "", "3DBuilding", "HWGallery"});
+    // room opens yet, and the income rooms, opened by name, come after the numbered scenes.
+    world.SetBuildList({"GameLoading", "Main", "", "", "", "", "", "", "", "", "3DBuilding",
+                        "HWGallery", "MiningRoom", "Room_Quantum"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();

@@ -27,8 +27,8 @@ using GameSetupTest = rig::testing::WorldTest;
 TEST_F(GameSetupTest, TheGameStartsWithEverySubsystemAndItsCatalogue) {
     EXPECT_TRUE(GameSetup::SetUp(*world));
     EXPECT_EQ(GameSetup::Subsystems(),
-              (std::vector<std::string>{"core", "catalogue", "pcmodel", "user", "room", "workshop",
-                                        "os", "orders"}));
+              (std::vector<std::string>{"core", "catalogue", "pcmodel", "user", "room", "income",
+                                        "workshop", "os", "orders"}));
     EXPECT_EQ(rig::Application::productName(), "Rigsmith");
     EXPECT_EQ(rig::Application::EnvironmentName("SETTINGS"), "RIGSMITH_SETTINGS");
     // A type of the toolkit, of the 3D layer and of the game's core, each by its name.

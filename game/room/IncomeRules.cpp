@@ -1,0 +1,357 @@
+#include "game/room/IncomeRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "game/catalogue/HardWareDB.h"
+#include "game/core/json/JSON.h"
+#include "game/core/time/ServerTime.h"
+#include "game/pcmodel/PCFigures.h"
+#include "services/PlayerPrefs.h"
+
+namespace Caseworks::Income {
+
+using Data::Rarity;
+
+float SelectValueFromRange(float minValue, float maxValue, float value) {
+    return minValue + (maxValue - minValue) * value;
+}
+
+namespace {
+
+std::string TwoDigits(int v) {
+    return v < 10 ? fmt::format("0{}", v) : fmt::format("{}", v);
+}
+
+std::string CycleLabel(float seconds) {
+    const auto span = rig::TimeSpan::FromSeconds(std::trunc(std::max(0.0f, seconds)));
+    return TwoDigits(span.Hours()) + ":" + TwoDigits(span.Minutes());
+}
+
+float SecondsSince(const Data::MiningInfo& info, const rig::DateTime& now) {
+    rig::DateTime start;
+    if (!rig::DateTime::TryParse(info.startDateTime.value, start)) return 0;
+    const double s = (now - start).TotalSeconds();
+    return s > 0 ? static_cast<float>(s) : 0.0f;
+}
+
+float Skill(const User& user) {
+    return user.skills ? user.skills->GetSkillAmount(Caseworks::User::SkillType::Mining) : 0.0f;
+}
+
+bool PayBTC(User& user, float amount) {
+    if (!user.currency) return false;
+    user.currency->SetBTC(user.currency->BTC() + amount);
+    return true;
+}
+
+// Applies a computer's own result with the balance, through the record given (not the hooks).
+void SettleMining(User& user, PC& pc, const rig::DateTime& now) {
+    const auto result = Data::GetMiningResult(pc, Skill(user), now);
+    PayBTC(user, result.profit);
+    pc.videoCards.clear();
+    for (const auto& card : result.videocards) pc.videoCards.push_back(card->Copy());
+}
+
+std::vector<std::shared_ptr<PC>>& InventoryPCs(User& user) {
+    return user.GetInventory()->pc;
+}
+
+}  // namespace
+
+// ---- mining on the work table
+
+TablePredictions PredictTableMining(const PC& pc, float perfomance, float miningSkill,
+                                    const MiningRanges& g) {
+    TablePredictions p;
+    p.MiningTime =
+        g.MinimalMiningTime + (g.MaximalMiningTime - g.MinimalMiningTime) * (1 - perfomance);
+    p.Profitability = g.MinimalProfitability +
+                      (1 - perfomance) * (g.MaximalProfitability - g.MinimalProfitability);
+    Data::AvarageValueCalculator wear;
+    float longest = 0;
+    for (const auto& card : pc.videoCards) {
+        const float r = card->wear / (100.0f / p.MiningTime);
+        float e = r * (card->factoryPrice * p.Profitability / p.MiningTime / g.BTCValue);
+        if (card->rarity == Rarity::Quantum) e *= 0.5f;
+        e *= 1 + 0.5f * miningSkill;
+        p.estimatedEarnings += e;
+        wear.Add(card->wear);
+        longest = std::max(longest, r);
+    }
+    p.perfomanceValue = fmt::format("{}%", static_cast<int>(perfomance * 100));
+    p.FullCycleTime = CycleLabel(longest);
+    p.WearOfVideoCards = fmt::format("{}%", static_cast<int>(wear.Calculate()));
+    return p;
+}
+
+TableMiningRun::TableMiningRun(const PC& pc, MiningRanges r) : activePC(pc.Copy()), ranges(r) {}
+
+void TableMiningRun::CatchUp(const rig::DateTime& now, float skill) {
+    const float T = SecondsSince(activePC->miningInfo, now);
+    profit = 0;
+    profitTick = 0;
+    timePassed = T;
+    const float p = activePC->miningInfo.perfomance;
+    MiningTime = SelectValueFromRange(ranges.MinimalMiningTime, ranges.MaximalMiningTime, 1 - p);
+    Profitability =
+        SelectValueFromRange(ranges.MinimalProfitability, ranges.MaximalProfitability, 1 - p);
+    Data::AvarageValueCalculator wears;
+    const float B = 1 + 0.5f * skill;
+    for (auto& card : activePC->videoCards) {
+        const float k = card->factoryPrice * Profitability / MiningTime / ranges.BTCValue;
+        const float d = T * (100.0f / MiningTime);
+        if (card->wear > d) {
+            profit += T * k * B;
+            card->wear = std::clamp(card->wear - d, 0.0f, 100.0f);
+            profitTick += k * B;
+        } else {
+            profit += k * card->wear / (100.0f / MiningTime);  // its remaining share
+            card->wear = 0;
+        }
+        wears.Add(card->wear);
+    }
+    averageWear = wears.Calculate();
+}
+
+void TableMiningRun::Tick(float skill) {
+    profitTick = 0;
+    Data::AvarageValueCalculator wears;
+    const float B = 1 + 0.5f * skill;
+    const float step = 100.0f / MiningTime;
+    for (auto& card : activePC->videoCards) {
+        const float k = card->factoryPrice * Profitability / MiningTime / ranges.BTCValue;
+        if (card->wear >= step) {
+            card->wear = std::clamp(card->wear - step, 0.0f, 100.0f);
+            profit += k * B;
+            profitTick += k * B;
+        } else {
+            card->wear = 0;
+            smoking = true;
+        }
+        wears.Add(card->wear);
+    }
+    averageWear = wears.Calculate();
+}
+
+bool WithdrawTableMining(User& user, const TableMiningRun& run) {
+    auto copy = run.activePC->Copy();
+    copy->miningInfo.active = false;
+    PayBTC(user, run.profit);
+    auto& pcs = InventoryPCs(user);
+    for (auto& pc : pcs) {
+        if (pc && pc->hwHash && copy->hwHash && *pc->hwHash == *copy->hwHash) {
+            pc = copy;
+            return true;
+        }
+    }
+    rig::Debug::LogWarning("Mining withdrawal: the computer " + copy->hwHash.value_or("") +
+                           " is no longer in the inventory; only the profit was paid");
+    return false;
+}
+
+// ---- mining room
+
+const char* PopupKey(RoomAnswer answer) {
+    switch (answer) {
+        case RoomAnswer::NotEnoughMoney:
+            return "popupErrorNotEnoughMoney";
+        case RoomAnswer::CustomersPC:
+            return "popupErrorMiningAnotherPC";
+        case RoomAnswer::NoVideoCards:
+            return "popupErrorMiningPCWithoutVC";
+        case RoomAnswer::RoomFull:
+            return "popupErrorRoomNotEnoughSpace";
+        default:
+            return "";
+    }
+}
+
+RoomAnswer BuyMiningRoom(User& user, float shopCost) {
+    if (!user.currency || !user.miningRoom || shopCost > user.currency->USD())
+        return RoomAnswer::NotEnoughMoney;
+    user.currency->SetUSD(user.currency->USD() - shopCost);
+    user.miningRoom->status.bought = true;
+    return RoomAnswer::Done;
+}
+
+RoomAnswer AddToRack(User& user, const std::shared_ptr<PC>& pc, float perfomance,
+                     const rig::DateTime& now) {
+    if (!pc || !user.miningRoom) return RoomAnswer::NotFound;
+    if (pc->source == Data::HWSourceType::GivenByTask) return RoomAnswer::CustomersPC;
+    if (pc->videoCards.empty()) return RoomAnswer::NoVideoCards;
+    // Still mining on the work table: what it earned there is paid before it moves.
+    if (pc->miningInfo.active) SettleMining(user, *pc, now);
+    pc->miningInfo.SetPerfomance(perfomance);
+    pc->miningInfo.active = true;
+    pc->miningInfo.startDateTime = GameDateTime(now);
+    auto& pcs = InventoryPCs(user);
+    const std::string hash = pc->hwHash.value_or("");
+    std::erase_if(pcs, [&](const auto& p) { return p && p->hwHash.value_or("") == hash; });
+    user.miningRoom->miningPC.push_back(pc);
+    return RoomAnswer::Done;
+}
+
+RoomAnswer TakeBackFromRack(User& user, const std::string& hwHash, const rig::DateTime& now) {
+    if (!user.miningRoom) return RoomAnswer::NotFound;
+    auto& rack = user.miningRoom->miningPC;
+    auto it = std::find_if(rack.begin(), rack.end(),
+                           [&](const auto& p) { return p && p->hwHash.value_or("") == hwHash; });
+    if (it == rack.end()) return RoomAnswer::NotFound;
+    auto& pcs = InventoryPCs(user);
+    const int capacity = user.property ? user.property->maxCapacityPC : 0;
+    if (static_cast<int>(pcs.size()) >= capacity) return RoomAnswer::RoomFull;
+    auto pc = *it;
+    SettleMining(user, *pc, now);
+    pc->miningInfo.active = false;
+    pcs.push_back(pc);
+    std::erase_if(rack, [&](const auto& p) { return p && p->hwHash.value_or("") == hwHash; });
+    return RoomAnswer::Done;
+}
+
+void WithdrawAllFromRack(User& user, const rig::DateTime& now) {
+    if (!user.miningRoom) return;
+    for (auto& pc : user.miningRoom->miningPC) {
+        if (!pc) continue;
+        SettleMining(user, *pc, now);
+        pc->miningInfo.active = true;
+        pc->miningInfo.startDateTime = GameDateTime(now);
+    }
+}
+
+int MiningRoomUpgradePrice(const Data::MiningRoom& room) {
+    return 250 * room.parameters.roomLevel;
+}
+
+RoomAnswer UpgradeMiningRoom(User& user) {
+    if (!user.miningRoom || !user.stats) return RoomAnswer::NotFound;
+    const int price = MiningRoomUpgradePrice(*user.miningRoom);
+    if (user.stats->reputation < price) return RoomAnswer::NotEnoughReputation;
+    user.stats->reputation -= price;
+    auto& params = user.miningRoom->parameters;
+    params.roomLevel += 1;
+    if (params.roomLevel == 5) params.pcLimit = 10;
+    return RoomAnswer::Done;
+}
+
+MiningTotals RackTotals(const Data::MiningRoom& room, float skill, const rig::DateTime& now) {
+    MiningTotals totals;
+    Data::AvarageValueCalculator wear;
+    for (const auto& pc : room.miningPC) {
+        if (!pc) continue;
+        const auto result = Data::GetMiningResult(*pc, skill, now);
+        totals.profit += result.profit;
+        totals.rate += result.profitTick;
+        for (const auto& card : result.videocards) wear.Add(card->wear);
+    }
+    totals.averageWear = wear.Calculate();
+    return totals;
+}
+
+// ---- quantum room
+
+float QuantumRatePerMinute(int level) {
+    return 0.02f + 0.01f * static_cast<float>(level - 1);
+}
+int QuantumUpgradePrice(int level) {
+    return 2500 + 500 * (level - 1);
+}
+
+double QuantumMinutesAway(const std::optional<rig::DateTime>& entered,
+                          const std::optional<rig::DateTime>& exited, const rig::DateTime& now) {
+    const rig::DateTime e = entered.value_or(now);
+    const rig::DateTime x = exited.value_or(now);
+    const rig::DateTime since = e < x ? x : e;
+    return std::max(0.0, (now - since).TotalMinutes());
+}
+
+std::optional<rig::DateTime> ReadStoredTime(const std::string& key) {
+    if (!rig::PlayerPrefs::HasKey(key)) return std::nullopt;
+    rig::DateTime t;
+    if (!rig::DateTime::TryParse(rig::PlayerPrefs::GetString(key), t)) {
+        rig::Debug::LogWarning("The stored time " + key + " is not a date; it counts as missing");
+        return std::nullopt;
+    }
+    return t;
+}
+
+void WriteStoredTime(const std::string& key, const rig::DateTime& value) {
+    rig::PlayerPrefs::SetString(key, ServerTime::ToTimeString(value));
+}
+
+float PayQuantumTimeAway(User& user, const rig::DateTime& now) {
+    if (!user.quantumRoom || !user.currency) return 0;
+    const double minutes =
+        QuantumMinutesAway(ReadStoredTime(kEnteredTimeKey), ReadStoredTime(kExitedTimeKey), now);
+    const float amount =
+        QuantumRatePerMinute(user.quantumRoom->Level()) * static_cast<float>(minutes);
+    user.currency->SetQBTC(user.currency->QBTC() + amount);
+    return amount;
+}
+
+RoomAnswer BuyQuantumRoom(User& user, float price) {
+    if (!user.currency || !user.quantumRoom || !user.currency->WithdrawUSD(price))
+        return RoomAnswer::NotEnoughMoney;
+    user.quantumRoom->isBought = true;
+    user.quantumRoom->SetLevel(1);
+    return RoomAnswer::Done;
+}
+
+RoomAnswer UpgradeQuantumRoom(User& user) {
+    if (!user.currency || !user.quantumRoom) return RoomAnswer::NotFound;
+    const int level = user.quantumRoom->Level();
+    if (level > kQuantumMaxLevel - 1) return RoomAnswer::NotFound;
+    if (!user.currency->WithdrawUSD(static_cast<float>(QuantumUpgradePrice(level))))
+        return RoomAnswer::NotEnoughMoney;
+    user.quantumRoom->SetLevel(level + 1);
+    return RoomAnswer::Done;
+}
+
+// ---- research branches
+
+InvestmentsDB InvestmentsDB::Load() {
+    auto text = rig::Resources::LoadText("Data/InvestmentsDB");
+    if (!text) {
+        rig::Debug::LogError("The research branches (Data/InvestmentsDB) could not be read");
+        return {};
+    }
+    return JSON::From<InvestmentsDB>(*text);
+}
+
+int BranchSteps(const Data::QuantumRoom& room, const std::string& name) {
+    auto it = room.branches.find(name);
+    return it == room.branches.end() ? 0 : it->second;
+}
+
+BranchStep BuyBranchStep(User& user, const InvestmentBranch& branch) {
+    BranchStep out;
+    if (!user.currency || !user.quantumRoom ||
+        !user.currency->WithdrawQBTC(branch.upgradePrice.price, true)) {
+        out.answer = RoomAnswer::NotEnoughMoney;
+        return out;
+    }
+    int& steps = user.quantumRoom->branches[branch.name];  // made when the record lacks it
+    steps += 1;
+    if (steps >= branch.maxSteps) {
+        out.completed = true;
+        auto inventory = user.inventory;  // the main inventory, also during a battle
+        for (std::size_t i = 0; i < 2 && i < branch.rewardItemsID.size(); ++i) {
+            auto item = Data::HardWareDB::GetItem(branch.rewardItemsID[i]);
+            if (!item) {
+                rig::Debug::LogError("Research reward \"" + branch.rewardItemsID[i] +
+                                     "\" is not in the catalogue; skipped");
+                continue;
+            }
+            if (inventory) inventory->AddItem(item);
+            out.rewards.push_back(item);
+        }
+        steps = 0;
+    }
+    return out;
+}
+
+}  // namespace Caseworks::Income

@@ -1,0 +1,383 @@
+#!/usr/bin/env python3
+"""Writes the income rooms' scenes and windows (assets/Scenes/MiningRoom.json,
+assets/Scenes/Room_Quantum.json, assets/Prefabs/MiningInfoPanel.json,
+assets/Prefabs/MiningHandlerPanel.json, assets/Prefabs/ResearchRewardPanel.json), built from
+the engine's primitive meshes and the toolkit's widgets. Run it after editing it."""
+import json, os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+
+def ui(name, pos=(0, 0), size=(100, 100), comps=(), children=(), anchor=None, active=True):
+    r = {"anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if anchor:
+        r["anchorMin"], r["anchorMax"] = anchor[0], anchor[1]
+    o = {"name": name, "rect": r, "components": list(comps), "children": list(children)}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def full(name, comps=(), children=(), active=True):
+    return ui(name, (0, 0), (0, 0), comps, children, ([0, 0], [1, 1]), active)
+
+
+def text(name, s, pos=(0, 0), size=(400, 60), fs=36, color="#FFFFFF", align="MiddleCenter"):
+    return ui(name, pos, size, [{"type": "Text", "text": s, "fontSize": fs, "color": color,
+                                 "alignment": align}])
+
+
+def image(color):
+    return {"type": "Image", "color": color}
+
+
+def button(name, label, pos, size, calls, color="#3A7BD5"):
+    return ui(name, pos, size, [image(color), {"type": "Button", "onClick": calls}],
+              [text("Text", label, size=size, fs=32)])
+
+
+def call(target, method, component, argument=None):
+    c = {"target": {"ref": target}, "method": method, "component": component}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def slider(name, pos, size, calls=None, interactable=False, path=None):
+    s = {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5,
+         "fillRect": {"ref": (path or name) + "/Fill"}, "interactable": interactable}
+    if calls:
+        s["onValueChanged"] = calls
+    return ui(name, pos, size, [image("#222222"), s],
+              [ui("Fill", (0, 0), (0, 0), [image("#4CD964")], anchor=([0, 0], [0.5, 1]))])
+
+
+def obj(name, pos=(0, 0, 0), scale=(1, 1, 1), rot=(0, 0, 0), comps=(), children=(), active=True):
+    o = {"name": name, "transform": {"position": list(pos), "rotation": list(rot),
+                                     "scale": list(scale)},
+         "components": list(comps), "children": list(children)}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def mesh(color, kind=0):
+    return {"type": "MeshRenderer", "mesh": kind, "colors": [color]}
+
+
+def camera(pos, rot, bg):
+    return {"name": "Main Camera", "tag": "MainCamera",
+            "transform": {"position": pos, "rotation": rot},
+            "components": [{"type": "Camera", "fieldOfView": 50, "backgroundColor": bg}]}
+
+
+def lights(color="#FFFFFF"):
+    return [obj("Sun", rot=(50, -30, 0), comps=[{"type": "Light", "lightType": 0,
+                                                "color": color, "intensity": 1.0}]),
+            obj("Lamp", pos=(0, 4, -2), comps=[{"type": "Light", "lightType": 1,
+                                               "color": "#FFE0B0", "intensity": 1.2,
+                                               "range": 12}])]
+
+
+def canvas(children):
+    return full("Canvas", [{"type": "Canvas"},
+                           {"type": "CanvasScaler", "uiScaleMode": 1,
+                            "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}],
+                children)
+
+
+def write(path, doc):
+    with open(os.path.join(ROOT, path), "w") as f:
+        f.write(json.dumps(doc, indent=2) + "\n")
+
+
+# ---------------------------------------------------------------- mining room
+def rack(i, x):
+    """A rack of five shelves; each shelf holds one computer place."""
+    posts = [obj(f"Post{j}", pos=(px, 1.25, pz), scale=(0.08, 2.5, 0.08), comps=[mesh("#505860")])
+             for j, (px, pz) in enumerate([(-0.75, -0.4), (0.75, -0.4), (-0.75, 0.4), (0.75, 0.4)])]
+    shelves = [obj(f"Shelf{k}", pos=(0, 0.1 + k * 0.5, 0), scale=(1.6, 0.04, 0.9),
+                   comps=[mesh("#707A84")]) for k in range(5)]
+    leds = [obj(f"Led{k}", pos=(0.7, 0.35 + k * 0.5, -0.46), scale=(0.05, 0.05, 0.02),
+                comps=[mesh("#30FF60")]) for k in range(5)]
+    return obj(f"Rack{i}", pos=(x, 0, 0), children=posts + shelves + leds)
+
+
+def mining_room():
+    boxes = []
+    for r, x in enumerate((-1.0, 1.0)):
+        for k in range(5):
+            boxes.append(obj(f"Place{r * 5 + k}", pos=(x, 0.32 + k * 0.5, 0), scale=(0.35, 0.35, 0.35)))
+    decorations = [
+        obj("Cables", pos=(0, 2.7, 0), scale=(2.6, 0.05, 0.05), comps=[mesh("#202020")]),
+        obj("Fan", pos=(-3, 1.6, 1.9), rot=(90, 0, 0), scale=(0.9, 0.1, 0.9), comps=[mesh("#8090A0", 1)]),
+        obj("ServerLight", pos=(3, 2.8, 0), scale=(0.3, 0.3, 0.3), comps=[mesh("#40C0FF", 3)]),
+        obj("Cooler", pos=(3, 0.6, 1.2), scale=(0.8, 1.2, 0.8), comps=[mesh("#B0B8C0")]),
+        obj("Screen", pos=(-3, 1.2, 0.5), scale=(1.2, 0.8, 0.05), comps=[mesh("#101820")]),
+    ]
+    for d in decorations:
+        d["active"] = False
+    room3d = obj("Room", children=[
+        obj("Floor", pos=(0, -0.05, 0), scale=(10, 0.1, 6), comps=[mesh("#3A3F46")]),
+        obj("BackWall", pos=(0, 2, 2), scale=(10, 4.2, 0.1), comps=[mesh("#2A2F38")]),
+        rack(0, -1.0), rack(1, 1.0),
+        obj("Places", children=boxes),
+        obj("Decorations", children=decorations),
+    ])
+    rack_model = obj("RackModel", scale=(0.8, 1, 1.2), comps=[mesh("#1E2A38")],
+                     children=[obj("Front", pos=(0, 0, -0.51), scale=(0.9, 0.9, 0.02), comps=[mesh("#40C0FF")])],
+                     active=False)
+    C = "Scene Controller"
+    lot = ui("Lot", (0, 0), (200, 200), [image("#26313D")], [
+        ui("Lot", (0, 0), (180, 180), [image("#3A7BD5"), {"type": "Button"}],
+           [text("Text", "PC", size=(170, 160), fs=24)])], active=False)
+    add = ui("Add", (0, 0), (200, 200), [image("#26313D"), {"type": "Button"}],
+             [text("Text", "+", size=(180, 180), fs=90, color="#8FA3B8")], active=False)
+    pick = ui("PickerItem", (0, 0), (700, 90), [image("#3A7BD5"), {"type": "Button"}],
+              [text("Text", "PC", size=(680, 80), fs=32)], active=False)
+    mine_panel = full("PCMinePanel", [image("#000000C0"), {
+        "type": "PCMineController", "CaseName": {"ref": "Canvas/Templates/PCMinePanel/Window/CaseName"},
+        "PerformanceText": {"ref": "Canvas/Templates/PCMinePanel/Window/Performance"},
+        "FullCycleTimeText": {"ref": "Canvas/Templates/PCMinePanel/Window/FullCycle"},
+        "VideocardsWearText": {"ref": "Canvas/Templates/PCMinePanel/Window/Wear"},
+        "EstimatedEarningsText": {"ref": "Canvas/Templates/PCMinePanel/Window/Earnings"},
+        "PerformanceSlider": {"ref": "Canvas/Templates/PCMinePanel/Window/PerformanceSlider"},
+        "StartPanel": {"ref": "Canvas/Templates/PCMinePanel/Window/StartPanel"},
+        "StopPanel": {"ref": "Canvas/Templates/PCMinePanel/Window/StopPanel"}}], [
+        ui("Window", (0, 0), (900, 700), [image("#1C2430")], [
+            text("CaseName", "PC", (0, 280), (800, 70), 44),
+            text("Performance", "50%", (-250, 170), (300, 60)),
+            slider("PerformanceSlider", (150, 170), (450, 40),
+                   [call("Canvas/Templates/PCMinePanel", "OnSlider", "PCMineController")], True,
+                   "Canvas/Templates/PCMinePanel/Window/PerformanceSlider"),
+            text("FullCycle", "00:00", (-200, 70), (300, 60)),
+            text("Wear", "0%", (200, 70), (300, 60)),
+            text("Earnings", "0.00000", (0, -30), (600, 70), 48, "#FFD23F"),
+            ui("StartPanel", (0, -200), (800, 120), [], [
+                button("StartMining", "START", (0, 0), (360, 100),
+                       [call("Canvas/Templates/PCMinePanel", "StartMining", "PCMineController")], "#2FA84F")]),
+            ui("StopPanel", (0, -200), (800, 120), [], [
+                button("StopMining", "STOP", (0, 0), (360, 100),
+                       [call("Canvas/Templates/PCMinePanel", "StopMining", "PCMineController")], "#D0453A")]),
+            button("Close", "X", (400, 300), (80, 80), [call("Canvas/Templates/PCMinePanel", "Close", "PCMineController")], "#555555"),
+        ])], active=False)
+    free_panel = full("FreeUpgradePanel", [image("#000000C0")], [
+        ui("Window", (0, 0), (700, 400), [image("#1C2430")], [
+            text("Text", "Not enough reputation", (0, 60), (640, 80), 40),
+            button("Close", "OK", (0, -110), (240, 90), [call("Canvas/Templates/FreeUpgradePanel", "DestroyMySelf", "EditorHelper")])]),
+    ], active=False)
+    free_panel["components"].append({"type": "EditorHelper"})
+    ui_root = canvas([
+        ui("Header", (0, -60), (1920, 120), [image("#00000080")], [
+            ui("LevelBadge", (-860, 0), (100, 100), [image("#FFD23F")], [text("Level", "1", size=(100, 100), fs=48, color="#1C2430")]),
+            text("RoomName", "", (-500, 0), (600, 80), 44, align="MiddleLeft"),
+        ], anchor=([0.5, 1], [0.5, 1])),
+        button("CloseButton", "BACK", (860, -60), (180, 90), [], "#555555"),
+        ui("PromotionPanel", (0, -100), (1000, 600), [image("#1C2430E0")], [
+            text("Title", "MINING ROOM", (0, 220), (900, 90), 64, "#FFD23F"),
+            text("Pitch", "A rack of your computers mining bitcoin, even while you are away.", (0, 110), (900, 120), 34),
+            text("AdsLeft", "4", (300, -20), (120, 60)),
+            text("RequiredLevel", "", (0, -20), (500, 60), 36, "#FF8080"),
+            button("BuyButton", "BUY $500", (-200, -200), (340, 110), [], "#2FA84F"),
+            ui("FreeButton", (200, -200), (340, 110), [image("#3A7BD5"), {"type": "Button"},
+                                                        {"type": "ButtonLoading", "LoadingObjectName": "LoadingCircle"},
+                                                        ], [text("Text", "FREE", size=(340, 110), fs=32),
+                                                            ui("LoadingCircle", (0, 0), (60, 60), [image("#FFFFFF")], active=False)]),
+        ]),
+        ui("MainPanel", (0, 0), (0, 0), [], [
+            ui("Totals", (-640, -250), (560, 300), [image("#1C2430D0")], [
+                text("ProfitLabel", "PROFIT (BTC)", (0, 110), (520, 50), 28, "#8FA3B8"),
+                text("Profit", "0.00000", (0, 55), (520, 70), 54, "#FFD23F"),
+                text("Rate", "0.000 TH/s", (0, -20), (520, 60), 36),
+                slider("Wear", (0, -90), (460, 30), path="Canvas/MainPanel/Totals/Wear"),
+            ], anchor=([0.5, 1], [0.5, 1])),
+            button("Withdraw", "WITHDRAW", (-640, 60), (380, 100),
+                   [call(C, "WithdrawProfit", "MiningRoomController")], "#2FA84F"),
+            ui("Upgrade", (700, -250), (400, 200), [image("#1C2430D0")], [
+                text("Label", "UPGRADE (REP)", (0, 60), (380, 50), 28, "#8FA3B8"),
+                text("Price", "250", (0, 10), (380, 60), 44),
+                button("UpgradeButton", "UPGRADE", (0, -60), (300, 70),
+                       [call(C, "UpgradeRoomButton", "MiningRoomController")], "#3A7BD5"),
+            ], anchor=([0.5, 1], [0.5, 1])),
+            ui("Lots", (0, 130), (1800, 220), [image("#00000060"),
+                                               {"type": "HorizontalLayoutGroup", "spacing": 12,
+                                                "childAlignment": "MiddleCenter",
+                                                "childForceExpandWidth": False, "childForceExpandHeight": False}],
+               anchor=([0.5, 0], [0.5, 0])),
+        ], anchor=([0, 0], [1, 1])),
+        full("PickerPanel", [image("#000000C0")], [
+            ui("Window", (0, 0), (800, 800), [image("#1C2430")], [
+                text("Title", "CHOOSE A COMPUTER", (0, 340), (760, 80), 40),
+                ui("List", (0, -20), (720, 600), [{"type": "VerticalLayoutGroup", "spacing": 10,
+                                                   "childForceExpandHeight": False}]),
+                button("Close", "X", (360, 360), (70, 70), [call(C, "ClosePicker", "MiningRoomController")], "#555555"),
+            ])], active=False),
+        ui("Templates", (0, 0), (0, 0), [], [lot, add, pick, mine_panel, free_panel], active=True),
+    ])
+    controller = {"name": C, "components": [{
+        "type": "MiningRoomController", "shopCost": 500, "requiredLvl": 1,
+        "RoomElements": [{"ref": f"Room/Decorations/{d['name']}"} for d in decorations],
+        "ProductBoxes": [{"ref": f"Room/Places/{b['name']}"} for b in boxes],
+        "ShopLevelColors": ["#FFD23F", "#4CD964", "#3A7BD5", "#C86DD7", "#FF6B5E"],
+        "UIShopLevelElements": [{"ref": "Canvas/Header/LevelBadge"}],
+        "UIShopLevel": {"ref": "Canvas/Header/LevelBadge/Level"},
+        "UIRoomName": {"ref": "Canvas/Header/RoomName"},
+        "MiningRateText": {"ref": "Canvas/MainPanel/Totals/Rate"},
+        "ProfitText": {"ref": "Canvas/MainPanel/Totals/Profit"},
+        "VideoCardsWearSlider": {"ref": "Canvas/MainPanel/Totals/Wear"},
+        "UpgradePrice": {"ref": "Canvas/MainPanel/Upgrade/Price"},
+        "AdsLeft": {"ref": "Canvas/PromotionPanel/AdsLeft"},
+        "RequiredLevel": {"ref": "Canvas/PromotionPanel/RequiredLevel"},
+        "LotsPanel": {"ref": "Canvas/MainPanel/Lots"},
+        "UILotPrefab": {"ref": "Canvas/Templates/Lot"},
+        "UIAddPrefab": {"ref": "Canvas/Templates/Add"},
+        "PickerPanel": {"ref": "Canvas/PickerPanel"},
+        "PickerList": {"ref": "Canvas/PickerPanel/Window/List"},
+        "PickerItemPrefab": {"ref": "Canvas/Templates/PickerItem"},
+        "PCMinePanel": {"ref": "Canvas/Templates/PCMinePanel"},
+        "FreeUpgradePanel": {"ref": "Canvas/Templates/FreeUpgradePanel"},
+        "MainPanel": {"ref": "Canvas/MainPanel"},
+        "PromotionPanel": {"ref": "Canvas/PromotionPanel"},
+        "BuyButton": {"ref": "Canvas/PromotionPanel/BuyButton"},
+        "FreeButton": {"ref": "Canvas/PromotionPanel/FreeButton"},
+        "RackModelPrefab": {"ref": "RackModel"},
+        "CloseButton": {"ref": "Canvas/CloseButton"}}]}
+    return {"name": "MiningRoom", "objects": [
+        camera([0, 2.2, -7.5], [10, 0, 0], "#14181E"), *lights(), room3d, rack_model, ui_root, controller]}
+
+
+# ---------------------------------------------------------------- quantum room
+def quantum_room():
+    pcs = [obj(f"QuantumPC{i}", pos=(-3.75 + (i % 6) * 1.5, 0.6 + (i // 6) * 1.4, 0.5 + (i // 6) * 0.8),
+               scale=(0.7, 1.2, 0.7), comps=[mesh("#20283A")],
+               children=[obj("Core", pos=(0, 0.1, -0.51), scale=(0.6, 0.3, 0.02), comps=[mesh("#00A0FF")]),
+                         obj("Ring", pos=(0, 0.62, 0), scale=(0.8, 0.04, 0.8), comps=[mesh("#60E0FF", 1)])],
+               active=False) for i in range(11)]
+    particles = obj("Particles", active=False, children=[
+        obj(f"Spark{i}", pos=(-4 + i * 0.8, 2.6 + (i % 3) * 0.3, 0), scale=(0.08, 0.08, 0.08),
+            comps=[mesh("#A0F0FF", 3)]) for i in range(11)])
+    room3d = obj("Room", children=[
+        obj("Floor", pos=(0, -0.05, 0), scale=(11, 0.1, 6), comps=[mesh("#1A1E2A")]),
+        obj("BackWall", pos=(0, 2, 2.5), scale=(11, 4.2, 0.1), comps=[mesh("#141826")]),
+        obj("Glow", pos=(0, 3.6, 2.4), scale=(9, 0.08, 0.05), comps=[mesh("#00A0FF")]),
+        obj("QuantumPCs", children=pcs), particles])
+    C = "Scene Controller"
+    cards = []
+    for i in range(4):
+        p = f"Canvas/MainPanel/Branches/Branch{i}"
+        cards.append(ui(f"Branch{i}", (0, 0), (400, 420), [image("#1C2430E0"), {
+            "type": "InvestmentBranchController", "upgrade": {"ref": p + "/Upgrade"},
+            "progress": {"ref": p + "/Progress/Fill"}, "icon": {"ref": p + "/Icon"},
+            "possibleItem1": {"ref": p + "/Item1"}, "possibleItem2": {"ref": p + "/Item2"},
+            "branch": {"ref": p + "/Name"}, "upgradePrice": {"ref": p + "/Upgrade/Text"}}], [
+            text("Name", "BRANCH", (0, 170), (380, 60), 36, "#60E0FF"),
+            ui("Icon", (0, 80), (100, 100), [image("#FFFFFF")]),
+            ui("Item1", (-90, -40), (110, 110), [image("#FFFFFF")]),
+            ui("Item2", (90, -40), (110, 110), [image("#FFFFFF")]),
+            ui("Progress", (0, -120), (340, 24), [image("#303848")], [
+                ui("Fill", (0, 0), (0, 0), [{"type": "Image", "color": "#00A0FF", "imageType": 3,
+                                             "fillMethod": 0, "fillAmount": 0.02}], anchor=([0, 0], [1, 1]))]),
+            button("Upgrade", "1 QBTC", (0, -175), (300, 70), [], "#3A7BD5")]))
+    ui_root = canvas([
+        button("CloseButton", "BACK", (860, 480), (180, 90), [], "#555555"),
+        ui("PromotionPanel", (0, 0), (1000, 600), [image("#1C2430E0")], [
+            text("Title", "QUANTUM ROOM", (0, 220), (900, 90), 64, "#60E0FF"),
+            text("Pitch", "Quantum computers earn QBTC every minute, even while you are away.", (0, 110), (900, 120), 34),
+            text("Price", "$ 5000", (0, 0), (500, 70), 48),
+            ui("RequiredLvlPanel", (0, -100), (500, 70), [], [text("Level", "1", size=(500, 70), color="#FF8080")]),
+            button("BuyButton", "BUY", (0, -200), (340, 110), [], "#2FA84F"),
+        ]),
+        full("MainPanel", [], [
+            ui("Info", (-620, 400), (600, 200), [image("#1C2430D0"), {"type": "Animation", "clips": ["LevelUpBounce"]}], [
+                text("Level", "1", (-220, 40), (120, 100), 72, "#60E0FF"),
+                text("Balance", "0.000", (80, 50), (420, 70), 54, "#FFD23F"),
+                text("Income", "0.020 QBTC / m", (80, -30), (420, 50), 32),
+            ]),
+            ui("Upgrade", (620, 400), (500, 200), [image("#1C2430D0")], [
+                text("Price", "2500", (0, 50), (460, 60), 44),
+                button("UpgradeButton", "UPGRADE", (0, -40), (300, 80), [], "#3A7BD5")]),
+            ui("Branches", (0, -250), (1800, 440), [{"type": "HorizontalLayoutGroup", "spacing": 30,
+                                                    "childAlignment": "MiddleCenter",
+                                                    "childForceExpandWidth": False,
+                                                    "childForceExpandHeight": False}], cards),
+        ], active=False),
+    ])
+    controller = {"name": C, "components": [
+        {"type": "QuantumRoomController", "requiredLvl": 1, "roomPrice": 5000,
+         "promotionPanel": {"ref": "Canvas/PromotionPanel"}, "mainPanel": {"ref": "Canvas/MainPanel"},
+         "requiredLvlPanel": {"ref": "Canvas/PromotionPanel/RequiredLvlPanel"},
+         "buyButtonObject": {"ref": "Canvas/PromotionPanel/BuyButton"},
+         "requiredLvlTxt": {"ref": "Canvas/PromotionPanel/RequiredLvlPanel/Level"},
+         "roomPriceTxt": {"ref": "Canvas/PromotionPanel/Price"},
+         "roomLvlTxt": {"ref": "Canvas/MainPanel/Info/Level"},
+         "qubitcionsValueTxt": {"ref": "Canvas/MainPanel/Info/Balance"},
+         "qubitcionsIncomeTxt": {"ref": "Canvas/MainPanel/Info/Income"},
+         "roomUpgradeValueTxt": {"ref": "Canvas/MainPanel/Upgrade/Price"},
+         "buyButton": {"ref": "Canvas/PromotionPanel/BuyButton"},
+         "roomUpgradeBtn": {"ref": "Canvas/MainPanel/Upgrade/UpgradeButton"},
+         "closeButton": {"ref": "Canvas/CloseButton"},
+         "levelPanel": {"ref": "Canvas/MainPanel/Info"},
+         "investmentBranches": [{"ref": f"Canvas/MainPanel/Branches/Branch{i}"} for i in range(4)]},
+        {"type": "QuantumUpgradeController",
+         "quantumPC": [{"ref": f"Room/QuantumPCs/QuantumPC{i}"} for i in range(11)],
+         "particles": {"ref": "Room/Particles"}}]}
+    return {"name": "Room_Quantum", "objects": [
+        camera([0, 2.0, -7.5], [8, 0, 0], "#0A0D16"), *lights("#B0D8FF"), room3d, ui_root, controller]}
+
+
+# ---------------------------------------------------------------- table-mining windows
+def mining_info_panel():
+    return ui("MiningInfoPanel", (-700, -200), (460, 300), [image("#1C2430E0"), {
+        "type": "MiningController", "perfomanceImage": {"ref": "Performance"},
+        "hashRateText": {"ref": "Rate"}, "profitText": {"ref": "Profit"},
+        "videoCardsWearSlider": {"ref": "Wear"}, "withdrawButton": {"ref": "Withdraw"},
+        "smokingEffect": {"ref": "Smoke"}}], [
+        ui("Performance", (-170, 90), (80, 80), [{"type": "Image", "color": "#4CD964", "imageType": 3,
+                                                  "fillMethod": 4, "fillAmount": 0.5}]),
+        text("Profit", "0.000000", (50, 95), (320, 60), 40, "#FFD23F"),
+        text("Rate", "0.000 TH/s", (50, 35), (320, 50), 30),
+        slider("Wear", (0, -30), (400, 26)),
+        ui("Smoke", (180, -30), (40, 40), [image("#909090")], active=False),
+        button("Withdraw", "WITHDRAW", (0, -100), (300, 70), [call("", "Withdraw", "MiningController")], "#2FA84F"),
+    ], anchor=([1, 1], [1, 1]))
+
+
+def mining_handler_panel():
+    return full("MiningHandlerPanel", [image("#000000C0"), {
+        "type": "MiningHandler", "perfomanceSlider": {"ref": "Window/Slider"},
+        "estimatedEarningsText": {"ref": "Window/Earnings"},
+        "perfomanceValue": {"ref": "Window/Performance"},
+        "FullCycleTimeValue": {"ref": "Window/FullCycle"},
+        "WearOfVideoCardsValue": {"ref": "Window/Wear"}, "StartButton": {"ref": "Window/Start"}}], [
+        ui("Window", (0, 0), (900, 620), [image("#1C2430")], [
+            text("Title", "MINING", (0, 250), (800, 70), 48),
+            text("Performance", "50%", (-250, 150), (300, 60)),
+            slider("Slider", (150, 150), (450, 40), [call("", "SetNewPerfomanceValue", "MiningHandler")], True,
+                   "Window/Slider"),
+            text("FullCycle", "00:00", (-200, 50), (300, 60)),
+            text("Wear", "0%", (200, 50), (300, 60)),
+            text("Earnings", "0.00000", (0, -50), (600, 70), 48, "#FFD23F"),
+            ui("Start", (0, -200), (360, 100), [image("#2FA84F"), {"type": "Button", "onClick": [
+                call("", "StartMining", "MiningHandler")]}],
+               [text("Text", "START", size=(360, 100), fs=36),
+                ui("LoadingCircle", (0, 0), (60, 60), [image("#FFFFFF")], active=False)]),
+            button("Close", "X", (400, 270), (80, 80), [call("", "Close", "MiningHandler")], "#555555"),
+        ])])
+
+
+def reward_panel():
+    return full("RewardPanel", [image("#000000C0"), {"type": "EditorHelper"}], [
+        ui("MainPanel", (0, 0), (900, 560), [image("#1C2430")], [
+            ui("BG", (0, 40), (820, 360), [image("#00A0FF")], [
+                text("Title", "RESEARCH COMPLETE", (0, 130), (780, 70), 44),
+                text("Item0", "", (-200, -20), (380, 120), 30),
+                text("Item1", "", (200, -20), (380, 120), 30)]),
+            button("OK", "OK", (0, -210), (240, 90), [call("", "DestroyMySelf", "EditorHelper")])])])
+
+
+if __name__ == "__main__":
+    write("Scenes/MiningRoom.json", mining_room())
+    write("Scenes/Room_Quantum.json", quantum_room())
+    write("Prefabs/MiningInfoPanel.json", mining_info_panel())
+    write("Prefabs/MiningHandlerPanel.json", mining_handler_panel())
+    write("Prefabs/ResearchRewardPanel.json", reward_panel())
