@@ -3,12 +3,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <sstream>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -132,6 +134,7 @@ struct ScenarioRunner::Impl {
     World& world;
     float dt;
     std::string dir = ".";  // the script's folder
+    std::filesystem::path baseDir;  // the script's folder, for the files it names
     int listener = 0;
     std::mutex m;
     std::vector<std::string> logLines;
@@ -310,6 +313,21 @@ struct ScenarioRunner::Impl {
     void TimeScale(const Words& t) {
         world.SetTimeScale(float(NumberAtMost(t[1], kMaxTimeScale, "the factor")));
     }
+    void User(const Words& t) {
+        // A saved player record to start from: a JSON object in a file beside the script.
+        std::filesystem::path file = baseDir / t[1];
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
+            throw Failure{"no file \"" + t[1] + "\"", 2};
+        if (std::filesystem::file_size(file, ec) > kMaxScriptBytes || ec)
+            throw Failure{fmt::format("\"{}\" is larger than {} bytes", t[1], kMaxScriptBytes), 2};
+        std::ifstream f(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        auto doc = nlohmann::json::parse(text, nullptr, false);
+        if (!doc.is_object()) throw Failure{"\"" + t[1] + "\" is not a JSON object", 2};
+        if (!PlayerPrefs::SetString("User", doc.dump()))
+            throw Failure{"the player record could not be stored"};
+    }
     void ExpectExists(const Words& t) {
         if (!FindPath(t[2])) throw Failure{"no object at \"" + t[2] + "\""};
     }
@@ -367,6 +385,7 @@ constexpr Step kSteps[] = {
     {"pref", 3, 3, "pref <key> <file beside the script>", &I::Pref},
     {"setting", 3, 3, "setting <name> \"value\"", &I::Setting},
     {"escape", 1, 1, "escape", &I::Escape},
+    {"user", 2, 2, "user <file of a saved player record>", &I::User},
     {"frames", 2, 2, "frames <N>", &I::RunFrames},
     {"seconds", 2, 2, "seconds <S>", &I::Seconds},
     {"timescale", 2, 2, "timescale <factor>", &I::TimeScale},
@@ -419,6 +438,7 @@ ScenarioResult ScenarioRunner::RunFile(const std::string& path) {
         return refuse(fmt::format("is larger than {} bytes", kMaxScriptBytes));
     std::ifstream f(path, std::ios::binary);
     if (!f) return refuse("cannot be read");
+    impl_->baseDir = std::filesystem::path(path).parent_path();
     // Read no more than the bound even if the file grows meanwhile.
     std::string text(kMaxScriptBytes + 1, '\0');
     f.read(text.data(), std::streamsize(text.size()));

@@ -9,17 +9,17 @@
 #include "engine/Resources.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/scene/Templates.h"
 #include "engine/sdl/Window.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
-#include "engine/scene/Templates.h"
 #include "game/catalogue/HardWareDB.h"
-#include "game/catalogue/ui/CatalogueUiComponents.h"
 #include "game/catalogue/ui/FlexHWButton.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/catalogue/ui/HWContextMenu.h"
+#include "game/setup/GameSetup.h"
 
 // Mesa's software driver leaves a few small allocations behind when it unloads.
 extern "C" const char* __lsan_default_options() {
@@ -41,8 +41,7 @@ protected:
         ASSERT_TRUE(window) << error;
         rig::Graphics::SetRenderer(window->sharedRenderer());
         rig::Graphics::Install(*world);
-        rig::RegisterRenderComponents();
-        CatalogueUiComponents::Register();
+        GameSetup::Register();
         rig::Templates::ClearCache();
         if (HardWareDB::Items().empty()) {
             ASSERT_TRUE(LoadShippedHardWareDB());

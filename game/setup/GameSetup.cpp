@@ -21,6 +21,7 @@
 #include "game/pcmodel/LocalPlayerHooks.h"
 #include "game/pcmodel/PCGenerator.h"
 #include "game/room/RoomComponents.h"
+#include "game/workshop/WorkshopComponents.h"
 #include "services/CloudDatabase.h"
 
 namespace {
@@ -66,9 +67,12 @@ struct Subsystem {
 
 const Subsystem kSubsystems[] = {
     {"core", &CoreComponents::Register, nullptr},
-    {"catalogue", &Caseworks::Data::RegisterPartRecordTypes,
+    {"catalogue",
+     [] {
+         Caseworks::Data::RegisterPartRecordTypes();
+         CatalogueUiComponents::Register();  // the part views
+     },
      [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
-    {"catalogue/ui", &CatalogueUiComponents::Register, nullptr},  // the part views
     {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
     {"user", &UserComponents::Register,
      [] {
@@ -77,7 +81,8 @@ const Subsystem kSubsystems[] = {
          Caseworks::User::User::randomPC = &RandomPC;
          return true;
      }},
-    {"room", &RoomComponents::Register, nullptr},      // the main room scene
+    {"room", &RoomComponents::Register, nullptr},  // the main room scene
+    {"workshop", &WorkshopComponents::Register, nullptr},
     {"os", &OSComponents::Register, nullptr},          // what the room tells the system
     {"orders", &OrdersComponents::Register, nullptr},  // the level-up window the room opens
 };
@@ -100,7 +105,10 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::Templates::InstallSceneLoader();
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
-    world.SetBuildList({"GameLoading", "Main", "HWGallery"});
+    // Scenes by build index; those not made yet have no name. The parts gallery, which no
+    // room opens yet, comes after the numbered scenes.
+    world.SetBuildList(
+        {"GameLoading", "Main", "", "", "", "", "", "", "", "", "3DBuilding", "HWGallery"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();

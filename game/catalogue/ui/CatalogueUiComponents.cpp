@@ -1,8 +1,8 @@
 #include "game/catalogue/ui/CatalogueUiComponents.h"
 
 #include "engine/scene/ComponentTypes.h"
-#include "engine/ui/Graphic.h"
 #include "engine/scene/Methods.h"
+#include "engine/ui/Graphic.h"
 #include "game/catalogue/ui/FlexHWButton.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/catalogue/ui/HWContextMenuController.h"
@@ -12,12 +12,10 @@
 #include "game/catalogue/ui/LockedByLvlHandler.h"
 #include "game/catalogue/ui/MenuQuantityController.h"
 #include "game/catalogue/ui/OverviewController.h"
-#include "game/core/base/CoreComponents.h"
 
 void CatalogueUiComponents::Register() {
     using rig::ComponentTypes;
     using rig::Methods;
-    CoreComponents::Register();
     // The rich-text sprite set: one glyph per record type name.
     rig::Text::SetSpriteFolder("Sprites/Glyphs");
     ComponentTypes::Register<GameController>("GameController");

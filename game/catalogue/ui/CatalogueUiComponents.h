@@ -1,6 +1,6 @@
 #pragma once
-// Registers the component types of the part views, and the methods their templates bind,
-// with the core ones. Call once at start-up (and in tests that load these templates).
+// Registers the component types of the part views and the methods their templates bind.
+// The game's setup calls it after the core types (GameSetup::Register).
 
 class CatalogueUiComponents {
 public:

@@ -1,7 +1,7 @@
 #include "game/core/user/UserStatisticsService.h"
 
-#include "game/core/time/GameDateTime.h"
 #include "game/core/json/JSON.h"
+#include "game/core/time/GameDateTime.h"
 #include "services/PlayerPrefs.h"
 
 namespace Caseworks::User {

@@ -12,25 +12,24 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "engine/scene/Templates.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/NumberFormat.h"
-#include "game/catalogue/ui/CatalogueUiComponents.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/catalogue/ui/HWContextMenuController.h"
 #include "game/core/ui/PrefabsController.h"
 #include "game/core/ui/RayCastController.h"
+#include "game/setup/GameSetup.h"
 
 class ViewsTest : public rig::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        rig::RegisterRenderComponents();
-        CatalogueUiComponents::Register();
+        GameSetup::Register();
         rig::Templates::ClearCache();
         if (Caseworks::Data::HardWareDB::Items().empty()) {
             ASSERT_TRUE(Caseworks::Data::LoadShippedHardWareDB());

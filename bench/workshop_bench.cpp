@@ -1,0 +1,245 @@
+// Frames per second with the software OpenGL renderer at 1280x720: the workshop with a
+// complete computer on its workbench (its lit table, the case and every part model, the
+// workshop's panels), against the render benchmark's UI-only frame (300 UI elements), in
+// the same run. The workshop frame should keep at least a third of the UI-only rate.
+
+#include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/sdl/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/catalogue/HardWareDB.h"
+#include "game/core/json/JSON.h"
+#include "game/setup/GameSetup.h"
+#include "game/workshop/BuildingController.h"
+#include "game/workshop/WorkshopPlayer.h"
+
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace {
+
+using namespace Caseworks::Data;
+
+struct Fixture {
+    std::unique_ptr<rig::Window> window;
+    std::unique_ptr<rig::World> world;
+    std::string kind;
+    Inventory player;
+};
+
+Fixture& F() {
+    static Fixture f;
+    return f;
+}
+
+rig::GameObject* UiRect(const std::string& name, rig::Transform* parent, glm::vec2 pos,
+                        glm::vec2 size) {
+    rig::GameObject* go = rig::GameObject::Create<rig::RectTransform>(name, parent);
+    auto* rt = static_cast<rig::RectTransform*>(go->transform());
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
+    return go;
+}
+
+// The render benchmark's UI: 200 panels and 100 labels over a 1280x720 canvas.
+void BuildUi() {
+    using namespace rig;
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 200; ++i) {
+        GameObject* img = UiRect("Panel " + std::to_string(i), canvas->transform(),
+                                 {float(i % 20) * 64.0f, float(i / 20) * 36.0f}, {56, 30});
+        img->AddComponent<Image>()->color = Color(0.2f, 0.3f, 0.5f, 0.6f);
+    }
+    for (int i = 0; i < 100; ++i) {
+        GameObject* label =
+            UiRect("Label " + std::to_string(i), canvas->transform(),
+                   {float(i % 10) * 128.0f, 380.0f + float(i / 10) * 34.0f}, {120, 30});
+        auto* text = label->AddComponent<Text>();
+        text->SetText("Item " + std::to_string(i));
+        text->fontSize = 18;
+        text->color = Color::white();
+    }
+}
+
+template <class T>
+std::shared_ptr<T> Owned(const std::vector<std::shared_ptr<T>>& list, const std::string& hash,
+                         const std::function<bool(const T&)>& pick) {
+    for (const auto& e : list)
+        if (e && pick(*e)) {
+            auto copy = std::make_shared<T>(JSON::UFrom<T>(JSON::UTo(*e)));
+            copy->hwHash = hash;
+            return copy;
+        }
+    return nullptr;
+}
+
+// The workshop scene with a complete computer: a tower, its board, a processor, two
+// memory modules, a video card, a disk, a supply and a cooler, each at its anchor.
+bool BuildWorkshop(rig::World& world) {
+    if (!GameSetup::SetUp(world)) return false;
+    Inventory& p = F().player;
+    auto pcCase = Owned<PCCase>(HardWareDB::PCCases, "CASE1",
+                                [](const PCCase& c) { return c.prefabIndex == 2; });
+    if (!pcCase) return false;
+    auto board = Owned<MotherBoard>(HardWareDB::motherBoards, "MBRD1", [&](const MotherBoard& m) {
+        return std::find(pcCase->suppff.begin(), pcCase->suppff.end(), m.ff) !=
+                   pcCase->suppff.end() &&
+               m.countRAM >= 2 && m.slots.PCIEx16 >= 1;
+    });
+    if (!board) return false;
+    auto cpu = Owned<CPU>(HardWareDB::cpus, "CPU01",
+                          [&](const CPU& c) { return c.socket == board->socket; });
+    auto ram1 = Owned<RAM>(HardWareDB::RAMs, "RAM01",
+                           [&](const RAM& r) { return r.ramType == board->ramType.value; });
+    auto ram2 = Owned<RAM>(HardWareDB::RAMs, "RAM02",
+                           [&](const RAM& r) { return r.ramType == board->ramType.value; });
+    auto vc =
+        Owned<VideoCard>(HardWareDB::videoCards, "VC001", [](const VideoCard&) { return true; });
+    auto hdd = Owned<HDD>(HardWareDB::HDDs, "HDD01", [](const HDD&) { return true; });
+    auto ps = Owned<PowerSupply>(HardWareDB::PowerSupplys, "PSU01",
+                                 [](const PowerSupply& s) { return s.power >= 500; });
+    auto cooler = Owned<Cooler>(HardWareDB::Coolers, "COOL1", [&](const Cooler& c) {
+        return std::find(c.suppSockets.begin(), c.suppSockets.end(), board->socket) !=
+               c.suppSockets.end();
+    });
+    if (!cpu || !ram1 || !ram2 || !vc || !hdd || !ps || !cooler) return false;
+    p = Inventory();
+    WorkshopPlayer::inventory = []() -> Inventory& { return F().player; };
+    WorkshopPlayer::maxCapacityPC = [] { return 2; };
+    WorkshopPlayer::buildingSkill = [] { return 0.0f; };
+    WorkshopPlayer::save = [] {};
+    world.LoadScene("3DBuilding");
+    for (int i = 0; i < 3; ++i) world.Tick(1.0f / 60.0f);
+    BuildingController* bc = BuildingController::Instance.get();
+    if (!bc) return false;
+    // Straight into the record and the scene, as the part actions leave them.
+    bc->ActivePC->pcCase = pcCase;
+    bc->ActivePC->motherBoard = board;
+    bc->ActivePC->CPUs = {cpu};
+    bc->ActivePC->RAMs = {ram1, ram2};
+    bc->ActivePC->videoCards = {vc};
+    bc->ActivePC->HDDs = {hdd};
+    bc->ActivePC->powerSupply = ps;
+    bc->ActivePC->cooler = cooler;
+    bc->Generate3DPC();
+    bc->ReturnToMainMenu();
+    // Let the camera settle on the placed case.
+    for (int i = 0; i < 240; ++i) world.Tick(1.0f / 60.0f);
+    return bc->platform->transform()->Find("PCCASE/MOTHERBOARD/VIDEOCARD") != nullptr;
+}
+
+bool Use(const std::string& kind) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    rig::Debug::SetConsoleEnabled(false);
+    if (!F().window) {
+        std::string error;
+        F().window = rig::Window::Open({"bench", 1280, 720, true, false}, &error);
+        if (!F().window) {
+            std::fprintf(stderr, "no window: %s\n", error.c_str());
+            return false;
+        }
+        rig::Graphics::SetRenderer(F().window->sharedRenderer());
+    }
+    if (F().kind == kind) return true;
+    F().world.reset();
+    F().world = std::make_unique<rig::World>();
+    F().kind = kind;
+    if (kind == "ui") {
+        rig::Graphics::Install(*F().world);
+        BuildUi();
+        return true;
+    }
+    return BuildWorkshop(*F().world);
+}
+
+void Frame(benchmark::State& state, const std::string& kind) {
+    if (!Use(kind)) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    F().window->renderer().SetDraw3D(true);
+    F().world->Tick(1.0f / 60.0f);
+    glFinish();
+    for (auto _ : state) {
+        F().world->Tick(1.0f / 60.0f);
+        glFinish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_UiOnly(benchmark::State& state) {
+    Frame(state, "ui");
+}
+void BM_WorkshopWithComputer(benchmark::State& state) {
+    Frame(state, "workshop");
+}
+BENCHMARK(BM_UiOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WorkshopWithComputer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+class Collect : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> msPerFrame;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.iterations > 0) msPerFrame[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Collect reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ui = reporter.msPerFrame.find("BM_UiOnly/min_time:2.000/real_time");
+    auto ws = reporter.msPerFrame.find("BM_WorkshopWithComputer/min_time:2.000/real_time");
+    if (ui != reporter.msPerFrame.end() && ws != reporter.msPerFrame.end()) {
+        double fpsUi = 1000.0 / ui->second, fpsWs = 1000.0 / ws->second;
+        std::printf("\nUI alone (300 elements):             %.1f frames/s\n", fpsUi);
+        std::printf("workshop with a complete computer:   %.1f frames/s\n", fpsWs);
+        std::printf(
+            "ratio (workshop / UI alone):         %.2f of the UI-alone frame rate "
+            "(target: at least 0.33)\n",
+            fpsWs / fpsUi);
+    }
+    // RIGSMITH_BENCH_SHOT=FILE keeps a picture of the workshop frame, for looking at.
+    if (const char* shot = std::getenv("RIGSMITH_BENCH_SHOT");
+        shot && F().world && F().kind == "workshop") {
+        F().world->Tick(1.0f / 60.0f);
+        F().window->SaveScreenshot(shot);
+    }
+    WorkshopPlayer::inventory = nullptr;
+    F().world.reset();
+    rig::Graphics::SetRenderer(nullptr);
+    F().window.reset();
+    return 0;
+}

@@ -1,0 +1,1232 @@
+#include "game/workshop/BuildingController.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/render/Physics.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/json/JSON.h"
+#include "game/core/localization/LanguageTranslator.h"
+#include "game/core/time/TimeService.h"
+#include "game/core/ui/PopupDialog.h"
+#include "game/core/ui/RayCastController.h"
+#include "game/core/ui/TutorialController.h"
+#include "game/pcmodel/PCBuilding.h"
+#include "game/workshop/BuildingExceptionPanel.h"
+#include "game/workshop/BuildingFlex.h"
+#include "game/workshop/CameraMovement.h"
+#include "game/workshop/Cover.h"
+#include "game/workshop/SlotAnchors.h"
+#include "game/workshop/WorkshopPartCard.h"
+#include "game/workshop/WorkshopPlayer.h"
+
+using namespace Caseworks::Data;
+using rig::GameObject;
+using rig::Ref;
+using rig::Transform;
+
+namespace {
+
+void Show(const Ref<GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+// Lays a list out at once, so its new entries have their places before the next tap.
+void Relayout(const Ref<GameObject>& content) {
+    if (!content) return;
+    if (auto* rt = dynamic_cast<rig::RectTransform*>(content->transform()))
+        rig::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+}
+
+// The part kinds of the workshop: where a kind sits in the computer, in the inventory, in
+// the category order and in the scene.
+template <class T>
+struct Kind;
+
+#define WORKSHOP_SLOT_KIND(T, member, invList, category, key, object)        \
+    template <>                                                              \
+    struct Kind<T> {                                                         \
+        static constexpr bool slot = true;                                   \
+        static std::shared_ptr<T>& Slot(PC& pc) { return pc.member; }        \
+        static auto& List(Inventory& inv) { return inv.invList; }            \
+        static const HWCategory& Category() { return HWCategory::category; } \
+        static constexpr const char* kKey = key;                             \
+        static constexpr const char* kObject = object;                       \
+    }
+#define WORKSHOP_LIST_KIND(T, member, invList, category, key, object)            \
+    template <>                                                                  \
+    struct Kind<T> {                                                             \
+        static constexpr bool slot = false;                                      \
+        static std::vector<std::shared_ptr<T>>& Of(PC& pc) { return pc.member; } \
+        static auto& List(Inventory& inv) { return inv.invList; }                \
+        static const HWCategory& Category() { return HWCategory::category; }     \
+        static constexpr const char* kKey = key;                                 \
+        static constexpr const char* kObject = object;                           \
+    }
+
+WORKSHOP_SLOT_KIND(PCCase, pcCase, pcCase, PCCase, "PCCase", "PCCASE");
+WORKSHOP_SLOT_KIND(MotherBoard, motherBoard, mb, MB, "Motherboard", "MOTHERBOARD");
+WORKSHOP_LIST_KIND(CPU, CPUs, cpu, CPU, "CPU", "CPU");
+WORKSHOP_LIST_KIND(RAM, RAMs, ram, RAM, "RAM", "RAM");
+WORKSHOP_LIST_KIND(VideoCard, videoCards, vc, VC, "VC", "VIDEOCARD");
+WORKSHOP_LIST_KIND(HDD, HDDs, hdd, HDD, "HDD", "HDD");
+WORKSHOP_LIST_KIND(SSD, SSDs, ssd, SSD, "SSD", "SSD");
+WORKSHOP_SLOT_KIND(PowerSupply, powerSupply, ps, PS, "PS", "PS");
+WORKSHOP_SLOT_KIND(Cooler, cooler, cool, COOLER, "Cooler", "COOLER");
+
+template <class T>
+bool Installed(PC& pc, const std::string& hash) {
+    if constexpr (Kind<T>::slot) {
+        auto& s = Kind<T>::Slot(pc);
+        return s && s->hwHash == hash;
+    } else {
+        for (const auto& p : Kind<T>::Of(pc))
+            if (p && p->hwHash == hash) return true;
+        return false;
+    }
+}
+
+std::string Format(std::string pattern, const std::string& argument) {
+    if (auto at = pattern.find("{0}"); at != std::string::npos) pattern.replace(at, 3, argument);
+    return pattern;
+}
+
+template <class T>
+std::vector<std::shared_ptr<Item>> AsItems(const std::vector<std::shared_ptr<T>>& list) {
+    return {list.begin(), list.end()};
+}
+template <class T>
+std::vector<std::shared_ptr<Item>> AsItems(const std::shared_ptr<T>& one) {
+    if (!one) return {};
+    return {one};
+}
+
+// Removes from `list` every entry whose hash is one of `hashes` (used parts leaving an
+// inventory).
+template <class T, class U>
+void RemoveByHashes(std::vector<std::shared_ptr<T>>& list,
+                    const std::vector<std::shared_ptr<U>>& used) {
+    std::erase_if(list, [&](const std::shared_ptr<T>& e) {
+        return e && std::any_of(used.begin(), used.end(), [&](const std::shared_ptr<U>& u) {
+                   return u && u->hwHash == e->hwHash;
+               });
+    });
+}
+template <class T>
+void RemoveFirstByHash(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& used) {
+    if (!used) return;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const auto& e) { return e && e->hwHash == used->hwHash; });
+    if (it != list.end()) list.erase(it);
+}
+
+// Appends the parts of `working` that neither `player` holds nor the computer uses.
+template <class T>
+void ReturnFreed(std::vector<std::shared_ptr<T>>& player,
+                 const std::vector<std::shared_ptr<T>>& working, PC& pc) {
+    std::vector<std::shared_ptr<T>> add;
+    for (const auto& w : working) {
+        if (!w) continue;
+        bool owned = std::any_of(player.begin(), player.end(),
+                                 [&](const auto& p) { return p && p->hwHash == w->hwHash; });
+        if (!owned && !Installed<T>(pc, w->hwHash)) add.push_back(w);
+    }
+    player.insert(player.end(), add.begin(), add.end());
+}
+
+}  // namespace
+
+// ---- lifecycle
+
+BuildingController::BuildingController() {
+    HWOrder = {HWCategory::PCCase, HWCategory::MB, HWCategory::CPU,
+               HWCategory::RAM,    HWCategory::VC, HWCategory::HDD,
+               HWCategory::SSD,    HWCategory::PS, HWCategory::COOLER};
+}
+
+void BuildingController::Awake() {
+    static const char* kNoItemArguments[] = {"PC CASE", "MOTHERBOARD",  "CPU",
+                                             "RAM",     "VIDEO CARD",   "HDD",
+                                             "SSD",     "POWER SUPPLY", "COOLER"};
+    NoItemMain.clear();
+    const std::string pattern = LanguageTranslator::TranslateByKey("buildingYouHaveNoMain");
+    for (const char* a : kNoItemArguments) NoItemMain.push_back(Format(pattern, a));
+}
+
+void BuildingController::OnDestroy() {
+    if (Instance.get() == this) Instance.reset();
+}
+
+Inventory& BuildingController::Working() {
+    return sharedWithPlayer_ ? WorkshopPlayer::Inventory() : ActiveInventory;
+}
+
+void BuildingController::Start() {
+    if (!Instance) Instance = this;
+    // The screws' turns are timers: the service runs from the loading scene on, and is
+    // made here when the workshop is the first scene.
+    TimeService::GetInstance();
+    // A visit starts clean: no outline actions or refusals left by an earlier one.
+    DisableHighlite.clear();
+    BuildingExceptionPanel::Clear();
+    sharedWithPlayer_ = false;
+    if (!WorkshopPlayer::inventory) WorkshopPlayer::Reload();
+    Inventory& player = WorkshopPlayer::Inventory();
+    ActiveInventory = JSON::UFrom<Inventory>(JSON::UTo(player));
+
+    if (buildingMode == BuildingMode::Editor &&
+        (EditoringPCIndex < 0 || EditoringPCIndex >= int(player.pc.size()) ||
+         !player.pc[size_t(EditoringPCIndex)])) {
+        rig::Debug::LogWarning("The computer to edit is not in the inventory; a new one is built");
+        buildingMode = BuildingMode::Builder;
+    }
+
+    if (buildingMode == BuildingMode::Builder) {
+        ActivePC = std::make_shared<PC>();
+        StartPC = std::make_shared<PC>();
+        ActivePC->CreateHWHash();
+        if (CameraMovement::Instance) CameraMovement::Instance->target = pcCaseLighting;
+    } else {
+        const PC& stored = *player.pc[size_t(EditoringPCIndex)];
+        ActivePC = std::make_shared<PC>(JSON::UFrom<PC>(JSON::UTo(stored)));
+        StartPC = std::make_shared<PC>(JSON::UFrom<PC>(JSON::UTo(stored)));
+        Inventory& w = ActiveInventory;
+        if (ActivePC->motherBoard) w.mb.insert(w.mb.begin(), ActivePC->motherBoard);
+        for (auto& p : ActivePC->CPUs) w.cpu.insert(w.cpu.begin(), p);
+        for (auto& p : ActivePC->RAMs) w.ram.insert(w.ram.begin(), p);
+        for (auto& p : ActivePC->videoCards) w.vc.insert(w.vc.begin(), p);
+        for (auto& p : ActivePC->HDDs) w.hdd.insert(w.hdd.begin(), p);
+        for (auto& p : ActivePC->SSDs) w.ssd.insert(w.ssd.begin(), p);
+        if (ActivePC->powerSupply) w.ps.insert(w.ps.begin(), ActivePC->powerSupply);
+        if (ActivePC->cooler) w.cool.insert(w.cool.begin(), ActivePC->cooler);
+        Generate3DPC();
+        if (pcCaseLighting) Destroy(pcCaseLighting.get());
+        if (CameraMovement::Instance) CameraMovement::Instance->target = currentPCCase;
+    }
+
+    if (HideIncompatibleButton)
+        if (auto* b = HideIncompatibleButton->GetComponent<rig::Button>())
+            hideListener_ = b->onClick.AddListener([this] {
+                hideIncompatible = !hideIncompatible;
+                ShowItemList(hideIncompatible);
+            });
+
+    currentActiveIndex = 0;
+    activeCategory = HWCategory::PCCase;
+    ShowItemList(false);
+    if (buildingMode == BuildingMode::Editor) ReturnToMainMenu();
+}
+
+void BuildingController::Update() {
+    if (rig::Input::GetKeyDown(rig::KeyCode::Escape) && !TutorialController::isPlaying) Close();
+}
+
+// ---- navigation
+
+void BuildingController::Close() {
+    if (!ActivePC || !ActivePC->pcCase) return BruteClose();
+    Show(NotFinishBuildingPanel, true);
+    RayCastController::DisableRayCasts();
+}
+
+void BuildingController::ContinueBuilding() {
+    Show(NotFinishBuildingPanel, false);
+    RayCastController::EnableRayCasts();
+}
+
+void BuildingController::RefreshFinishButton() {
+    Show(finishBtn, ActivePC && ActivePC->isCompleted());
+}
+
+void BuildingController::ReturnToMainMenu() {
+    if (activeCategory == HWCategory::MB && ActivePC->motherBoard) {
+        currentMB = Ref<GameObject>(ActivePC->motherBoard->GetPrefabGameobject());
+        currentMBHWItem = ActivePC->motherBoard;
+    }
+    RefreshFinishButton();
+    Show(categoriesScroll, true);
+    Show(itemsPanel, false);
+    Show(leftPanel, true);
+    Show(cupControl, true);
+    Show(removeItemBtn, false);
+    Show(HideIncompatibleButton, false);
+    auto actions = std::move(DisableHighlite);
+    DisableHighlite = {};
+    for (auto& a : actions)
+        if (a) a();
+    ClearHWList();
+    Show(HWScrollContent, true);
+    Show(HWLoadingCircle, false);
+    Show(NoItemPanel, false);
+    if (CameraMovement::Instance) CameraMovement::Instance->DisableFocus();
+    PC& pc = *ActivePC;
+    SetCard(0, AsItems(pc.motherBoard));
+    SetCard(1, AsItems(pc.CPUs));
+    SetCard(2, AsItems(pc.RAMs));
+    SetCard(3, AsItems(pc.videoCards));
+    SetCard(4, AsItems(pc.HDDs));
+    SetCard(5, AsItems(pc.SSDs));
+    SetCard(6, AsItems(pc.powerSupply));
+    SetCard(7, AsItems(pc.cooler));
+    currentActiveIndex = -1;
+}
+
+void BuildingController::SetCard(int index, const std::vector<std::shared_ptr<Item>>& parts) {
+    if (index < 0 || index >= int(categories.size()) || !categories[size_t(index)]) return;
+    GameObject* card = categories[size_t(index)].get();
+    if (setCategoryCard) return setCategoryCard(card, parts);
+    if (Transform* count = card->transform()->Find("Count"))
+        if (auto* t = count->gameObject()->GetComponent<rig::Text>())
+            t->SetText(std::to_string(parts.size()));
+    if (Transform* none = card->transform()->Find("NotInstalled"))
+        none->gameObject()->SetActive(parts.empty());
+}
+
+void BuildingController::ChangeActiveCategory(int index) {
+    if (index < 0 || index >= int(HWOrder.size())) return;
+    activeCategory = HWOrder[size_t(index)];
+    currentActiveIndex = index;
+    if (CameraMovement::Instance) CameraMovement::Instance->Focus(index - 1);
+    Show(categoriesScroll, false);
+    Show(itemsPanel, true);
+    Show(leftPanel, false);
+    Show(cupControl, false);
+    ShowItemList(false);
+}
+
+void BuildingController::ChangeActiveCategory() {
+    if (currentActiveIndex == -1 && currentPCCase) return;
+    ShowItemList(false);
+}
+
+void BuildingController::NextCategory() {
+    PC& pc = *ActivePC;
+    const std::string& c = activeCategory.name;
+    bool met = true;
+    if (c == "PCCase")
+        met = pc.pcCase != nullptr;
+    else if (c == "MotherBoard")
+        met = pc.motherBoard != nullptr;
+    else if (c == "CPU")
+        met = !pc.CPUs.empty();
+    else if (c == "RAM")
+        met = !pc.RAMs.empty();
+    else if (c == "SSD")
+        met = pc.HDDs.size() + pc.SSDs.size() >= 1;
+    else if (c == "PowerSupply")
+        met = pc.powerSupply != nullptr;
+    else if (c == "Cooler")
+        met = pc.cooler != nullptr;
+    if (!met) {
+        BuildingExceptionPanel(
+            BuildingTask(BuildingException::InstallComponentBeforeContinuing).SetError());
+        return;
+    }
+    auto at = std::find(HWOrder.begin(), HWOrder.end(), activeCategory);
+    int position = at == HWOrder.end() ? 0 : int(at - HWOrder.begin());
+    if (position == int(HWOrder.size()) - 1) {
+        ConstructPC();
+    } else {
+        activeCategory = HWOrder[size_t(std::min(position + 1, int(HWOrder.size()) - 1))];
+        Show(BuildingProgressPanel, true);
+        ShowItemList(false);
+    }
+    GeneratePCHWList();
+}
+
+void BuildingController::PrevCategory() {
+    PC& pc = *ActivePC;
+    auto at = std::find(HWOrder.begin(), HWOrder.end(), activeCategory);
+    int position = at == HWOrder.end() ? 0 : int(at - HWOrder.begin());
+    if (buildingMode == BuildingMode::Builder && position == 1) {
+        Show(BuildingProgressPanel, false);
+        pc.motherBoard = nullptr;
+    } else {
+        const std::string& c = activeCategory.name;
+        if (c == "CPU")
+            pc.CPUs = {};
+        else if (c == "RAM")
+            pc.RAMs = {};
+        else if (c == "VideoCard")
+            pc.videoCards = {};
+        else if (c == "HDD")
+            pc.HDDs = {};
+        else if (c == "SSD")
+            pc.SSDs = {};
+        else if (c == "PowerSupply")
+            pc.powerSupply = nullptr;
+        else if (c == "Cooler")
+            pc.cooler = nullptr;
+    }
+    activeCategory = HWOrder[size_t(std::max(position - 1, 0))];
+    ShowItemList(false);
+    GeneratePCHWList();
+}
+
+void BuildingController::StartBuilding() {
+    activeCategory = HWOrder.front();
+    Show(BuildingProgressPanel, false);
+    ShowItemList(hideIncompatible);
+}
+
+void BuildingController::StartEditing() {
+    activeCategory = HWOrder.back();
+    Show(BuildingProgressPanel, true);
+    GeneratePCHWList();
+    ShowItemList(hideIncompatible);
+}
+
+void BuildingController::UpdateInventory() {
+    ShowItemList(hideIncompatible);
+}
+
+void BuildingController::ClearHWList() {
+    if (!HWScrollContent) return;
+    auto children = HWScrollContent->transform()->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        DestroyImmediate((*it)->gameObject());
+}
+
+void BuildingController::SizeValueChangeCheck() {
+    if (!platform || !PCSizeSlider) return;
+    float v = PCSizeSlider->value();
+    platform->transform()->SetLocalScale({v, v, v});
+}
+
+void BuildingController::RotateValueChangeCheck() {
+    if (!platform || !PCRotateSlider) return;
+    platform->transform()->SetEulerAngles({0.0f, PCRotateSlider->value(), 0.0f});
+}
+
+// ---- part lists
+
+CupController* BuildingController::Cover() const {
+    if (!ActivePC3DItems.count("PCCase") || !platform) return nullptr;
+    Transform* pcCase = platform->transform()->Find("PCCASE");
+    Transform* cup = pcCase ? pcCase->Find("Cup") : nullptr;
+    return cup ? cup->gameObject()->GetComponent<CupController>() : nullptr;
+}
+
+template <class T>
+void BuildingController::AddCards(std::vector<std::shared_ptr<T>>& list, bool hide) {
+    const HWCategory& category = Kind<T>::Category();
+    const bool editor = buildingMode == BuildingMode::Editor;
+    // The list may change while cards are made (it does not here), so walk a copy.
+    const auto parts = list;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::shared_ptr<T> part = parts[i];
+        if (!part) continue;
+        if (hide && category != HWCategory::PCCase) {
+            bool refused = false;
+            AddHW(*ActivePC, part, [&](const BuildingTask& t) { refused |= !t.isCompleted; });
+            if (refused) continue;
+        }
+        if (!flexHWItemPrefab || !HWScrollContent) return;
+        GameObject* go =
+            GameObject::Instantiate(flexHWItemPrefab.get(), HWScrollContent->transform());
+        go->SetName(category.name + " [" + std::to_string(i) + "]");
+        auto* card = go->GetComponent<BuildingFlex>();
+        if (!card) continue;
+        Ref<BuildingController> self(this);
+        card->Init(
+            part,
+            [self, part] {
+                if (auto* c = self.get()) c->OpenContextMenu(part);
+            },
+            [self, part] {
+                BuildingController* c = self.get();
+                if (!c) return;
+                if constexpr (std::is_same_v<T, PCCase>) {
+                    c->Generate3DModelPCCase(part);
+                    c->currentPCCaseHWItem = part;
+                } else if constexpr (std::is_same_v<T, MotherBoard>) {
+                    c->Generate3DModelMB(part);
+                    c->currentMBHWItem = part;
+                } else if constexpr (std::is_same_v<T, CPU>) {
+                    c->Generate3DModelCPU(part);
+                    c->currentCPUHWItem = part;
+                } else if constexpr (std::is_same_v<T, RAM>) {
+                    c->Generate3DModelRAM(part);
+                    c->currentRAMHWItem = part;
+                } else if constexpr (std::is_same_v<T, VideoCard>) {
+                    c->Generate3DModelVC(part);
+                    c->currentVCHWItem = part;
+                } else if constexpr (std::is_same_v<T, HDD>) {
+                    c->Generate3DModelHDD(part);
+                    c->currentHDDHWItem = part;
+                } else if constexpr (std::is_same_v<T, SSD>) {
+                    c->Generate3DModelSSD(part);
+                    c->currentSSDHWItem = part;
+                } else if constexpr (std::is_same_v<T, PowerSupply>) {
+                    c->Generate3DModelPS(part);
+                    c->currentPSHWItem = part;
+                } else {
+                    c->Generate3DModelCOOLER(part);
+                    c->currentCOOLERHWItem = part;
+                }
+            });
+        if (Installed<T>(*ActivePC, part->hwHash)) {
+            const bool single = std::is_same_v<T, PCCase>;
+            if (card->mark) card->mark->gameObject()->SetActive(editor);
+            if (card->dragNDropItem && (!single || editor)) card->dragNDropItem->choosenItem = true;
+            SetFlexMarkItem(card);
+        }
+    }
+}
+
+void BuildingController::ShowItemList(bool hide) {
+    ClearHWList();
+    Show(HWScrollContent, true);
+    Show(HWLoadingCircle, false);
+    Show(NoItemPanel, false);
+
+    CupController* cup = Cover();
+    const bool coverOff = cup && cup->isCUPDeleted;
+
+    if (WorkshopPlayer::BuildingSkill() == 1.0f) {
+        Show(HideIncompatibleButton, true);
+        if (HWScrollContent)
+            if (auto* layout = HWScrollContent->GetComponent<rig::VerticalLayoutGroup>())
+                layout->padding.bottom = 120;
+    } else {
+        Show(HideIncompatibleButton, false);
+    }
+
+    PC& pc = *ActivePC;
+    const std::string& c = activeCategory.name;
+    std::string refusal;
+    bool gated = false;
+    if (c == "PCCase") {
+        Show(returnToMainMenuButton, false);
+        Show(HideIncompatibleButton, false);
+    } else {
+        Show(returnToMainMenuButton, true);
+        if (c == "MotherBoard") {
+            gated = !coverOff;
+            refusal = LanguageTranslator::TranslateByKey("warningCoverDescription");
+        } else if (c == "RAM") {
+            gated = !pc.motherBoard || pc.CPUs.empty() || !coverOff;
+            refusal = "Install first CPU";
+        } else if (c == "Cooler") {
+            gated = pc.CPUs.empty() || !coverOff;
+            refusal = "Install first CPU";
+        } else {
+            gated = !pc.motherBoard || !coverOff;
+            refusal = LanguageTranslator::TranslateByKey("warningDescriptionInstallMB");
+        }
+    }
+    if (gated) {
+        PopupDialog::Show(PopupType::Warning, refusal);
+        ReturnToMainMenu();
+        return;
+    }
+
+    Inventory& w = Working();
+    if (c == "PCCase")
+        AddCards(w.pcCase, false);
+    else if (c == "MotherBoard")
+        AddCards(w.mb, hide);
+    else if (c == "CPU")
+        AddCards(w.cpu, hide);
+    else if (c == "RAM")
+        AddCards(w.ram, hide);
+    else if (c == "VideoCard")
+        AddCards(w.vc, hide);
+    else if (c == "HDD")
+        AddCards(w.hdd, hide);
+    else if (c == "SSD")
+        AddCards(w.ssd, hide);
+    else if (c == "PowerSupply")
+        AddCards(w.ps, hide);
+    else if (c == "Cooler")
+        AddCards(w.cool, hide);
+
+    Relayout(HWScrollContent);
+    if (HWScrollContent && HWScrollContent->transform()->childCount() == 0) {
+        Show(NoItemPanel, true);
+        auto at = std::find(HWOrder.begin(), HWOrder.end(), activeCategory);
+        size_t position = size_t(at - HWOrder.begin());
+        if (NoItemPanel && position < NoItemMain.size())
+            if (Transform* t = NoItemPanel->transform()->Find("NoItemMain"))
+                if (auto* text = t->gameObject()->GetComponent<rig::Text>())
+                    text->SetText(NoItemMain[position]);
+    }
+}
+
+void BuildingController::HideIncompatible() {
+    hideIncompatible = true;
+    ShowItemList(true);
+}
+
+void BuildingController::ShowIncompatible() {
+    hideIncompatible = false;
+    ShowItemList(false);
+}
+
+BuildingFlex* BuildingController::CardAt(int index) const {
+    if (!HWScrollContent) return nullptr;
+    Transform* t = HWScrollContent->transform()->Find(activeCategory.name + " [" +
+                                                      std::to_string(index) + "]");
+    return t ? t->gameObject()->GetComponent<BuildingFlex>() : nullptr;
+}
+
+namespace {
+void PlayOn(BuildingFlex* card, const char* clip) {
+    if (!card) return;
+    if (auto* a = card->gameObject()->GetComponent<rig::Animation>()) a->Play(clip);
+}
+bool OffRest(BuildingFlex* card, const char* child) {
+    if (!card) return false;
+    Transform* t = card->transform()->Find(child);
+    auto* rt = t ? dynamic_cast<rig::RectTransform*>(t) : nullptr;
+    return rt && rt->anchoredPosition().x != 0;
+}
+}  // namespace
+
+void BuildingController::SetFlexMarkItem(BuildingFlex* card) {
+    PlayOn(card, "FlexMarkHW");
+}
+void BuildingController::ResetFlexMarkItem(BuildingFlex* card) {
+    if (OffRest(card, "Border")) PlayOn(card, "FlexUnMarkHW");
+}
+void BuildingController::SetMarkItem(BuildingFlex* card) {
+    PlayOn(card, "MarkHW");
+}
+void BuildingController::ResetMarkItem(BuildingFlex* card) {
+    if (OffRest(card, "HWButton")) PlayOn(card, "UnMarkHW");
+}
+void BuildingController::SetFlexMarkItem(int index) {
+    SetFlexMarkItem(CardAt(index));
+}
+void BuildingController::ResetFlexMarkItem(int index) {
+    ResetFlexMarkItem(CardAt(index));
+}
+void BuildingController::SetMarkItem(int index) {
+    SetMarkItem(CardAt(index));
+}
+void BuildingController::ResetMarkItem(int index) {
+    ResetMarkItem(CardAt(index));
+}
+
+// ---- part actions
+
+template <class T>
+void BuildingController::OpenContextMenuOf(const std::shared_ptr<T>& part) {
+    if (!part) return;
+    const bool installed = Installed<T>(*ActivePC, part->hwHash);
+    Ref<BuildingController> self(this);
+    Action action = [self, part, installed] {
+        BuildingController* c = self.get();
+        if (!c) return;
+        if (installed)
+            c->Deselect(part);
+        else
+            c->Select(part);
+    };
+    if (openPartCard)
+        openPartCard(part, action);
+    else
+        WorkshopPartCard::Open(part, action);
+}
+
+void BuildingController::OpenContextMenu(const std::shared_ptr<PCCase>& p) {
+    OpenContextMenuOf(p);
+}
+void BuildingController::OpenContextMenu(const std::shared_ptr<MotherBoard>& p) {
+    OpenContextMenuOf(p);
+}
+void BuildingController::OpenContextMenu(const std::shared_ptr<CPU>& p) {
+    OpenContextMenuOf(p);
+}
+void BuildingController::OpenContextMenu(const std::shared_ptr<RAM>& p) {
+    OpenContextMenuOf(p);
+}
+void BuildingController::OpenContextMenu(const std::shared_ptr<VideoCard>& p) {
+    OpenContextMenuOf(p);
+}
+void BuildingController::OpenContextMenu(const std::shared_ptr<HDD>& p) {
+    OpenContextMenuOf(p);
+}
+void BuildingController::OpenContextMenu(const std::shared_ptr<SSD>& p) {
+    OpenContextMenuOf(p);
+}
+void BuildingController::OpenContextMenu(const std::shared_ptr<PowerSupply>& p) {
+    OpenContextMenuOf(p);
+}
+void BuildingController::OpenContextMenu(const std::shared_ptr<Cooler>& p) {
+    OpenContextMenuOf(p);
+}
+
+template <class T>
+void BuildingController::Select(const std::shared_ptr<T>& part) {
+    if (!part || !ActivePC) return;
+    PC& pc = *ActivePC;
+    auto& list = Kind<T>::List(Working());
+
+    if constexpr (std::is_same_v<T, CPU>) {
+        // The board holds as many processors as it can: the first one makes room.
+        if (!Installed<CPU>(pc, part->hwHash) && pc.motherBoard &&
+            int(pc.CPUs.size()) == pc.motherBoard->cpuCount && !pc.CPUs.empty()) {
+            for (size_t j = 0; j < list.size(); ++j)
+                if (list[j] && pc.CPUs[0] && list[j]->hwHash == pc.CPUs[0]->hwHash) {
+                    pc.CPUs.erase(pc.CPUs.begin());
+                    ResetMarkItem(int(j));
+                    break;
+                }
+        }
+    }
+
+    bool changed = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i] || list[i]->hwHash != part->hwHash) continue;
+        AddHW(pc, part, [&](const BuildingTask& report) {
+            if (!report.isCompleted) {
+                BuildingExceptionPanel{report};
+                return;
+            }
+            if constexpr (Kind<T>::slot)
+                Kind<T>::Slot(pc) = part;
+            else
+                Kind<T>::Of(pc).push_back(part);
+            changed = true;
+            SetMarkItem(int(i));
+        });
+    }
+    if constexpr (Kind<T>::slot && !std::is_same_v<T, PCCase>) {
+        if (auto& installed = Kind<T>::Slot(pc))
+            for (size_t j = 0; j < list.size(); ++j)
+                if (list[j] && list[j]->hwHash != installed->hwHash) ResetMarkItem(int(j));
+    }
+    if (changed || std::is_same_v<T, CPU>) Generate3DPC();
+    if (changed) onItemInsert();
+    if constexpr (std::is_same_v<T, PCCase>) {
+        if (changed) NextCategory();
+    } else {
+        GeneratePCHWList();
+    }
+}
+
+template <class T>
+void BuildingController::Deselect(const std::shared_ptr<T>& part) {
+    if (!part || !ActivePC) return;
+    PC& pc = *ActivePC;
+    auto& list = Kind<T>::List(Working());
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i] || list[i]->hwHash != part->hwHash) continue;
+        if constexpr (Kind<T>::slot) {
+            Kind<T>::Slot(pc) = nullptr;
+        } else {
+            auto& installed = Kind<T>::Of(pc);
+            auto it = std::find_if(installed.begin(), installed.end(),
+                                   [&](const auto& p) { return p && p->hwHash == part->hwHash; });
+            if (it != installed.end()) installed.erase(it);
+        }
+        ResetMarkItem(int(i));
+    }
+    Generate3DPC();
+    if constexpr (!std::is_same_v<T, PCCase>) GeneratePCHWList();
+}
+
+template void BuildingController::Select(const std::shared_ptr<PCCase>&);
+template void BuildingController::Select(const std::shared_ptr<MotherBoard>&);
+template void BuildingController::Select(const std::shared_ptr<CPU>&);
+template void BuildingController::Select(const std::shared_ptr<RAM>&);
+template void BuildingController::Select(const std::shared_ptr<VideoCard>&);
+template void BuildingController::Select(const std::shared_ptr<HDD>&);
+template void BuildingController::Select(const std::shared_ptr<SSD>&);
+template void BuildingController::Select(const std::shared_ptr<PowerSupply>&);
+template void BuildingController::Select(const std::shared_ptr<Cooler>&);
+template void BuildingController::Deselect(const std::shared_ptr<PCCase>&);
+template void BuildingController::Deselect(const std::shared_ptr<MotherBoard>&);
+template void BuildingController::Deselect(const std::shared_ptr<CPU>&);
+template void BuildingController::Deselect(const std::shared_ptr<RAM>&);
+template void BuildingController::Deselect(const std::shared_ptr<VideoCard>&);
+template void BuildingController::Deselect(const std::shared_ptr<HDD>&);
+template void BuildingController::Deselect(const std::shared_ptr<SSD>&);
+template void BuildingController::Deselect(const std::shared_ptr<PowerSupply>&);
+template void BuildingController::Deselect(const std::shared_ptr<Cooler>&);
+
+// ---- progress list and summary
+
+void BuildingController::ClearPCHWList() {
+    if (!BuildingProgressLinesContent) return;
+    auto children = BuildingProgressLinesContent->transform()->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        DestroyImmediate((*it)->gameObject());
+}
+
+template <class T>
+void BuildingController::GeneratePCHWLine(const std::shared_ptr<T>& part, GameObject* prefab,
+                                          std::initializer_list<const char*> marked) {
+    if (!prefab || !BuildingProgressLinesContent) return;
+    GameObject* line = GameObject::Instantiate(prefab, BuildingProgressLinesContent->transform());
+    Transform* nameT = line->transform()->Find("Name");
+    Transform* indicatorT = line->transform()->Find("Indicator");
+    auto* name = nameT ? nameT->gameObject()->GetComponent<rig::Text>() : nullptr;
+    auto* indicator = indicatorT ? indicatorT->gameObject()->GetComponent<rig::Image>() : nullptr;
+    if (part) {
+        if (name) name->SetText(part->ShortName());
+        if (indicator) indicator->SetColor(part->RarityColor());
+    } else {
+        if (name) {
+            name->SetText(LanguageTranslator::TranslateByKey("buildingNotInstalled"));
+            name->SetColor(noneNameColor);
+        }
+        if (indicator) indicator->SetColor(indicatorNone);
+    }
+    // The line's own image marks the current step only.
+    if (auto* own = line->GetComponent<rig::Image>()) {
+        bool current = false;
+        for (const char* m : marked) current |= activeCategory == std::string(m);
+        own->SetEnabled(current);
+    }
+}
+
+void BuildingController::GeneratePCHWList() {
+    ClearPCHWList();
+    PC& pc = *ActivePC;
+    GeneratePCHWLine(pc.motherBoard, mbLinePrefab.get(), {"MotherBoard"});
+    if (pc.CPUs.empty()) GeneratePCHWLine(std::shared_ptr<CPU>(), cpuLinePrefab.get(), {"CPU"});
+    for (auto& p : pc.CPUs) GeneratePCHWLine(p, cpuLinePrefab.get(), {"CPU"});
+    if (pc.RAMs.empty()) GeneratePCHWLine(std::shared_ptr<RAM>(), ramLinePrefab.get(), {"RAM"});
+    for (auto& p : pc.RAMs) GeneratePCHWLine(p, ramLinePrefab.get(), {"RAM"});
+    if (pc.videoCards.empty())
+        GeneratePCHWLine(std::shared_ptr<VideoCard>(), gpuLinePrefab.get(), {"VideoCard"});
+    for (auto& p : pc.videoCards) GeneratePCHWLine(p, gpuLinePrefab.get(), {"VideoCard"});
+    if (pc.HDDs.empty() && pc.SSDs.empty())
+        GeneratePCHWLine(std::shared_ptr<HDD>(), diskLinePrefab.get(), {"HDD", "SSD"});
+    for (auto& p : pc.HDDs) GeneratePCHWLine(p, diskLinePrefab.get(), {"HDD", "SSD"});
+    for (auto& p : pc.SSDs) GeneratePCHWLine(p, diskLinePrefab.get(), {"HDD", "SSD"});
+    GeneratePCHWLine(pc.powerSupply, psLinePrefab.get(), {"PowerSupply"});
+    GeneratePCHWLine(pc.cooler, fanLinePrefab.get(), {"Cooler"});
+    Relayout(BuildingProgressLinesContent);
+    if (BuildingProgressScrollViewMagnitude) BuildingProgressScrollViewMagnitude->Magnetize();
+}
+
+void BuildingController::ShowPCHWList() {
+    ClearHWList();
+    if (!HWItemPrefab || !HWScrollContent) return;
+    PC& pc = *ActivePC;
+    std::vector<std::shared_ptr<Item>> parts;
+    auto add = [&](const auto& v) {
+        for (auto& p : AsItems(v)) parts.push_back(p);
+    };
+    add(pc.pcCase);
+    add(pc.motherBoard);
+    add(pc.CPUs);
+    add(pc.RAMs);
+    add(pc.videoCards);
+    add(pc.HDDs);
+    add(pc.SSDs);
+    add(pc.powerSupply);
+    add(pc.cooler);
+    for (auto& part : parts) {
+        if (!part) continue;
+        GameObject* entry =
+            GameObject::Instantiate(HWItemPrefab.get(), HWScrollContent->transform());
+        Transform* button = entry->transform()->Find("HWButton");
+        if (!button) continue;
+        if (Transform* n = button->Find("ShortName"))
+            if (auto* t = n->gameObject()->GetComponent<rig::Text>()) t->SetText(part->ShortName());
+        if (Transform* n = button->Find("Icon"))
+            if (auto* i = n->gameObject()->GetComponent<rig::Image>())
+                i->sprite = part->IconSprite();
+        if (auto* i = button->gameObject()->GetComponent<rig::Image>())
+            i->SetColor(part->RarityColor());
+        if (auto* b = button->gameObject()->GetComponent<rig::Button>())
+            b->onClick.AddListener([part] {
+                if (openPartCard)
+                    openPartCard(part, nullptr);
+                else
+                    WorkshopPartCard::Open(part, nullptr);
+            });
+    }
+    Relayout(HWScrollContent);
+}
+
+void BuildingController::ConfirmColor() {
+    Inventory& player = WorkshopPlayer::Inventory();
+    int position =
+        buildingMode == BuildingMode::Editor ? EditoringPCIndex : int(Working().pc.size()) - 1;
+    if (position < 0 || position >= int(player.pc.size()) || !player.pc[size_t(position)] ||
+        !player.pc[size_t(position)]->pcCase)
+        return;
+    player.pc[size_t(position)]->pcCase->color = pcColor;
+    WorkshopPlayer::Save();
+}
+
+// ---- 3D
+
+namespace {
+
+GameObject* Spawn(const Item& record, Transform* parent) {
+    GameObject* tpl = nullptr;
+    if (auto* c = dynamic_cast<const PCCase*>(&record))
+        tpl = c->GetPrefabGameobject();
+    else if (auto* m = dynamic_cast<const MotherBoard*>(&record))
+        tpl = m->GetPrefabGameobject();
+    else if (auto* p = dynamic_cast<const CPU*>(&record))
+        tpl = p->GetPrefabGameobject();
+    else if (auto* r = dynamic_cast<const RAM*>(&record))
+        tpl = r->GetPrefabGameobject();
+    else if (auto* v = dynamic_cast<const VideoCard*>(&record))
+        tpl = v->GetPrefabGameobject();
+    else if (auto* h = dynamic_cast<const HDD*>(&record))
+        tpl = h->GetPrefabGameobject();
+    else if (auto* s = dynamic_cast<const SSD*>(&record))
+        tpl = s->GetPrefabGameobject();
+    else if (auto* ps = dynamic_cast<const PowerSupply*>(&record))
+        tpl = ps->GetPrefabGameobject();
+    else if (auto* co = dynamic_cast<const Cooler*>(&record))
+        tpl = co->GetPrefabGameobject();
+    if (!tpl) return nullptr;
+    return GameObject::Instantiate(tpl, parent);
+}
+
+// The hashes of a computer's parts of one kind, in list order.
+template <class T>
+std::vector<std::string> Hashes(const std::vector<std::shared_ptr<T>>& list) {
+    std::vector<std::string> out;
+    for (auto& p : list)
+        if (p) out.push_back(p->hwHash);
+    return out;
+}
+template <class T>
+std::vector<std::string> Hashes(const std::shared_ptr<T>& one) {
+    if (!one) return {};
+    return {one->hwHash};
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> Parts(const std::vector<std::shared_ptr<T>>& list) {
+    return list;
+}
+template <class T>
+std::vector<std::shared_ptr<T>> Parts(const std::shared_ptr<T>& one) {
+    if (!one) return {};
+    return {one};
+}
+
+}  // namespace
+
+void BuildingController::PrepareCase(GameObject* caseObject) {
+    Transform* cupT = caseObject->transform()->Find("Cup");
+    if (!cupT) return;
+    GameObject* cup = cupT->gameObject();
+    auto* cupAnimation = cup->AddComponent<rig::Animation>();
+    cupAnimation->clips = {"Cup",         "CupReverse",    "CupAPPLE", "CupReverseAPPLE",
+                           "OpenQuantum", "QuantumReverse"};
+    auto* cupController = cup->AddComponent<CupController>();
+    for (Transform* f : cupT->Children()) {
+        GameObject* fastener = f->gameObject();
+        if (fastener->CompareTag("screw")) {
+            // The sphere is sized by the largest axis of the screw's scale as the engine
+            // reads it, which under the cover's uneven scale is far more than the screw:
+            // it is sized here by the screw's real extent, so each screw takes its own taps.
+            if (auto* sphere = fastener->GetComponent<rig::SphereCollider>()) {
+                glm::mat4 m = f->localToWorldMatrix();
+                float real = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                       glm::length(glm::vec3(m[2]))});
+                glm::vec3 s = glm::abs(f->lossyScale());
+                float read = std::max({s.x, s.y, s.z});
+                if (read > 0) sphere->SetRadius(sphere->radius() * real / read);
+            }
+            fastener->AddComponent<MouseActions>();
+            auto* a = fastener->AddComponent<rig::Animation>();
+            a->clips = {"ScrewDriving", "ScrewDrivingReverse"};
+            fastener->AddComponent<ScrewController>();
+        } else if (fastener->name().rfind("Key", 0) == 0) {
+            auto* mouse = fastener->AddComponent<MouseActions>();
+            auto* key = fastener->AddComponent<NumPadController>();
+            key->mouseActions = mouse;
+            key->cupController = cupController;
+            key->cupAnimation = cupAnimation;
+        }
+    }
+}
+
+void BuildingController::Generate3DPC() {
+    if (!platform || !ActivePC) return;
+    PC& pc = *ActivePC;
+    auto destroyKey = [&](const std::string& key) {
+        for (auto& o : ActivePC3DItems[key])
+            if (o) DestroyImmediate(o.get());
+        ActivePC3DItems.erase(key);
+        placed_.erase(key);
+    };
+
+    // The case: kept while it is the same part, so its cover and screws keep their state.
+    const auto caseHashes = Hashes(pc.pcCase);
+    if (placed_["PCCase"] != caseHashes) {
+        for (const char* k :
+             {"PCCase", "Motherboard", "CPU", "RAM", "VC", "Cooler", "HDD", "SSD", "PS"})
+            destroyKey(k);
+        if (pc.pcCase) {
+            GameObject* go = Spawn(*pc.pcCase, platform->transform());
+            if (go) {
+                CaseSlots slots = PCCaseManager::Read(go);
+                go->transform()->SetLocalPosition(slots.PCCase.position);
+                go->transform()->SetLocalEulerAngles(slots.PCCase.rotation);
+                go->transform()->SetLocalScale(slots.PCCase.scale);
+                go->SetName("PCCASE");
+                go->SetTag("Untagged");
+                PCCaseManager::Of(go);
+                PrepareCase(go);
+                currentPCCase = go;
+                ActivePC3DItems["PCCase"] = {Ref<GameObject>(go)};
+                placed_["PCCase"] = caseHashes;
+                ActiveScrewCount = 4;
+                SetCupButtonLook(false);
+                if (pcCaseLighting) Destroy(pcCaseLighting.get());
+                if (CameraMovement::Instance) CameraMovement::Instance->target = go;
+            }
+        }
+    }
+    GameObject* caseObject = ActivePC3DItems.count("PCCase") && !ActivePC3DItems["PCCase"].empty()
+                                 ? ActivePC3DItems["PCCase"][0].get()
+                                 : nullptr;
+
+    const auto boardHashes = Hashes(pc.motherBoard);
+    if (placed_["Motherboard"] != boardHashes || !caseObject) {
+        for (const char* k : {"Motherboard", "CPU", "RAM", "VC", "Cooler"}) destroyKey(k);
+        if (caseObject && pc.motherBoard) {
+            PCCaseManager* slots = PCCaseManager::Of(caseObject);
+            GameObject* go = Spawn(*pc.motherBoard, caseObject->transform());
+            if (go) {
+                slots->MB.Apply(go->transform());
+                go->SetName("MOTHERBOARD");
+                go->SetTag("Untagged");
+                for (Transform* child : go->transform()->Children())
+                    child->gameObject()->SetTag("Untagged");
+                MotherBoardController::Of(go);
+                currentMB = go;
+                ActivePC3DItems["Motherboard"] = {Ref<GameObject>(go)};
+                placed_["Motherboard"] = boardHashes;
+            }
+        }
+    }
+    GameObject* boardObject =
+        ActivePC3DItems.count("Motherboard") && !ActivePC3DItems["Motherboard"].empty()
+            ? ActivePC3DItems["Motherboard"][0].get()
+            : nullptr;
+
+    // One kind: rebuilt whole when its parts changed, as far as the holder has slots.
+    auto place = [&](const char* key, const auto& member, GameObject* holder,
+                     std::vector<HWItemTransform3D> PCCaseManager::*caseSlots,
+                     std::vector<HWItemTransform3D> MotherBoardController::*boardSlots,
+                     const char* objectName) {
+        const auto hashes = Hashes(member);
+        if (placed_.count(key) && placed_[key] == hashes && holder) return;
+        destroyKey(key);
+        if (!holder || hashes.empty()) return;
+        const std::vector<HWItemTransform3D>& slots =
+            caseSlots ? PCCaseManager::Of(holder)->*caseSlots
+                      : MotherBoardController::Of(holder)->*boardSlots;
+        std::vector<Ref<GameObject>> objects;
+        size_t i = 0;
+        for (const auto& part : Parts(member)) {
+            if (i >= slots.size()) {
+                rig::Debug::LogWarning(std::string("No free slot for another ") + key);
+                break;
+            }
+            GameObject* go = Spawn(*part, holder->transform());
+            if (!go) continue;
+            slots[i].Apply(go->transform());
+            go->SetName(objectName);
+            go->SetTag("Untagged");
+            objects.emplace_back(go);
+            ++i;
+        }
+        ActivePC3DItems[key] = objects;
+        placed_[key] = hashes;
+    };
+    place("CPU", pc.CPUs, boardObject, nullptr, &MotherBoardController::CPU, "CPU");
+    place("RAM", pc.RAMs, boardObject, nullptr, &MotherBoardController::RAM, "RAM");
+    place("VC", pc.videoCards, boardObject, nullptr, &MotherBoardController::VC, "VIDEOCARD");
+    place("Cooler", pc.cooler, boardObject, nullptr, &MotherBoardController::COOLER, "COOLER");
+    place("HDD", pc.HDDs, caseObject, &PCCaseManager::HDD, nullptr, "HDD");
+    place("SSD", pc.SSDs, caseObject, &PCCaseManager::SSD, nullptr, "SSD");
+    place("PS", pc.powerSupply, caseObject, &PCCaseManager::PS, nullptr, "PS");
+}
+
+namespace {
+template <class T>
+rig::GameObject* Template(const std::shared_ptr<T>& part) {
+    return part ? part->GetPrefabGameobject() : nullptr;
+}
+}  // namespace
+
+void BuildingController::Generate3DModelPCCase(const std::shared_ptr<PCCase>& part) {
+    GameObject* tpl = Template(part);
+    currentPCCase = tpl;
+    if (!tpl) return;
+    CaseSlots slots = PCCaseManager::Read(tpl);
+    tpl->transform()->SetLocalPosition(slots.PCCase.position);
+    tpl->transform()->SetLocalEulerAngles(slots.PCCase.rotation);
+    tpl->transform()->SetLocalScale(slots.PCCase.scale);
+}
+void BuildingController::Generate3DModelMB(const std::shared_ptr<MotherBoard>& p) {
+    currentMB = Template(p);
+}
+void BuildingController::Generate3DModelCPU(const std::shared_ptr<CPU>& p) {
+    currentCPU = Template(p);
+}
+void BuildingController::Generate3DModelRAM(const std::shared_ptr<RAM>& p) {
+    currentRAM = Template(p);
+}
+void BuildingController::Generate3DModelVC(const std::shared_ptr<VideoCard>& p) {
+    currentVC = Template(p);
+}
+void BuildingController::Generate3DModelHDD(const std::shared_ptr<HDD>& p) {
+    currentHDD = Template(p);
+}
+void BuildingController::Generate3DModelSSD(const std::shared_ptr<SSD>& p) {
+    currentSSD = Template(p);
+}
+void BuildingController::Generate3DModelPS(const std::shared_ptr<PowerSupply>& p) {
+    currentPS = Template(p);
+}
+void BuildingController::Generate3DModelCOOLER(const std::shared_ptr<Cooler>& p) {
+    currentCOOLER = Template(p);
+}
+
+// ---- cover button
+
+rig::Button* BuildingController::CupButton() const {
+    return cupControl ? cupControl->GetComponent<rig::Button>() : nullptr;
+}
+
+void BuildingController::SetCupButtonLook(bool coverOff) {
+    if (!cupControl) return;
+    if (auto* label = cupControl->GetComponentInChildren<rig::Text>(true))
+        label->SetText(coverOff ? "CLOSE THE CUP" : "OPEN THE CUP");
+    if (cupControl->transform()->childCount() > 0)
+        cupControl->transform()->GetChild(0)->SetLocalEulerAngles(
+            {0.0f, 0.0f, coverOff ? 180.0f : 0.0f});
+}
+
+// ---- finishing
+
+void BuildingController::Leave() {
+    BuildingExceptionPanel::Clear();
+    DisableHighlite.clear();
+    RayCastController::EnableRayCasts();
+    rig::World::Current().LoadScene(1);
+}
+
+void BuildingController::Construct() {
+    if (!ActivePC || !ActivePC->isCompleted()) return;
+    if (ActiveScrewCount <= 3) {
+        PopupDialog::Show(PopupType::Warning, "Screw the bolts first");
+        return;
+    }
+    if (buildingMode == BuildingMode::Builder &&
+        int(Working().pc.size()) >= WorkshopPlayer::MaxCapacityPC()) {
+        PopupDialog::Show(PopupType::Error,
+                          LanguageTranslator::TranslateByKey("popupErrorRoomNotEnoughSpace"));
+        return;
+    }
+    PC& pc = *ActivePC;
+    pc.InitializeBIOS();
+    Inventory& player = WorkshopPlayer::Inventory();
+    Inventory& working = Working();
+    if (StartPC && StartPC->hwHash) {
+        auto it = std::find_if(player.pc.begin(), player.pc.end(),
+                               [&](const auto& p) { return p && p->hwHash == StartPC->hwHash; });
+        if (it != player.pc.end()) player.pc.erase(it);
+    }
+    // The player's list and the working one are the same once ConstructPC has stored a
+    // build: the parts are read from a copy of the working lists first.
+    const Inventory freed = working;
+    player.pc.push_back(ActivePC);
+
+    RemoveFirstByHash(player.pcCase, pc.pcCase);
+    RemoveFirstByHash(player.mb, pc.motherBoard);
+    RemoveFirstByHash(player.cool, pc.cooler);
+    RemoveFirstByHash(player.ps, pc.powerSupply);
+    RemoveByHashes(player.cpu, pc.CPUs);
+    RemoveByHashes(player.ram, pc.RAMs);
+    RemoveByHashes(player.vc, pc.videoCards);
+    RemoveByHashes(player.hdd, pc.HDDs);
+    RemoveByHashes(player.ssd, pc.SSDs);
+
+    ReturnFreed(player.pcCase, freed.pcCase, pc);
+    ReturnFreed(player.cool, freed.cool, pc);
+    ReturnFreed(player.mb, freed.mb, pc);
+    ReturnFreed(player.cpu, freed.cpu, pc);
+    ReturnFreed(player.ram, freed.ram, pc);
+    ReturnFreed(player.vc, freed.vc, pc);
+    ReturnFreed(player.hdd, freed.hdd, pc);
+    ReturnFreed(player.ssd, freed.ssd, pc);
+    ReturnFreed(player.ps, freed.ps, pc);
+
+    WorkshopPlayer::Save();
+    rig::Debug::Log("The computer " + pc.hwHash.value_or("") + " is stored");
+    Leave();
+}
+
+void BuildingController::ConstructPC() {
+    Show(PCConstructingLoading, true);
+    const bool full = buildingMode == BuildingMode::Builder &&
+                      int(Working().pc.size()) >= WorkshopPlayer::MaxCapacityPC();
+    if (!ActivePC || !ActivePC->isCompleted() || full) {
+        if (ActivePC && ActivePC->isCompleted() && full)
+            PopupDialog::Show(PopupType::Error,
+                              LanguageTranslator::TranslateByKey("popupErrorRoomNotEnoughSpace"));
+        Show(PCConstructingLoading, false);
+        return;
+    }
+    PC& pc = *ActivePC;
+    Inventory& w = Working();
+    auto drop = [](auto& list, const auto& used) {
+        if constexpr (requires { used.size(); })
+            RemoveByHashes(list, used);
+        else if (used)
+            std::erase_if(list, [&](const auto& e) { return e && e->hwHash == used->hwHash; });
+    };
+    drop(w.pcCase, pc.pcCase);
+    drop(w.mb, pc.motherBoard);
+    drop(w.ps, pc.powerSupply);
+    drop(w.cool, pc.cooler);
+    drop(w.cpu, pc.CPUs);
+    drop(w.ram, pc.RAMs);
+    drop(w.vc, pc.videoCards);
+    drop(w.hdd, pc.HDDs);
+    drop(w.ssd, pc.SSDs);
+    pc.InitializeBIOS();
+    if (buildingMode == BuildingMode::Editor) {
+        if (EditoringPCIndex >= 0 && EditoringPCIndex < int(w.pc.size()))
+            w.pc[size_t(EditoringPCIndex)] = ActivePC;
+    } else {
+        pc.CreateHWHash();
+        pc.SetPCSource(HWSourceType::Created);
+        w.pc.push_back(ActivePC);
+    }
+    Inventory& player = WorkshopPlayer::Inventory();
+    if (!sharedWithPlayer_) {
+        // Paste spent during the visit went to the player's own paste objects; the copy
+        // made at the start still has them as they were, so the player's list is kept.
+        w.tg = player.tg;
+        player = w;
+        sharedWithPlayer_ = true;
+    }
+    WorkshopPlayer::Save();
+    if (buildingMode == BuildingMode::Builder) {
+        Show(BuildingProgressPanel, false);
+        ShowPCHWList();
+    }
+}
+
+void BuildingController::BruteClose() {
+    // Nothing of the visit is stored. The workshop paints nothing yet, so no stored paint
+    // layer is touched either.
+    Leave();
+}

@@ -1,0 +1,254 @@
+#pragma once
+// BuildingController: the one controller of the workshop scene "3DBuilding". A visit
+// either assembles a new computer (Builder) or changes one of the player's computers
+// (Editor). It works on deep copies: the working inventory ActiveInventory, the computer
+// under construction ActivePC and the computer as it was, StartPC; nothing reaches the
+// player's record until a finish succeeds (Construct saves and opens the main room,
+// ConstructPC saves and stays); leaving otherwise (BruteClose) discards the copies.
+//
+// The screen is either the part list of one category (currentActiveIndex its position in
+// HWOrder; 0, the case list, when a new build starts) or the category cards (-1). A tap on
+// a card of a list opens the part's card with one action, Select or Deselect; selecting a
+// part checks it against the computer (AddHW), queues every refusal on the building-
+// exception panel, and stands the part's model at its slot anchor in the case or on the
+// board. The lists of the inner parts stay closed while the side cover is on.
+//
+// Installed parts are scene objects under the workbench "Platform", by key in
+// ActivePC3DItems: "PCCase" (object "PCCASE" under the workbench), "Motherboard"
+// ("MOTHERBOARD" under the case), "CPU", "RAM", "VC" ("VIDEOCARD"), "Cooler" ("COOLER")
+// under the board, "HDD", "SSD", "PS" under the case. Every installed part is tagged
+// "Untagged". The cover "Cup" is a child of the case with the fasteners as its children.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Selectable.h"
+#include "game/catalogue/HWCategory.h"
+#include "game/catalogue/PC.h"
+#include "game/core/ui/ScrollViewMagnitude.h"
+#include "game/pcmodel/BuildingTask.h"
+#include "game/pcmodel/Inventory.h"
+
+enum class BuildingMode { Builder = 0, Editor = 1 };
+
+class BuildingFlex;
+
+class BuildingController : public rig::MonoBehaviour {
+public:
+    using Action = std::function<void()>;
+
+    // ---- statics
+    static inline BuildingMode buildingMode = BuildingMode::Builder;
+    static inline int EditoringPCIndex = 0;
+    static inline rig::Ref<BuildingController> Instance;
+    static inline std::vector<Action> DisableHighlite;
+    // Opens a part's card with an action to run when the player submits it (none: a card
+    // to look at). Set by the part-presentation views; until then the workshop's own card
+    // (Prefabs/Workshop/WorkshopPartCard) is used.
+    static inline std::function<void(const std::shared_ptr<Caseworks::Data::Item>&, Action)>
+        openPartCard;
+    // Fills a category card with the installed parts of its kind. Set by the views; until
+    // then the card's child "Count" shows their number and "NotInstalled" shows for none.
+    static inline std::function<void(rig::GameObject*,
+                                     const std::vector<std::shared_ptr<Caseworks::Data::Item>>&)>
+        setCategoryCard;
+
+    // ---- state
+    Caseworks::Data::HWCategory activeCategory = Caseworks::Data::HWCategory::PCCase;
+    std::shared_ptr<Caseworks::Data::PC> StartPC;
+    std::shared_ptr<Caseworks::Data::PC> ActivePC;
+    Caseworks::Data::Inventory ActiveInventory;
+    bool hideIncompatible = false;
+    int currentActiveIndex = 0;
+    std::vector<rig::Ref<rig::GameObject>> categories;
+    rig::Ref<rig::GameObject> platform;
+    rig::Ref<rig::GameObject> pcCaseLighting;
+
+    rig::Ref<rig::GameObject> currentMB, currentPCCase, currentCPU, currentRAM, currentVC,
+        currentPS, currentHDD, currentSSD, currentCOOLER;
+    std::shared_ptr<Caseworks::Data::MotherBoard> currentMBHWItem;
+    std::shared_ptr<Caseworks::Data::PCCase> currentPCCaseHWItem;
+    std::shared_ptr<Caseworks::Data::CPU> currentCPUHWItem;
+    std::shared_ptr<Caseworks::Data::RAM> currentRAMHWItem;
+    std::shared_ptr<Caseworks::Data::VideoCard> currentVCHWItem;
+    std::shared_ptr<Caseworks::Data::PowerSupply> currentPSHWItem;
+    std::shared_ptr<Caseworks::Data::HDD> currentHDDHWItem;
+    std::shared_ptr<Caseworks::Data::SSD> currentSSDHWItem;
+    std::shared_ptr<Caseworks::Data::Cooler> currentCOOLERHWItem;
+
+    int ActiveScrewCount = 4;
+    std::map<std::string, std::vector<rig::Ref<rig::GameObject>>> ActivePC3DItems;
+    Action onItemInsert = [] {};
+    Action onItemClick = [] {};
+    Action onItemRemove = [] {};
+    Action onCupOpen = [] {};
+    Action onCupClose = [] {};
+    std::vector<Caseworks::Data::HWCategory> HWOrder;
+    std::vector<std::string> NoItemMain;
+
+    // ---- scene references
+    rig::Ref<rig::GameObject> categoriesScroll, itemsPanel, leftPanel, cupControl, finishBtn,
+        removeItemBtn, HideIncompatibleButton, HWScrollContent, HWLoadingCircle, NoItemPanel,
+        returnToMainMenuButton, flexHWItemPrefab;
+    rig::Ref<rig::GameObject> BuildingProgressPanel, BuildingProgressLinesContent;
+    rig::Ref<ScrollViewMagnitude> BuildingProgressScrollViewMagnitude;
+    rig::Ref<rig::GameObject> mbLinePrefab, cpuLinePrefab, ramLinePrefab, gpuLinePrefab,
+        diskLinePrefab, psLinePrefab, fanLinePrefab, osLinePrefab, HWItemPrefab;
+    rig::Color noneNameColor{0.85f, 0.3f, 0.3f, 1.0f};
+    rig::Color indicatorNone{0.4f, 0.4f, 0.4f, 1.0f};
+    Caseworks::Data::PCCaseColor pcColor = Caseworks::Data::PCCaseColor::Red;
+    rig::Ref<rig::GameObject> PCConstructingLoading, NotFinishBuildingPanel;
+    rig::Ref<rig::Slider> PCSizeSlider, PCRotateSlider;
+
+    template <class V>
+    void Fields(V& v) {
+        v("categories", categories);
+        v("platform", platform);
+        v("pcCaseLighting", pcCaseLighting);
+        v("categoriesScroll", categoriesScroll);
+        v("itemsPanel", itemsPanel);
+        v("leftPanel", leftPanel);
+        v("cupControl", cupControl);
+        v("finishBtn", finishBtn);
+        v("removeItemBtn", removeItemBtn);
+        v("HideIncompatibleButton", HideIncompatibleButton);
+        v("HWScrollContent", HWScrollContent);
+        v("HWLoadingCircle", HWLoadingCircle);
+        v("NoItemPanel", NoItemPanel);
+        v("returnToMainMenuButton", returnToMainMenuButton);
+        v("flexHWItemPrefab", flexHWItemPrefab);
+        v("BuildingProgressPanel", BuildingProgressPanel);
+        v("BuildingProgressLinesContent", BuildingProgressLinesContent);
+        v("BuildingProgressScrollViewMagnitude", BuildingProgressScrollViewMagnitude);
+        v("mbLinePrefab", mbLinePrefab);
+        v("cpuLinePrefab", cpuLinePrefab);
+        v("ramLinePrefab", ramLinePrefab);
+        v("gpuLinePrefab", gpuLinePrefab);
+        v("diskLinePrefab", diskLinePrefab);
+        v("psLinePrefab", psLinePrefab);
+        v("fanLinePrefab", fanLinePrefab);
+        v("osLinePrefab", osLinePrefab);
+        v("HWItemPrefab", HWItemPrefab);
+        v("noneNameColor", noneNameColor);
+        v("indicatorNone", indicatorNone);
+        v("pcColor", pcColor);
+        v("PCConstructingLoading", PCConstructingLoading);
+        v("NotFinishBuildingPanel", NotFinishBuildingPanel);
+        v("PCSizeSlider", PCSizeSlider);
+        v("PCRotateSlider", PCRotateSlider);
+    }
+
+    BuildingController();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- navigation
+    void Close();
+    void ReturnToMainMenu();
+    void ChangeActiveCategory(int index);
+    void ChangeActiveCategory();
+    void NextCategory();
+    void PrevCategory();
+    void StartBuilding();
+    void StartEditing();
+    void UpdateInventory();
+    void ClearHWList();
+    void SizeValueChangeCheck();
+    void RotateValueChangeCheck();
+    // The "continue building" control of NotFinishBuildingPanel: hides it, taps on 3D
+    // objects on again.
+    void ContinueBuilding();
+
+    // ---- part lists
+    void ShowItemList(bool hideIncompatible);
+    void HideIncompatible();
+    void ShowIncompatible();
+    void OnPointerDown() {}
+    void SetFlexMarkItem(BuildingFlex* card);
+    void ResetFlexMarkItem(BuildingFlex* card);
+    void SetMarkItem(BuildingFlex* card);
+    void ResetMarkItem(BuildingFlex* card);
+    void SetFlexMarkItem(int index);
+    void ResetFlexMarkItem(int index);
+    void SetMarkItem(int index);
+    void ResetMarkItem(int index);
+
+    // ---- part actions (a tap on a list card)
+    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::PCCase>& part);
+    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::MotherBoard>& part);
+    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::CPU>& part);
+    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::RAM>& part);
+    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::VideoCard>& part);
+    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::HDD>& part);
+    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::SSD>& part);
+    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::PowerSupply>& part);
+    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::Cooler>& part);
+    // The two actions a card offers, also for tests.
+    template <class T>
+    void Select(const std::shared_ptr<T>& part);
+    template <class T>
+    void Deselect(const std::shared_ptr<T>& part);
+
+    // ---- progress list and summary
+    void GeneratePCHWList();
+    void ClearPCHWList();
+    void ShowPCHWList();
+    void ConfirmColor();
+
+    // ---- 3D
+    // Stands the parts of ActivePC in the scene at their anchors, as far as their holders
+    // and slots allow, and takes out the objects of parts it no longer holds.
+    void Generate3DPC();
+    void Generate3DModelPCCase(const std::shared_ptr<Caseworks::Data::PCCase>& part);
+    void Generate3DModelMB(const std::shared_ptr<Caseworks::Data::MotherBoard>& part);
+    void Generate3DModelCPU(const std::shared_ptr<Caseworks::Data::CPU>& part);
+    void Generate3DModelRAM(const std::shared_ptr<Caseworks::Data::RAM>& part);
+    void Generate3DModelVC(const std::shared_ptr<Caseworks::Data::VideoCard>& part);
+    void Generate3DModelHDD(const std::shared_ptr<Caseworks::Data::HDD>& part);
+    void Generate3DModelSSD(const std::shared_ptr<Caseworks::Data::SSD>& part);
+    void Generate3DModelPS(const std::shared_ptr<Caseworks::Data::PowerSupply>& part);
+    void Generate3DModelCOOLER(const std::shared_ptr<Caseworks::Data::Cooler>& part);
+
+    // ---- finishing
+    void Construct();
+    void ConstructPC();
+    void BruteClose();
+
+    // ---- cover
+    rig::Button* CupButton() const;
+    // The cover button's look: "CLOSE THE CUP" with the arrow turned while the cover is off.
+    void SetCupButtonLook(bool coverOff);
+    // The cover of the case on the workbench, or null.
+    class CupController* Cover() const;
+
+    // The working inventory (the player's own once ConstructPC has stored the build).
+    Caseworks::Data::Inventory& Working();
+
+private:
+    void RefreshFinishButton();
+    void SetCard(int index, const std::vector<std::shared_ptr<Caseworks::Data::Item>>& parts);
+    BuildingFlex* CardAt(int index) const;
+    void PrepareCase(rig::GameObject* caseObject);
+    template <class T>
+    void OpenContextMenuOf(const std::shared_ptr<T>& part);
+    template <class T>
+    void AddCards(std::vector<std::shared_ptr<T>>& list, bool hide);
+    template <class T>
+    void GeneratePCHWLine(const std::shared_ptr<T>& part, rig::GameObject* prefab,
+                          std::initializer_list<const char*> marked);
+    void Leave();
+
+    // The hashes standing in 3D per registry key, in slot order.
+    std::map<std::string, std::vector<std::string>> placed_;
+    bool sharedWithPlayer_ = false;
+    int hideListener_ = -1;
+};

@@ -1,0 +1,53 @@
+#include "game/workshop/WorkshopComponents.h"
+
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Methods.h"
+#include "engine/scene/Templates.h"
+#include "game/workshop/BuildingController.h"
+#include "game/workshop/BuildingExceptionPanel.h"
+#include "game/workshop/BuildingFlex.h"
+#include "game/workshop/CameraMovement.h"
+#include "game/workshop/Cover.h"
+#include "game/workshop/SlotAnchors.h"
+#include "game/workshop/WorkshopPartCard.h"
+
+void WorkshopComponents::Register() {
+    using rig::ComponentTypes;
+    using rig::Methods;
+    ComponentTypes::Register<BuildingController>("BuildingController");
+    using BC = BuildingController;
+    Methods::Register<BC>("BuildingController", "Close", &BC::Close);
+    Methods::Register<BC>("BuildingController", "ReturnToMainMenu", &BC::ReturnToMainMenu);
+    Methods::Register<BC>("BuildingController", "ChangeActiveCategory",
+                          static_cast<void (BC::*)(int)>(&BC::ChangeActiveCategory));
+    Methods::Register<BC>("BuildingController", "NextCategory", &BC::NextCategory);
+    Methods::Register<BC>("BuildingController", "PrevCategory", &BC::PrevCategory);
+    Methods::Register<BC>("BuildingController", "StartBuilding", &BC::StartBuilding);
+    Methods::Register<BC>("BuildingController", "StartEditing", &BC::StartEditing);
+    Methods::Register<BC>("BuildingController", "UpdateInventory", &BC::UpdateInventory);
+    Methods::Register<BC>("BuildingController", "SizeValueChangeCheck", &BC::SizeValueChangeCheck);
+    Methods::Register<BC>("BuildingController", "RotateValueChangeCheck",
+                          &BC::RotateValueChangeCheck);
+    Methods::Register<BC>("BuildingController", "Construct", &BC::Construct);
+    Methods::Register<BC>("BuildingController", "BruteClose", &BC::BruteClose);
+    Methods::Register<BC>("BuildingController", "ContinueBuilding", &BC::ContinueBuilding);
+    Methods::Register<BC>("BuildingController", "ConfirmColor", &BC::ConfirmColor);
+
+    ComponentTypes::Register<CameraMovement>("CameraMovement");
+    ComponentTypes::Register<PCCaseManager>("PCCaseManager");
+    ComponentTypes::Register<MotherBoardController>("MotherBoardController");
+    ComponentTypes::Register<CupController>("CupController");
+    Methods::Register<CupController>("CupController", "HideCup", &CupController::HideCup);
+    ComponentTypes::Register<ScrewController>("ScrewController");
+    ComponentTypes::Register<NumPadController>("NumPadController");
+    ComponentTypes::Register<MouseActions>("MouseActions");
+    ComponentTypes::Register<BuildingFlex>("BuildingFlex");
+    ComponentTypes::Register<DragNDropItem>("DragNDropItem");
+    ComponentTypes::Register<BuildingExceptionPanelController>("BuildingExceptionPanelController");
+    Methods::Register<BuildingExceptionPanelController>("BuildingExceptionPanelController", "Close",
+                                                        &BuildingExceptionPanelController::Close);
+    ComponentTypes::Register<WorkshopPartCard>("WorkshopPartCard");
+    Methods::Register<WorkshopPartCard>("WorkshopPartCard", "Submit", &WorkshopPartCard::Submit);
+    Methods::Register<WorkshopPartCard>("WorkshopPartCard", "CloseCard",
+                                        &WorkshopPartCard::CloseCard);
+}

@@ -1,0 +1,528 @@
+#!/usr/bin/env python3
+"""Writes the workshop's scene, window templates and clips:
+
+  assets/Scenes/3DBuilding.json            the workshop scene
+  assets/Prefabs/Workshop/*.json           the building-exception panel (a page per exception),
+                                           the workshop's part card, the list card, the
+                                           progress lines, the summary entry
+  assets/Animations/<clip>.json            the card marks, the panel's hide, the cover and screws
+
+Run it after editing it; with --check it only compares (the test workshop_assets_match_source).
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+# ---- helpers
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    r = {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min)}
+    if tuple(pivot) != (0.5, 0.5):
+        r["pivot"] = list(pivot)
+    if tuple(pos) != (0, 0):
+        r["anchoredPosition"] = list(pos)
+    r["sizeDelta"] = list(size)
+    return r
+
+STRETCH = dict(anchor_min=(0, 0), anchor_max=(1, 1), size=(0, 0))
+
+def node(name, r=None, components=None, children=None, active=True, tag=None, transform=None):
+    n = {"name": name}
+    if tag:
+        n["tag"] = tag
+    if not active:
+        n["active"] = False
+    if transform is not None:
+        n["transform"] = transform
+    elif r is not None:
+        n["rect"] = r
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+def image(color, raycast=True, sprite=None):
+    c = {"type": "Image", "color": color}
+    if not raycast:
+        c["raycastTarget"] = False
+    if sprite:
+        c["sprite"] = sprite
+    return c
+
+def text(t, size=32, color="#E8ECF2FF", align="MiddleCenter"):
+    return {"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": color,
+            "raycastTarget": False}
+
+def label(name, t, size=32, r=None, color="#E8ECF2FF", align="MiddleCenter", key=None):
+    comps = [text(t, size, color, align)]
+    if key:
+        comps.append({"type": "LanguageTranslator", "key": key})
+    return node(name, r or rect(**STRETCH), comps)
+
+def call(target, method, component="BuildingController", argument=None):
+    c = {"target": {"ref": target}, "method": method}
+    if component:
+        c["component"] = component
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+def button(name, r, caption, on_click, color="#2B3442FF", size=30, extra_children=None,
+           active=True, caption_key=None):
+    children = list(extra_children or [])
+    children.append(label("Label", caption, size, key=caption_key))
+    return node(name, r, [image(color), {"type": "Button", "onClick": on_click}], children,
+                active=active)
+
+PANEL = "#12161DE0"
+CARD = "#222A36FF"
+ACCENT = "#3FA9F5FF"
+CONTROLLER = "Scene Controller"
+
+# ---- the scene
+
+CATEGORIES = [("MotherBoard", "MOTHERBOARD"), ("CPU", "CPU"), ("RAM", "RAM"),
+              ("VideoCard", "VIDEO CARD"), ("HDD", "HDD"), ("SSD", "SSD"),
+              ("PowerSupply", "POWER SUPPLY"), ("Cooler", "COOLER")]
+
+def category_card(i, name, caption):
+    return node(name, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                           pos=(0, -20 - i * 112), size=(-40, 100)),
+                [image(CARD), {"type": "Button", "onClick": [
+                    call(CONTROLLER, "ChangeActiveCategory", argument=i + 1)]}],
+                [label("Header", caption, 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
+                                                   pos=(24, 14), size=(-48, -28)),
+                       align="UpperLeft"),
+                 label("Count", "0", 30, rect(anchor_min=(1, 0), anchor_max=(1, 1),
+                                              pivot=(1, 0.5), pos=(-24, 0), size=(120, 0)),
+                       color="#8FD3FFFF", align="MiddleRight"),
+                 label("NotInstalled", "Not installed", 22,
+                       rect(anchor_min=(0, 0), anchor_max=(1, 0.5), pos=(24, 0), size=(-48, 0)),
+                       color="#C07070FF", align="MiddleLeft", key="buildingNotInstalled")])
+
+def scene():
+    canvas_children = [
+        # The category cards, on the right.
+        node("CategoriesPanel", rect(anchor_min=(1, 0), anchor_max=(1, 1), pivot=(1, 0.5),
+                                     pos=(-20, 0), size=(440, -140)),
+             [image(PANEL)],
+             [category_card(i, n, c) for i, (n, c) in enumerate(CATEGORIES)], active=False),
+        # The part list, in the same place.
+        node("HWPanel", rect(anchor_min=(1, 0), anchor_max=(1, 1), pivot=(1, 0.5),
+                             pos=(-20, 0), size=(480, -140)),
+             [image(PANEL)],
+             [
+                 button("Back", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20),
+                                     size=(200, 70)), "BACK",
+                        [call(CONTROLLER, "ReturnToMainMenu")]),
+                 button("HideIncompatible", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-20, -20),
+                                                 size=(200, 70)), "FIT ONLY", [], active=False,
+                        size=24),
+                 node("Scroll", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, -50),
+                                     size=(-20, -120)),
+                      [{"type": "ScrollRect", "content": {"ref": "Canvas/HWPanel/Scroll/Viewport/Content"},
+                        "viewport": {"ref": "Canvas/HWPanel/Scroll/Viewport"},
+                        "horizontal": False, "movementType": 2}],
+                      [node("Viewport", rect(**STRETCH),
+                            [{"type": "RectMask2D"}, image("#00000001")],
+                            [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                  pivot=(0.5, 1), size=(0, 1000)),
+                                  [{"type": "VerticalLayoutGroup",
+                                    "padding": {"left": 10, "right": 10, "top": 10, "bottom": 10},
+                                    "spacing": 12, "childControlWidth": True,
+                                    "childControlHeight": False,
+                                    "childForceExpandWidth": True,
+                                    "childForceExpandHeight": False}])])]),
+                 node("Loading", rect(size=(120, 120)), [image(ACCENT)], active=False),
+                 node("NoItemPanel", rect(anchor_min=(0, 0.5), anchor_max=(1, 0.5),
+                                          size=(-40, 200)),
+                      [image(CARD)],
+                      [label("NoItemMain", "", 30, color="#C8D2E0FF")], active=False),
+             ]),
+        # The left column: leaving, the workbench's size and turn.
+        node("LeftPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20), size=(420, 330)),
+             [image(PANEL)],
+             [
+                 button("Exit", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                                     pos=(0, -20), size=(-40, 80)), "LEAVE",
+                        [call(CONTROLLER, "Close")]),
+                 label("SizeLabel", "SIZE", 24, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                      pivot=(0.5, 1), pos=(0, -120),
+                                                      size=(-40, 30)), align="MiddleLeft"),
+                 slider("SizeSlider", -160, 0.6, 1.4, 1, "SizeValueChangeCheck"),
+                 label("TurnLabel", "TURN", 24, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                      pivot=(0.5, 1), pos=(0, -220),
+                                                      size=(-40, 30)), align="MiddleLeft"),
+                 slider("TurnSlider", -260, -180, 180, 0, "RotateValueChangeCheck"),
+             ]),
+        # The step-by-step progress list, under the left column.
+        node("BuildingProgressPanel", rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5),
+                                           pos=(20, -190), size=(420, -420)),
+             [image(PANEL)],
+             [node("Scroll", rect(**STRETCH),
+                   [{"type": "ScrollRect",
+                     "content": {"ref": "Canvas/BuildingProgressPanel/Scroll/Content"},
+                     "horizontal": False, "movementType": 2},
+                    {"type": "ScrollViewMagnitude", "magnitudeDirection": [0, 1]}],
+                   [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                                         size=(0, 700)),
+                         [{"type": "VerticalLayoutGroup",
+                           "padding": {"left": 10, "right": 10, "top": 10, "bottom": 10},
+                           "spacing": 8, "childControlWidth": True, "childControlHeight": False,
+                           "childForceExpandWidth": True, "childForceExpandHeight": False}])])],
+             active=False),
+        # The cover button, its arrow first.
+        node("CupControl", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(-420, 30),
+                                size=(420, 100)),
+             [image("#2B3442FF"), {"type": "Button"}],
+             active=False, children=
+             [node("Arrow", rect(anchor_min=(0, 0.5), pos=(50, 0), size=(40, 40)),
+                   [image(ACCENT, raycast=False)]),
+              label("Label", "OPEN THE CUP", 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
+                                                      pos=(30, 0), size=(-60, 0)))]),
+        button("FinishButton", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(60, 30),
+                                    size=(420, 100)), "FINISH",
+               [call(CONTROLLER, "Construct")], color="#2E8B57FF", active=False),
+        button("RemoveItemButton", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(60, 150),
+                                        size=(300, 80)), "REMOVE", [], color="#8B2E2EFF",
+               active=False),
+        node("PCConstructingLoading", rect(**STRETCH), [image("#00000060")],
+             [label("Text", "Saving...", 40)], active=False),
+        node("NotFinishBuildingPanel", rect(**STRETCH), [image("#000000B0")],
+             [node("Window", rect(size=(900, 420)), [image("#1C222CFF")],
+                   [label("Message", "Leave the workshop? The computer is not finished.", 34,
+                          rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                               pos=(0, -40), size=(-80, 180))),
+                    button("Leave", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(-200, 40),
+                                         size=(340, 100)), "LEAVE",
+                           [call(CONTROLLER, "BruteClose")], color="#8B2E2EFF"),
+                    button("Stay", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(200, 40),
+                                        size=(340, 100)), "KEEP BUILDING",
+                           [call(CONTROLLER, "ContinueBuilding")], color="#2E8B57FF")])],
+             active=False),
+    ]
+    canvas = node("Canvas", rect(**STRETCH),
+                  [{"type": "Canvas"},
+                   {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1920, 1080],
+                    "matchWidthOrHeight": 0.5}],
+                  canvas_children)
+
+    wood = "#6B4A2FFF"
+    platform = node("Platform", transform={"position": [0, 0, 0]}, children=[
+        node("Table", transform={"position": [0, -0.15, 0], "scale": [14, 0.3, 10]},
+             components=[{"type": "MeshRenderer", "colors": [wood]}]),
+        node("Mat", transform={"position": [0, 0.005, 0.2], "scale": [5.4, 0.01, 7.4]},
+             components=[{"type": "MeshRenderer", "colors": ["#2F3A48FF"]}]),
+    ])
+    lighting = node("PCCaseLighting", transform={"position": [0, 2.4, 0]}, children=[
+        node("Glow", transform={"position": [0, -2.38, 0], "scale": [2.4, 0.02, 5.4]},
+             components=[{"type": "MeshRenderer", "colors": ["#8FD3FF80"]}]),
+        node("Light", transform={"position": [0, 1.5, 0]},
+             components=[{"type": "Light", "lightType": 1, "color": "#BFE6FFFF",
+                          "intensity": 0.8, "range": 8}]),
+    ])
+
+    def cp(x, y, scale, sx=0, sy=0):
+        return {"x": x, "y": y, "scale": scale, "cameraScaller": [sx, sy, 0]}
+
+    presets = [
+        ("MB", cp(-90, 12, 9.5, -0.5, 0.3)),
+        ("CPU", cp(-90, 18, 5.0, -1.2, 1.1)),
+        ("RAM", cp(-90, 18, 5.0, -0.5, 1.0)),
+        ("VC", cp(-95, 25, 6.5, -0.6, -0.2)),
+        ("HDD", cp(-105, 25, 6.5, 1.1, -1.0)),
+        ("SSD", cp(-105, 25, 6.5, 1.2, -0.2)),
+        ("PC", cp(-80, 30, 6.5, -1.4, -1.6)),
+        ("COOLER", cp(-90, 20, 6.0, -1.2, 1.1)),
+    ]
+    default = cp(-118, 16, 13.5, 1.6, 0)
+    camera = node("Main Camera", tag="MainCamera", transform={"position": [8, 5, 8]},
+                  components=[
+                      {"type": "Camera", "fieldOfView": 45, "nearClipPlane": 0.1,
+                       "farClipPlane": 200, "backgroundColor": "#2A3038FF"},
+                      {"type": "CameraMovement", "cam": {"ref": "Main Camera"},
+                       "target": {"ref": "PCCaseLighting"}, "TransitionSpeed": 2.5,
+                       "CameraCheckpointPresets": [{"type": t, "checkpoint": c}
+                                                   for t, c in presets],
+                       "DefaultCameraDistance": 13.5, "DefaultCameraScaller": [1.6, 0, 0],
+                       "ActiveCheckpoint": default, "TargetCheckpoint": default}])
+    key = node("Key Light", transform={"rotation": [50, -150, 0]},
+               components=[{"type": "Light", "intensity": 1.05, "color": "#FFF4E6FF"}])
+    fill = node("Fill Light", transform={"rotation": [20, 60, 0]},
+                components=[{"type": "Light", "intensity": 0.55, "color": "#D6E6FFFF"}])
+
+    line_names = ["mb", "cpu", "ram", "gpu", "disk", "ps", "fan"]
+    controller = node(CONTROLLER, components=[{
+        "type": "BuildingController",
+        "categories": [{"ref": "Canvas/CategoriesPanel/" + n} for n, _ in CATEGORIES],
+        "platform": {"ref": "Platform"},
+        "pcCaseLighting": {"ref": "PCCaseLighting"},
+        "categoriesScroll": {"ref": "Canvas/CategoriesPanel"},
+        "itemsPanel": {"ref": "Canvas/HWPanel"},
+        "leftPanel": {"ref": "Canvas/LeftPanel"},
+        "cupControl": {"ref": "Canvas/CupControl"},
+        "finishBtn": {"ref": "Canvas/FinishButton"},
+        "removeItemBtn": {"ref": "Canvas/RemoveItemButton"},
+        "HideIncompatibleButton": {"ref": "Canvas/HWPanel/HideIncompatible"},
+        "HWScrollContent": {"ref": "Canvas/HWPanel/Scroll/Viewport/Content"},
+        "HWLoadingCircle": {"ref": "Canvas/HWPanel/Loading"},
+        "NoItemPanel": {"ref": "Canvas/HWPanel/NoItemPanel"},
+        "returnToMainMenuButton": {"ref": "Canvas/HWPanel/Back"},
+        "flexHWItemPrefab": {"prefab": "Prefabs/Workshop/BuildingFlex"},
+        "BuildingProgressPanel": {"ref": "Canvas/BuildingProgressPanel"},
+        "BuildingProgressLinesContent": {"ref": "Canvas/BuildingProgressPanel/Scroll/Content"},
+        "BuildingProgressScrollViewMagnitude": {"ref": "Canvas/BuildingProgressPanel/Scroll"},
+        **{n + "LinePrefab": {"prefab": "Prefabs/Workshop/ProgressLine_" + n} for n in line_names},
+        "HWItemPrefab": {"prefab": "Prefabs/Workshop/SummaryEntry"},
+        "noneNameColor": "#D06060FF",
+        "indicatorNone": "#505860FF",
+        "PCConstructingLoading": {"ref": "Canvas/PCConstructingLoading"},
+        "NotFinishBuildingPanel": {"ref": "Canvas/NotFinishBuildingPanel"},
+        "PCSizeSlider": {"ref": "Canvas/LeftPanel/SizeSlider"},
+        "PCRotateSlider": {"ref": "Canvas/LeftPanel/TurnSlider"},
+    }])
+    registry = node("PrefabsController", components=[{
+        "type": "PrefabsController",
+        "prefabs": [{"alias": "BuildingExceptionPanel",
+                     "prefab": {"prefab": "Prefabs/Workshop/BuildingExceptionPanel"}}]}])
+    languages = node("LanguagesService", components=[{
+        "type": "LanguagesService",
+        "languages": [{"nativeLanguageName": "English", "shortName": "en", "language": 10},
+                      {"nativeLanguageName": "Français", "shortName": "fr", "language": 14}]}])
+    return {"name": "3DBuilding",
+            "objects": [languages, registry, canvas, platform, lighting, camera, key, fill,
+                        controller]}
+
+def slider(name, y, lo, hi, value, method):
+    return node(name, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, y),
+                           size=(-40, 40)),
+                [image("#2B3442FF"),
+                 {"type": "Slider", "minValue": lo, "maxValue": hi, "value": value,
+                  "handleRect": {"ref": "Canvas/LeftPanel/" + name + "/Handle"},
+                  "onValueChanged": [call(CONTROLLER, method)]}],
+                [node("Handle", rect(anchor_min=(0.5, 0.5), size=(36, 48)),
+                      [image(ACCENT)])])
+
+# ---- templates
+
+def building_flex():
+    return node("BuildingFlex", rect(size=(440, 130)),
+                [{"type": "LayoutElement", "preferredHeight": 130},
+                 {"type": "DragNDropItem"},
+                 {"type": "BuildingFlex", "mark": {"ref": "Mark"},
+                  "dragNDropItem": {"ref": ""}, "shadow": {"ref": "HWButton"}},
+                 {"type": "Animation", "clips": ["FlexMarkHW", "FlexUnMarkHW", "MarkHW",
+                                                 "UnMarkHW"]}],
+                [node("Border", rect(**STRETCH), [image("#FFFFFFFF", raycast=False)]),
+                 node("HWButton", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-8, -8)),
+                      [image(CARD), {"type": "Button"},
+                       {"type": "Shadow", "effectColor": "#00000080",
+                        "effectDistance": [4, -4]}],
+                      [node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(12, 0),
+                                         size=(104, 104)),
+                            [image("#FFFFFFFF", raycast=False)]),
+                       label("Name", "", 28, rect(anchor_min=(0, 0), anchor_max=(1, 1),
+                                                  pos=(70, 0), size=(-160, -16)),
+                             align="MiddleLeft"),
+                       node("Selected", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-14, 0),
+                                             size=(30, 30)),
+                            [image("#5CE08AFF", raycast=False)], active=False)]),
+                 node("Mark", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(8, -8), size=(26, 26)),
+                      [image("#FFD24AFF", raycast=False)], active=False)])
+
+def progress_line(kind, caption):
+    return node("ProgressLine_" + kind, rect(size=(400, 64)),
+                [image("#3FA9F540"), {"type": "LayoutElement", "preferredHeight": 64}],
+                [node("Indicator", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(10, 0),
+                                        size=(16, 44)), [image("#FFFFFFFF", raycast=False)]),
+                 label("Kind", caption, 18, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                 pivot=(0.5, 1), pos=(20, -4), size=(-60, 22)),
+                       color="#8A96A6FF", align="UpperLeft"),
+                 label("Name", "", 24, rect(anchor_min=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0),
+                                            pos=(20, 6), size=(-60, 34)), align="LowerLeft")])
+
+def summary_entry():
+    return node("SummaryEntry", rect(size=(440, 110)),
+                [{"type": "LayoutElement", "preferredHeight": 110}],
+                [node("HWButton", rect(**STRETCH), [image(CARD), {"type": "Button"}],
+                      [node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(10, 0),
+                                         size=(90, 90)), [image("#FFFFFFFF", raycast=False)]),
+                       label("ShortName", "", 26, rect(anchor_min=(0, 0), anchor_max=(1, 1),
+                                                       pos=(60, 0), size=(-140, 0)),
+                             align="MiddleLeft")])])
+
+EXCEPTIONS = [
+    ("None", "Something went wrong.", 0),
+    ("MotherBoardFormFactor", "The case does not take this board. It takes:", 2),
+    ("WrongSocket", "The socket does not match.", 12),
+    ("MBCPUSupportedRAMConflict", "The board and the processor support different memory.", 0),
+    ("MBRAMType", "The memory type does not match.", 12),
+    ("RAMCountLimit", "Every memory slot is taken. Slots:", 2),
+    ("MBRAMSizeLimit", "More memory than the board supports. Most:", 2),
+    ("MBRAMFrequencyLimit", "The memory is faster than the board supports. Most:", 2),
+    ("CPURAMSizeLimit", "More memory than the processor supports. Most:", 2),
+    ("CPURAMFrequencyLimit", "The memory is faster than the processor supports. Most:", 2),
+    ("RAMModelDifference", "The memory modules are of different models.", 0),
+    ("PCIESlotsLimit", "Every PCIe x16 slot is taken. Slots:", 2),
+    ("VideoCardModelDifference", "The video cards are of different models.", 0),
+    ("HDDSATALimit", "Every SATA port is taken. Ports:", 2),
+    ("SSDSATALimit", "Every SATA port is taken. Ports:", 2),
+    ("SSDM2Limit", "Every M.2 slot is taken. Slots:", 2),
+    ("PSMBPowerError", "The power supply lacks the board's connector:", 2),
+    ("PSCPUPowerError", "The power supply lacks the processor's connector:", 2),
+    ("PSVCPowerError", "The power supply cannot feed the video cards.", 0),
+    ("PSSATAPowerError", "The power supply has too few SATA plugs.", 0),
+    ("CoolerNotSupportedSocket", "The cooler does not fit the socket:", 1),
+    ("InstallComponentBeforeContinuing", "Install the part this step needs first.", 0),
+    ("GPUMissing", "There is no video card and the processor has no graphics.", 0),
+]
+
+def exception_page(name, message, values):
+    children = [label("Message", message, 30, rect(anchor_min=(0, 0.45), anchor_max=(1, 1),
+                                                  size=(-60, 0)))]
+    if values == 12:
+        children += [label("Value1", "", 30, rect(anchor_min=(0, 0.2), anchor_max=(0.5, 0.45),
+                                                  size=(-40, 0)), color="#FFD24AFF"),
+                     label("Value2", "", 30, rect(anchor_min=(0.5, 0.2), anchor_max=(1, 0.45),
+                                                  size=(-40, 0)), color="#FFD24AFF")]
+    elif values in (1, 2):
+        children.append(label("Value%d" % values, "", 30,
+                              rect(anchor_min=(0, 0.2), anchor_max=(1, 0.45), size=(-60, 0)),
+                              color="#FFD24AFF"))
+    return node(name, rect(**STRETCH), children=children, active=False)
+
+def exception_panel():
+    return node("BuildingExceptionPanel", rect(**STRETCH),
+                [image("#000000A0"), {"type": "CanvasGroup"},
+                 {"type": "BuildingExceptionPanelController",
+                  "ExceptionsPanel": {"ref": "Window/Pages"},
+                  "ErrorIndicator": {"ref": "Window/ErrorIndicator"},
+                  "ErrorMainText": {"ref": "Window/ErrorMainText"},
+                  "WarningIndicator": {"ref": "Window/WarningIndicator"},
+                  "WarningMainText": {"ref": "Window/WarningMainText"}},
+                 {"type": "Animation", "clips": ["BuildingExceptionPanelHide"]},
+                 {"type": "EditorHelper"}],
+                [node("Window", rect(size=(1000, 520)), [image("#1C222CFF")], [
+                    node("ErrorIndicator", rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                pivot=(0.5, 1), size=(0, 16)),
+                         [image("#D04040FF", raycast=False)], active=False),
+                    node("WarningIndicator", rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                  pivot=(0.5, 1), size=(0, 16)),
+                         [image("#E0A030FF", raycast=False)], active=False),
+                    label("ErrorMainText", "ERROR", 44, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                             pivot=(0.5, 1), pos=(0, -40),
+                                                             size=(-60, 60)),
+                          color="#FF7070FF"),
+                    label("WarningMainText", "WARNING", 44,
+                          rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                               pos=(0, -40), size=(-60, 60)), color="#FFC060FF"),
+                    node("Pages", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, 10),
+                                       size=(-40, -260)),
+                         children=[exception_page(*e) for e in EXCEPTIONS]),
+                    button("Close", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(0, 30),
+                                         size=(300, 90)), "OK",
+                           [call("", "Close", "BuildingExceptionPanelController")]),
+                ])])
+
+def part_card():
+    return node("WorkshopPartCard", rect(**STRETCH),
+                [image("#00000090"), {"type": "WorkshopPartCard"}],
+                [node("Window", rect(size=(900, 640)), [image("#1C222CFF")], [
+                    node("Icon", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(40, -40),
+                                      size=(200, 200)), [image("#FFFFFFFF", raycast=False)]),
+                    label("Name", "", 40, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                               pivot=(0.5, 1), pos=(130, -40), size=(-340, 90)),
+                          align="MiddleLeft"),
+                    label("Specs", "", 24, rect(anchor_min=(0, 0), anchor_max=(1, 1),
+                                                pos=(130, 30), size=(-340, -300)),
+                          color="#C8D2E0FF", align="UpperLeft"),
+                    button("OK", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(-170, 30),
+                                      size=(300, 90)), "OK",
+                           [call("", "Submit", "WorkshopPartCard")], color="#2E8B57FF"),
+                    button("Close", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(170, 30),
+                                         size=(300, 90)), "CLOSE",
+                           [call("", "CloseCard", "WorkshopPartCard")]),
+                ])])
+
+# ---- clips
+
+def clip(length, tracks, events=None):
+    c = {"length": length, "tracks": tracks}
+    if events:
+        c["events"] = events
+    return c
+
+def ftrack(component, field, keys):
+    return {"path": "", "property": "float", "component": component, "field": field, "keys": keys}
+
+def clips():
+    slide = 0.6
+    return {
+        "FlexMarkHW": clip(0.15, [{"path": "Border", "property": "anchoredPosition",
+                                   "keys": [[0, [0, 0]], [0.15, [8, 0]]]}]),
+        "FlexUnMarkHW": clip(0.15, [{"path": "Border", "property": "anchoredPosition",
+                                     "keys": [[0, [8, 0]], [0.15, [0, 0]]]}]),
+        "MarkHW": clip(0.15, [{"path": "HWButton", "property": "anchoredPosition",
+                               "keys": [[0, [0, 0]], [0.15, [20, 0]]]},
+                              {"path": "HWButton/Selected", "property": "active",
+                               "keys": [[0, 1]]}]),
+        "UnMarkHW": clip(0.15, [{"path": "HWButton", "property": "anchoredPosition",
+                                 "keys": [[0, [20, 0]], [0.15, [0, 0]]]},
+                                {"path": "HWButton/Selected", "property": "active",
+                                 "keys": [[0, 0]]}]),
+        "BuildingExceptionPanelHide": clip(0.2, [{"property": "alpha",
+                                                  "keys": [[0, 1], [0.2, 0]]}],
+                                           [{"time": 0.2, "function": "DestroyMySelf"}]),
+        "Cup": clip(slide, [ftrack("CupController", "open", [[0, 0], [slide, 1]])],
+                    [{"time": slide, "function": "HideCup"}]),
+        "CupAPPLE": clip(slide, [ftrack("CupController", "open", [[0, 0], [slide, 1]])],
+                         [{"time": slide, "function": "HideCup"}]),
+        "CupReverse": clip(slide, [ftrack("CupController", "open", [[0, 1], [slide, 0]])]),
+        "CupReverseAPPLE": clip(slide, [ftrack("CupController", "open", [[0, 1], [slide, 0]])]),
+        "OpenQuantum": clip(slide, [ftrack("CupController", "open", [[0, 0], [slide, 1]])]),
+        "QuantumReverse": clip(slide, [ftrack("CupController", "open", [[0, 1], [slide, 0]])]),
+        "ScrewDriving": clip(0.6, [ftrack("ScrewController", "turn", [[0, 0], [0.6, 1]])]),
+        "ScrewDrivingReverse": clip(0.6, [ftrack("ScrewController", "turn", [[0, 1], [0.6, 0]])]),
+    }
+
+def outputs():
+    files = {
+        "Scenes/3DBuilding.json": scene(),
+        "Prefabs/Workshop/BuildingExceptionPanel.json": exception_panel(),
+        "Prefabs/Workshop/WorkshopPartCard.json": part_card(),
+        "Prefabs/Workshop/BuildingFlex.json": building_flex(),
+        "Prefabs/Workshop/SummaryEntry.json": summary_entry(),
+    }
+    for kind, caption in [("mb", "MOTHERBOARD"), ("cpu", "CPU"), ("ram", "RAM"),
+                          ("gpu", "VIDEO CARD"), ("disk", "DRIVE"), ("ps", "POWER SUPPLY"),
+                          ("fan", "COOLER")]:
+        files["Prefabs/Workshop/ProgressLine_%s.json" % kind] = progress_line(kind, caption)
+    for name, c in clips().items():
+        files["Animations/%s.json" % name] = c
+    return {k: json.dumps(v, indent=2, ensure_ascii=False) + "\n" for k, v in files.items()}
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for rel, content in outputs().items():
+        path = os.path.join(ROOT, rel)
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if old == content:
+            continue
+        if check:
+            stale.append(rel)
+        else:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(content)
+            print("wrote", rel)
+    if stale:
+        print("out of date (run tools/workshop/make_workshop_assets.py):", ", ".join(stale))
+        return 1
+    return 0
+
+if __name__ == "__main__":
+    sys.exit(main())
