@@ -1131,14 +1131,23 @@ void GlRenderer::DrawText(const Rect& r, const std::string& text, const TextStyl
 bool GlRenderer::DrawTextRuns(const Rect& r, const std::vector<TextPiece>& pieces,
                               TextAnchor anchor, bool wrap) {
     std::vector<TextEntry*> entries;
+    std::vector<float> widths;
     float total = 0, height = 0;
     for (const TextPiece& p : pieces) {
         if (p.text.find('\n') != std::string::npos) return false;
-        TextEntry* e = p.text.empty() ? nullptr : TextFor(p.text, p.style, 0);
+        TextEntry* e = p.sprite || p.text.empty() ? nullptr : TextFor(p.text, p.style, 0);
         entries.push_back(e);
-        if (!e) continue;
-        total += float(e->width);
-        height = std::max(height, float(e->height));
+        float w = 0;
+        if (p.sprite) {
+            // An inline sprite is a square of the line's text height.
+            w = std::round(float(p.style.pixelSize) * 1.15f);
+            height = std::max(height, w);
+        } else if (e) {
+            w = float(e->width);
+            height = std::max(height, float(e->height));
+        }
+        widths.push_back(w);
+        total += w;
     }
     if (wrap && total > r.width) return false;
     int col = int(anchor) % 3, row = int(anchor) / 3;
@@ -1147,12 +1156,20 @@ bool GlRenderer::DrawTextRuns(const Rect& r, const std::vector<TextPiece>& piece
               : row == 1 ? r.y + (r.height - height) * 0.5f
                          : r.y;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        TextEntry* e = entries[i];
-        if (!e) continue;
-        // Runs of different sizes share the bottom of the line.
-        Quad({std::round(x), std::round(y), float(e->width), float(e->height)}, e->id,
-             pieces[i].style.color, {0, 0, 1, 1}, true);
-        x += float(e->width);
+        const TextPiece& p = pieces[i];
+        if (p.sprite) {
+            float side = widths[i];
+            Rect box{std::round(x), std::round(y + (height - side) * 0.5f), side, side};
+            if (p.sprite->texture)
+                DrawTexture(box, p.sprite->texture, p.style.color);
+            else
+                DrawSprite(box, p.sprite, p.style.color);
+        } else if (TextEntry* e = entries[i]) {
+            // Runs of different sizes share the bottom of the line.
+            Quad({std::round(x), std::round(y), float(e->width), float(e->height)}, e->id,
+                 p.style.color, {0, 0, 1, 1}, true);
+        }
+        x += widths[i];
     }
     return true;
 }

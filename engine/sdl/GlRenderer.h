@@ -65,10 +65,12 @@ public:
     void DrawSprite(const Rect& r, const Sprite* sprite, Color tint);
     void DrawText(const Rect& r, const std::string& text, const TextStyle& style);
     // Pieces of one line in their own styles, side by side; false (nothing drawn) when
-    // they hold a line break or, with wrap, do not fit the width.
+    // they hold a line break or, with wrap, do not fit the width. A piece with a sprite is
+    // that picture, a square as high as its style's text, tinted with its colour.
     struct TextPiece {
         std::string text;
         TextStyle style;
+        const Sprite* sprite = nullptr;
     };
     bool DrawTextRuns(const Rect& r, const std::vector<TextPiece>& pieces, TextAnchor anchor,
                       bool wrap);

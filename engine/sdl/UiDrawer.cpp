@@ -14,6 +14,9 @@ namespace {
 
 struct Painter {
     GlRenderer& r;
+    // Nested canvases that override the sorting, drawn after their root by sorting order.
+    std::vector<std::pair<int, GameObject*>> overrides;
+    bool deferring = true;
 
     void Clip(const Graphic& g, bool& pushed) {
         pushed = false;
@@ -59,7 +62,17 @@ struct Painter {
         std::vector<GlRenderer::TextPiece> pieces;
         std::string visible;
         for (const TextRun& run : t.Runs()) {
-            if (run.isSprite) continue;
+            if (run.isSprite) {
+                // Inline sprites from the text's sprite set, in the run's colour when tinted.
+                const Sprite* sprite = Text::InlineSprite(run);
+                if (!sprite) continue;
+                TextStyle st;
+                st.pixelSize = run.size > 0 ? std::max(4, int(run.size * scale + 0.5f)) : size;
+                Color tint = run.tint ? run.color : Color::white();
+                st.color = shadow ? c : Color(tint.r, tint.g, tint.b, tint.a * alphaScale);
+                pieces.push_back({std::string(), st, sprite});
+                continue;
+            }
             TextStyle st;
             st.pixelSize = run.size > 0 ? std::max(4, int(run.size * scale + 0.5f)) : size;
             st.bold = bold || run.bold;
@@ -71,8 +84,12 @@ struct Painter {
             pieces.push_back({run.text, st});
         }
         if (pieces.empty()) return;
-        if (pieces.size() > 1 && r.DrawTextRuns(rect, pieces, t.alignment, t.wrap)) return;
-        // Several lines: one style, the first run's.
+        bool sprites = std::any_of(pieces.begin(), pieces.end(), [](auto& p) { return p.sprite; });
+        if ((pieces.size() > 1 || sprites) && r.DrawTextRuns(rect, pieces, t.alignment, t.wrap))
+            return;
+        // Several lines: one style, the first text run's; inline sprites are left out.
+        std::erase_if(pieces, [](const GlRenderer::TextPiece& p) { return p.sprite != nullptr; });
+        if (pieces.empty()) return;
         TextStyle st = pieces.front().style;
         st.pixelSize = size;
         r.DrawText(rect, visible, st);
@@ -80,6 +97,12 @@ struct Painter {
 
     void Node(GameObject* go) {
         if (!go->activeInHierarchy()) return;
+        if (deferring)
+            if (auto* c = go->GetComponent<Canvas>();
+                c && c->enabled() && c->overrideSorting && !c->isRootCanvas()) {
+                overrides.push_back({c->sortingOrder, go});
+                return;
+            }
         auto* rt = dynamic_cast<RectTransform*>(go->transform());
         if (rt) {
             auto* mask = go->GetComponent<Mask>();
@@ -143,8 +166,14 @@ void UiDrawer::Draw(GlRenderer& renderer) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return w.HierarchyBefore(a, b);
     });
-    Painter p{renderer};
+    Painter p{renderer, {}, true};
     for (Canvas* c : roots) p.Node(c->gameObject());
+    // Override-sorted nested canvases (an open drop-down list) on top, lowest order first.
+    std::stable_sort(p.overrides.begin(), p.overrides.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto overrides = std::move(p.overrides);
+    p.deferring = false;
+    for (auto& [order, go] : overrides) p.Node(go);
 }
 
 }  // namespace rig

@@ -4,7 +4,8 @@
 // colours (horizontal and vertical fills), raw images (camera textures too), text
 // labels, drop shadows, masks as scissor rectangles, and canvas-group alpha.
 // Rich text on one line keeps each run's colour, weight and size; text of several
-// lines is drawn in the style of its first run. Inline sprites in rich text are left out.
+// lines is drawn in the style of its first run. Inline sprites of rich text come from the
+// text's sprite set (Text::SetSpriteFolder) on one-line texts; longer texts leave them out.
 
 namespace rig {
 

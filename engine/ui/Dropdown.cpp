@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/Canvas.h"
+
 namespace rig {
 
 void Dropdown::Set(int v, bool notify) {
@@ -71,6 +73,11 @@ void Dropdown::Show() {
     lr->SetPivot({0.5f, 1});
     lr->SetAnchoredPosition({0, 0});
     lr->SetSizeDelta({0, h});
+    // The open list is drawn and hit above everything else on the screen, so the controls
+    // it covers (the next rows of a form) do not take its taps.
+    auto* over = list->AddComponent<Canvas>();
+    over->overrideSorting = true;
+    over->sortingOrder = 30000;
     list->AddComponent<Image>();
     list_ = Ref<GameObject>(list);
     for (size_t i = 0; i < options.size(); ++i) {

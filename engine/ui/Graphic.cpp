@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
 
 namespace rig {
@@ -58,6 +59,34 @@ Text::Measure& MeasureHook() {
     return measure;
 }
 }  // namespace
+
+namespace {
+std::string& SpriteFolderSetting() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+void Text::SetSpriteFolder(std::string folder) {
+    SpriteFolderSetting() = std::move(folder);
+}
+
+const std::string& Text::spriteFolder() {
+    return SpriteFolderSetting();
+}
+
+const Sprite* Text::InlineSprite(const TextRun& run) {
+    const std::string& folder = SpriteFolderSetting();
+    if (!run.isSprite || folder.empty()) return nullptr;
+    std::string name = !run.spriteName.empty() ? run.spriteName
+                       : run.spriteIndex >= 0  ? std::to_string(run.spriteIndex)
+                                               : std::string();
+    // A name is one path segment: nothing that climbs out of the sprite set's folder.
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name == "." || name == "..")
+        return nullptr;
+    return Resources::Load<Sprite>(folder + "/" + name);
+}
 
 void Text::SetMeasure(Measure measure) {
     MeasureHook() = std::move(measure);

@@ -152,6 +152,13 @@ public:
     using Measure = std::function<glm::vec2(const Text& text, float maxWidth)>;
     static void SetMeasure(Measure measure);
 
+    // The sprite set of inline sprites: the resource folder their names (or indexes) are
+    // looked up in, "<folder>/<name>". Empty: inline sprites are left out.
+    static void SetSpriteFolder(std::string folder);
+    static const std::string& spriteFolder();
+    // The sprite an inline-sprite run names; null when it is not one or none is found.
+    static const Sprite* InlineSprite(const TextRun& run);
+
     template <class V>
     void Fields(V& v) {
         Graphic::Fields(v);

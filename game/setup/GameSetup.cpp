@@ -9,12 +9,15 @@
 #include "engine/ui/UIComponents.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PartRecordTypes.h"
+#include "game/catalogue/ui/CatalogueUiComponents.h"
 #include "game/core/base/CoreComponents.h"
 #include "game/core/base/GameIdentity.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/User.h"
 #include "game/core/user/UserComponents.h"
+#include "game/orders/records/Contract.h"
 #include "game/pcmodel/LocalPlayerHooks.h"
+#include "game/pcmodel/PCGenerator.h"
 #include "game/workshop/WorkshopComponents.h"
 #include "services/CloudDatabase.h"
 
@@ -45,6 +48,13 @@ void InstallLocalPlayerHooks() {
     };
 }
 
+// A random computer from the catalogue, for contracts and battle cards (null when no
+// complete computer can be drawn).
+std::shared_ptr<Caseworks::Data::PC> RandomPC() {
+    auto pc = Caseworks::Data::GenerateRandom();
+    return pc ? std::make_shared<Caseworks::Data::PC>(std::move(*pc)) : nullptr;
+}
+
 // One line per subsystem, lowest first.
 struct Subsystem {
     const char* name;
@@ -54,12 +64,18 @@ struct Subsystem {
 
 const Subsystem kSubsystems[] = {
     {"core", &CoreComponents::Register, nullptr},
-    {"catalogue", &Caseworks::Data::RegisterPartRecordTypes,
+    {"catalogue",
+     [] {
+         Caseworks::Data::RegisterPartRecordTypes();
+         CatalogueUiComponents::Register();  // the part views
+     },
      [] { return Caseworks::Data::LoadShippedHardWareDB(); }},
     {"pcmodel", nullptr, nullptr},  // records and checks only: nothing to register or load
     {"user", &UserComponents::Register,
      [] {
          InstallLocalPlayerHooks();
+         Caseworks::Data::Contract::randomPC = &RandomPC;
+         Caseworks::User::User::randomPC = &RandomPC;
          return true;
      }},
     {"workshop", &WorkshopComponents::Register, nullptr},
@@ -84,7 +100,8 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
     // Scenes by build index; those not made yet have no name.
-    world.SetBuildList({"GameLoading", "Main", "", "", "", "", "", "", "", "", "3DBuilding"});
+    world.SetBuildList(
+        {"GameLoading", "Main", "HWGallery", "", "", "", "", "", "", "", "3DBuilding"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();

@@ -120,6 +120,30 @@ TEST_F(PlayerPrefsTest, ValuesSurviveAReopen) {
     EXPECT_EQ(logs.Count(LogType::Error), 0);
 }
 
+TEST_F(PlayerPrefsTest, DeferredTextsAreReadAtOnceAndTheNewestReachesTheFile) {
+    auto text = [](const std::string& s) { return std::make_shared<const std::string>(s); };
+    auto shared = text("first");
+    ASSERT_TRUE(PlayerPrefs::SetStringDeferred("User", shared));
+    EXPECT_EQ(PlayerPrefs::GetString("User"), "first") << "readers see it before the commit";
+    for (int i = 0; i < 50; ++i) PlayerPrefs::SetStringDeferred("User", text(std::to_string(i)));
+    const long long commits = PlayerPrefs::DeferredCommits();
+    ASSERT_TRUE(PlayerPrefs::Flush());
+    EXPECT_LE(PlayerPrefs::DeferredCommits() - commits, 50) << "waiting texts are coalesced";
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetString("User"), "49");
+
+    // A direct write or a delete after a deferred one is what the file keeps.
+    PlayerPrefs::SetStringDeferred("User", text("deferred"));
+    ASSERT_TRUE(PlayerPrefs::SetString("User", "direct"));
+    PlayerPrefs::SetStringDeferred("Other", text("gone"));
+    ASSERT_TRUE(PlayerPrefs::DeleteKey("Other"));
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetString("User"), "direct");
+    EXPECT_FALSE(PlayerPrefs::HasKey("Other"));
+    EXPECT_EQ(IntegrityCheck(path), "ok");
+    EXPECT_EQ(logs.Count(LogType::Error), 0);
+}
+
 TEST_F(PlayerPrefsTest, DeleteKeyAndDeleteAllReachTheFile) {
     ASSERT_TRUE(PlayerPrefs::SetString("a", "1"));
     ASSERT_TRUE(PlayerPrefs::SetInt("b", 2));

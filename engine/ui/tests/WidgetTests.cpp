@@ -322,5 +322,23 @@ TEST_F(WidgetTest, DropdownOpensItsListAndAClickedOptionBecomesTheValue) {
     EXPECT_EQ(caption->GetComponent<Text>()->text(), "All");
 }
 
+// A form of rows: the open list of the first row covers the next row, a later sibling,
+// and still takes the tap.
+TEST_F(WidgetTest, AnOpenDropdownListTakesTapsAboveTheRowsItCovers) {
+    GameObject* first = MakeRect("Row0", canvas, {0, 0}, {300, 60});
+    first->AddComponent<Image>();
+    auto* dd = first->AddComponent<Dropdown>();
+    dd->AddOptions(std::vector<std::string>{"All", "Intel", "AMD"});
+    GameObject* second = MakeRect("Row1", canvas, {0, -70}, {300, 60});
+    second->AddComponent<Image>();
+    int secondTaps = 0;
+    second->AddComponent<Button>()->onClick.AddListener([&] { ++secondTaps; });
+    Tap({0, 0});
+    ASSERT_TRUE(dd->expanded());
+    Tap({0, -30 - 40 * 1 - 20});  // "Intel", over the second row
+    EXPECT_EQ(dd->value(), 1);
+    EXPECT_EQ(secondTaps, 0);
+}
+
 }  // namespace
 }  // namespace rig::testing

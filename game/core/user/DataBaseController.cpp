@@ -14,6 +14,7 @@
 #include "game/core/time/TrustedClock.h"
 #include "game/core/user/GameLoading.h"
 #include "game/core/user/VersionMerger.h"
+#include "services/GamesServices.h"
 #include "services/PlayerPrefs.h"
 
 namespace Caseworks::User {
@@ -116,11 +117,21 @@ std::vector<std::pair<std::string, std::string>> DataBaseController::PushPrizes(
 }
 
 void DataBaseController::Awake() {
+    // The first one lives on across scenes; the loading scene entered again brings a copy
+    // that leaves at once.
+    if (instance_ && instance_.get() != this) {
+        duplicate_ = true;
+        rig::Object::Destroy(gameObject());
+        return;
+    }
+    instance_ = this;
     rig::Object::DontDestroyOnLoad(gameObject());
 }
 
 void DataBaseController::Start() {
+    if (duplicate_) return;
     dataLoaded = false;
+    rig::GamesServices::Current().Activate();
     if (!tempUserHash.empty()) {
         userHash = tempUserHash;
         rig::PlayerPrefs::SetString(kUserHashKey, userHash);

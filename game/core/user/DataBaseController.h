@@ -104,6 +104,8 @@ private:
     static inline long long savesWritten_ = 0;
     static inline rig::DatabaseReference reference_;
     static inline std::shared_ptr<rig::CloudDatabase> defaultInstance_;
+    static inline rig::Ref<DataBaseController> instance_;
+    bool duplicate_ = false;
     int tokenHandler_ = -1;
     int messageHandler_ = -1;
 };

@@ -4,10 +4,14 @@
 #include "engine/scene/Methods.h"
 #include "game/core/time/GameDateTime.h"
 #include "game/core/ui/PrefabsController.h"
+#include "game/core/user/AppInformation.h"
 #include "game/core/user/DataBaseController.h"
+#include "game/core/user/DatabaseDebuger.h"
 #include "game/core/user/GameLoading.h"
+#include "game/core/user/PrivacyPolicyController.h"
 #include "game/core/user/RestoringController.h"
 #include "game/core/user/UserInfoView.h"
+#include "game/core/user/UserStatisticsService.h"
 
 using namespace Caseworks::User;
 
@@ -33,6 +37,22 @@ void UserComponents::Register() {
                                            &RestoringController::UploadSave);
     Methods::Register<RestoringController>("RestoringController", "DownloadSave",
                                            &RestoringController::DownloadSave);
+    ComponentTypes::Register<PrivacyPolicyController>("PrivacyPolicyController");
+    Methods::Register<PrivacyPolicyController>("PrivacyPolicyController", "AcceptPrivacyPolicy",
+                                               &PrivacyPolicyController::AcceptPrivacyPolicy);
+    Methods::Register<PrivacyPolicyController>("PrivacyPolicyController", "ShowMoreInformation",
+                                               &PrivacyPolicyController::ShowMoreInformation);
+    ComponentTypes::Register<UpdateDescriptionController>("UpdateDescriptionController");
+    Methods::Register<UpdateDescriptionController>("UpdateDescriptionController", "Close",
+                                                   &UpdateDescriptionController::Close);
+    ComponentTypes::Register<UserStatisticsService>("UserStatisticsService");
+    ComponentTypes::Register<UserInfoDebuger>("UserInfoDebuger");
+    ComponentTypes::Register<DatabaseDebuger>("DatabaseDebuger");
+    Methods::Register<DatabaseDebuger>("DatabaseDebuger", "ChangeURL", &DatabaseDebuger::ChangeURL);
+    Methods::Register<DatabaseDebuger>("DatabaseDebuger", "SetNewEvent",
+                                       &DatabaseDebuger::SetNewEvent);
+    Methods::Register<DatabaseDebuger>("DatabaseDebuger", "ResetNewEvent",
+                                       &DatabaseDebuger::ResetNewEvent);
 
     GameDateTime::onRepaired = [] { DataBaseController::SaveLocalUser(); };
     PrefabsController::subscribeUserLoaded = [](PrefabsController* registry) {

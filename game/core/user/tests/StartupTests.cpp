@@ -2,6 +2,7 @@
 // once-per-version hook, and the prizes of push messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -163,6 +164,120 @@ TEST(NicknameTest, TheNicknameRule) {
           Case{"tab\there", false}, Case{"Zoë", true}, Case{"", false}}) {
         EXPECT_EQ(Registration::isAllowedNickname(c.nickname), c.allowed) << c.nickname;
     }
+}
+
+}  // namespace
+}  // namespace Caseworks::User
+
+namespace Caseworks::User {
+namespace {
+
+TEST_F(StartupTest, CustomerNamesComeFromTheNamesAsset) {
+    ASSERT_TRUE(RandomNameGenerator::LoadNames());
+    EXPECT_GE(RandomNameGenerator::boys.size(), 24u);
+    EXPECT_GE(RandomNameGenerator::girls.size(), 24u);
+    EXPECT_GE(RandomNameGenerator::last.size(), 24u);
+    auto has = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    const std::string name = RandomNameGenerator::Generate(Sex::Female, 3);
+    const auto first = name.find(' '), second = name.find(' ', first + 1);
+    ASSERT_NE(second, std::string::npos) << name;
+    EXPECT_EQ(name.find(' ', second + 1), std::string::npos) << name;
+    EXPECT_TRUE(has(RandomNameGenerator::girls, name.substr(0, first))) << name;
+    EXPECT_TRUE(has(RandomNameGenerator::last, name.substr(first + 1, second - first - 1)));
+    EXPECT_TRUE(has(RandomNameGenerator::last, name.substr(second + 1)));
+    EXPECT_TRUE(has(RandomNameGenerator::boys, RandomNameGenerator::Generate(Sex::Male, 1)));
+    EXPECT_TRUE(has(RandomNameGenerator::boys, RandomNameGenerator::Generate(Sex::Male, 0)));
+}
+
+}  // namespace
+}  // namespace Caseworks::User
+
+namespace Caseworks::User {
+namespace {
+
+// Push messages pay only when they opened the game: delivered during loading, paid once the
+// main scene is active and the tutorial is over.
+class PushMessageTest : public testing::UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        world->SetBuildList({"GameLoading", "Main"});
+        world->RegisterSceneBuilder("GameLoading", [] {
+            rig::GameObject::Create("DataBase")->AddComponent<DataBaseController>();
+        });
+        world->RegisterSceneBuilder("Main", [] {});
+        DataBaseController::showPrizes = [this](const auto& prizes) { shown.push_back(prizes); };
+        world->LoadScene(0);
+        Frames(2);
+    }
+    void TearDown() override {
+        DataBaseController::showPrizes = nullptr;
+        UserTest::TearDown();
+    }
+    std::vector<std::vector<std::pair<std::string, std::string>>> shown;
+};
+
+TEST_F(PushMessageTest, APrizeOfTheOpeningMessageWaitsForTheMainSceneAndTheTutorial) {
+    auto user = NewLocalUser();
+    rig::PushMessages::DeliverToken("token-1");
+    EXPECT_EQ(DataBaseController::PUSH_TOKEN, "token-1");
+    EXPECT_FALSE(logs->Contains("token-1")) << "the token is not logged";
+    rig::PushMessages::DeliverMessage({"sender", {{"usd", "100"}, {"gift", "x"}}});
+    rig::PushMessages::DeliverMessage({"sender", {{"gift", "x"}}});
+    world->LoadScene(1);
+    Seconds(2);
+    EXPECT_TRUE(shown.empty()) << "the tutorial is not over";
+    user->tutorialPassed = true;
+    Seconds(0.5f);
+    EXPECT_TRUE(shown.empty()) << "one second after";
+    Seconds(0.7f);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::vector<std::pair<std::string, std::string>>{{"usd", "100"}}));
+    EXPECT_TRUE(logs->Contains("Received a new message from: sender"));
+
+    // In the main scene a message pays nothing.
+    rig::PushMessages::DeliverMessage({"sender", {{"usd", "100"}}});
+    Seconds(3);
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Caseworks::User
+
+namespace Caseworks::User {
+namespace {
+
+TEST_F(PushMessageTest, TheLoadingSceneEnteredAgainKeepsOneDatabaseComponent) {
+    world->LoadScene(1);
+    Frames(2);
+    world->LoadScene(0);
+    Frames(2);
+    EXPECT_EQ(rig::GameObject::FindObjectsOfType<DataBaseController>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace Caseworks::User
+
+namespace Caseworks::User {
+namespace {
+
+TEST(LoadingSceneTest, HoldsTheWindowRegistryAsItsTemplateIs) {
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return rig::serial::Json::parse(in, nullptr, false);
+    };
+    const auto scene = read("assets/Scenes/GameLoading.json");
+    const auto registry = read("assets/Prefabs/PrefabsController.json");
+    ASSERT_TRUE(scene.is_object() && registry.is_object());
+    int copies = 0;
+    for (const auto& object : scene["objects"])
+        if (object.value("name", "") == "PrefabsController") {
+            ++copies;
+            EXPECT_EQ(object, registry) << "the scene's registry has drifted from its template";
+        }
+    EXPECT_EQ(copies, 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/testing/TestSupport.h"
 #include "game/companies/records/BattleService.h"
 #include "game/core/online/RemoteConfig.h"
+#include "game/core/time/TimeService.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/UserComponents.h"
 #include "services/PlayerPrefs.h"
@@ -27,6 +28,7 @@ protected:
         auto config = std::make_shared<rig::LocalRemoteConfig>();
         config->SetDefaultsAsync(RemoteConfig::Defaults(), {});
         rig::RemoteConfigService::SetCurrent(config);
+        TimeService::GetInstance();
         Frames(1);
     }
     void TearDown() override {

@@ -1,0 +1,500 @@
+#!/usr/bin/env python3
+"""Writes the window templates of the part views and the 3D stage of the detail card.
+
+    python3 tools/views/make_view_templates.py           write them
+    python3 tools/views/make_view_templates.py --check   fail if a file differs
+
+Writes under assets/: Prefabs/HWButton, HWItem, FlexOverview, OverviewPanel,
+HWContextMenu, HWFiltersPanel, HWFilterRow, HWItemRenderer, GameController, the clips
+OverviewPanelHide, HWContextMenuHide, CanvasAlpha1, FlexTradeMark, FlexTradeUnmark, and
+the gallery scene Scenes/HWGallery. The stage copies the part models (Prefabs/BodyTypes,
+Prefabs/HWProducts) in model-index order, processors by "<iconIndex>_<maker>", so run this
+after the part models change. Canvas units: 1920 x 1080.
+"""
+
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ASSETS = os.path.join(ROOT, "assets")
+
+BG = "#1A1E25FF"
+PANEL = "#242A33FF"
+ROW = "#2C333DFF"
+TEXT = "#F2F4F7FF"
+DIM = "#98A2AEFF"
+ACCENT = "#3D8CF2FF"
+GOLD = "#F2C230FF"
+
+# Rarity colours in Rarity order: Ancient, Normal, Rare, UnReal, Exclusive, Santa,
+# Innovation, Quantum.
+RARITY = ["#8C8C8CFF", "#E6E6E6FF", "#3D8CF2FF", "#A64DF2FF", "#F2A630FF", "#E63333FF",
+          "#33E6A6FF", "#00D9FFFF"]
+LEVELS = ["#5AC85AFF", "#3D8CF2FF", "#A64DF2FF", "#F2A630FF", "#E64D4DFF", "#33CCCCFF",
+          "#E6E64DFF"]
+CASES = ["#D93636FF", "#F2D22EFF", "#3DBF4AFF", "#2E6BE6FF", "#2ED9E6FF", "#8C3DD9FF",
+         "#F27AB8FF", "#6A3DB3FF", "#FFFFFFFF"]
+
+
+def rect(size=(100, 100), pos=(0, 0), amin=(0.5, 0.5), amax=None, pivot=None):
+    r = {"anchorMin": list(amin), "anchorMax": list(amax or amin), "anchoredPosition": list(pos),
+         "sizeDelta": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def fill():
+    return rect((0, 0), (0, 0), (0, 0), (1, 1))
+
+
+def obj(name, r, components=None, children=None, active=True, tag=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    o["rect"] = r
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def image(color, **kw):
+    c = {"type": "Image", "color": color}
+    c.update(kw)
+    return c
+
+
+def text(t, size=28, color=TEXT, align="MiddleCenter", **kw):
+    c = {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align,
+         "raycastTarget": False}
+    c.update(kw)
+    return c
+
+
+def label(name, t, r, size=28, color=TEXT, align="MiddleCenter", **kw):
+    return obj(name, r, [text(t, size, color, align, **kw)])
+
+
+def button(name, caption, r, color, calls, active=True, children=None):
+    return obj(name, r, [image(color), {"type": "Button", "onClick": calls}],
+               [label("Text", caption, fill(), 32)] + (children or []), active)
+
+
+def call(method, target="", component=None, argument=None):
+    c = {"target": {"ref": target}, "method": method}
+    if component:
+        c["component"] = component
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+# Flat card "HWButton": border (the root, rarity colour), dark face, icon, short name.
+def card_face(name, size, extra=None, root_components=None):
+    w, h = size
+    children = [
+        obj("Face", rect((w - 8, h - 8)), [image(PANEL, raycastTarget=False)]),
+        obj("Icon", rect((w - 40, w - 40), (0, 18)), [image("#FFFFFFFF", preserveAspect=True,
+                                                            raycastTarget=False)]),
+        label("ShortName", "", rect((w - 16, 44), (0, 8), (0.5, 0), pivot=(0.5, 0)), 18,
+              TEXT, wrap=True),
+        obj("Blicks", rect((w - 8, h - 8)), [image("#FFFFFF30", raycastTarget=False)],
+            [obj("Star%d" % i, rect((14, 14), p), [image("#FFFFFFE0", raycastTarget=False)])
+             for i, p in enumerate([(-w / 2 + 22, h / 2 - 22), (w / 2 - 22, h / 2 - 36),
+                                    (-w / 2 + 34, -10)])], active=False),
+    ] + (extra or [])
+    return obj(name, rect(size), [image("#FFFFFFFF")] + (root_components or []), children)
+
+
+def hw_button():
+    return card_face("HWButton", (160, 200))
+
+
+def hw_item():
+    inner = card_face("HWButton", (160, 200), [
+        obj("Mark", rect((28, 28), (-64, 84)), [image("#FFFFFFFF", raycastTarget=False)]),
+        obj("TradeMark", rect((40, 40), (60, 80)), [image("#00000000", raycastTarget=False)],
+            [obj("Mark", rect((24, 24)), [image("#FFFFFFFF", raycastTarget=False)])]),
+    ])
+    return obj("HWItem", rect((170, 210)), [image("#00000000")], [inner])
+
+
+# Overview tile: border and glow in the rarity colour, icon, model line with the glyph.
+def flex_overview():
+    w, h = 180, 220
+    return obj("FlexOverview", rect((w, h)), [
+        image("#00000000"),
+        {"type": "Button", "transition": 0},
+        {"type": "OverviewFlex", "borderImg": {"ref": "Border"}, "blurImg": {"ref": "Blur"},
+         "itemImg": {"ref": "Icon"}, "itemBtn": {"ref": ""}, "modelTxt": {"ref": "Model"},
+         "manufacturerImg": {"ref": "Maker"}},
+    ], [
+        obj("Border", fill(), [image("#FFFFFFFF", raycastTarget=False)]),
+        obj("Face", rect((-8, -8), (0, 0), (0, 0), (1, 1)), [image(PANEL, raycastTarget=False)]),
+        # The glow takes the rarity colour; its group keeps it faint.
+        obj("Blur", rect((150, 150), (0, 22)), [image("#FFFFFFFF", raycastTarget=False),
+                                                {"type": "CanvasGroup", "alpha": 0.3}]),
+        obj("Icon", rect((140, 140), (0, 22)), [image("#FFFFFFFF", preserveAspect=True,
+                                                      raycastTarget=False)]),
+        obj("Maker", rect((1, 1), (0, 0)), [image("#00000000", raycastTarget=False)],
+            active=False),
+        label("Model", "", rect((-12, 46), (0, 8), (0, 0), (1, 0), pivot=(0.5, 0)), 20, TEXT,
+              richText=True, wrap=False),
+    ])
+
+
+def overview_panel():
+    return obj("OverviewPanel", fill(), [
+        image("#000000B0"),
+        {"type": "CanvasGroup"},
+        {"type": "EditorHelper"},
+        {"type": "Animation", "clips": ["CanvasGroupShow", "OverviewPanelHide"],
+         "clip": "CanvasGroupShow", "playAutomatically": True},
+        {"type": "OverviewController", "Content": {"ref": "Window/Scroll/Viewport/Content"},
+         "overviewFlexPrefab": {"prefab": "Prefabs/FlexOverview"}},
+    ], [
+        obj("Window", rect((1480, 960), (60, 0)), [image(BG)], [
+            obj("Scroll", rect((-40, -130), (0, -45), (0, 0), (1, 1)), [
+                {"type": "ScrollRect", "content": {"ref": "Window/Scroll/Viewport/Content"},
+                 "viewport": {"ref": "Window/Scroll/Viewport"}, "horizontal": False,
+                 "vertical": True, "movementType": 2},
+            ], [
+                obj("Viewport", fill(), [image("#00000001"), {"type": "RectMask2D"}], [
+                    obj("Content", rect((0, 0), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)), [
+                        {"type": "GridLayoutGroup", "cellSize": [180, 220], "spacing": [16, 16],
+                         "padding": {"left": 16, "right": 16, "top": 16, "bottom": 16},
+                         "childAlignment": "UpperCenter"},
+                    ]),
+                ]),
+            ]),
+            button("Close", "X", rect((80, 80), (-45, -45), (1, 1)), "#C0392BFF",
+                   [call("Close", component="OverviewController")]),
+        ]),
+        obj("Header", rect((1300, 90), (0, 435)), [],
+            [label("Text", "Overview", fill(), 44)]),
+    ])
+
+
+CONTROLS = [("SellButton", "SELL"), ("SelectButton", "SELECT"), ("DeselectButton", "DESELECT"),
+            ("OKButton", "OK"), ("BuyButton", "$0.00"), ("WheelButton", "FORTUNE WHEEL"),
+            ("SantaButton", "SANTA GAME"), ("Deposit", "DEPOSIT"), ("Withdraw", "WITHDRAW")]
+
+
+def context_menu():
+    act = [call("SubmitButton", component="HWContextMenuController"),
+           call("Close", component="HWContextMenuController")]
+    controls = []
+    for name, caption in CONTROLS:
+        pos = (180, 0) if name == "BuyButton" else (0, 0)
+        color = "#2E9E5BFF" if name in ("BuyButton", "SellButton", "OKButton") else ACCENT
+        controls.append(button(name, caption, rect((340, 84), pos), color, act))
+    controls.append(obj("Quantity", rect((330, 84), (-200, 0)), [
+        {"type": "MenuQuantityController", "inputField": {"ref": "HWContextMenuPanel/Quantity/Input"},
+         "PriceText": {"ref": "HWContextMenuPanel/BuyButton/Text"}},
+    ], [
+        button("Minus", "-", rect((84, 84), (-123, 0)), ROW,
+               [call("Decrement", "HWContextMenuPanel/Quantity", "MenuQuantityController")]),
+        obj("Input", rect((140, 84)), [image(ROW), {"type": "InputField", "contentType": 2,
+                                                   "characterLimit": 3,
+                                                   "textComponent": {"ref": "HWContextMenuPanel/Quantity/Input/Text"}}],
+            [label("Text", "1", fill(), 36)]),
+        button("Plus", "+", rect((84, 84), (123, 0)), ROW,
+               [call("Increment", "HWContextMenuPanel/Quantity", "MenuQuantityController")]),
+    ]))
+    stars = []
+    for i in range(5):
+        stars.append(obj("Star%d" % i, rect((40, 40), (-96 + 48 * i, 0)), [image("#3A414CFF")], [
+            obj("Fill", fill(), [image(GOLD, imageType=3, fillMethod=0, fillAmount=1,
+                                       raycastTarget=False)])]))
+    purpose_kids = [label("Key", "Purpose", rect((-10, 0), (10, 0), (0, 0), (0.5, 1),
+                                                 pivot=(0, 0.5)), 26, DIM, "MiddleLeft")]
+    for name, color in (("Games", "#E64D4DFF"), ("Work", "#3D8CF2FF"), ("Mining", "#F2C230FF")):
+        purpose_kids.append(obj(name, rect((0, 0), (-10, 0), (0.5, 0), (1, 1)), [], [
+            label("Text", name, fill(), 26, color, "MiddleRight")], active=False))
+    row_components = [image(ROW, raycastTarget=False), {"type": "CanvasGroup"},
+                      {"type": "Animation", "clips": ["CanvasAlpha1"]},
+                      {"type": "LayoutElement", "preferredHeight": 40, "minHeight": 40}]
+    return obj("HWContextMenu", fill(), [
+        image("#000000B0"),
+        {"type": "CanvasGroup"},
+        {"type": "Animation", "clips": ["CanvasGroupShow", "HWContextMenuHide"],
+         "clip": "CanvasGroupShow", "playAutomatically": True},
+        {"type": "HWContextMenuController",
+         "specificationLinesStartAnimationDelay": 0.15, "specificationLinesAnimationDelay": 0.04,
+         "HWIcon": {"ref": "Window/IconArea/HWIcon"},
+         "RawIcon": {"ref": "Window/IconArea/RawIcon"},
+         "FadePanel": {"ref": "FadePanel"}, "HeaderPanel": {"ref": "Window/HeaderPanel"},
+         "HeaderText": {"ref": "Window/HeaderPanel/HeaderText"},
+         "WearScale": {"ref": "Window/Wear/Back/Fill"},
+         "Stars": [{"ref": "Window/Stars/Star%d/Fill" % i} for i in range(5)],
+         "HWSpecifications": {"ref": "Window/HWSpecifications"},
+         "HWSpecification": {"ref": "Window/Templates/HWSpecification"},
+         "HWPurpose": {"ref": "Window/Templates/HWPurpose"},
+         "HWItemRenderer": {"prefab": "Prefabs/HWItemRenderer"},
+         "rendererTextureSize": 512},
+    ], [
+        obj("FadePanel", rect((1316, 836), (0, 0)), [image("#FFFFFFFF", raycastTarget=False)]),
+        obj("Window", rect((1300, 820)), [image(BG)], [
+            obj("HeaderPanel", rect((0, 96), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)),
+                [image("#FFFFFFFF")],
+                [label("HeaderText", "", rect((-200, 0), (0, 0), (0, 0), (1, 1)), 46,
+                       "#101317FF")]),
+            obj("IconArea", rect((500, 500), (-360, 80)), [image(PANEL)], [
+                obj("HWIcon", rect((420, 420)), [image("#FFFFFFFF", preserveAspect=True)]),
+                obj("RawIcon", rect((500, 500)), [{"type": "RawImage", "color": "#FFFFFFFF"}],
+                    active=False),
+            ]),
+            obj("Stars", rect((240, 40), (-360, -200)), [], stars),
+            obj("Wear", rect((540, 40), (-360, -245)), [], [
+                label("Label", "Condition", rect((180, 40), (-180, 0)), 24, DIM, "MiddleLeft"),
+                obj("Back", rect((340, 18), (90, 0)), [image("#3A414CFF")], [
+                    obj("Fill", fill(), [image("#4CC76AFF", imageType=3, fillMethod=0,
+                                               fillAmount=1, raycastTarget=False)])]),
+            ]),
+            obj("HWSpecifications", rect((640, 540), (290, 50)), [
+                {"type": "VerticalLayoutGroup", "spacing": 4, "childControlWidth": True,
+                 "childControlHeight": True, "childForceExpandWidth": True,
+                 "childForceExpandHeight": False, "childAlignment": "UpperCenter"}]),
+            obj("Templates", rect((10, 10)), [], [
+                obj("HWSpecification", rect((640, 40)), row_components, [
+                    label("Key", "", rect((-10, 0), (10, 0), (0, 0), (0.5, 1), pivot=(0, 0.5)), 24,
+                          DIM, "MiddleLeft", wrap=False),
+                    label("Value", "", rect((-10, 0), (-10, 0), (0.4, 0), (1, 1), pivot=(1, 0.5)),
+                          24, TEXT, "MiddleRight", wrap=False),
+                ], active=False),
+                obj("HWPurpose", rect((640, 40)), row_components, purpose_kids, active=False),
+            ], active=True),
+            button("CloseButton", "X", rect((80, 80), (-48, -48), (1, 1)), "#C0392BFF",
+                   [call("Close", component="HWContextMenuController")]),
+        ]),
+        obj("HWContextMenuPanel", rect((1300, 100), (0, -340)), [], controls),
+    ])
+
+
+def filters_panel():
+    return obj("HWFiltersPanel", fill(), [
+        {"type": "HWFiltersController", "Filters": {"ref": "Filters"},
+         "FilterElementPrefab": {"prefab": "Prefabs/HWFilterRow"},
+         "FilterPanel": {"ref": "Filters/Window/Rows"},
+         "CloseButton": {"ref": "Filters/Window/CloseButton"},
+         "ApplyButton": {"ref": "Filters/Window/ApplyButton"},
+         "Reset": {"ref": "Filters/Window/ResetButton"}},
+    ], [
+        obj("Filters", fill(), [image("#000000B0")], [
+            obj("Window", rect((900, 900)), [image(BG)], [
+                label("Title", "Filters", rect((0, 90), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)),
+                      44),
+                obj("Rows", rect((-60, -260), (0, 10), (0, 0), (1, 1)), [
+                    {"type": "VerticalLayoutGroup", "spacing": 12, "childControlWidth": True,
+                     "childControlHeight": True, "childForceExpandWidth": True,
+                     "childForceExpandHeight": False, "childAlignment": "UpperCenter"}]),
+                button("ResetButton", "RESET", rect((240, 84), (-270, 70), (0.5, 0)), ROW, []),
+                button("CloseButton", "CLOSE", rect((240, 84), (0, 70), (0.5, 0)), ROW, []),
+                button("ApplyButton", "APPLY", rect((240, 84), (270, 70), (0.5, 0)), ACCENT, []),
+            ]),
+        ]),
+    ])
+
+
+def filter_row():
+    return obj("HWFilterRow", rect((840, 72)), [
+        image(PANEL, raycastTarget=False),
+        {"type": "LayoutElement", "preferredHeight": 72, "minHeight": 72}], [
+        label("Label", "", rect((-20, 0), (20, 0), (0, 0), (0.45, 1), pivot=(0, 0.5)), 28, DIM,
+              "MiddleLeft"),
+        obj("Dropdown", rect((-20, -12), (-10, 0), (0.45, 0), (1, 1), pivot=(1, 0.5)), [
+            image(ROW), {"type": "Dropdown", "captionText": {"ref": "Dropdown/Caption"},
+                         "options": [{"text": "ALL"}], "itemHeight": 56}],
+            [label("Caption", "ALL", rect((-24, 0), (0, 0), (0, 0), (1, 1)), 28, TEXT,
+                   "MiddleLeft")]),
+    ])
+
+
+def game_controller():
+    return {"name": "GameController", "tag": "GameController", "components": [
+        {"type": "GameController", "rarityColors": RARITY, "userLevelColors": LEVELS,
+         "pcCaseColors": CASES, "WorldShopDiscount": 1.1, "OnlineShopDiscount": 1.0,
+         "gradientMaterial": {"bottom": "#2E6BE6FF", "top": "#E64DB3FF"},
+         "defaultMaterial": {"bottom": "#303030FF", "top": "#303030FF"},
+         "roomPresets": [
+             {"id": 0, "pcCapacity": 2, "minimumRequiredLevel": 1, "price": 0},
+             {"id": 1, "pcCapacity": 4, "minimumRequiredLevel": 5, "price": 25000},
+             {"id": 2, "pcCapacity": 6, "minimumRequiredLevel": 10, "price": 100000},
+             {"id": 3, "pcCapacity": 10, "minimumRequiredLevel": 20, "price": 500000}]}]}
+
+
+# The stage: one category per part type, its models in model-index order, processors by
+# name; the camera places per type look at the stage's centre from the front-left above.
+STAGE = [("PCCase", "BodyTypes", None), ("MotherBoard", "HWProducts/MB", None),
+         ("CPU", "HWProducts/CPU", "cpuList"), ("VideoCard", "HWProducts/VC", None),
+         ("RAM", "HWProducts/RAM", None), ("HDD", "HWProducts/HDD", None),
+         ("SSD", "HWProducts/SSD", None), ("PowerSupply", "HWProducts/PS", None),
+         ("Cooler", "HWProducts/COOL", None)]
+VIEWS = {"PCCase": [2.0, 1.2, 2.3], "MotherBoard": [2.9, 0.7, 0.9],
+         "CPU": [0.7, 2.7, 1.4], "VideoCard": [0.8, 1.2, -2.7], "RAM": [0.8, 1.1, 2.7],
+         "HDD": [1.0, 2.4, -1.5], "SSD": [1.0, 2.4, -1.5], "PowerSupply": [1.6, 1.8, -2.1],
+         "Cooler": [1.8, 1.8, 2.2]}
+
+
+def load_model(folder, n):
+    with open(os.path.join(ASSETS, "Prefabs", folder, "%d.json" % n)) as f:
+        return json.load(f)
+
+
+def model_count(folder):
+    n = 0
+    while os.path.exists(os.path.join(ASSETS, "Prefabs", folder, "%d.json" % n)):
+        n += 1
+    return n
+
+
+def holder(name, model):
+    return {"name": name, "active": False, "transform": {}, "children": [model]}
+
+
+def stage():
+    with open(os.path.join(ASSETS, "HardWareController.json")) as f:
+        catalogue = json.load(f)
+    cats = []
+    for cat, folder, by_name in STAGE:
+        kids = []
+        if by_name:
+            seen = []
+            for e in catalogue[by_name]:
+                o = e["obj"]
+                key = "%d_%s" % (o["iconIndex"], o["manufacturer"])
+                if key not in seen:
+                    seen.append(key)
+                    kids.append(holder(key, load_model(folder, o["prefabIndex"])))
+        else:
+            for n in range(model_count(folder)):
+                kids.append(holder(str(n), load_model(folder, n)))
+        cats.append({"name": cat, "active": False, "transform": {}, "children": kids})
+    return {
+        "name": "HWItemRenderer", "transform": {"position": [0, -500, 0]},
+        "components": [{"type": "HWItemRendererHandler", "Plane": {"ref": "Plane"},
+                        "Camera": {"ref": "Camera"},
+                        "cameraOptions": [{"category": c, "cameraPosition": VIEWS[c]}
+                                          for c, _, _ in STAGE]}],
+        "children": [
+            {"name": "Plane", "transform": {}, "children": cats},
+            {"name": "Camera", "transform": {"position": [0, 0.5, 2.5]},
+             "components": [{"type": "Camera", "fieldOfView": 30, "nearClipPlane": 0.05,
+                             "farClipPlane": 20, "backgroundColor": "#242A33FF"}]},
+            {"name": "Key Light", "transform": {"position": [1.5, 2.5, 2.0]},
+             "components": [{"type": "Light", "lightType": 1, "color": "#FFFFFFFF",
+                             "intensity": 1.3, "range": 8}]},
+            {"name": "Fill Light", "transform": {"position": [-2.0, 0.5, -1.5]},
+             "components": [{"type": "Light", "lightType": 1, "color": "#C8D8FFFF",
+                             "intensity": 0.7, "range": 8}]},
+        ],
+    }
+
+
+def clip(length, tracks, events=None):
+    c = {"length": length, "tracks": tracks}
+    if events:
+        c["events"] = events
+    return c
+
+
+CLIPS = {
+    "OverviewPanelHide": clip(0.2, [{"property": "alpha", "keys": [[0, 1], [0.2, 0]]}],
+                              [{"time": 0.2, "function": "DestroyMySelf"}]),
+    "HWContextMenuHide": clip(0.2, [{"property": "alpha", "keys": [[0, 1], [0.2, 0]]}],
+                              [{"time": 0.2, "function": "DestroyCard"}]),
+    "CanvasAlpha1": clip(0.25, [{"property": "alpha", "keys": [[0, 0], [0.25, 1]]}]),
+    "FlexTradeMark": clip(0.15, [{"property": "scale",
+                                  "keys": [[0, [1, 1, 1]], [0.15, [0.92, 0.92, 1]]]}]),
+    "FlexTradeUnmark": clip(0.15, [{"property": "scale",
+                                    "keys": [[0, [0.92, 0.92, 1]], [0.15, [1, 1, 1]]]}]),
+}
+
+KINDS = ["PCCase", "MotherBoard", "CPU", "VideoCard", "RAM", "HDD", "SSD", "PowerSupply",
+         "Cooler", "ThermalGrease", "OS", "OSProgram"]
+
+
+def gallery_scene():
+    buttons = []
+    for i, k in enumerate(KINDS):
+        buttons.append(button(k, k, rect((220, 64), (130, -70 - 76 * i), (0, 1)), ROW,
+                              [call("ShowKind", "Gallery", "HWGallery", k)]))
+    buttons.append(button("Filters", "FILTERS", rect((220, 64), (130, -70 - 76 * len(KINDS) - 20),
+                                                     (0, 1)), ACCENT,
+                          [call("OpenFilters", "Gallery", "HWGallery")]))
+    with open(os.path.join(ASSETS, "Prefabs", "PrefabsController.json")) as f:
+        registry = json.load(f)
+    registry["name"] = "PrefabsController"
+    with open(os.path.join(ASSETS, "Scenes", "GameLoading.json")) as f:
+        languages = [o for o in json.load(f)["objects"] if o["name"] == "LanguagesService"]
+    return {"name": "HWGallery", "objects": [
+        registry,
+        *languages,
+        game_controller(),
+        {"name": "Canvas", "rect": fill(), "components": [
+            {"type": "Canvas"},
+            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1920, 1080],
+             "matchWidthOrHeight": 0.5}],
+         "children": [obj("Background", fill(), [image("#101318FF")])]},
+        # The kind buttons stay above the windows the gallery opens.
+        {"name": "Kinds", "rect": fill(), "components": [
+            {"type": "Canvas", "sortingOrder": 1},
+            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1920, 1080],
+             "matchWidthOrHeight": 0.5}],
+         "children": buttons},
+        {"name": "Gallery", "components": [
+            {"type": "HWGallery", "firstKind": "PCCase",
+             "filtersPanel": {"prefab": "Prefabs/HWFiltersPanel"}}]},
+    ]}
+
+
+def outputs():
+    return {
+        "Prefabs/HWButton.json": hw_button(),
+        "Prefabs/HWItem.json": hw_item(),
+        "Prefabs/FlexOverview.json": flex_overview(),
+        "Prefabs/OverviewPanel.json": overview_panel(),
+        "Prefabs/HWContextMenu.json": context_menu(),
+        "Prefabs/HWFiltersPanel.json": filters_panel(),
+        "Prefabs/HWFilterRow.json": filter_row(),
+        "Prefabs/HWItemRenderer.json": stage(),
+        "Prefabs/GameController.json": game_controller(),
+        **{"Animations/%s.json" % k: v for k, v in CLIPS.items()},
+        "Scenes/HWGallery.json": gallery_scene(),
+    }
+
+
+def main(argv):
+    check = "--check" in argv
+    bad = []
+    for rel, doc in outputs().items():
+        path = os.path.join(ASSETS, rel)
+        # The stage is large: written compact, one model per line.
+        if rel == "Prefabs/HWItemRenderer.json":
+            text_out = json.dumps(doc, separators=(",", ":")) + "\n"
+        else:
+            text_out = json.dumps(doc, indent=1) + "\n"
+        if check:
+            try:
+                with open(path) as f:
+                    same = f.read() == text_out
+            except OSError:
+                same = False
+            if not same:
+                bad.append(rel)
+        else:
+            with open(path, "w") as f:
+                f.write(text_out)
+    if bad:
+        print("out of date (run tools/views/make_view_templates.py):", ", ".join(bad))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
