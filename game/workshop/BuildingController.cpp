@@ -178,7 +178,7 @@ void BuildingController::Start() {
     DisableHighlite.clear();
     BuildingExceptionPanel::Clear();
     sharedWithPlayer_ = false;
-    if (!WorkshopPlayer::inventory) WorkshopPlayer::Reload();
+    WorkshopPlayer::Reload();
     Inventory& player = WorkshopPlayer::Inventory();
     ActiveInventory = JSON::UFrom<Inventory>(JSON::UTo(player));
 

@@ -4,12 +4,21 @@
 
 #include "engine/Log.h"
 #include "game/core/json/JSON.h"
+#include "game/core/user/DataBaseController.h"
+#include "game/core/user/User.h"
 #include "services/PlayerPrefs.h"
 
 using Caseworks::Data::Property;
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+// The loaded player record, when there is one with an inventory in use.
+std::shared_ptr<Caseworks::User::User> LocalUser() {
+    auto user = Caseworks::User::DataBaseController::localUser();
+    return user && user->GetInventory() ? user : nullptr;
+}
+
 constexpr const char* kUserKey = "User";
 
 Json ReadUserDocument() {
@@ -25,6 +34,7 @@ WorkshopPlayer::StandIn& WorkshopPlayer::Local() {
 }
 
 void WorkshopPlayer::Reload() {
+    if (inventory || LocalUser()) return;
     StandIn& s = Local();
     Json doc = ReadUserDocument();
     s.inventory = doc.contains("inventory")
@@ -41,6 +51,7 @@ void WorkshopPlayer::Reload() {
 
 Caseworks::Data::Inventory& WorkshopPlayer::Inventory() {
     if (inventory) return inventory();
+    if (auto user = LocalUser()) return *user->GetInventory();
     StandIn& s = Local();
     if (!s.loaded) Reload();
     return s.inventory;
@@ -48,6 +59,7 @@ Caseworks::Data::Inventory& WorkshopPlayer::Inventory() {
 
 int WorkshopPlayer::MaxCapacityPC() {
     if (maxCapacityPC) return maxCapacityPC();
+    if (auto user = LocalUser()) return user->property ? user->property->maxCapacityPC : 0;
     StandIn& s = Local();
     if (!s.loaded) Reload();
     return s.property.maxCapacityPC;
@@ -55,6 +67,9 @@ int WorkshopPlayer::MaxCapacityPC() {
 
 float WorkshopPlayer::BuildingSkill() {
     if (buildingSkill) return buildingSkill();
+    if (auto user = LocalUser())
+        return user->skills ? user->skills->GetSkillAmount(Caseworks::User::SkillType::Building)
+                            : 0.0f;
     StandIn& s = Local();
     if (!s.loaded) Reload();
     return s.buildingSkill;
@@ -62,6 +77,7 @@ float WorkshopPlayer::BuildingSkill() {
 
 void WorkshopPlayer::Save() {
     if (save) return save();
+    if (LocalUser()) return Caseworks::User::DataBaseController::SaveLocalUser();
     StandIn& s = Local();
     if (!s.loaded) Reload();
     Json doc = ReadUserDocument();

@@ -3,12 +3,14 @@
 // assembled or edited part by part and finished into the player's inventory. It may
 // include the engine, services, game/core, game/catalogue and game/pcmodel.
 //
-// WorkshopPlayer: what the workshop needs of the player record, as hooks the record's owner
-// sets: the inventory in use (the record's Inventory accessor), the room capacity, the
-// Building skill, and the save. While no hook is set, a stand-in keeps the inventory and
-// the property of the saved record (the preference "User", members "inventory" and
+// WorkshopPlayer: what the workshop needs of the player record: the inventory in use (the
+// record's Inventory accessor), the room capacity, the Building skill, and the save. Each
+// comes from a hook when one is set (tests, benchmarks), else from the local player record
+// (DataBaseController's) when one is loaded. With neither, a stand-in keeps the inventory
+// and the property of the saved record (the preference "User", members "inventory" and
 // "property"), read when a workshop visit starts, and saves by writing those two members
-// back into that document, leaving its other members as they were.
+// back into that document, leaving its other members as they were: for a workshop opened
+// without the loading scene (scenarios).
 
 #include <functional>
 #include <string>
@@ -32,7 +34,8 @@ public:
     static float BuildingSkill();
     static void Save();
 
-    // Reads the stand-in's record again from the preference "User" (a visit starts).
+    // Reads the stand-in's record again from the preference "User" (a visit starts); does
+    // nothing while a hook or the local record serves.
     static void Reload();
 
 private:
