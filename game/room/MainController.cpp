@@ -494,6 +494,10 @@ void MainController::OpenFortuneWheelPanel() {
     StopClip(WheelButton, "WheelBouncing");
 }
 
+void MainController::OpenSettingsPanel() {
+    OpenWindow("SettingsPanel");
+}
+
 void MainController::OpenSantaGamePanel() {
     OpenWindow("SantaGame");
     rig::PlayerPrefs::SetInt(kSantaOpened, 1);

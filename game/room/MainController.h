@@ -122,6 +122,8 @@ public:
     void OpenBattlePanel();
     void OpenFortuneWheelPanel();
     void OpenSantaGamePanel();
+    // The game settings (shadows, energy saving, music, language, restore).
+    void OpenSettingsPanel();
     void OpenCoronaGamePanel();
 
     // A window by alias under "Canvas"; none (error logged, notice shown) when the registry

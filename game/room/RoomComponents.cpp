@@ -62,6 +62,8 @@ void RoomComponents::Register() {
                                       &MainController::OpenBattlePanel);
     Methods::Register<MainController>("MainController", "OpenFortuneWheelPanel",
                                       &MainController::OpenFortuneWheelPanel);
+    Methods::Register<MainController>("MainController", "OpenSettingsPanel",
+                                      &MainController::OpenSettingsPanel);
     Methods::Register<MainController>("MainController", "OpenSantaGamePanel",
                                       &MainController::OpenSantaGamePanel);
     Methods::Register<MainController>("MainController", "OpenCoronaGamePanel",

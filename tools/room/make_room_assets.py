@@ -299,6 +299,7 @@ def scene(room_eps):
         ("ShopButton", "Shop", "roomShop", "OpenOnlineShop", "#3D8CF2FF"),
         ("TradingButton", "Trading", "roomTrading", "OpenTradingPanel", "#7B61FFFF"),
         ("BattleButton", "Battle", "roomBattle", "OpenBattlePanel", "#D1495BFF"),
+        ("SettingsButton", "Settings", "roomSettings", "OpenSettingsPanel", "#5A6270FF"),
     ]
     # The player card, shown in every state.
     player_card = rect("Room", (30, -30), (620, 170), amin=(0, 1), pivot=(0, 1), comps=[{"type": "Image", "color": "#1E2229CC"}],
