@@ -1,6 +1,6 @@
 #pragma once
-// The workshop's own part card, used until the part-presentation views provide the
-// detail card: the part's name and specification lines, an OK button that runs the
+// The workshop's own part card, used in place of the shared hardware detail card for
+// now: the part's name and its technical details, an OK button that runs the
 // card's action (select or deselect) and closes the card, and a close button.
 
 #include <functional>

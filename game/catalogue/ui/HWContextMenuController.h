@@ -1,7 +1,7 @@
 #pragma once
 // The view on the root of every hardware detail card: fills the card for one part (the
 // 2D icon or a live 3D view, the header in the rarity colour, the wear bar, the rating
-// stars, one row per specification and the purpose row), fades the rows in one after
+// stars, one row per technical detail and the purpose row), fades the rows in one after
 // another, keeps the caller's action and runs it from the card's action controls.
 //
 // The card owns its 3D stage: making a new one removes the one before, and the stage goes

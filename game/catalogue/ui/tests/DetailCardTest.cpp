@@ -214,7 +214,7 @@ TEST_F(DetailCardTest, HeaderStarsWearAndRowsFollowThePart) {
     std::vector<float> stars;
     for (auto& s : view->Stars) stars.push_back(s->fillAmount());
     EXPECT_EQ(stars, (std::vector<float>{1, 1, 1, 0.5f, 0}));
-    // One row per specification, then the purpose row showing only the part's purpose.
+    // One row per technical detail, then the purpose row showing only the part's purpose.
     auto rows = mb->SpecificationsList();
     ASSERT_EQ(view->hwSpecifications.size(), rows.size() + 1);
     for (size_t i = 0; i < rows.size(); ++i) {
