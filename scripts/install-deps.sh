@@ -14,6 +14,8 @@ packages=(
   fonts-dejavu-core xvfb xauth
   clang-format-14 python3
 )
+# Other scripts name their own packages (install-clang.sh): then only those.
+if (($# > 0)); then packages=("$@"); fi
 
 missing=()
 for p in "${packages[@]}"; do
