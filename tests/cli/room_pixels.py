@@ -3,52 +3,21 @@
 wall, the blue rug under the table and the two dark cases at their waypoints, the player card
 and the green build button. Reads the PNG with zlib only.
     room_pixels.py SHOT.png"""
-import struct
+import os
 import sys
-import zlib
+
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "shots"))
+from pngread import read_png  # noqa: E402
 
 
-def read_png(path):
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, idat, w, h, ct = 8, b"", 0, 0, 0
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, ct = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and ct in (2, 6), "8-bit RGB or RGBA only"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    bpp = 3 if ct == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = w * bpp
-    rows, prev = [], bytearray(stride)
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return w, h, lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
+def read_png_pixels(path):
+    w, h, channels, rows = read_png(path)
+    return w, h, lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
 
 
 def main():
-    w, h, px = read_png(sys.argv[1])
+    w, h, px = read_png_pixels(sys.argv[1])
     assert (w, h) == (1280, 720), "size %dx%d" % (w, h)
     fails = []
 
