@@ -85,6 +85,9 @@ void PCSelectController::ShowList() {
             if (auto* img = dot->GetComponent<rig::Image>(); img && c->pcCase && colours) {
                 img->SetColor(colours->CaseColor(c->pcCase->color));
             }
+        if (rig::GameObject* t = ChildOf(b, "Text"))
+            if (auto* label = t->GetComponent<rig::Text>(); label && c->pcCase)
+                label->SetText(c->pcCase->ShortName());
         if (auto* button = b->GetComponent<rig::Button>()) {
             std::weak_ptr<PC> pc = c;
             button->onClick.AddListener([self, pc] {
@@ -109,7 +112,10 @@ void PCSelectController::Close() {
 }
 
 void PCSelectController::CloseImmidiately() {
-    rig::Object::DestroyImmediate(gameObject());
+    // Gone from the screen at once; the object itself goes at the end of the frame, since this
+    // runs inside the click of one of its own buttons.
+    gameObject()->SetActive(false);
+    rig::Object::Destroy(gameObject());
 }
 
 // ---- the sale and disassembly windows

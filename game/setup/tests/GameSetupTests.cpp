@@ -28,12 +28,12 @@ TEST_F(GameSetupTest, TheGameStartsWithEverySubsystemAndItsCatalogue) {
     EXPECT_TRUE(GameSetup::SetUp(*world));
     EXPECT_EQ(GameSetup::Subsystems(),
               (std::vector<std::string>{"core", "catalogue", "pcmodel", "user", "room", "income",
-                                        "workshop", "os", "orders"}));
+                                        "workshop", "os", "orders", "shops"}));
     EXPECT_EQ(rig::Application::productName(), "Rigsmith");
     EXPECT_EQ(rig::Application::EnvironmentName("SETTINGS"), "RIGSMITH_SETTINGS");
     // A type of the toolkit, of the 3D layer and of the game's core, each by its name.
-    for (const char* type :
-         {"Button", "MeshRenderer", "PrefabsController", "EditorHelper", "BuildingController"})
+    for (const char* type : {"Button", "MeshRenderer", "PrefabsController", "EditorHelper",
+                             "BuildingController", "ProductBoxController"})
         EXPECT_NE(rig::ComponentTypes::Find(type), nullptr) << type;
     EXPECT_FALSE(Caseworks::Data::HardWareDB::cpus.empty());
     EXPECT_EQ(logs->Count(rig::LogType::Error), 0);
