@@ -132,7 +132,7 @@ void MiningController::InitializeMining(int pcIndex) {
     if (!user) return;
     auto& pcs = user->GetInventory()->pc;
     if (pcIndex < 0 || pcIndex >= static_cast<int>(pcs.size()) || !pcs[pcIndex]) return;
-    run_ = std::make_unique<TableMiningRun>(*pcs[pcIndex], ranges);
+    run_ = std::make_shared<TableMiningRun>(*pcs[pcIndex], ranges);
 }
 
 void MiningController::StartMining() {

@@ -60,7 +60,8 @@ public:
 
 private:
     rig::Routine Mine();
-    std::unique_ptr<TableMiningRun> run_;
+    // Shared, so that the overlay can be copied from its template (which has none).
+    std::shared_ptr<TableMiningRun> run_;
     rig::Coroutine routine_;
 };
 

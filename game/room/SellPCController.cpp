@@ -78,6 +78,8 @@ void PCSelectController::ShowList() {
     for (const auto& c : inv->pc) {
         rig::GameObject* b =
             rig::GameObject::Instantiate(PCButtonPrefab.get(), panel->transform(), false);
+        // Named by the computer's hash: each button can be told apart.
+        if (c->hwHash) b->SetName(*c->hwHash);
         if (rig::GameObject* icon = ChildOf(b, "Icon"))
             if (auto* img = icon->GetComponent<rig::Image>(); img && c->pcCase)
                 img->sprite = c->pcCase->IconSprite();

@@ -428,7 +428,8 @@ def scene(room_eps):
                       comps=[{"type": "HorizontalLayoutGroup", "spacing": 16, "childControlWidth": True,
                               "childControlHeight": True, "childForceExpandWidth": True,
                               "childForceExpandHeight": True}],
-                      kids=[button(n, l, k, (0, 0), (260, 100), sc, m, "MainController", c) for n, l, k, m, c in actions])
+                      kids=[button(n, l, k, (0, 0), (210, 100), sc, m, "MainController", c, fs=28)
+                            for n, l, k, m, c in actions])
     canvas = full("Canvas", comps=[
         {"type": "Canvas"},
         {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},

@@ -335,6 +335,7 @@ def mining_info_panel():
         "hashRateText": {"ref": "Rate"}, "profitText": {"ref": "Profit"},
         "videoCardsWearSlider": {"ref": "Wear"}, "withdrawButton": {"ref": "Withdraw"},
         "smokingEffect": {"ref": "Smoke"}}], [
+        translated(text("Title", "Mining", (-170, 138), (120, 30), 22, "#8FA3B8"), "roomMining"),
         ui("Performance", (-170, 90), (80, 80), [{"type": "Image", "color": "#4CD964", "imageType": 3,
                                                   "fillMethod": 4, "fillAmount": 0.5}]),
         text("Profit", "0.000000", (50, 95), (320, 60), 40, "#FFD23F"),
