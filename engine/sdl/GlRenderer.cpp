@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -35,6 +36,7 @@ struct GlRenderer::GpuMesh {
     float minY = -0.5f, maxY = 0.5f;
     glm::vec3 extent{1.0f};  // bounding box size
     glm::vec3 lo{-0.5f}, hi{0.5f};
+    bool closed = false;  // a closed primitive, wound counter-clockwise seen from outside
 };
 
 struct GlRenderer::GpuTexture {
@@ -75,6 +77,7 @@ struct GlRenderer::DrawCall {
     size_t first = 0, count = 0;     // instances
     float distance = 0.0f;           // nearest instance (opaque) or the object (transparent)
     bool transparent = false;
+    bool cull = false;  // faces turned away are skipped: opaque, closed, not mirrored
 };
 
 struct GlRenderer::ScenePass {
@@ -83,7 +86,8 @@ struct GlRenderer::ScenePass {
     glm::vec3 eye{0.0f};
     glm::vec4 planes[6];
     float worldPerPixel = 0.0f;
-    uint64_t lights = 0;  // digest
+    float nearClip = 0.0f;  // twice the camera's near distance: closer, a mesh is drawn whole
+    uint64_t lights = 0;    // digest
     std::unordered_map<const Material*, MaterialState> materials;
     std::vector<DrawCall> draws;
     struct Instance {
@@ -128,60 +132,61 @@ void main() {
 }
 )";
 
+// The features of a program are compiled in (MESH_TEX, MESH_PAINT, MESH_GRADIENT,
+// MESH_UNLIT, LIGHT_DIRS, LIGHT_POINTS; one program per mix, GlRenderer::SelectMeshProgram):
+// the software rasteriser runs the loops and branches it cannot see through, and both sides
+// of a branch, for every fragment.
 const char* kMeshFs = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in float vLocalY;
 uniform vec4 uColor;
-uniform int uGradient;
 uniform vec4 uGradBottom;
 uniform vec4 uGradTop;
 uniform vec2 uRangeY;
-uniform int uHasTex;
 uniform sampler2D uTex;
-uniform int uHasPaint;
 uniform sampler2D uPaint;
-uniform int uUnlit;
 uniform vec3 uEye;
-uniform int uLightCount;
-uniform int uLightType[8];
-uniform vec3 uLightVec[8];
-uniform vec3 uLightColor[8];
-uniform float uLightRange[8];
+// LIGHT_DIRS directional lights (the unit vector toward the light) and LIGHT_POINTS point
+// lights (position, 1 / range), eight at most in all.
+uniform vec3 uDirVec[8];
+uniform vec3 uDirColor[8];
+uniform vec3 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform float uPointInvRange[8];
 out vec4 fragColor;
 void main() {
     vec4 base = uColor;
-    if (uGradient == 1) {
-        float t = clamp((vLocalY - uRangeY.x) / max(uRangeY.y - uRangeY.x, 1e-5), 0.0, 1.0);
-        base = mix(uGradBottom, uGradTop, t);
-    }
+#if MESH_GRADIENT
+    float t = clamp((vLocalY - uRangeY.x) / max(uRangeY.y - uRangeY.x, 1e-5), 0.0, 1.0);
+    base = mix(uGradBottom, uGradTop, t);
+#endif
     vec2 st = vec2(vUv.x, 1.0 - vUv.y);
-    if (uHasTex == 1) base *= texture(uTex, st);
-    if (uHasPaint == 1) {
-        vec4 p = texture(uPaint, st);
-        base.rgb = mix(base.rgb, p.rgb, p.a);
-    }
-    if (uUnlit == 1 || uLightCount == 0) { fragColor = base; return; }
+#if MESH_TEX
+    base *= texture(uTex, st);
+#endif
+#if MESH_PAINT
+    vec4 p = texture(uPaint, st);
+    base.rgb = mix(base.rgb, p.rgb, p.a);
+#endif
+#if MESH_UNLIT || LIGHT_DIRS + LIGHT_POINTS == 0
+    fragColor = base;
+#else
     vec3 n = normalize(vNormal);
     vec3 toEye = uEye - vWorld;
     if (dot(n, toEye) < 0.0) n = -n;
     vec3 light = vec3(0.25);
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l;
-        float atten = 1.0;
-        if (uLightType[i] == 0) {
-            l = -normalize(uLightVec[i]);
-        } else {
-            vec3 d = uLightVec[i] - vWorld;
-            float dist = length(d);
-            l = d / max(dist, 1e-5);
-            float k = clamp(1.0 - dist / max(uLightRange[i], 1e-5), 0.0, 1.0);
-            atten = k * k;
-        }
-        light += uLightColor[i] * max(dot(n, l), 0.0) * atten;
+    for (int i = 0; i < LIGHT_DIRS; ++i)
+        light += uDirColor[i] * max(dot(n, uDirVec[i]), 0.0);
+    for (int i = 0; i < LIGHT_POINTS; ++i) {
+        vec3 d = uPointPos[i] - vWorld;
+        float inv = inversesqrt(max(dot(d, d), 1e-10));
+        float k = clamp(1.0 - dot(d, d) * inv * uPointInvRange[i], 0.0, 1.0);
+        light += uPointColor[i] * (max(dot(n, d), 0.0) * inv * k * k);
     }
     fragColor = vec4(base.rgb * light, base.a);
+#endif
 }
 )";
 
@@ -327,15 +332,87 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
-    glDeleteProgram(meshProgram_);
+    for (auto& [k, p] : meshPrograms_) glDeleteProgram(p.id);
     glDeleteProgram(quadProgram_);
     glDeleteBuffers(1, &instanceVbo_);
 }
 
+bool GlRenderer::BuildMeshProgram(int key, std::string* error) {
+    if (meshPrograms_.count(key)) return true;
+    const int features = key & 15, lights = key >> 4;
+    std::string defines;
+    for (auto [bit, name] : {std::pair{kMeshTex, "MESH_TEX"},
+                             {kMeshPaint, "MESH_PAINT"},
+                             {kMeshGradient, "MESH_GRADIENT"},
+                             {kMeshUnlit, "MESH_UNLIT"}})
+        defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
+    defines += "#define LIGHT_DIRS " + std::to_string(lights / 9) + "\n#define LIGHT_POINTS " +
+               std::to_string(lights % 9) + "\n";
+    std::string fs = kMeshFs;
+    fs.insert(fs.find('\n') + 1, defines);
+    MeshProgram p;
+    p.id = Link(kMeshVs, fs.c_str(), error);
+    if (!p.id) return false;
+    MeshUniforms& u = p.u;
+    u.viewProj = U(p.id, "uViewProj");
+    u.eye = U(p.id, "uEye");
+    u.dirVec = U(p.id, "uDirVec");
+    u.dirColor = U(p.id, "uDirColor");
+    u.pointPos = U(p.id, "uPointPos");
+    u.pointColor = U(p.id, "uPointColor");
+    u.pointInvRange = U(p.id, "uPointInvRange");
+    u.tex = U(p.id, "uTex");
+    u.paint = U(p.id, "uPaint");
+    u.color = U(p.id, "uColor");
+    u.gradBottom = U(p.id, "uGradBottom");
+    u.gradTop = U(p.id, "uGradTop");
+    u.rangeY = U(p.id, "uRangeY");
+    meshPrograms_.emplace(key, p);
+    return true;
+}
+
+void GlRenderer::SelectMeshProgram(int features) {
+    const int key = ((lights_.dirs * 9 + lights_.points) << 4) | features;
+    if (key == meshKey_ && meshProgram_) return;
+    std::string error;
+    if (!BuildMeshProgram(key, &error)) {
+        // Drawn with the program in use; said once per mix.
+        if (meshFailed_.insert(key).second)
+            Debug::LogError("A mesh program does not build: " + error);
+        return;
+    }
+    MeshProgram& p = meshPrograms_[key];
+    meshKey_ = key;
+    meshProgram_ = p.id;
+    mu_ = p.u;
+    glUseProgram(meshProgram_);
+    if (p.pass == lights_.pass) return;
+    // First use in this pass: the pass's camera and lights.
+    p.pass = lights_.pass;
+    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(lights_.viewProj));
+    glUniform3fv(mu_.eye, 1, glm::value_ptr(lights_.eye));
+    glUniform1i(mu_.tex, 0);
+    glUniform1i(mu_.paint, 1);
+    if (lights_.dirs > 0) {
+        glUniform3fv(mu_.dirVec, lights_.dirs, glm::value_ptr(lights_.dirVec[0]));
+        glUniform3fv(mu_.dirColor, lights_.dirs, glm::value_ptr(lights_.dirColor[0]));
+    }
+    if (lights_.points > 0) {
+        glUniform3fv(mu_.pointPos, lights_.points, glm::value_ptr(lights_.pointPos[0]));
+        glUniform3fv(mu_.pointColor, lights_.points, glm::value_ptr(lights_.pointColor[0]));
+        glUniform1fv(mu_.pointInvRange, lights_.points, lights_.pointInvRange);
+    }
+}
+
 bool GlRenderer::Init(std::string* error) {
-    meshProgram_ = Link(kMeshVs, kMeshFs, error);
+    // The mesh program of a lit, textured, painted surface under one sun and two lamps is
+    // built now, so that a shader that does not compile is reported at start; the others
+    // are built when a scene first asks for them.
+    if (!BuildMeshProgram(((1 * 9 + 2) << 4) | kMeshTex | kMeshPaint, error) ||
+        !BuildMeshProgram(((1 * 9 + 2) << 4) | kMeshGradient | kMeshUnlit, error))
+        return false;
     quadProgram_ = Link(kQuadVs, kQuadFs, error);
-    if (!meshProgram_ || !quadProgram_) return false;
+    if (!quadProgram_) return false;
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -350,23 +427,6 @@ bool GlRenderer::Init(std::string* error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
-    mu_.viewProj = U(meshProgram_, "uViewProj");
-    mu_.eye = U(meshProgram_, "uEye");
-    mu_.lightCount = U(meshProgram_, "uLightCount");
-    mu_.lightType = U(meshProgram_, "uLightType");
-    mu_.lightVec = U(meshProgram_, "uLightVec");
-    mu_.lightColor = U(meshProgram_, "uLightColor");
-    mu_.lightRange = U(meshProgram_, "uLightRange");
-    mu_.tex = U(meshProgram_, "uTex");
-    mu_.paint = U(meshProgram_, "uPaint");
-    mu_.color = U(meshProgram_, "uColor");
-    mu_.gradient = U(meshProgram_, "uGradient");
-    mu_.gradBottom = U(meshProgram_, "uGradBottom");
-    mu_.gradTop = U(meshProgram_, "uGradTop");
-    mu_.rangeY = U(meshProgram_, "uRangeY");
-    mu_.hasTex = U(meshProgram_, "uHasTex");
-    mu_.hasPaint = U(meshProgram_, "uHasPaint");
-    mu_.unlit = U(meshProgram_, "uUnlit");
     glGenBuffers(1, &instanceVbo_);
     quadScreen_ = U(quadProgram_, "uScreen");
     quadTex_ = U(quadProgram_, "uTex");
@@ -397,6 +457,7 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh
     slot = std::make_unique<GpuMesh>();
     GpuMesh& g = *slot;
     g.mesh = mesh;
+    g.closed = mesh->primitive && *mesh->primitive != PrimitiveType::Plane;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ebo);
@@ -535,6 +596,19 @@ bool Outside(const glm::vec4 (&planes)[6], const glm::mat4& model, glm::vec3 lo,
     return false;
 }
 
+// Whether the point is inside the mesh's bounds or closer to them than the margin (in world
+// units along each axis): there the near plane may cut the mesh open, and its inner faces
+// show.
+bool Near(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi, glm::vec3 eye, float margin) {
+    glm::vec3 local = glm::vec3(glm::inverse(model) * glm::vec4(eye, 1.0f));
+    for (int axis = 0; axis < 3; ++axis) {
+        float scale = glm::length(glm::vec3(model[axis]));
+        float m = scale > 1e-6f ? margin / scale : 1e6f;
+        if (local[axis] < lo[axis] - m || local[axis] > hi[axis] + m) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void GlRenderer::BeginScenePass(const ScenePass& pass, int width, int height) {
@@ -542,48 +616,55 @@ void GlRenderer::BeginScenePass(const ScenePass& pass, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    // The world is left-handed, like the cameras' view of it: a face wound counter-clockwise
+    // seen from outside reaches the screen clockwise.
+    glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
-    glUniform3fv(mu_.eye, 1, glm::value_ptr(pass.eye));
-    glUniform1i(mu_.tex, 0);
-    glUniform1i(mu_.paint, 1);
+    // Each program takes the pass's camera and lights when it is first used in the pass.
+    lights_.viewProj = pass.viewProj;
+    lights_.eye = pass.eye;
+    ++lights_.pass;
+    meshKey_ = -1;
+    SelectMeshProgram(0);
 }
 
 uint64_t GlRenderer::UploadLights(const SceneSnapshot& scene) {
+    // The first eight lights of the scene, by kind (the sum of their shares does not depend
+    // on the order); the programs take them as they are used.
     int n = 0;
-    int types[8];
-    glm::vec3 vecs[8], colors[8];
-    float ranges[8];
+    lights_.dirs = lights_.points = 0;
     for (Light* l : scene.lights) {
         if (n == 8) break;
-        types[n] = int(l->type());
-        vecs[n] = l->type() == LightType::Directional ? l->transform()->forward()
-                                                      : l->transform()->position();
-        Color c = l->color();
-        colors[n] = glm::vec3(c.r, c.g, c.b) * l->intensity();
-        ranges[n] = l->range();
         ++n;
+        Color c = l->color();
+        glm::vec3 colour = glm::vec3(c.r, c.g, c.b) * l->intensity();
+        if (l->type() == LightType::Directional) {
+            glm::vec3 f = l->transform()->forward();
+            float len = glm::length(f);
+            lights_.dirVec[lights_.dirs] = len > 0 ? -f / len : glm::vec3(0.0f);
+            lights_.dirColor[lights_.dirs++] = colour;
+        } else {
+            lights_.pointPos[lights_.points] = l->transform()->position();
+            lights_.pointColor[lights_.points] = colour;
+            lights_.pointInvRange[lights_.points++] = 1.0f / std::max(l->range(), 1e-5f);
+        }
     }
-    glUniform1i(mu_.lightCount, n);
-    uint64_t h = Mix(kDigestStart, n);
-    if (n > 0) {
-        glUniform1iv(mu_.lightType, n, types);
-        glUniform3fv(mu_.lightVec, n, glm::value_ptr(vecs[0]));
-        glUniform3fv(mu_.lightColor, n, glm::value_ptr(colors[0]));
-        glUniform1fv(mu_.lightRange, n, ranges);
-        h = Mix(h, types, sizeof(int) * size_t(n));
-        h = Mix(h, vecs, sizeof(glm::vec3) * size_t(n));
-        h = Mix(h, colors, sizeof(glm::vec3) * size_t(n));
-        h = Mix(h, ranges, sizeof(float) * size_t(n));
-    }
+    const size_t dirs = size_t(lights_.dirs), points = size_t(lights_.points);
+    uint64_t h = Mix(kDigestStart, lights_.dirs);
+    h = Mix(h, lights_.points);
+    h = Mix(h, lights_.dirVec, sizeof(glm::vec3) * dirs);
+    h = Mix(h, lights_.dirColor, sizeof(glm::vec3) * dirs);
+    h = Mix(h, lights_.pointPos, sizeof(glm::vec3) * points);
+    h = Mix(h, lights_.pointColor, sizeof(glm::vec3) * points);
+    h = Mix(h, lights_.pointInvRange, sizeof(float) * points);
     return h;
 }
 
 void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
     // Drawing state per material, equal states sharing a key.
+    // (The colours sit in a fixed array: a key is made for every material every frame.)
     using StateKey =
-        std::tuple<std::vector<float>, const Texture*, int, bool, GLenum, GLenum, bool>;
+        std::tuple<std::array<float, 12>, bool, const Texture*, int, bool, GLenum, GLenum, bool>;
     std::map<StateKey, int> keys;
     auto stateOf = [&](const Material* m) -> const MaterialState& {
         auto [it, fresh] = pass.materials.try_emplace(m);
@@ -598,12 +679,13 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         st.dst = ToGl(m->dstBlend());
         st.zWrite = m->zWrite();
         Color c = m->color();
-        std::vector<float> colours = {c.r, c.g, c.b, c.a};
-        if (const auto& g = m->gradient())
-            colours.insert(colours.end(), {g->bottom.r, g->bottom.g, g->bottom.b, g->bottom.a,
-                                           g->top.r, g->top.g, g->top.b, g->top.a});
-        StateKey key{std::move(colours), m->mainTexture().get(), st.queue, st.blend, st.src, st.dst,
-                     st.zWrite};
+        std::array<float, 12> colours = {c.r, c.g, c.b, c.a};
+        const auto& g = m->gradient();
+        if (g)
+            colours = {c.r,         c.g,         c.b,      c.a,      g->bottom.r, g->bottom.g,
+                       g->bottom.b, g->bottom.a, g->top.r, g->top.g, g->top.b,    g->top.a};
+        StateKey key{colours, bool(g),  m->mainTexture().get(), st.queue, st.blend, st.src,
+                     st.dst,  st.zWrite};
         st.key = keys.try_emplace(std::move(key), int(keys.size())).first->second;
         return st;
     };
@@ -617,9 +699,10 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         GpuMesh* mesh;
         const MaterialState* material;
         std::vector<std::pair<float, const DrawItem*>> members;
+        bool cull;
     };
     std::vector<Batch> batches;
-    std::map<std::pair<const GpuMesh*, int>, size_t> batchOf;
+    std::map<std::tuple<const GpuMesh*, int, bool>, size_t> batchOf;
     for (const DrawItem& item : scene.meshes) {
         GpuMesh& gm = MeshFor(item.renderer->mesh());
         if (batching_ && !item.outlined && Outside(pass.planes, item.localToWorld, gm.lo, gm.hi))
@@ -634,9 +717,15 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
                 first = &stateOf(m.get());
                 break;
             }
+        // Faces turned away are skipped only where none can show: a closed mesh, not turned
+        // inside out by a mirroring scale, with the camera well outside it.
+        const bool cullable = faceCulling_ && gm.closed &&
+                              glm::determinant(glm::mat3(item.localToWorld)) > 0.0f &&
+                              !Near(item.localToWorld, gm.lo, gm.hi, pass.eye, pass.nearClip);
         if (batching_ && slots == 1 && !item.outlined && !item.paint && first->queue < 2500) {
-            auto [it, fresh] = batchOf.try_emplace({&gm, first->key}, batches.size());
-            if (fresh) batches.push_back({&gm, first, {}});
+            auto [it, fresh] =
+                batchOf.try_emplace({&gm, first->key, cullable && !first->blend}, batches.size());
+            if (fresh) batches.push_back({&gm, first, {}, cullable && !first->blend});
             batches[it->second].members.emplace_back(d, &item);
             continue;
         }
@@ -653,6 +742,7 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
             dc.count = 1;
             dc.distance = d;
             dc.transparent = st.queue >= 2500;
+            dc.cull = cullable && !dc.transparent && !st.blend;
             pass.draws.push_back(dc);
         }
         if (item.outlined) {
@@ -678,6 +768,7 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         dc.first = pass.instances.size();
         dc.count = b.members.size();
         dc.distance = b.members.front().first;
+        dc.cull = b.cull;
         for (auto& [d, item] : b.members) addInstance(item->localToWorld);
         pass.draws.push_back(dc);
     }
@@ -737,34 +828,24 @@ void GlRenderer::DrawOutline(const ScenePass& pass, const DrawCall& d) {
     BindInstances(*d.mesh, d.first + 1);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    SelectMeshProgram(kMeshUnlit);
     glUniform4fv(mu_.color, 1, glm::value_ptr(d.item->outlineColor));
-    glUniform1i(mu_.gradient, 0);
-    glUniform1i(mu_.hasTex, 0);
-    glUniform1i(mu_.hasPaint, 0);
-    glUniform1i(mu_.unlit, 1);
     glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr, 1);
 }
 
 void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint) {
     const Material& m = *st.material;
-    glUniform1i(mu_.unlit, 0);
+    SelectMeshProgram((m.mainTexture() ? kMeshTex : 0) | (paint ? kMeshPaint : 0) |
+                      (m.gradient() ? kMeshGradient : 0));
     SetColor(mu_.color, m.color());
-    glUniform1i(mu_.gradient, m.gradient() ? 1 : 0);
     if (m.gradient()) {
         SetColor(mu_.gradBottom, m.gradient()->bottom);
         SetColor(mu_.gradTop, m.gradient()->top);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture()));
-    glUniform1i(mu_.hasTex, m.mainTexture() ? 1 : 0);
     glActiveTexture(GL_TEXTURE1);
-    if (paint) {
-        glBindTexture(GL_TEXTURE_2D, TextureFor(paint->texture()));
-        glUniform1i(mu_.hasPaint, 1);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-        glUniform1i(mu_.hasPaint, 0);
-    }
+    glBindTexture(GL_TEXTURE_2D, paint ? TextureFor(paint->texture()) : whiteTexture_);
     glActiveTexture(GL_TEXTURE0);
     if (st.blend) {
         glEnable(GL_BLEND);
@@ -777,17 +858,29 @@ void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint)
 
 void GlRenderer::DrawCalls(const ScenePass& pass) {
     const DrawItem* outlinedLast = nullptr;
+    bool culling = false;  // as the pass began
+    auto cull = [&](bool on) {
+        if (on == culling) return;
+        culling = on;
+        if (on)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+    };
     for (const DrawCall& d : pass.draws) {
-        glUniform2f(mu_.rangeY, d.mesh->minY, d.mesh->maxY);
         if (d.item && d.item->outlined && outlinedLast != d.item) {
             outlinedLast = d.item;
+            cull(false);
             DrawOutline(pass, d);
         }
+        cull(d.cull);
         ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr);
+        glUniform2f(mu_.rangeY, d.mesh->minY, d.mesh->maxY);
         BindInstances(*d.mesh, d.first);
         glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(d.count));
     }
+    cull(false);
 }
 
 void GlRenderer::DrawSprites(const ScenePass& pass) {
@@ -797,10 +890,7 @@ void GlRenderer::DrawSprites(const ScenePass& pass) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glUniform1i(mu_.unlit, 1);
-    glUniform1i(mu_.gradient, 0);
-    glUniform1i(mu_.hasPaint, 0);
-    glUniform1i(mu_.hasTex, 1);
+    SelectMeshProgram(kMeshTex | kMeshUnlit);
     glUniform2f(mu_.rangeY, gm.minY, gm.maxY);
     for (const auto& s : pass.sprites) {
         SetColor(mu_.color, s.sprite->color());
@@ -843,7 +933,8 @@ uint64_t GlRenderer::Digest(const ScenePass& pass) const {
     return h;
 }
 
-uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height) {
+uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height,
+                               bool digest) {
     ScenePass pass;
     pass.camera = &cam;
     pass.viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
@@ -856,12 +947,14 @@ uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int widt
         pass.planes[2 * i] = w + row;
         pass.planes[2 * i + 1] = w - row;
     }
+    pass.nearClip = 2.0f * cam.nearClipPlane();
     pass.worldPerPixel =
         cam.orthographic()
             ? 2.0f * cam.orthographicSize() / float(height)
             : 2.0f * std::tan(glm::radians(cam.fieldOfView()) * 0.5f) / float(height);
-    BeginScenePass(pass, width, height);
+    // The lights choose among the mesh programs, which the pass then sets up.
     pass.lights = UploadLights(scene);
+    BeginScenePass(pass, width, height);
     CollectDraws(pass, scene);
     CollectSprites(pass, scene);
     SortDraws(pass);
@@ -871,7 +964,7 @@ uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int widt
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    return Digest(pass);
+    return digest ? Digest(pass) : 0;
 }
 
 void GlRenderer::ReadBack(RenderTarget& rt, Texture& target) {
@@ -905,7 +998,7 @@ void GlRenderer::RenderCamera(Camera& cam) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        DrawScene(cam, scene, width_, height_);
+        DrawScene(cam, scene, width_, height_, false);
     }
 }
 
@@ -940,7 +1033,7 @@ void GlRenderer::RenderFrame() {
             } else {
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
-            DrawScene(*c, scene, width_, height_);
+            DrawScene(*c, scene, width_, height_, false);
         }
     }
     if (overlay_) {

@@ -9,7 +9,9 @@
 // pixels with the origin at the bottom left.
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,6 +58,9 @@ public:
     void SetDraw3D(bool on) { draw3D_ = on; }
     // Off: every object drawn on its own and none culled (the reference for the batches).
     void SetBatching(bool on) { batching_ = on; }
+    // Skipping the faces of closed meshes turned away from the camera (on by default; off
+    // draws every face, for comparing pictures in tests).
+    void SetFaceCulling(bool on) { faceCulling_ = on; }
 
     // Overlay drawing, valid inside the overlay function.
     void FillRect(const Rect& r, Color c);
@@ -95,16 +100,38 @@ private:
     struct MaterialState;
     struct DrawCall;
     struct ScenePass;
-    // The mesh program's uniforms, looked up once when it is built.
+    // A mesh program's uniforms, looked up once when it is built.
     struct MeshUniforms {
-        int viewProj = -1, eye = -1, lightCount = -1, lightType = -1, lightVec = -1,
-            lightColor = -1, lightRange = -1, tex = -1, paint = -1, color = -1, gradient = -1,
-            gradBottom = -1, gradTop = -1, rangeY = -1, hasTex = -1, hasPaint = -1, unlit = -1;
+        int viewProj = -1, eye = -1, dirVec = -1, dirColor = -1, pointPos = -1, pointColor = -1,
+            pointInvRange = -1, tex = -1, paint = -1, color = -1, gradBottom = -1, gradTop = -1,
+            rangeY = -1;
     };
+    // The features a mesh program is built with; with the mix of lights they make its key:
+    // ((directional x 9 + point) << 4) | features.
+    static constexpr int kMeshTex = 1, kMeshPaint = 2, kMeshGradient = 4, kMeshUnlit = 8;
+    struct MeshProgram {
+        unsigned id = 0;
+        MeshUniforms u;
+        uint64_t pass = 0;  // the last pass whose camera and lights it holds
+    };
+    // The current pass's camera and lights, which each program takes on first use.
+    struct PassLights {
+        glm::mat4 viewProj{1.0f};
+        glm::vec3 eye{0.0f};
+        int dirs = 0, points = 0;
+        glm::vec3 dirVec[8], dirColor[8], pointPos[8], pointColor[8];
+        float pointInvRange[8] = {};
+        uint64_t pass = 0;
+    };
+    bool BuildMeshProgram(int key, std::string* error);
+    // The program for these features under the pass's lights, in use with its uniforms.
+    void SelectMeshProgram(int features);
 
     // Draws the scene as the camera sees it into the bound framebuffer; returns a digest of
-    // what was drawn (render-texture cameras read back only when it changes).
-    uint64_t DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height);
+    // what was drawn (render-texture cameras read back only when it changes), 0 without
+    // `digest` (the screen needs none).
+    uint64_t DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height,
+                       bool digest = true);
     void BeginScenePass(const ScenePass& pass, int width, int height);
     uint64_t UploadLights(const SceneSnapshot& scene);
     void CollectDraws(ScenePass& pass, const SceneSnapshot& scene);
@@ -131,7 +158,14 @@ private:
     bool ready_ = false;
     bool draw3D_ = true;
     bool batching_ = true;
+    bool faceCulling_ = true;
     OverlayFn overlay_;
+    // The mesh programs by key, built when first asked; meshProgram_ and mu_ are the one in
+    // use.
+    std::map<int, MeshProgram> meshPrograms_;
+    std::set<int> meshFailed_;
+    PassLights lights_;
+    int meshKey_ = -1;
     unsigned meshProgram_ = 0, quadProgram_ = 0;
     MeshUniforms mu_;
     unsigned instanceVbo_ = 0;
