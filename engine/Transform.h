@@ -76,19 +76,25 @@ public:
 
     // Local pose
     glm::vec3 localPosition() const { return localPosition_; }
+    // (Setting the pose a transform already has changes nothing: its world pose and its
+    // children's stay as they were computed.)
     void SetLocalPosition(glm::vec3 p) {
+        if (p == localPosition_) return;
         localPosition_ = p;
         PoseChanged();
     }
     glm::quat localRotation() const { return localRotation_; }
     void SetLocalRotation(glm::quat q) {
-        localRotation_ = glm::normalize(q);
+        q = glm::normalize(q);
+        if (q == localRotation_) return;
+        localRotation_ = q;
         PoseChanged();
     }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalScale(glm::vec3 s) {
+        if (s == localScale_) return;
         localScale_ = s;
         PoseChanged();
     }

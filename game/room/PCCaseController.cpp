@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -249,8 +250,15 @@ void PCCaseController::StepTowardTable() {
 
 void PCCaseController::StepRotationToward(float yAngle) {
     const float current = WrapDegrees(transform()->localEulerAngles().y);
-    transform()->SetLocalEulerAngles(
-        {0.0f, RoomSmoothStep(current, WrapDegrees(yAngle), transitionSpeedReturningPC), 0.0f});
+    const float target = WrapDegrees(yAngle);
+    // Within a thousandth of a degree the case has arrived: it stays put, instead of turning
+    // by rounding noise on every frame.
+    float next = RoomSmoothStep(current, target, transitionSpeedReturningPC);
+    if (std::abs(next - target) < 1e-3f) next = target;
+    const glm::vec3 e = transform()->localEulerAngles();
+    if (std::abs(next - current) < 1e-4f && std::abs(e.x) < 1e-4f && std::abs(e.z) < 1e-4f)
+        return;
+    transform()->SetLocalEulerAngles({0.0f, next, 0.0f});
 }
 
 void PCCaseController::Update() {
