@@ -256,8 +256,7 @@ void PCCaseController::StepRotationToward(float yAngle) {
     float next = RoomSmoothStep(current, target, transitionSpeedReturningPC);
     if (std::abs(next - target) < 1e-3f) next = target;
     const glm::vec3 e = transform()->localEulerAngles();
-    if (std::abs(next - current) < 1e-4f && std::abs(e.x) < 1e-4f && std::abs(e.z) < 1e-4f)
-        return;
+    if (std::abs(next - current) < 1e-4f && std::abs(e.x) < 1e-4f && std::abs(e.z) < 1e-4f) return;
     transform()->SetLocalEulerAngles({0.0f, next, 0.0f});
 }
 
