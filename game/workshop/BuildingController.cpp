@@ -7,7 +7,6 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
-#include "engine/render/Physics.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
@@ -928,17 +927,6 @@ void BuildingController::PrepareCase(GameObject* caseObject) {
     for (Transform* f : cupT->Children()) {
         GameObject* fastener = f->gameObject();
         if (fastener->CompareTag("screw")) {
-            // The sphere is sized by the largest axis of the screw's scale as the engine
-            // reads it, which under the cover's uneven scale is far more than the screw:
-            // it is sized here by the screw's real extent, so each screw takes its own taps.
-            if (auto* sphere = fastener->GetComponent<rig::SphereCollider>()) {
-                glm::mat4 m = f->localToWorldMatrix();
-                float real = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                                       glm::length(glm::vec3(m[2]))});
-                glm::vec3 s = glm::abs(f->lossyScale());
-                float read = std::max({s.x, s.y, s.z});
-                if (read > 0) sphere->SetRadius(sphere->radius() * real / read);
-            }
             fastener->AddComponent<MouseActions>();
             auto* a = fastener->AddComponent<rig::Animation>();
             a->clips = {"ScrewDriving", "ScrewDrivingReverse"};
