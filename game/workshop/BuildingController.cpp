@@ -12,6 +12,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/catalogue/ui/HWContextMenu.h"
+#include "game/catalogue/ui/LockedByLvlHandler.h"
 #include "game/core/json/JSON.h"
 #include "game/core/localization/LanguageTranslator.h"
 #include "game/core/time/TimeService.h"
@@ -24,7 +26,6 @@
 #include "game/workshop/CameraMovement.h"
 #include "game/workshop/Cover.h"
 #include "game/workshop/SlotAnchors.h"
-#include "game/workshop/WorkshopPartCard.h"
 #include "game/workshop/WorkshopPlayer.h"
 
 using namespace Caseworks::Data;
@@ -104,6 +105,16 @@ std::vector<std::shared_ptr<Item>> AsItems(const std::vector<std::shared_ptr<T>>
 }
 template <class T>
 std::vector<std::shared_ptr<Item>> AsItems(const std::shared_ptr<T>& one) {
+    if (!one) return {};
+    return {one};
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> Parts(const std::vector<std::shared_ptr<T>>& list) {
+    return list;
+}
+template <class T>
+std::vector<std::shared_ptr<T>> Parts(const std::shared_ptr<T>& one) {
     if (!one) return {};
     return {one};
 }
@@ -280,13 +291,8 @@ void BuildingController::ReturnToMainMenu() {
 
 void BuildingController::SetCard(int index, const std::vector<std::shared_ptr<Item>>& parts) {
     if (index < 0 || index >= int(categories.size()) || !categories[size_t(index)]) return;
-    GameObject* card = categories[size_t(index)].get();
-    if (setCategoryCard) return setCategoryCard(card, parts);
-    if (Transform* count = card->transform()->Find("Count"))
-        if (auto* t = count->gameObject()->GetComponent<rig::Text>())
-            t->SetText(std::to_string(parts.size()));
-    if (Transform* none = card->transform()->Find("NotInstalled"))
-        none->gameObject()->SetActive(parts.empty());
+    if (auto* card = categories[size_t(index)]->GetComponent<CategoryCardController>())
+        card->SetProperties(parts);
 }
 
 void BuildingController::ChangeActiveCategory(int index) {
@@ -630,10 +636,7 @@ void BuildingController::OpenContextMenuOf(const std::shared_ptr<T>& part) {
         else
             c->Select(part);
     };
-    if (openPartCard)
-        openPartCard(part, action);
-    else
-        WorkshopPartCard::Open(part, action);
+    HWContextMenu(*part, HWContextMenuMode::Overview, std::move(action));
 }
 
 void BuildingController::OpenContextMenu(const std::shared_ptr<PCCase>& p) {
@@ -814,9 +817,26 @@ void BuildingController::ShowPCHWList() {
     ClearHWList();
     if (!HWItemPrefab || !HWScrollContent) return;
     PC& pc = *ActivePC;
-    std::vector<std::shared_ptr<Item>> parts;
-    auto add = [&](const auto& v) {
-        for (auto& p : AsItems(v)) parts.push_back(p);
+    // One entry per part; a tap opens the part's detail card to look at.
+    auto add = [&](const auto& parts) {
+        for (auto& part : Parts(parts)) {
+            if (!part) continue;
+            GameObject* entry =
+                GameObject::Instantiate(HWItemPrefab.get(), HWScrollContent->transform());
+            Transform* button = entry->transform()->Find("HWButton");
+            if (!button) continue;
+            if (Transform* n = button->Find("ShortName"))
+                if (auto* t = n->gameObject()->GetComponent<rig::Text>())
+                    t->SetText(part->ShortName());
+            if (Transform* n = button->Find("Icon"))
+                if (auto* i = n->gameObject()->GetComponent<rig::Image>())
+                    i->sprite = part->IconSprite();
+            if (auto* i = button->gameObject()->GetComponent<rig::Image>())
+                i->SetColor(part->RarityColor());
+            if (auto* b = button->gameObject()->GetComponent<rig::Button>())
+                b->onClick.AddListener(
+                    [part] { HWContextMenu(*part, HWContextMenuMode::Overview); });
+        }
     };
     add(pc.pcCase);
     add(pc.motherBoard);
@@ -827,27 +847,6 @@ void BuildingController::ShowPCHWList() {
     add(pc.SSDs);
     add(pc.powerSupply);
     add(pc.cooler);
-    for (auto& part : parts) {
-        if (!part) continue;
-        GameObject* entry =
-            GameObject::Instantiate(HWItemPrefab.get(), HWScrollContent->transform());
-        Transform* button = entry->transform()->Find("HWButton");
-        if (!button) continue;
-        if (Transform* n = button->Find("ShortName"))
-            if (auto* t = n->gameObject()->GetComponent<rig::Text>()) t->SetText(part->ShortName());
-        if (Transform* n = button->Find("Icon"))
-            if (auto* i = n->gameObject()->GetComponent<rig::Image>())
-                i->sprite = part->IconSprite();
-        if (auto* i = button->gameObject()->GetComponent<rig::Image>())
-            i->SetColor(part->RarityColor());
-        if (auto* b = button->gameObject()->GetComponent<rig::Button>())
-            b->onClick.AddListener([part] {
-                if (openPartCard)
-                    openPartCard(part, nullptr);
-                else
-                    WorkshopPartCard::Open(part, nullptr);
-            });
-    }
     Relayout(HWScrollContent);
 }
 
@@ -902,16 +901,6 @@ template <class T>
 std::vector<std::string> Hashes(const std::shared_ptr<T>& one) {
     if (!one) return {};
     return {one->hwHash};
-}
-
-template <class T>
-std::vector<std::shared_ptr<T>> Parts(const std::vector<std::shared_ptr<T>>& list) {
-    return list;
-}
-template <class T>
-std::vector<std::shared_ptr<T>> Parts(const std::shared_ptr<T>& one) {
-    if (!one) return {};
-    return {one};
 }
 
 }  // namespace

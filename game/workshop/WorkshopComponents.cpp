@@ -9,7 +9,6 @@
 #include "game/workshop/CameraMovement.h"
 #include "game/workshop/Cover.h"
 #include "game/workshop/SlotAnchors.h"
-#include "game/workshop/WorkshopPartCard.h"
 
 void WorkshopComponents::Register() {
     using rig::ComponentTypes;
@@ -46,8 +45,4 @@ void WorkshopComponents::Register() {
     ComponentTypes::Register<BuildingExceptionPanelController>("BuildingExceptionPanelController");
     Methods::Register<BuildingExceptionPanelController>("BuildingExceptionPanelController", "Close",
                                                         &BuildingExceptionPanelController::Close);
-    ComponentTypes::Register<WorkshopPartCard>("WorkshopPartCard");
-    Methods::Register<WorkshopPartCard>("WorkshopPartCard", "Submit", &WorkshopPartCard::Submit);
-    Methods::Register<WorkshopPartCard>("WorkshopPartCard", "CloseCard",
-                                        &WorkshopPartCard::CloseCard);
 }
