@@ -321,11 +321,17 @@ def slider(name, y, lo, hi, value, method):
 # ---- templates
 
 def building_flex():
+    # The model line carries the type's glyph: a rich-text label.
+    name = label("Name", "", 28, rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(70, 0),
+                                      size=(-160, -16)), align="MiddleLeft")
+    name["components"][0]["richText"] = True
     return node("BuildingFlex", rect(size=(440, 130)),
                 [{"type": "LayoutElement", "preferredHeight": 130},
                  {"type": "DragNDropItem"},
                  {"type": "BuildingFlex", "mark": {"ref": "Mark"},
-                  "dragNDropItem": {"ref": ""}, "shadow": {"ref": "HWButton"}},
+                  "dragNDropItem": {"ref": ""}, "shadow": {"ref": "HWButton"},
+                  "borderImg": {"ref": "Border"}, "itemImg": {"ref": "HWButton/Icon"},
+                  "itemBtn": {"ref": "HWButton"}, "modelTxt": {"ref": "HWButton/Name"}},
                  {"type": "Animation", "clips": ["FlexMarkHW", "FlexUnMarkHW", "MarkHW",
                                                  "UnMarkHW"]}],
                 [node("Border", rect(**STRETCH), [image("#FFFFFFFF", raycast=False)]),
@@ -336,9 +342,7 @@ def building_flex():
                       [node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(12, 0),
                                          size=(104, 104)),
                             [image("#FFFFFFFF", raycast=False)]),
-                       label("Name", "", 28, rect(anchor_min=(0, 0), anchor_max=(1, 1),
-                                                  pos=(70, 0), size=(-160, -16)),
-                             align="MiddleLeft"),
+                       name,
                        node("Selected", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-14, 0),
                                              size=(30, 30)),
                             [image("#5CE08AFF", raycast=False)], active=False)]),
