@@ -549,6 +549,74 @@ TEST_F(WorkshopTest, FinishingStoresAndLeavingChangesNothing) {
     EXPECT_EQ(world->activeScene().name, "Main");
 }
 
+// A full room refuses a new computer at the finish, with nothing stored; an edit needs no
+// room and moves the edited computer to the end of the list.
+TEST_F(WorkshopTest, AFullRoomRefusesOnlyANewComputer) {
+    auto stored = [this](const std::string& hash) {
+        auto pc = std::make_shared<PC>();
+        pc->hwHash = hash;
+        return pc;
+    };
+    auto complete = std::make_shared<PC>();
+    complete->hwHash = "EDIT0";
+    complete->pcCase = pcCase;
+    complete->motherBoard = board;
+    complete->CPUs = {cpu};
+    complete->RAMs = {ram};
+    complete->HDDs = {hdd};
+    complete->powerSupply = ps;
+    complete->cooler = cooler;
+    player.pcCase.clear();
+    player.mb.clear();
+    player.cpu = {otherCpu};
+    player.ram.clear();
+    player.hdd.clear();
+    player.ps.clear();
+    player.cool.clear();
+    player.pc = {complete, stored("OTHR1"), stored("OTHR2")};
+    capacity = 3;
+
+    // Editing the first of three in a room for three: allowed, and it moves to the end.
+    BuildingController::buildingMode = BuildingMode::Editor;
+    BuildingController::EditoringPCIndex = 0;
+    BuildingController* bc = Open();
+    bc->Construct();
+    EXPECT_EQ(TakePopup(), "");
+    ASSERT_EQ(player.pc.size(), 3u);
+    EXPECT_EQ(player.pc[0]->hwHash, "OTHR1");
+    EXPECT_EQ(player.pc[1]->hwHash, "OTHR2");
+    EXPECT_EQ(player.pc[2]->hwHash, "EDIT0");
+    EXPECT_EQ(player.cpu.size(), 1u);  // the processor that stayed out is still owned
+
+    // A new one in the same full room: refused, nothing stored.
+    BuildingController::buildingMode = BuildingMode::Builder;
+    saved.clear();
+    player.pcCase = {pcCase};
+    player.mb = {board};
+    player.ram = {ram};
+    player.hdd = {hdd};
+    player.ps = {ps};
+    player.cool = {cooler};
+    const std::string withParts = JSON::To(player);
+    bc = Open();
+    bc->Select(pcCase);
+    TakePopup();
+    TurnScrewsOut(bc);
+    bc->Select(board);
+    bc->Select(otherCpu);
+    bc->Select(ram);
+    bc->Select(hdd);
+    bc->Select(ps);
+    bc->Select(cooler);
+    ASSERT_TRUE(bc->ActivePC->isCompleted());
+    bc->ActiveScrewCount = 4;
+    bc->Construct();
+    EXPECT_EQ(TakePopup(), "There is no free place in the room.");
+    EXPECT_EQ(JSON::To(player), withParts);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(world->activeScene().name, "3DBuilding");
+}
+
 // The step-by-step finish hands the working inventory to the player, keeping the paste
 // the player spent meanwhile; a full room refuses a new computer.
 TEST_F(WorkshopTest, ConstructPCKeepsPasteSpentDuringTheVisit) {
