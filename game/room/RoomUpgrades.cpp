@@ -125,11 +125,13 @@ void UpgradeRoomController::ShowRoom() {
     const RoomPreset* preset = Active();
     if (!user || !preset) return;
     const std::string shown = std::to_string(activeRoomId);
-    for (rig::Transform* t : transform()->Children()) {
-        if (t->gameObject()->name() != "RoomDescriptions") continue;
-        for (rig::Transform* d : t->Children())
+    rig::GameObject* descriptions = nullptr;
+    gameObject()->ForEachInTree([&](rig::GameObject* o) {
+        if (!descriptions && o->name() == "RoomDescriptions") descriptions = o;
+    });
+    if (descriptions)
+        for (rig::Transform* d : descriptions->transform()->Children())
             d->gameObject()->SetActive(d->gameObject()->name() == shown);
-    }
     if (rig::GameObject* b = buyButton.get())
         if (rig::Transform* label = b->transform()->Find("Text"))
             if (auto* text = label->gameObject()->GetComponent<rig::Text>())
