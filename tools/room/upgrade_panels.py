@@ -175,7 +175,7 @@ def hud(h):
             "BitcoinExtraPanel": {"ref": "Canvas/Stats/Bitcoin/Extra"},
             "ReputationValue": {"ref": values["Reputation"]}, "ExperienceValue": {"ref": values["Experience"]},
             "DollarsValue": {"ref": values["Dollar"]}, "BitcoinValue": {"ref": values["Bitcoin"]},
-            "ReputationTransitionSpeed": 50, "ExperienceTransitionSpeed": 50, "DollarsTransitionSpeed": 50,
+            "ReputationTransitionSpeed": 50, "ExperienceTransitionSpeed": 200, "DollarsTransitionSpeed": 1000,
             "BitcoinTransitionSpeed": 0.1}
     stats = h.rect("Stats", (10, -24), (500, 142), amin=(0.5, 1), pivot=(0, 1), comps=[ctrl], kids=pills)
     # The flying icons' layer: the whole screen, taking no taps.
@@ -320,7 +320,8 @@ def monitor_window(h):
             h.text("Price", "0.00000", (60, 0), (200, 100), 34, "#FFF4D6FF", align="MiddleRight"),
             h.rect("Icon", (185, 0), (44, 44), comps=[{"type": "Image", "sprite": "Sprites/Stats/Bitcoin",
                                                       "preserveAspect": True, "raycastTarget": False}])]),
-        h.button("SelectButton", "Select", "buildingSelect", (340, -250), (440, 104), "", "Select",
+        # The shop writes the label ("Selected" or "Select"): no translator of its own.
+        h.button("SelectButton", "Select", None, (340, -250), (440, 104), "", "Select",
                  "UpgradeMonitorController", "#3D8CF2FF", 36),
         h.rect("Requirement", (340, -250), (440, 104), comps=[
             {"type": "Image", "color": "#00000066"},
