@@ -151,7 +151,8 @@ def hud(h):
     values = {}
     captions = {"Reputation": ("Reputation", "hudReputation"), "Experience": ("Experience", "hudExperience"),
                 "Dollar": ("Dollars", "hudDollars"), "Bitcoin": ("Bitcoin", "hudBitcoin")}
-    for i, kind in enumerate(KINDS):
+    # Dollars at the top right, where the flying icons land (stats_icon).
+    for i, kind in enumerate(["Reputation", "Dollar", "Experience", "Bitcoin"]):
         x, y = (i % 2) * 256, -(i // 2) * 76
         label, key = captions[kind]
         col = KIND_COLOURS[kind]
@@ -184,8 +185,9 @@ def hud(h):
 
 
 def stats_icon(h):
-    """The flying icon: lands on the top right counter (the anchors' box there, in fractions
-    of the screen). It must land to the right of where icons start (0.3 .. 0.7)."""
+    """The flying icon: lands on the dollar counter's figures, top right of the counters (the
+    anchors' box there, in fractions of the screen). It must land to the right of where icons
+    start (0.3 .. 0.7)."""
     return h.rect("VisualStatsElement", (0, 0), (0, 0), amin=(0.5, 0.5), amax=(0.52, 0.537), comps=[
         {"type": "Image", "preserveAspect": True, "raycastTarget": False}, {"type": "CanvasGroup"},
         {"type": "EditorHelper"},
