@@ -281,8 +281,7 @@ TEST_F(UpgradesTest, MonitorPurchaseWithEnoughAndTooLittleBitcoinAndTheLevelLock
     shop->BuyButton->onClick.Invoke();
     Seconds(0.5f);
     EXPECT_TRUE(TakePopups().empty());
-    // The bitcoin setter cuts the single-precision difference down to five decimals.
-    EXPECT_NEAR(user->currency->BTC(), 0.008f, 1.1e-5f);
+    EXPECT_FLOAT_EQ(user->currency->BTC(), 0.008f);
     EXPECT_EQ(user->property->monitor.prefabId, 1);
     EXPECT_EQ(user->property->monitor.model, "CLEARVIEW 24");
     EXPECT_EQ(user->property->monitor.frequencyLimit, 75);
