@@ -10,6 +10,7 @@
 #include "game/workshop/Cover.h"
 #include "game/workshop/SlotAnchors.h"
 #include "game/workshop/WorkshopPartCard.h"
+#include "game/workshop/WorkshopPeriphery.h"
 
 void WorkshopComponents::Register() {
     using rig::ComponentTypes;
@@ -50,4 +51,5 @@ void WorkshopComponents::Register() {
     Methods::Register<WorkshopPartCard>("WorkshopPartCard", "Submit", &WorkshopPartCard::Submit);
     Methods::Register<WorkshopPartCard>("WorkshopPartCard", "CloseCard",
                                         &WorkshopPartCard::CloseCard);
+    RegisterWorkshopPeriphery();
 }
