@@ -161,6 +161,7 @@ void main() {
     if (uHasPaint == 1) {
         vec4 p = texture(uPaint, st);
         base.rgb = mix(base.rgb, p.rgb, p.a);
+        base.a = mix(base.a, 1.0, p.a);  // paint covers: on glass too
     }
     if (uUnlit == 1 || uLightCount == 0) { fragColor = base; return; }
     vec3 n = normalize(vNormal);

@@ -112,6 +112,40 @@ void TGSpreadController::OnDisable() {
     }
 }
 
+void TGSpreadController::Update() {
+    if (!rig::Input::GetMouseButton(0)) {
+        stroke_ = false;
+        return;
+    }
+    const glm::vec2 pointer = rig::Input::mousePosition();
+    if (rig::Input::GetMouseButtonDown(0)) {
+        // Only a press on a piece starts a stroke (not one on a card above the panel).
+        auto hits = rig::EventSystem::current() ? rig::EventSystem::RaycastAll(pointer)
+                                                : std::vector<rig::RaycastResult>{};
+        stroke_ = !hits.empty() && hits.front().gameObject &&
+                  hits.front().gameObject->GetComponent<TGSpreadDrawer>();
+        last_ = pointer;
+    }
+    if (!stroke_) return;
+    const auto pieces = Pieces();
+    // Every piece under the way the finger went since the last frame, a few pixels apart.
+    const float length = glm::length(pointer - last_);
+    const int steps = std::max(1, int(std::ceil(length / 8.0f)));
+    for (int i = 0; i <= steps; ++i) {
+        const glm::vec2 p = last_ + (pointer - last_) * (float(i) / float(steps));
+        for (rig::Image* piece : pieces) {
+            auto* rt = dynamic_cast<rig::RectTransform*>(piece->transform());
+            if (!rt) continue;
+            const rig::Rect r = rt->worldRect();
+            if (p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height) {
+                DrawTGPiece(piece->gameObject()->name());
+                break;
+            }
+        }
+    }
+    last_ = pointer;
+}
+
 void TGSpreadController::ShowTGList() {
     if (!TGListContent) return;
     auto children = TGListContent->transform()->Children();

@@ -65,6 +65,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // A finger held down after pressing on a piece colours every piece it passes over.
+    void Update() override;
 
     void ShowTGList();
     void ClearSpread();
@@ -82,6 +84,8 @@ private:
     void Submit(const std::shared_ptr<Caseworks::Data::ThermalGrease>& paste,
                 rig::GameObject* card);
     bool spentSinceSave_ = false;
+    bool stroke_ = false;
+    glm::vec2 last_{0.0f};
 };
 
 // On each piece: while the primary pointer button is held, a press on the piece or the
