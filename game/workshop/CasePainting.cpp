@@ -76,12 +76,14 @@ std::map<std::string, std::shared_ptr<rig::Texture>>& CasePaintLayers::Before() 
 
 void CasePaintLayers::Load(GameObject* caseObject, const PCCase& record) {
     if (!caseObject || record.rarity == Caseworks::Data::Rarity::Quantum) return;
-    if (auto* body = caseObject->GetComponent<rig::PaintableTexture>())
-        if (rig::PaintableTexture::IsValidKey(record.pcPaintHash)) body->Load(record.pcPaintHash);
+    auto load = [&](rig::PaintableTexture* layer, const std::string& key) {
+        if (!layer || !rig::PaintableTexture::IsValidKey(key)) return;
+        if (layer->Load(key))
+            rig::Debug::Log("The case " + record.hwHash + " shows its paint " + key);
+    };
+    load(caseObject->GetComponent<rig::PaintableTexture>(), record.pcPaintHash);
     if (GameObject* cup = CoverOf(caseObject))
-        if (auto* cover = cup->GetComponent<rig::PaintableTexture>())
-            if (rig::PaintableTexture::IsValidKey(record.cupPaintHash))
-                cover->Load(record.cupPaintHash);
+        load(cup->GetComponent<rig::PaintableTexture>(), record.cupPaintHash);
 }
 
 bool CasePaintLayers::Store(rig::PaintableTexture& layer, const std::string& key) {

@@ -143,7 +143,7 @@ def scene():
                       [label("NoItemMain", "", 30, color="#C8D2E0FF")], active=False),
              ]),
         # The left column: leaving, the workbench's size and turn.
-        node("LeftPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20), size=(420, 530)),
+        node("LeftPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20), size=(420, 470)),
              [image(PANEL)],
              [
                  button("Exit", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
@@ -160,7 +160,7 @@ def scene():
              ] + left_panel_extras()),
         # The step-by-step progress list, under the left column.
         node("BuildingProgressPanel", rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5),
-                                           pos=(20, -190), size=(420, -420)),
+                                           pos=(20, -240), size=(420, -520)),
              [image(PANEL)],
              [node("Scroll", rect(**STRETCH),
                    [{"type": "ScrollRect",
@@ -517,7 +517,7 @@ def colours_controller():
 def half_button(name, y, right, caption, on_click, key, active=True, color="#2B3442FF",
                 extra=None):
     b = button(name, rect(anchor_min=(0.5 if right else 0, 1), anchor_max=(1 if right else 0.5, 1),
-                          pivot=(0.5, 1), pos=(0, y), size=(-30, 80)), caption, on_click,
+                          pivot=(0.5, 1), pos=(0, y), size=(-30, 60)), caption, on_click,
                color=color, size=28, active=active, caption_key=key)
     if extra:
         b["components"].extend(extra)
@@ -535,12 +535,12 @@ def left_panel_extras():
                             "GradientButton": {"ref": palette + "/Gradient"}}]),
         half_button("PaintButton", -320, True, "PAINT",
                     [call("Canvas/PaintPanel", "OpenPaintMode", "PaintController")], "workshopPaint"),
-        half_button("ShopButton", -420, False, "SHOP",
+        half_button("ShopButton", -395, False, "SHOP",
                     [call("Canvas/LeftPanel/ShopButton", "OpenShop", "BuildingSceneShopController")],
                     "workshopShop",
                     extra=[{"type": "BuildingSceneShopController",
                             "onlineShopPanel": {"prefab": "Prefabs/Shops/OnlineShopPanel"}}]),
-        half_button("ARButton", -420, True, "AR",
+        half_button("ARButton", -395, True, "AR",
                     [call(SESSION, "ChangeARState", "SessionController")], None, active=False),
         color_palette(),
     ]
@@ -569,7 +569,7 @@ def color_palette():
                               "DefaultMaterial": {"bottom": "#FFFFFFFF", "top": "#FFFFFFFF"},
                               "GradientMaterial": GRADIENT}],
                             children))
-    return node("ColorPalletePanel", rect(anchor_min=(0, 0), pivot=(0, 1), pos=(0, -10),
+    return node("ColorPalletePanel", rect(anchor_min=(1, 1), pivot=(0, 1), pos=(10, -120),
                                           size=(420, 330)),
                 [image(PANEL)],
                 [label("Title", "CASE COLOUR", 26, rect(anchor_min=(0, 1), anchor_max=(1, 1),
@@ -660,8 +660,8 @@ def paste_panel():
         return node(name, rect(**STRETCH), [image(plate, raycast=False)],
                     [node("Spreader", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-60, -60)),
                           [image(inner, raycast=False)]),
-                     label("Maker", maker, 30, rect(anchor_min=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0),
-                                                    pos=(0, 6), size=(0, 24)), color="#30343AFF")],
+                     label("Maker", maker, 26, rect(anchor_min=(0, 0), anchor_max=(1, 0), pivot=(0.5, 1),
+                                                    pos=(0, -6), size=(0, 30)), color="#C8D2E0FF")],
                     active=False)
 
     def figure(name, caption, key, y):
@@ -685,7 +685,7 @@ def paste_panel():
         label("ListCaption", "YOUR PASTES", 24, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -140),
                                                      size=(480, 36)),
               color="#8A96A6FF", align="MiddleLeft", key="tgYourPastes"),
-        node("List", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -180), size=(480, 300)),
+        node("List", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -180), size=(480, 200)),
              [image("#0E1116FF"),
               {"type": "ScrollRect", "content": {"ref": root + "/Window/List/Viewport/Content"},
                "viewport": {"ref": root + "/Window/List/Viewport"}, "horizontal": False,
@@ -700,7 +700,7 @@ def paste_panel():
               node("NoItemPanel", rect(**STRETCH), [image(CARD)],
                    [label("Text", "You have no thermal paste. The shop sells it.", 26,
                           rect(**STRETCH), color="#C8D2E0FF", key="tgNoPaste")], active=False)]),
-        node("TGInfoPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -500), size=(480, 150)),
+        node("TGInfoPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -395), size=(480, 140)),
              children=[label("Caption", "ON THE PROCESSOR", 20, rect(anchor_min=(0, 1), anchor_max=(1, 1),
                                                                      pivot=(0.5, 1), size=(0, 24)),
                              color="#8A96A6FF", align="MiddleLeft", key="tgSelected"),
@@ -710,14 +710,14 @@ def paste_panel():
                               "childControlHeight": True, "childForceExpandWidth": True,
                               "childForceExpandHeight": True}])],
              active=False),
-    ] + figure("UsedText", "PASTE LEFT", "tgPasteLeft", 150) + figure("CPUAreaText", "COVERAGE", "tgCoverage", 100) + [
+    ] + figure("UsedText", "PASTE LEFT", "tgPasteLeft", 150) + figure("CPUAreaText", "COVERAGE", "tgCoverage", 105) + [
         button("Confirm", rect(anchor_min=(0, 0), pivot=(0, 0), pos=(760, 20), size=(480, 70)), "CONFIRM",
                [call(root, "Confirm", "TGSpreadController")], color="#2E8B57FF", caption_key="tgConfirm"),
     ]
     return node("TGSpreadPanel", rect(**STRETCH),
                 [image("#000000B0"), {"type": "CanvasGroup"},
                  {"type": "Animation", "clips": ["TGSpreadPanelHide"]}, {"type": "EditorHelper"},
-                 {"type": "TGSpreadController", "IdleColor": "#FFFFFF1A", "ActiveColor": "#DDE3EAFF",
+                 {"type": "TGSpreadController", "IdleColor": "#FFFFFF1A", "ActiveColor": "#6F7882FF",
                   "flexHWItemPrefab": {"prefab": "Prefabs/Workshop/BuildingFlex"},
                   "buildingController": {"ref": CONTROLLER},
                   "TGListContent": {"ref": root + "/Window/List/Viewport/Content"},
