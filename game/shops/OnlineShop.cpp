@@ -81,6 +81,15 @@ std::vector<std::shared_ptr<Item>> Entries(const std::string& category) {
     return out;
 }
 
+// A notice the scene's window registry cannot open is logged; the purchase stands.
+void Notify(void (*notice)()) {
+    try {
+        notice();
+    } catch (const std::exception& e) {
+        rig::Debug::LogError(std::string("The shop's notice cannot open: ") + e.what());
+    }
+}
+
 bool Ordinary(Rarity r) {
     return r == Rarity::Ancient || r == Rarity::Normal || r == Rarity::Rare || r == Rarity::UnReal;
 }
@@ -210,13 +219,13 @@ bool ShopFlex::Buy() {
         return false;
     }
     if (!user->currency->WithdrawUSD(Item->factoryPrice)) {
-        Notifications::NoMoney();
+        Notify(&Notifications::NoMoney);
         return false;
     }
     AddToInventory();
-    Notifications::SuccessPurchase();
     Caseworks::User::DataBaseController::SaveLocalUser();
     rig::Debug::Log("Bought " + Item->ShortName());
+    Notify(&Notifications::SuccessPurchase);
     if (afterClick_) afterClick_();
     return true;
 }
