@@ -87,7 +87,10 @@ BuildingController* TGSpreadController::Controller() const {
 
 void TGSpreadController::OnEnable() {
     // The hide clip faded the panel out last time.
-    if (auto* group = GetComponent<rig::CanvasGroup>()) group->alpha = 1.0f;
+    if (auto* group = GetComponent<rig::CanvasGroup>()) {
+        group->alpha = 1.0f;
+        group->blocksRaycasts = true;
+    }
     activeTG = std::make_shared<ThermalGrease>();
     Show(TGInfoPanel, false);
     Show(INTOLImage, false);
@@ -284,6 +287,8 @@ void TGSpreadController::Confirm() {
         spentSinceSave_ = false;
         WorkshopPlayer::Save();
     }
+    // While it fades out the panel takes no more taps: they reach the workshop behind it.
+    if (auto* group = GetComponent<rig::CanvasGroup>()) group->blocksRaycasts = false;
     PlayOn(gameObject(), "TGSpreadPanelHide");
 }
 
