@@ -249,7 +249,6 @@ def scene():
                        "CameraCheckpointPresets": [{"type": t, "checkpoint": c}
                                                    for t, c in presets],
                        "DefaultCameraDistance": 13.5, "DefaultCameraScaller": [1.6, 0, 0],
-                       "PaintPanel": {"ref": "Canvas/PaintPanel"},
                        "ActiveCheckpoint": default, "TargetCheckpoint": default}])
     key = node("Key Light", transform={"rotation": [50, -150, 0]},
                components=[{"type": "Light", "intensity": 1.05, "color": "#FFF4E6FF"}])
