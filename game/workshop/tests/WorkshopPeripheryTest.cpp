@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Paint.h"
 #include "engine/render/Png.h"
@@ -513,6 +514,32 @@ TEST_F(PeripheryTest, ADeviceWithARSwitchesSessions) {
     session->ChangeARState();
     EXPECT_EQ(SessionController::currentSessinState, SessionState::Building3D);
     EXPECT_TRUE(session->building3DCamera->activeSelf());
+}
+
+// A pinch scales by the fingers' spread from where it began; a third finger stops it, and a
+// finger put down again starts over from the scale reached.
+TEST_F(PeripheryTest, APinchScalesFromWhereItBegan) {
+    GameObject* go = GameObject::Create("Platform");
+    auto* pinch = go->AddComponent<Rotator>();
+    (void)pinch;
+    auto frame = [&](std::function<void()> feed) {
+        feed();
+        Frames(1);
+    };
+    frame([] {
+        rig::Input::FeedPointerDown(0, {100, 100});
+        rig::Input::FeedPointerDown(1, {200, 100});
+    });
+    frame([] { rig::Input::FeedPointerMove(1, {300, 100}); });
+    EXPECT_NEAR(go->transform()->localScale().x, 2.0f, 1e-4f);
+    frame([] { rig::Input::FeedPointerDown(2, {500, 500}); });
+    frame([] { rig::Input::FeedPointerMove(1, {500, 100}); });
+    EXPECT_NEAR(go->transform()->localScale().x, 2.0f, 1e-4f) << "three fingers do nothing";
+    frame([] { rig::Input::FeedPointerUp(2, {500, 500}); });
+    frame([] { rig::Input::FeedPointerUp(1, {500, 100}); });
+    frame([] { rig::Input::FeedPointerDown(1, {150, 100}); });  // spread 50 at 2.0
+    frame([] { rig::Input::FeedPointerMove(1, {200, 100}); });  // spread 100
+    EXPECT_NEAR(go->transform()->localScale().x, 4.0f, 1e-4f);
 }
 
 // ---- side panels
