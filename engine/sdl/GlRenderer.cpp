@@ -166,6 +166,7 @@ void main() {
     if (uHasPaint == 1) {
         vec4 p = texture(uPaint, st);
         base.rgb = mix(base.rgb, p.rgb, p.a);
+        base.a = mix(base.a, 1.0, p.a);  // paint covers: on glass too
     }
     if (uUnlit == 1 || uLightCount == 0) { fragColor = base; return; }
     vec3 n = normalize(vNormal);
@@ -206,7 +207,8 @@ std::string MeshFragmentSource(unsigned key) {
     if (key & 3u) b += "    vec2 st = vec2(vUv.x, 1.0 - vUv.y);\n";
     if (key & 1u) b += "    base *= texture(uTex, st);\n";
     if (key & 2u)
-        b += "    vec4 p = texture(uPaint, st);\n    base.rgb = mix(base.rgb, p.rgb, p.a);\n";
+        b += "    vec4 p = texture(uPaint, st);\n    base.rgb = mix(base.rgb, p.rgb, p.a);\n"
+             "    base.a = mix(base.a, 1.0, p.a);\n";
     if ((key & 8u) || lights == 0)
         return std::string(kMeshFsHead) + b + "    fragColor = base;\n}\n";
     b += "    vec3 n = normalize(vNormal);\n    vec3 toEye = uEye - vWorld;\n"

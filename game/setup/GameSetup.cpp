@@ -22,6 +22,7 @@
 #include "game/pcmodel/PCGenerator.h"
 #include "game/room/IncomeScreens.h"
 #include "game/room/RoomComponents.h"
+#include "game/shops/OnlineShop.h"
 #include "game/workshop/WorkshopComponents.h"
 #include "services/CloudDatabase.h"
 
@@ -87,6 +88,7 @@ const Subsystem kSubsystems[] = {
     {"workshop", &WorkshopComponents::Register, nullptr},
     {"os", &OSComponents::Register, nullptr},          // what the room tells the system
     {"orders", &OrdersComponents::Register, nullptr},  // the level-up window the room opens
+    {"shops", &ShopsComponents::Register, nullptr},    // the online shop window
 };
 
 }  // namespace

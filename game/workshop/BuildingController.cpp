@@ -24,8 +24,10 @@
 #include "game/workshop/BuildingExceptionPanel.h"
 #include "game/workshop/BuildingFlex.h"
 #include "game/workshop/CameraMovement.h"
+#include "game/workshop/CasePainting.h"
 #include "game/workshop/Cover.h"
 #include "game/workshop/SlotAnchors.h"
+#include "game/workshop/ThermalPaste.h"
 #include "game/workshop/WorkshopPlayer.h"
 
 using namespace Caseworks::Data;
@@ -187,6 +189,7 @@ void BuildingController::Start() {
     // A visit starts clean: no outline actions or refusals left by an earlier one.
     DisableHighlite.clear();
     BuildingExceptionPanel::Clear();
+    CasePaintLayers::ForgetVisit();
     sharedWithPlayer_ = false;
     WorkshopPlayer::Reload();
     Inventory& player = WorkshopPlayer::Inventory();
@@ -709,6 +712,8 @@ void BuildingController::Select(const std::shared_ptr<T>& part) {
     }
     if (changed || std::is_same_v<T, CPU>) Generate3DPC();
     if (changed) onItemInsert();
+    if constexpr (std::is_same_v<T, CPU>)
+        if (changed) TGSpreadController::ShowPanel();
     if constexpr (std::is_same_v<T, PCCase>) {
         if (changed) NextCategory();
     } else {
@@ -957,6 +962,7 @@ void BuildingController::Generate3DPC() {
                 go->SetTag("Untagged");
                 PCCaseManager::Of(go);
                 PrepareCase(go);
+                CasePaintLayers::Load(go, *pc.pcCase);
                 currentPCCase = go;
                 ActivePC3DItems["PCCase"] = {Ref<GameObject>(go)};
                 placed_["PCCase"] = caseHashes;
@@ -1146,6 +1152,7 @@ void BuildingController::Construct() {
     ReturnFreed(player.ps, freed.ps, pc);
 
     WorkshopPlayer::Save();
+    CasePaintLayers::ForgetVisit();
     rig::Debug::Log("The computer " + pc.hwHash.value_or("") + " is stored");
     Leave();
 }
@@ -1196,6 +1203,7 @@ void BuildingController::ConstructPC() {
         sharedWithPlayer_ = true;
     }
     WorkshopPlayer::Save();
+    CasePaintLayers::ForgetVisit();
     if (buildingMode == BuildingMode::Builder) {
         Show(BuildingProgressPanel, false);
         ShowPCHWList();
@@ -1203,7 +1211,10 @@ void BuildingController::ConstructPC() {
 }
 
 void BuildingController::BruteClose() {
-    // Nothing of the visit is stored. The workshop paints nothing yet, so no stored paint
-    // layer is touched either.
+    // Nothing of the visit is stored. A new build that is abandoned takes the paint applied
+    // during the visit with it: each key painted gets back what it held before (so a case
+    // painted in an earlier build keeps that paint). An edit keeps its paint.
+    if (buildingMode == BuildingMode::Builder && !sharedWithPlayer_)
+        CasePaintLayers::DiscardVisitPaint();
     Leave();
 }

@@ -9,6 +9,7 @@
 #include "game/workshop/CameraMovement.h"
 #include "game/workshop/Cover.h"
 #include "game/workshop/SlotAnchors.h"
+#include "game/workshop/WorkshopPeriphery.h"
 
 void WorkshopComponents::Register() {
     using rig::ComponentTypes;
@@ -45,4 +46,5 @@ void WorkshopComponents::Register() {
     ComponentTypes::Register<BuildingExceptionPanelController>("BuildingExceptionPanelController");
     Methods::Register<BuildingExceptionPanelController>("BuildingExceptionPanelController", "Close",
                                                         &BuildingExceptionPanelController::Close);
+    RegisterWorkshopPeriphery();
 }
