@@ -24,6 +24,8 @@
 #include "game/workshop/BuildingFlex.h"
 #include "game/workshop/CameraMovement.h"
 #include "game/workshop/Cover.h"
+#include "game/workshop/DragNDrop3D.h"
+#include "game/workshop/DragNDropItem.h"
 #include "game/workshop/SlotAnchors.h"
 #include "game/workshop/WorkshopPartCard.h"
 #include "game/workshop/WorkshopPlayer.h"
@@ -177,6 +179,8 @@ void BuildingController::Start() {
     // A visit starts clean: no outline actions or refusals left by an earlier one.
     DisableHighlite.clear();
     BuildingExceptionPanel::Clear();
+    DragNDropItem::canDrag = true;
+    DragNDrop3D::targetTag.clear();
     sharedWithPlayer_ = false;
     WorkshopPlayer::Reload();
     Inventory& player = WorkshopPlayer::Inventory();
@@ -978,6 +982,7 @@ void BuildingController::Generate3DPC() {
                 go->transform()->SetLocalScale(slots.PCCase.scale);
                 go->SetName("PCCASE");
                 go->SetTag("Untagged");
+                WireInstalled(go, pc.pcCase);
                 PCCaseManager::Of(go);
                 PrepareCase(go);
                 currentPCCase = go;
@@ -1004,6 +1009,7 @@ void BuildingController::Generate3DPC() {
                 slots->MB.Apply(go->transform());
                 go->SetName("MOTHERBOARD");
                 go->SetTag("Untagged");
+                WireInstalled(go, pc.motherBoard);
                 for (Transform* child : go->transform()->Children())
                     child->gameObject()->SetTag("Untagged");
                 MotherBoardController::Of(go);
@@ -1042,6 +1048,7 @@ void BuildingController::Generate3DPC() {
             slots[i].Apply(go->transform());
             go->SetName(objectName);
             go->SetTag("Untagged");
+            WireInstalled(go, part);
             objects.emplace_back(go);
             ++i;
         }

@@ -2,8 +2,7 @@
 // BuildingFlex: the workshop's item card. Init shows the part (its icon under
 // "HWButton/Icon", its short name under "HWButton/Name", the rarity colour on "Border")
 // and wires the card's button "HWButton" to OnItemClick, which runs the card's tap action.
-// DragNDropItem: the card's drag behaviour; `choosenItem` makes the card undraggable (the
-// drag itself comes with the 3D drag).
+// The card's drag out of the list is its DragNDropItem.
 
 #include <functional>
 #include <memory>
@@ -12,15 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "game/catalogue/Item.h"
-
-class DragNDropItem : public rig::MonoBehaviour {
-public:
-    bool choosenItem = false;
-    template <class V>
-    void Fields(V& v) {
-        v("choosenItem", choosenItem);
-    }
-};
+#include "game/workshop/DragNDropItem.h"
 
 class BuildingFlex : public rig::MonoBehaviour {
 public:
