@@ -164,9 +164,12 @@ void DragNDrop3D::Start() {
     if (CameraMovement::Instance) CameraMovement::Instance->isBuildingNow = true;
     _mouseState = true;
     Transform* t = transform();
-    screenSpace = cam->WorldToScreenPoint(t->position());
-    const glm::vec2 pointer = rig::Input::mousePosition();
-    offset = t->position() - cam->ScreenToWorldPoint({pointer.x, pointer.y, screenSpace.z});
+    // The part follows with the middle of its collider under the pointer (where it came
+    // out), so the pointer's ray keeps passing through it however fast the finger moved.
+    glm::vec3 middle = t->position();
+    if (auto* c = gameObject()->GetComponent<rig::Collider>()) middle = t->TransformPoint(c->center());
+    screenSpace = cam->WorldToScreenPoint(middle);
+    offset = t->position() - middle;
 
     // Only a part that shows builds a ghost.
     GameObject* shown = gameObject();

@@ -61,6 +61,13 @@ bool DragNDropItem::IsDragging() const {
 }
 
 void DragNDropItem::Start() {
+    Bind();
+    SetShadow(false);
+}
+
+void DragNDropItem::Bind() {
+    if (bound_) return;
+    bound_ = true;
     if (!buildingFlex) buildingFlex = gameObject()->GetComponent<BuildingFlex>();
     Transform* t = transform();
     if (Transform* content = t->parent()) {
@@ -73,7 +80,6 @@ void DragNDropItem::Start() {
     freeTransform = GameObject::Find("Canvas");
     if (CameraMovement::Instance)
         distanceToCamera = CameraMovement::Instance->TargetCheckpoint.scale;
-    SetShadow(false);
 }
 
 void DragNDropItem::Update() {
@@ -86,6 +92,7 @@ void DragNDropItem::SetShadow(bool on) {
 }
 
 void DragNDropItem::Press(glm::vec2 position) {
+    Bind();  // a press can come before the card's first frame
     touchPosition = position;
     pressed = true;
     if (buildingFlex && buildingFlex->onMouseDown()) buildingFlex->onMouseDown()();

@@ -74,6 +74,9 @@ public:
     void OnEndDrag(rig::PointerEventData& e) override;
 
 private:
+    bool bound_ = false;
+    // Finds the card, its list, the scroll view and the canvas (when the card starts).
+    void Bind();
     void Press(glm::vec2 position);
     void Release();
     void BackToList();
