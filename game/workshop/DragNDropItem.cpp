@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Physics.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/workshop/BuildingController.h"
@@ -108,13 +109,20 @@ void DragNDropItem::BackToList() {
     if (contentTransform && transform()->parent() != contentTransform->transform()) {
         transform()->SetParent(contentTransform->transform(), false);
         transform()->SetSiblingIndex(siblingIndex);
+        if (auto* rt = dynamic_cast<rig::RectTransform*>(transform())) {
+            rt->SetAnchoredPosition(restingPosition_);
+            if (auto* content = dynamic_cast<rig::RectTransform*>(rt->parent()))
+                rig::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+        }
     }
     SetShadow(false);
 }
 
 void DragNDropItem::Lift() {
-    if (freeTransform && transform()->parent() != freeTransform->transform())
-        transform()->SetParent(freeTransform->transform(), true);
+    if (!freeTransform || transform()->parent() == freeTransform->transform()) return;
+    if (auto* rt = dynamic_cast<rig::RectTransform*>(transform()))
+        restingPosition_ = rt->anchoredPosition();
+    transform()->SetParent(freeTransform->transform(), true);
 }
 
 void DragNDropItem::FollowPointer(glm::vec2 position) {

@@ -75,6 +75,7 @@ public:
 
 private:
     bool bound_ = false;
+    glm::vec2 restingPosition_{0.0f};  // the card's place in the list while it is lifted
     // Finds the card, its list, the scroll view and the canvas (when the card starts).
     void Bind();
     void Press(glm::vec2 position);
