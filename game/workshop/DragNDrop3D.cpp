@@ -167,7 +167,8 @@ void DragNDrop3D::Start() {
     // The part follows with the middle of its collider under the pointer (where it came
     // out), so the pointer's ray keeps passing through it however fast the finger moved.
     glm::vec3 middle = t->position();
-    if (auto* c = gameObject()->GetComponent<rig::Collider>()) middle = t->TransformPoint(c->center());
+    if (auto* c = gameObject()->GetComponent<rig::Collider>())
+        middle = t->TransformPoint(c->center());
     screenSpace = cam->WorldToScreenPoint(middle);
     offset = t->position() - middle;
 
