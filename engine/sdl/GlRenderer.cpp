@@ -128,7 +128,9 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+// The mesh fragment programs share their inputs; the general body reads the features and
+// the lights from uniforms, a specialised body (MeshFragmentSource) holds only its own.
+const char* kMeshFsHead = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -150,6 +152,9 @@ uniform vec3 uLightVec[8];
 uniform vec3 uLightColor[8];
 uniform float uLightRange[8];
 out vec4 fragColor;
+)";
+
+const char* kMeshFsGeneral = R"(
 void main() {
     vec4 base = uColor;
     if (uGradient == 1) {
@@ -184,6 +189,44 @@ void main() {
     fragColor = vec4(base.rgb * light, base.a);
 }
 )";
+
+// The key of the general program; specialised keys hold the features in their low four
+// bits, the light count in the next four and, from bit 8, one bit per point light.
+constexpr unsigned kGeneralProgram = ~0u;
+
+// The body of a specialised program: the general body with its branches decided and its
+// light loop written out, each light as the general one computes it.
+std::string MeshFragmentSource(unsigned key) {
+    if (key == kGeneralProgram) return std::string(kMeshFsHead) + kMeshFsGeneral;
+    const int lights = int((key >> 4) & 15u);
+    std::string b = "\nvoid main() {\n    vec4 base = uColor;\n";
+    if (key & 4u)
+        b += "    float t = clamp((vLocalY - uRangeY.x) / max(uRangeY.y - uRangeY.x, 1e-5), 0.0, "
+             "1.0);\n    base = mix(uGradBottom, uGradTop, t);\n";
+    if (key & 3u) b += "    vec2 st = vec2(vUv.x, 1.0 - vUv.y);\n";
+    if (key & 1u) b += "    base *= texture(uTex, st);\n";
+    if (key & 2u)
+        b += "    vec4 p = texture(uPaint, st);\n    base.rgb = mix(base.rgb, p.rgb, p.a);\n";
+    if ((key & 8u) || lights == 0)
+        return std::string(kMeshFsHead) + b + "    fragColor = base;\n}\n";
+    b += "    vec3 n = normalize(vNormal);\n    vec3 toEye = uEye - vWorld;\n"
+         "    if (dot(n, toEye) < 0.0) n = -n;\n    vec3 light = vec3(0.25);\n";
+    for (int i = 0; i < lights; ++i) {
+        const std::string k = "[" + std::to_string(i) + "]";
+        if (key & (1u << (8 + i)))
+            b += "    {\n        vec3 d = uLightVec" + k +
+                 " - vWorld;\n        float dist = length(d);\n"
+                 "        vec3 l = d / max(dist, 1e-5);\n"
+                 "        float k = clamp(1.0 - dist / max(uLightRange" +
+                 k + ", 1e-5), 0.0, 1.0);\n        light += uLightColor" + k +
+                 " * max(dot(n, l), 0.0) * (k * k);\n    }\n";
+        else
+            b += "    light += uLightColor" + k + " * max(dot(n, -normalize(uLightVec" + k +
+                 ")), 0.0) * 1.0;\n";
+    }
+    b += "    fragColor = vec4(base.rgb * light, base.a);\n}\n";
+    return std::string(kMeshFsHead) + b;
+}
 
 // Overlay quads come in batches: pixel positions, texture coordinates and colours per
 // vertex, one draw per run of quads that share a texture and a mode.
@@ -257,6 +300,32 @@ GLint U(GLuint program, const char* name) {
     return glGetUniformLocation(program, name);
 }
 
+}  // namespace
+
+GlRenderer::MeshUniforms GlRenderer::MeshLocations(unsigned program) {
+    MeshUniforms u;
+    u.viewProj = U(program, "uViewProj");
+    u.eye = U(program, "uEye");
+    u.lightCount = U(program, "uLightCount");
+    u.lightType = U(program, "uLightType");
+    u.lightVec = U(program, "uLightVec");
+    u.lightColor = U(program, "uLightColor");
+    u.lightRange = U(program, "uLightRange");
+    u.tex = U(program, "uTex");
+    u.paint = U(program, "uPaint");
+    u.color = U(program, "uColor");
+    u.gradient = U(program, "uGradient");
+    u.gradBottom = U(program, "uGradBottom");
+    u.gradTop = U(program, "uGradTop");
+    u.rangeY = U(program, "uRangeY");
+    u.hasTex = U(program, "uHasTex");
+    u.hasPaint = U(program, "uHasPaint");
+    u.unlit = U(program, "uUnlit");
+    return u;
+}
+
+namespace {
+
 GLenum ToGl(BlendFactor f) {
     switch (f) {
         case BlendFactor::Zero:
@@ -327,15 +396,17 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
-    glDeleteProgram(meshProgram_);
+    for (auto& [key, program] : meshPrograms_) glDeleteProgram(program.id);
     glDeleteProgram(quadProgram_);
     glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool GlRenderer::Init(std::string* error) {
-    meshProgram_ = Link(kMeshVs, kMeshFs, error);
+    const std::string general = MeshFragmentSource(kGeneralProgram);
+    GLuint meshProgram = Link(kMeshVs, general.c_str(), error);
     quadProgram_ = Link(kQuadVs, kQuadFs, error);
-    if (!meshProgram_ || !quadProgram_) return false;
+    if (!meshProgram || !quadProgram_) return false;
+    meshPrograms_[kGeneralProgram] = {meshProgram, MeshLocations(meshProgram), 0};
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -350,23 +421,6 @@ bool GlRenderer::Init(std::string* error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
-    mu_.viewProj = U(meshProgram_, "uViewProj");
-    mu_.eye = U(meshProgram_, "uEye");
-    mu_.lightCount = U(meshProgram_, "uLightCount");
-    mu_.lightType = U(meshProgram_, "uLightType");
-    mu_.lightVec = U(meshProgram_, "uLightVec");
-    mu_.lightColor = U(meshProgram_, "uLightColor");
-    mu_.lightRange = U(meshProgram_, "uLightRange");
-    mu_.tex = U(meshProgram_, "uTex");
-    mu_.paint = U(meshProgram_, "uPaint");
-    mu_.color = U(meshProgram_, "uColor");
-    mu_.gradient = U(meshProgram_, "uGradient");
-    mu_.gradBottom = U(meshProgram_, "uGradBottom");
-    mu_.gradTop = U(meshProgram_, "uGradTop");
-    mu_.rangeY = U(meshProgram_, "uRangeY");
-    mu_.hasTex = U(meshProgram_, "uHasTex");
-    mu_.hasPaint = U(meshProgram_, "uHasPaint");
-    mu_.unlit = U(meshProgram_, "uUnlit");
     glGenBuffers(1, &instanceVbo_);
     quadScreen_ = U(quadProgram_, "uScreen");
     quadTex_ = U(quadProgram_, "uTex");
@@ -543,39 +597,87 @@ void GlRenderer::BeginScenePass(const ScenePass& pass, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
-    glUniform3fv(mu_.eye, 1, glm::value_ptr(pass.eye));
-    glUniform1i(mu_.tex, 0);
-    glUniform1i(mu_.paint, 1);
+    // Each program takes the pass's view and lights when it is first used in the pass.
+    ++passId_;
+    passViewProj_ = pass.viewProj;
+    passEye_ = pass.eye;
+    currentProgram_ = nullptr;
+}
+
+GlRenderer::MeshProgram* GlRenderer::BuildMeshProgram(unsigned key) {
+    std::string error;
+    const std::string fs = MeshFragmentSource(key);
+    GLuint id = Link(kMeshVs, fs.c_str(), &error);
+    if (!id) {
+        Debug::LogError("A specialised mesh program failed; the general one draws instead: " +
+                        error);
+        return nullptr;
+    }
+    return &(meshPrograms_[key] = {id, MeshLocations(id), 0});
+}
+
+const GlRenderer::MeshUniforms& GlRenderer::UseMeshProgram(unsigned features) {
+    const unsigned key = batching_ ? (features | passLights_.signature) : kGeneralProgram;
+    MeshProgram* program = nullptr;
+    if (auto it = meshPrograms_.find(key); it != meshPrograms_.end())
+        program = &it->second;
+    else
+        program = BuildMeshProgram(key);
+    if (!program || !program->id) {
+        // A failed build leaves a program of id 0 under its key, so it is tried once.
+        if (!program) meshPrograms_[key] = {};
+        program = &meshPrograms_[kGeneralProgram];
+    }
+    if (program != currentProgram_) {
+        glUseProgram(program->id);
+        currentProgram_ = program;
+    }
+    const MeshUniforms& u = program->u;
+    if (program->pass != passId_) {
+        program->pass = passId_;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(passViewProj_));
+        glUniform3fv(u.eye, 1, glm::value_ptr(passEye_));
+        glUniform1i(u.tex, 0);
+        glUniform1i(u.paint, 1);
+        const PassLights& l = passLights_;
+        glUniform1i(u.lightCount, l.count);
+        if (l.count > 0) {
+            glUniform1iv(u.lightType, l.count, l.types);
+            glUniform3fv(u.lightVec, l.count, glm::value_ptr(l.vecs[0]));
+            glUniform3fv(u.lightColor, l.count, glm::value_ptr(l.colors[0]));
+            glUniform1fv(u.lightRange, l.count, l.ranges);
+        }
+    }
+    // The general program reads the features; the others have no such uniforms.
+    glUniform1i(u.hasTex, (features & kTextured) ? 1 : 0);
+    glUniform1i(u.hasPaint, (features & kPainted) ? 1 : 0);
+    glUniform1i(u.gradient, (features & kGradient) ? 1 : 0);
+    glUniform1i(u.unlit, (features & kUnlit) ? 1 : 0);
+    return u;
 }
 
 uint64_t GlRenderer::UploadLights(const SceneSnapshot& scene) {
-    int n = 0;
-    int types[8];
-    glm::vec3 vecs[8], colors[8];
-    float ranges[8];
-    for (Light* l : scene.lights) {
+    PassLights& l = passLights_;
+    l = PassLights();
+    int& n = l.count;
+    for (Light* light : scene.lights) {
         if (n == 8) break;
-        types[n] = int(l->type());
-        vecs[n] = l->type() == LightType::Directional ? l->transform()->forward()
-                                                      : l->transform()->position();
-        Color c = l->color();
-        colors[n] = glm::vec3(c.r, c.g, c.b) * l->intensity();
-        ranges[n] = l->range();
+        l.types[n] = int(light->type());
+        l.vecs[n] = light->type() == LightType::Directional ? light->transform()->forward()
+                                                            : light->transform()->position();
+        Color c = light->color();
+        l.colors[n] = glm::vec3(c.r, c.g, c.b) * light->intensity();
+        l.ranges[n] = light->range();
+        if (light->type() != LightType::Directional) l.signature |= 1u << (8 + n);
         ++n;
     }
-    glUniform1i(mu_.lightCount, n);
+    l.signature |= unsigned(n) << 4;
     uint64_t h = Mix(kDigestStart, n);
     if (n > 0) {
-        glUniform1iv(mu_.lightType, n, types);
-        glUniform3fv(mu_.lightVec, n, glm::value_ptr(vecs[0]));
-        glUniform3fv(mu_.lightColor, n, glm::value_ptr(colors[0]));
-        glUniform1fv(mu_.lightRange, n, ranges);
-        h = Mix(h, types, sizeof(int) * size_t(n));
-        h = Mix(h, vecs, sizeof(glm::vec3) * size_t(n));
-        h = Mix(h, colors, sizeof(glm::vec3) * size_t(n));
-        h = Mix(h, ranges, sizeof(float) * size_t(n));
+        h = Mix(h, l.types, sizeof(int) * size_t(n));
+        h = Mix(h, l.vecs, sizeof(glm::vec3) * size_t(n));
+        h = Mix(h, l.colors, sizeof(glm::vec3) * size_t(n));
+        h = Mix(h, l.ranges, sizeof(float) * size_t(n));
     }
     return h;
 }
@@ -737,34 +839,27 @@ void GlRenderer::DrawOutline(const ScenePass& pass, const DrawCall& d) {
     BindInstances(*d.mesh, d.first + 1);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    glUniform4fv(mu_.color, 1, glm::value_ptr(d.item->outlineColor));
-    glUniform1i(mu_.gradient, 0);
-    glUniform1i(mu_.hasTex, 0);
-    glUniform1i(mu_.hasPaint, 0);
-    glUniform1i(mu_.unlit, 1);
+    const MeshUniforms& u = UseMeshProgram(kUnlit);
+    glUniform4fv(u.color, 1, glm::value_ptr(d.item->outlineColor));
     glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr, 1);
 }
 
-void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint) {
+void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint,
+                               const GpuMesh& mesh) {
     const Material& m = *st.material;
-    glUniform1i(mu_.unlit, 0);
-    SetColor(mu_.color, m.color());
-    glUniform1i(mu_.gradient, m.gradient() ? 1 : 0);
+    unsigned features = (m.mainTexture() ? kTextured : 0u) | (paint ? kPainted : 0u) |
+                        (m.gradient() ? kGradient : 0u);
+    const MeshUniforms& u = UseMeshProgram(features);
+    SetColor(u.color, m.color());
     if (m.gradient()) {
-        SetColor(mu_.gradBottom, m.gradient()->bottom);
-        SetColor(mu_.gradTop, m.gradient()->top);
+        SetColor(u.gradBottom, m.gradient()->bottom);
+        SetColor(u.gradTop, m.gradient()->top);
+        glUniform2f(u.rangeY, mesh.minY, mesh.maxY);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture()));
-    glUniform1i(mu_.hasTex, m.mainTexture() ? 1 : 0);
     glActiveTexture(GL_TEXTURE1);
-    if (paint) {
-        glBindTexture(GL_TEXTURE_2D, TextureFor(paint->texture()));
-        glUniform1i(mu_.hasPaint, 1);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-        glUniform1i(mu_.hasPaint, 0);
-    }
+    glBindTexture(GL_TEXTURE_2D, paint ? TextureFor(paint->texture()) : whiteTexture_);
     glActiveTexture(GL_TEXTURE0);
     if (st.blend) {
         glEnable(GL_BLEND);
@@ -778,12 +873,11 @@ void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint)
 void GlRenderer::DrawCalls(const ScenePass& pass) {
     const DrawItem* outlinedLast = nullptr;
     for (const DrawCall& d : pass.draws) {
-        glUniform2f(mu_.rangeY, d.mesh->minY, d.mesh->maxY);
         if (d.item && d.item->outlined && outlinedLast != d.item) {
             outlinedLast = d.item;
             DrawOutline(pass, d);
         }
-        ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr);
+        ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr, *d.mesh);
         BindInstances(*d.mesh, d.first);
         glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(d.count));
@@ -797,13 +891,9 @@ void GlRenderer::DrawSprites(const ScenePass& pass) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glUniform1i(mu_.unlit, 1);
-    glUniform1i(mu_.gradient, 0);
-    glUniform1i(mu_.hasPaint, 0);
-    glUniform1i(mu_.hasTex, 1);
-    glUniform2f(mu_.rangeY, gm.minY, gm.maxY);
+    const MeshUniforms& u = UseMeshProgram(kUnlit | kTextured);
     for (const auto& s : pass.sprites) {
-        SetColor(mu_.color, s.sprite->color());
+        SetColor(u.color, s.sprite->color());
         glBindTexture(GL_TEXTURE_2D, TextureFor(s.texture));
         BindInstances(gm, s.instance);
         glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, 1);

@@ -54,7 +54,8 @@ public:
     void SetOverlay(OverlayFn fn) { overlay_ = std::move(fn); }
     // Skips the 3D views (the benchmark's UI-only frames).
     void SetDraw3D(bool on) { draw3D_ = on; }
-    // Off: every object drawn on its own and none culled (the reference for the batches).
+    // Off: every object drawn on its own, none culled and every one through the general
+    // mesh program (the reference for the batches and the specialised programs).
     void SetBatching(bool on) { batching_ = on; }
 
     // Overlay drawing, valid inside the overlay function.
@@ -95,11 +96,29 @@ private:
     struct MaterialState;
     struct DrawCall;
     struct ScenePass;
-    // The mesh program's uniforms, looked up once when it is built.
+    // A mesh program's uniforms, looked up once when it is built (-1: the program has none).
     struct MeshUniforms {
         int viewProj = -1, eye = -1, lightCount = -1, lightType = -1, lightVec = -1,
             lightColor = -1, lightRange = -1, tex = -1, paint = -1, color = -1, gradient = -1,
             gradBottom = -1, gradTop = -1, rangeY = -1, hasTex = -1, hasPaint = -1, unlit = -1;
+    };
+    // The mesh programs: the general one, which reads what to do from uniforms, and ones
+    // specialised to a material's features and the pass's lights, made when first needed.
+    // A software rasteriser runs every branch and loop of the general one for every pixel;
+    // a specialised one holds only the code its draws take.
+    struct MeshProgram {
+        unsigned id = 0;
+        MeshUniforms u;
+        uint64_t pass = 0;  // the scene pass whose view and lights it holds
+    };
+    enum MeshFeature : unsigned { kTextured = 1, kPainted = 2, kGradient = 4, kUnlit = 8 };
+    // The lights of the pass, as every program takes them.
+    struct PassLights {
+        int count = 0;
+        int types[8] = {};
+        glm::vec3 vecs[8], colors[8];
+        float ranges[8] = {};
+        unsigned signature = 0;  // count and kinds: the lights' part of a program's key
     };
 
     // Draws the scene as the camera sees it into the bound framebuffer; returns a digest of
@@ -113,7 +132,12 @@ private:
     void UploadInstances(const ScenePass& pass);
     void BindInstances(const GpuMesh& mesh, size_t first);
     void DrawOutline(const ScenePass& pass, const DrawCall& d);
-    void ApplyMaterial(const MaterialState& m, PaintableTexture* paint);
+    void ApplyMaterial(const MaterialState& m, PaintableTexture* paint, const GpuMesh& mesh);
+    // Makes the program for the features (and this pass's lights) current, with the
+    // pass's view and lights, and returns its uniforms.
+    const MeshUniforms& UseMeshProgram(unsigned features);
+    MeshProgram* BuildMeshProgram(unsigned key);
+    static MeshUniforms MeshLocations(unsigned program);
     void DrawCalls(const ScenePass& pass);
     void DrawSprites(const ScenePass& pass);
     uint64_t Digest(const ScenePass& pass) const;
@@ -132,8 +156,13 @@ private:
     bool draw3D_ = true;
     bool batching_ = true;
     OverlayFn overlay_;
-    unsigned meshProgram_ = 0, quadProgram_ = 0;
-    MeshUniforms mu_;
+    unsigned quadProgram_ = 0;
+    std::unordered_map<unsigned, MeshProgram> meshPrograms_;  // by key
+    const MeshProgram* currentProgram_ = nullptr;
+    uint64_t passId_ = 0;
+    glm::mat4 passViewProj_{1.0f};
+    glm::vec3 passEye_{0.0f};
+    PassLights passLights_;
     unsigned instanceVbo_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0;
     int quadScreen_ = -1, quadTex_ = -1, quadAlphaOnly_ = -1;

@@ -6,6 +6,7 @@
 #include "game/room/PCCaseController.h"
 #include "game/room/PCContextMenuController.h"
 #include "game/room/RoomDecorations.h"
+#include "game/room/RoomUpgrades.h"
 #include "game/room/SellPCController.h"
 
 void RoomComponents::Register() {
@@ -106,4 +107,6 @@ void RoomComponents::Register() {
     ComponentTypes::Register<FurnitureDetails>("FurnitureDetails");
     Methods::Register<MainController>("MainController", "OpenRoomUpgrade",
                                       &MainController::OpenRoomUpgrade);
+    // The room and monitor shops and the head-up display.
+    UpgradeComponents::Register();
 }

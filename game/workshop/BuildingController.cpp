@@ -7,12 +7,13 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
-#include "engine/render/Physics.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/catalogue/ui/HWContextMenu.h"
+#include "game/catalogue/ui/LockedByLvlHandler.h"
 #include "game/core/json/JSON.h"
 #include "game/core/localization/LanguageTranslator.h"
 #include "game/core/time/TimeService.h"
@@ -27,7 +28,6 @@
 #include "game/workshop/DragNDrop3D.h"
 #include "game/workshop/DragNDropItem.h"
 #include "game/workshop/SlotAnchors.h"
-#include "game/workshop/WorkshopPartCard.h"
 #include "game/workshop/WorkshopPlayer.h"
 
 using namespace Caseworks::Data;
@@ -107,6 +107,16 @@ std::vector<std::shared_ptr<Item>> AsItems(const std::vector<std::shared_ptr<T>>
 }
 template <class T>
 std::vector<std::shared_ptr<Item>> AsItems(const std::shared_ptr<T>& one) {
+    if (!one) return {};
+    return {one};
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> Parts(const std::vector<std::shared_ptr<T>>& list) {
+    return list;
+}
+template <class T>
+std::vector<std::shared_ptr<T>> Parts(const std::shared_ptr<T>& one) {
     if (!one) return {};
     return {one};
 }
@@ -285,13 +295,8 @@ void BuildingController::ReturnToMainMenu() {
 
 void BuildingController::SetCard(int index, const std::vector<std::shared_ptr<Item>>& parts) {
     if (index < 0 || index >= int(categories.size()) || !categories[size_t(index)]) return;
-    GameObject* card = categories[size_t(index)].get();
-    if (setCategoryCard) return setCategoryCard(card, parts);
-    if (Transform* count = card->transform()->Find("Count"))
-        if (auto* t = count->gameObject()->GetComponent<rig::Text>())
-            t->SetText(std::to_string(parts.size()));
-    if (Transform* none = card->transform()->Find("NotInstalled"))
-        none->gameObject()->SetActive(parts.empty());
+    if (auto* card = categories[size_t(index)]->GetComponent<CategoryCardController>())
+        card->SetProperties(parts);
 }
 
 void BuildingController::ChangeActiveCategory(int index) {
@@ -635,10 +640,7 @@ void BuildingController::OpenContextMenuOf(const std::shared_ptr<T>& part) {
         else
             c->Select(part);
     };
-    if (openPartCard)
-        openPartCard(part, action);
-    else
-        WorkshopPartCard::Open(part, action);
+    HWContextMenu(*part, HWContextMenuMode::Overview, std::move(action));
 }
 
 void BuildingController::OpenContextMenu(const std::shared_ptr<PCCase>& p) {
@@ -819,9 +821,26 @@ void BuildingController::ShowPCHWList() {
     ClearHWList();
     if (!HWItemPrefab || !HWScrollContent) return;
     PC& pc = *ActivePC;
-    std::vector<std::shared_ptr<Item>> parts;
-    auto add = [&](const auto& v) {
-        for (auto& p : AsItems(v)) parts.push_back(p);
+    // One entry per part; a tap opens the part's detail card to look at.
+    auto add = [&](const auto& parts) {
+        for (auto& part : Parts(parts)) {
+            if (!part) continue;
+            GameObject* entry =
+                GameObject::Instantiate(HWItemPrefab.get(), HWScrollContent->transform());
+            Transform* button = entry->transform()->Find("HWButton");
+            if (!button) continue;
+            if (Transform* n = button->Find("ShortName"))
+                if (auto* t = n->gameObject()->GetComponent<rig::Text>())
+                    t->SetText(part->ShortName());
+            if (Transform* n = button->Find("Icon"))
+                if (auto* i = n->gameObject()->GetComponent<rig::Image>())
+                    i->sprite = part->IconSprite();
+            if (auto* i = button->gameObject()->GetComponent<rig::Image>())
+                i->SetColor(part->RarityColor());
+            if (auto* b = button->gameObject()->GetComponent<rig::Button>())
+                b->onClick.AddListener(
+                    [part] { HWContextMenu(*part, HWContextMenuMode::Overview); });
+        }
     };
     add(pc.pcCase);
     add(pc.motherBoard);
@@ -832,27 +851,6 @@ void BuildingController::ShowPCHWList() {
     add(pc.SSDs);
     add(pc.powerSupply);
     add(pc.cooler);
-    for (auto& part : parts) {
-        if (!part) continue;
-        GameObject* entry =
-            GameObject::Instantiate(HWItemPrefab.get(), HWScrollContent->transform());
-        Transform* button = entry->transform()->Find("HWButton");
-        if (!button) continue;
-        if (Transform* n = button->Find("ShortName"))
-            if (auto* t = n->gameObject()->GetComponent<rig::Text>()) t->SetText(part->ShortName());
-        if (Transform* n = button->Find("Icon"))
-            if (auto* i = n->gameObject()->GetComponent<rig::Image>())
-                i->sprite = part->IconSprite();
-        if (auto* i = button->gameObject()->GetComponent<rig::Image>())
-            i->SetColor(part->RarityColor());
-        if (auto* b = button->gameObject()->GetComponent<rig::Button>())
-            b->onClick.AddListener([part] {
-                if (openPartCard)
-                    openPartCard(part, nullptr);
-                else
-                    WorkshopPartCard::Open(part, nullptr);
-            });
-    }
     Relayout(HWScrollContent);
 }
 
@@ -909,16 +907,6 @@ std::vector<std::string> Hashes(const std::shared_ptr<T>& one) {
     return {one->hwHash};
 }
 
-template <class T>
-std::vector<std::shared_ptr<T>> Parts(const std::vector<std::shared_ptr<T>>& list) {
-    return list;
-}
-template <class T>
-std::vector<std::shared_ptr<T>> Parts(const std::shared_ptr<T>& one) {
-    if (!one) return {};
-    return {one};
-}
-
 }  // namespace
 
 void BuildingController::PrepareCase(GameObject* caseObject) {
@@ -932,17 +920,6 @@ void BuildingController::PrepareCase(GameObject* caseObject) {
     for (Transform* f : cupT->Children()) {
         GameObject* fastener = f->gameObject();
         if (fastener->CompareTag("screw")) {
-            // The sphere is sized by the largest axis of the screw's scale as the engine
-            // reads it, which under the cover's uneven scale is far more than the screw:
-            // it is sized here by the screw's real extent, so each screw takes its own taps.
-            if (auto* sphere = fastener->GetComponent<rig::SphereCollider>()) {
-                glm::mat4 m = f->localToWorldMatrix();
-                float real = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                                       glm::length(glm::vec3(m[2]))});
-                glm::vec3 s = glm::abs(f->lossyScale());
-                float read = std::max({s.x, s.y, s.z});
-                if (read > 0) sphere->SetRadius(sphere->radius() * real / read);
-            }
             fastener->AddComponent<MouseActions>();
             auto* a = fastener->AddComponent<rig::Animation>();
             a->clips = {"ScrewDriving", "ScrewDrivingReverse"};

@@ -48,16 +48,6 @@ public:
     static inline int EditoringPCIndex = 0;
     static inline rig::Ref<BuildingController> Instance;
     static inline std::vector<Action> DisableHighlite;
-    // Opens a part's card with an action to run when the player submits it (none: a card
-    // to look at). Set by the part-presentation views; until then the workshop's own card
-    // (Prefabs/Workshop/WorkshopPartCard) is used.
-    static inline std::function<void(const std::shared_ptr<Caseworks::Data::Item>&, Action)>
-        openPartCard;
-    // Fills a category card with the installed parts of its kind. Set by the views; until
-    // then the card's child "Count" shows their number and "NotInstalled" shows for none.
-    static inline std::function<void(rig::GameObject*,
-                                     const std::vector<std::shared_ptr<Caseworks::Data::Item>>&)>
-        setCategoryCard;
 
     // ---- state
     Caseworks::Data::HWCategory activeCategory = Caseworks::Data::HWCategory::PCCase;

@@ -14,7 +14,6 @@
 #include "game/workshop/DragNDropItem.h"
 #include "game/workshop/RemovingController.h"
 #include "game/workshop/SlotAnchors.h"
-#include "game/workshop/WorkshopPartCard.h"
 
 void WorkshopComponents::Register() {
     using rig::ComponentTypes;
@@ -68,8 +67,4 @@ void WorkshopComponents::Register() {
     ComponentTypes::Register<BuildingExceptionPanelController>("BuildingExceptionPanelController");
     Methods::Register<BuildingExceptionPanelController>("BuildingExceptionPanelController", "Close",
                                                         &BuildingExceptionPanelController::Close);
-    ComponentTypes::Register<WorkshopPartCard>("WorkshopPartCard");
-    Methods::Register<WorkshopPartCard>("WorkshopPartCard", "Submit", &WorkshopPartCard::Submit);
-    Methods::Register<WorkshopPartCard>("WorkshopPartCard", "CloseCard",
-                                        &WorkshopPartCard::CloseCard);
 }

@@ -10,6 +10,10 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import upgrade_panels  # noqa: E402  the shops and the head-up display
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 OUT = {}
@@ -401,6 +405,13 @@ def scene(room_eps):
         "SantaButton": {"ref": "Canvas/MainMenu/Games/SantaButton"},
         "MonitorTipBlinking": {"ref": "Canvas/MainMenu/MonitorTip"},
         "comingLaterPrefab": {"prefab": "Prefabs/Room/ComingLater"}}]}
+    # The room and monitor shops, the head-up counters and the player panel.
+    h = upgrade_panels.helpers(globals())
+    upgrade_panels.room_sprites(colours["roomPresets"])
+    upgrade_panels.card_opener(player_card)["children"].append(upgrade_panels.card_hint(h))
+    canvas["children"] += upgrade_panels.canvas_parts(h, colours["roomPresets"])
+    controller["components"][1].update({"monitors": upgrade_panels.monitor_refs(),
+                                        "roomUpgradePanel": {"ref": upgrade_panels.ROOMS_PANEL}})
     return {"name": "Main", "objects": [controller, camera_target, canvas]}
 
 
@@ -474,6 +485,9 @@ def main():
     emit("Animations/SantaButtonSliding.json", clip(1.6, [{"property": "rotation", "keys": [
         [0, [0, 0, 0]], [0.2, [0, 0, 6]], [0.4, [0, 0, -6]], [0.6, [0, 0, 0]], [1.6, [0, 0, 0]]]}]))
     emit("Scenes/Main.json", scene(eps))
+    h = upgrade_panels.helpers(globals())
+    for path, doc in upgrade_panels.templates(h).items():
+        emit(path, doc)
 
     check = "--check" in sys.argv
     bad = []

@@ -36,9 +36,9 @@ def main():
          0.85),
         ("the board shows green", (0.31, 0.30, 0.44, 0.55),
          lambda r, g, b: g > r + 25 and g > b + 5, 0.15),
-        ("the wooden workbench is lit", (0.62, 0.58, 0.74, 0.70),
+        ("the wooden workbench is lit", (0.565, 0.58, 0.655, 0.66),
          lambda r, g, b: r > 110 and r > g + 25 and g > b + 10, 0.5),
-        ("the screws stand out on the cover", (0.235, 0.30, 0.255, 0.335),
+        ("the screws stand out on the cover", (0.234, 0.328, 0.249, 0.345),
          lambda r, g, b: r > 150 and g > 150 and b > 150, 0.03),
     ]
     failed = 0

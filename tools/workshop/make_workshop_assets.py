@@ -3,8 +3,7 @@
 
   assets/Scenes/3DBuilding.json            the workshop scene
   assets/Prefabs/Workshop/*.json           the building-exception panel (a page per exception),
-                                           the workshop's part card, the list card, the
-                                           progress lines, the summary entry
+                                           the list card, the progress lines, the summary entry
   assets/Animations/<clip>.json            the card marks, the panel's hide, the cover and screws
 
 Run it after editing it; with --check it only compares (the test workshop_assets_match_source).
@@ -89,19 +88,31 @@ CATEGORIES = [("MotherBoard", "MOTHERBOARD"), ("CPU", "CPU"), ("RAM", "RAM"),
               ("PowerSupply", "POWER SUPPLY"), ("Cooler", "COOLER")]
 
 def category_card(i, name, caption):
+    # A CategoryCardController fills it from the installed parts: the rarity bar in the
+    # lowest rarity's colour (grey for none), the model ("NONE", a model or "MULTIPLE") and,
+    # for more than one part, the counter.
+    path = "Canvas/CategoriesPanel/" + name
     return node(name, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                            pos=(0, -20 - i * 112), size=(-40, 100)),
                 [image(CARD), {"type": "Button", "onClick": [
-                    call(CONTROLLER, "ChangeActiveCategory", argument=i + 1)]}],
-                [label("Header", caption, 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
+                    call(CONTROLLER, "ChangeActiveCategory", argument=i + 1)]},
+                 {"type": "CategoryCardController",
+                  "background": {"ref": path + "/Rarity"},
+                  "categoryName": {"ref": path + "/Header"},
+                  "model": {"ref": path + "/Model"},
+                  "counterTxt": {"ref": path + "/Counter/Count"},
+                  "counterObj": {"ref": path + "/Counter"}}],
+                [node("Rarity", rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5),
+                                     size=(12, 0)), [image("#C0C0C0FF", raycast=False)]),
+                 label("Header", caption, 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
                                                    pos=(24, 14), size=(-48, -28)),
                        align="UpperLeft"),
-                 label("Count", "0", 30, rect(anchor_min=(1, 0), anchor_max=(1, 1),
-                                              pivot=(1, 0.5), pos=(-24, 0), size=(120, 0)),
-                       color="#8FD3FFFF", align="MiddleRight"),
-                 label("NotInstalled", "Not installed", 22,
-                       rect(anchor_min=(0, 0), anchor_max=(1, 0.5), pos=(24, 0), size=(-48, 0)),
-                       color="#C07070FF", align="MiddleLeft", key="buildingNotInstalled")])
+                 label("Model", "NONE", 24,
+                       rect(anchor_min=(0, 0), anchor_max=(1, 0.5), pos=(-12, 0), size=(-120, 0)),
+                       color="#8FD3FFFF", align="MiddleLeft"),
+                 node("Counter", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-20, 0),
+                                      size=(64, 64)), [image(ACCENT, raycast=False)],
+                      [label("Count", "0", 30)], active=False)])
 
 def scene():
     canvas_children = [
@@ -287,7 +298,8 @@ def scene():
     registry = node("PrefabsController", components=[{
         "type": "PrefabsController",
         "prefabs": [{"alias": "BuildingExceptionPanel",
-                     "prefab": {"prefab": "Prefabs/Workshop/BuildingExceptionPanel"}}]}])
+                     "prefab": {"prefab": "Prefabs/Workshop/BuildingExceptionPanel"}},
+                    {"alias": "HWContextMenu", "prefab": {"prefab": "Prefabs/HWContextMenu"}}]}])
     languages = node("LanguagesService", components=[{
         "type": "LanguagesService",
         "languages": [{"nativeLanguageName": "English", "shortName": "en", "language": 10},
@@ -309,11 +321,17 @@ def slider(name, y, lo, hi, value, method):
 # ---- templates
 
 def building_flex():
+    # The model line carries the type's glyph: a rich-text label.
+    name = label("Name", "", 28, rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(70, 0),
+                                      size=(-160, -16)), align="MiddleLeft")
+    name["components"][0]["richText"] = True
     return node("BuildingFlex", rect(size=(440, 130)),
                 [{"type": "LayoutElement", "preferredHeight": 130},
                  {"type": "DragNDropItem"},
                  {"type": "BuildingFlex", "mark": {"ref": "Mark"},
-                  "dragNDropItem": {"ref": ""}, "shadow": {"ref": "HWButton"}},
+                  "dragNDropItem": {"ref": ""}, "shadow": {"ref": "HWButton"},
+                  "borderImg": {"ref": "Border"}, "itemImg": {"ref": "HWButton/Icon"},
+                  "itemBtn": {"ref": "HWButton"}, "modelTxt": {"ref": "HWButton/Name"}},
                  {"type": "Animation", "clips": ["FlexMarkHW", "FlexUnMarkHW", "MarkHW",
                                                  "UnMarkHW"]}],
                 [node("Border", rect(**STRETCH), [image("#FFFFFFFF", raycast=False)]),
@@ -324,9 +342,7 @@ def building_flex():
                       [node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(12, 0),
                                          size=(104, 104)),
                             [image("#FFFFFFFF", raycast=False)]),
-                       label("Name", "", 28, rect(anchor_min=(0, 0), anchor_max=(1, 1),
-                                                  pos=(70, 0), size=(-160, -16)),
-                             align="MiddleLeft"),
+                       name,
                        node("Selected", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-14, 0),
                                              size=(30, 30)),
                             [image("#5CE08AFF", raycast=False)], active=False)]),
@@ -427,26 +443,6 @@ def exception_panel():
                            [call("", "Close", "BuildingExceptionPanelController")]),
                 ])])
 
-def part_card():
-    return node("WorkshopPartCard", rect(**STRETCH),
-                [image("#00000090"), {"type": "WorkshopPartCard"}],
-                [node("Window", rect(size=(900, 640)), [image("#1C222CFF")], [
-                    node("Icon", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(40, -40),
-                                      size=(200, 200)), [image("#FFFFFFFF", raycast=False)]),
-                    label("Name", "", 40, rect(anchor_min=(0, 1), anchor_max=(1, 1),
-                                               pivot=(0.5, 1), pos=(130, -40), size=(-340, 90)),
-                          align="MiddleLeft"),
-                    label("Specs", "", 24, rect(anchor_min=(0, 0), anchor_max=(1, 1),
-                                                pos=(130, 30), size=(-340, -300)),
-                          color="#C8D2E0FF", align="UpperLeft"),
-                    button("OK", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(-170, 30),
-                                      size=(300, 90)), "OK",
-                           [call("", "Submit", "WorkshopPartCard")], color="#2E8B57FF"),
-                    button("Close", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(170, 30),
-                                         size=(300, 90)), "CLOSE",
-                           [call("", "CloseCard", "WorkshopPartCard")]),
-                ])])
-
 # ---- clips
 
 def clip(length, tracks, events=None):
@@ -492,7 +488,6 @@ def outputs():
     files = {
         "Scenes/3DBuilding.json": scene(),
         "Prefabs/Workshop/BuildingExceptionPanel.json": exception_panel(),
-        "Prefabs/Workshop/WorkshopPartCard.json": part_card(),
         "Prefabs/Workshop/BuildingFlex.json": building_flex(),
         "Prefabs/Workshop/SummaryEntry.json": summary_entry(),
     }

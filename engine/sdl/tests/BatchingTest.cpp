@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Paint.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderers.h"
 #include "engine/sdl/Window.h"
@@ -116,6 +117,97 @@ TEST_F(BatchingTest, BatchedFrameMatchesObjectsDrawnOneByOne) {
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(coloured, batched->width() * batched->height() / 10) << "the scene was drawn";
+}
+
+// The programs made for a material's features and the pass's lights draw what the general
+// program draws: every feature (texture, paint, gradient, outline, sprite, transparency)
+// under each arrangement of lights.
+TEST_F(BatchingTest, SpecialisedProgramsMatchTheGeneralOne) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 3, -9});
+    cam->transform()->SetEulerAngles({15, 0, 0});
+    cam->AddComponent<Camera>()->SetBackgroundColor(Color(0.1f, 0.1f, 0.15f));
+
+    auto checker = std::make_shared<Texture>(8, 8, "Checker");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            checker->SetPixel(x, y, (x + y) % 2 ? Color(1, 0.8f, 0.2f) : Color(0.2f, 0.4f, 1));
+    auto plain = std::make_shared<Material>("Plain", Color(0.8f, 0.3f, 0.3f));
+    auto textured = std::make_shared<Material>("Textured", Color::white());
+    textured->SetMainTexture(checker);
+    auto graded = std::make_shared<Material>("Graded", Color::white());
+    graded->SetGradient(Gradient{Color(0.1f, 0.6f, 0.2f), Color(0.9f, 0.9f, 0.3f)});
+    auto glassy = std::make_shared<Material>("Glassy", Color(0.4f, 0.7f, 1.0f, 0.5f));
+    glassy->SetRenderingMode(RenderingMode::Transparent);
+    auto place = [](const char* name, glm::vec3 at, PrimitiveType shape,
+                    std::shared_ptr<Material> m) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        go->transform()->SetEulerAngles({20, 35, 0});
+        go->AddComponent<MeshRenderer>(shape)->SetMaterial(std::move(m));
+        return go;
+    };
+    place("Plain", {-3, 0, 0}, PrimitiveType::Sphere, plain);
+    place("Textured", {-1, 0, 0}, PrimitiveType::Box, textured);
+    GameObject* painted = place("Painted", {1, 0, 0}, PrimitiveType::Box, textured);
+    painted->AddComponent<PaintableTexture>(60, 40)->PaintAt({5.0f / 6.0f, 0.75f},
+                                                             Brush{Color::red(), 6});
+    place("Graded", {3, 0, 0}, PrimitiveType::Cylinder, graded);
+    place("Outlined", {-2, 2, 0}, PrimitiveType::Box, plain)
+        ->AddComponent<Outline>()
+        ->SetOutlineColor(Color::green());
+    place("Glass", {0, 1, -2}, PrimitiveType::Box, glassy)
+        ->transform()
+        ->SetLocalScale({4, 1.5f, 0.2f});
+    Sprite sprite{"Checker", "", checker, 8, 8};
+    GameObject* badge = GameObject::Create("Badge");
+    badge->transform()->SetPosition({2, 2.2f, 0});
+    auto* sr = badge->AddComponent<SpriteRenderer>();
+    sr->SetSprite(&sprite);
+    sr->SetPixelsPerUnit(8);
+
+    struct LightCase {
+        const char* what;
+        std::vector<LightType> lights;
+    };
+    const LightCase cases[] = {
+        {"no light", {}},
+        {"one sun", {LightType::Directional}},
+        {"a sun and a lamp", {LightType::Directional, LightType::Point}},
+        {"a lamp between two suns",
+         {LightType::Directional, LightType::Point, LightType::Directional}},
+    };
+    for (const LightCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GameObject*> lights;
+        for (size_t i = 0; i < c.lights.size(); ++i) {
+            GameObject* go = GameObject::Create("Light");
+            go->transform()->SetPosition({float(i) * 2 - 2, 3, -2});
+            go->transform()->SetEulerAngles({40 + float(i) * 10, float(i) * 70 - 30, 0});
+            auto* l = go->AddComponent<Light>();
+            l->SetType(c.lights[i]);
+            l->SetRange(9);
+            lights.push_back(go);
+        }
+        Frames(2);
+        auto specialised = window->renderer().ReadScreen();
+        window->renderer().SetBatching(false);
+        Frames(2);
+        auto general = window->renderer().ReadScreen();
+        window->renderer().SetBatching(true);
+        int differing = 0, lit = 0;
+        for (int y = 0; y < specialised->height(); ++y)
+            for (int x = 0; x < specialised->width(); ++x) {
+                Color a = specialised->GetPixel(x, y), b = general->GetPixel(x, y);
+                float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                if (d * 255 > 3) ++differing;
+                if (a.r + a.g + a.b > 0.9f) ++lit;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(lit, specialised->width() * specialised->height() / 20) << "the scene was drawn";
+        for (GameObject* go : lights) Object::DestroyImmediate(go);
+    }
 }
 
 TEST_F(BatchingTest, CameraTextureIsCopiedBackOnlyWhileShownAndChanged) {

@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/HardWareDB.h"
+#include "game/catalogue/ui/HWContextMenuController.h"
 #include "game/core/json/JSON.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/TutorialController.h"
@@ -158,8 +159,8 @@ protected:
 TEST_F(WorkshopTest, WorkshopAssetsReadWithoutProblems) {
     for (const std::string path :
          {"Prefabs/Workshop/BuildingFlex", "Prefabs/Workshop/BuildingExceptionPanel",
-          "Prefabs/Workshop/WorkshopPartCard", "Prefabs/Workshop/SummaryEntry",
-          "Prefabs/Workshop/ProgressLine_mb", "Prefabs/Workshop/ProgressLine_disk"}) {
+          "Prefabs/Workshop/SummaryEntry", "Prefabs/Workshop/ProgressLine_mb",
+          "Prefabs/Workshop/ProgressLine_disk"}) {
         auto doc = rig::Json::parse(rig::Resources::LoadText(path).value_or(""), nullptr, false);
         rig::LoadReport report;
         EXPECT_NE(rig::Templates::FromJson(doc, path, &report), nullptr) << path;
@@ -255,6 +256,113 @@ TEST_F(WorkshopTest, SelectedPartsStandAtTheirSlotAnchors) {
     bc->Deselect(ram);
     EXPECT_EQ(caseObject->transform()->Find("MOTHERBOARD/RAM"), nullptr);
     EXPECT_NE(caseObject->transform()->Find("MOTHERBOARD/CPU"), nullptr);
+}
+
+// A tap on a list card opens the shared detail card in Overview mode (OK only) with the
+// action chosen as it opens: Select for a part not in the computer, Deselect for one in it.
+// The category cards show the installed parts of their kind.
+TEST_F(WorkshopTest, ListCardsOpenTheDetailCardAndCategoryCardsShowTheParts) {
+    auto second = Owned(HardWareDB::RAMs, "RAM02",
+                        [this](const RAM& r) { return r.ramType == board->ramType.value; });
+    player.ram.push_back(second);
+    BuildingController* bc = Open();
+    // The card now on screen: exactly one, its header, its controls.
+    auto openCard = [&]() -> HWContextMenuController* {
+        auto cards = GameObject::FindObjectsOfType<HWContextMenuController>();
+        EXPECT_EQ(cards.size(), 1u);
+        return cards.empty() ? nullptr : cards.front();
+    };
+    auto tapCard = [&](const std::string& name) {
+        Transform* t = bc->HWScrollContent->transform()->Find(name);
+        ASSERT_NE(t, nullptr) << name;
+        t->Find("HWButton")->gameObject()->GetComponent<rig::Button>()->onClick.Invoke();
+        Frames(1);
+    };
+    auto submit = [&](HWContextMenuController* card) {
+        ASSERT_NE(card, nullptr);
+        card->SubmitButton();
+        card->Close();
+        Seconds(0.5f);
+        EXPECT_TRUE(GameObject::FindObjectsOfType<HWContextMenuController>().empty());
+    };
+    auto shown = [](HWContextMenuController* card, const char* control) {
+        return card->transform()
+            ->Find(std::string("HWContextMenuPanel/") + control)
+            ->gameObject()
+            ->activeSelf();
+    };
+    auto model = [&](int card) {
+        return bc->categories[size_t(card)]
+            ->transform()
+            ->Find("Model")
+            ->gameObject()
+            ->GetComponent<rig::Text>()
+            ->text();
+    };
+    auto counter = [&](int card) {
+        return bc->categories[size_t(card)]->transform()->Find("Counter")->gameObject();
+    };
+
+    tapCard("PCCase [0]");
+    HWContextMenuController* card = openCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->HeaderText->text(), pcCase->ShortName());
+    EXPECT_TRUE(shown(card, "OKButton"));
+    for (const char* hidden : {"SellButton", "SelectButton", "DeselectButton", "BuyButton"})
+        EXPECT_FALSE(shown(card, hidden)) << hidden;
+    submit(card);
+    ASSERT_NE(bc->ActivePC->pcCase, nullptr);
+    TakePopup();
+    // Nothing installed: every card says NONE, without a counter.
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(model(i), "NONE") << i;
+        EXPECT_FALSE(counter(i)->activeSelf()) << i;
+    }
+
+    TurnScrewsOut(bc);
+    bc->ChangeActiveCategory(1);
+    tapCard("MotherBoard [0]");
+    submit(openCard());
+    EXPECT_EQ(bc->ActivePC->motherBoard->hwHash, "MBRD1");
+    bc->ChangeActiveCategory(2);
+    tapCard("CPU [0]");
+    submit(openCard());
+    bc->ChangeActiveCategory(3);
+    tapCard("RAM [0]");
+    submit(openCard());
+    tapCard("RAM [1]");
+    submit(openCard());
+    ASSERT_EQ(bc->ActivePC->RAMs.size(), 2u);
+    // The installed module's card deselects it; the other stays.
+    tapCard("RAM [0]");
+    submit(openCard());
+    ASSERT_EQ(bc->ActivePC->RAMs.size(), 1u);
+    EXPECT_EQ(bc->ActivePC->RAMs[0]->hwHash, "RAM02");
+    tapCard("RAM [0]");
+    submit(openCard());
+    bc->ReturnToMainMenu();
+    EXPECT_EQ(model(0), board->model);
+    EXPECT_FALSE(counter(0)->activeSelf());
+    EXPECT_EQ(model(2), ram->model);  // two of one model
+    EXPECT_TRUE(counter(2)->activeSelf());
+    EXPECT_EQ(
+        counter(2)->transform()->Find("Count")->gameObject()->GetComponent<rig::Text>()->text(),
+        "2");
+    EXPECT_EQ(model(3), "NONE");
+
+    // The summary of a stored computer opens each part's card to look at, with no action.
+    bc->Select(hdd);
+    bc->Select(ps);
+    bc->Select(cooler);
+    bc->ShowPCHWList();
+    Transform* entry = bc->HWScrollContent->transform()->GetChild(1);  // the board
+    entry->Find("HWButton")->gameObject()->GetComponent<rig::Button>()->onClick.Invoke();
+    Frames(1);
+    card = openCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->HeaderText->text(), board->ShortName());
+    EXPECT_FALSE(card->submitButtonAction);
+    EXPECT_TRUE(shown(card, "OKButton"));
 }
 
 // A refused part stays out and its refusal waits on the panel; the swap of a one-socket
@@ -447,6 +555,74 @@ TEST_F(WorkshopTest, FinishingStoresAndLeavingChangesNothing) {
     EXPECT_FALSE(saved.empty());
     Frames(2);
     EXPECT_EQ(world->activeScene().name, "Main");
+}
+
+// A full room refuses a new computer at the finish, with nothing stored; an edit needs no
+// room and moves the edited computer to the end of the list.
+TEST_F(WorkshopTest, AFullRoomRefusesOnlyANewComputer) {
+    auto stored = [this](const std::string& hash) {
+        auto pc = std::make_shared<PC>();
+        pc->hwHash = hash;
+        return pc;
+    };
+    auto complete = std::make_shared<PC>();
+    complete->hwHash = "EDIT0";
+    complete->pcCase = pcCase;
+    complete->motherBoard = board;
+    complete->CPUs = {cpu};
+    complete->RAMs = {ram};
+    complete->HDDs = {hdd};
+    complete->powerSupply = ps;
+    complete->cooler = cooler;
+    player.pcCase.clear();
+    player.mb.clear();
+    player.cpu = {otherCpu};
+    player.ram.clear();
+    player.hdd.clear();
+    player.ps.clear();
+    player.cool.clear();
+    player.pc = {complete, stored("OTHR1"), stored("OTHR2")};
+    capacity = 3;
+
+    // Editing the first of three in a room for three: allowed, and it moves to the end.
+    BuildingController::buildingMode = BuildingMode::Editor;
+    BuildingController::EditoringPCIndex = 0;
+    BuildingController* bc = Open();
+    bc->Construct();
+    EXPECT_EQ(TakePopup(), "");
+    ASSERT_EQ(player.pc.size(), 3u);
+    EXPECT_EQ(player.pc[0]->hwHash, "OTHR1");
+    EXPECT_EQ(player.pc[1]->hwHash, "OTHR2");
+    EXPECT_EQ(player.pc[2]->hwHash, "EDIT0");
+    EXPECT_EQ(player.cpu.size(), 1u);  // the processor that stayed out is still owned
+
+    // A new one in the same full room: refused, nothing stored.
+    BuildingController::buildingMode = BuildingMode::Builder;
+    saved.clear();
+    player.pcCase = {pcCase};
+    player.mb = {board};
+    player.ram = {ram};
+    player.hdd = {hdd};
+    player.ps = {ps};
+    player.cool = {cooler};
+    const std::string withParts = JSON::To(player);
+    bc = Open();
+    bc->Select(pcCase);
+    TakePopup();
+    TurnScrewsOut(bc);
+    bc->Select(board);
+    bc->Select(otherCpu);
+    bc->Select(ram);
+    bc->Select(hdd);
+    bc->Select(ps);
+    bc->Select(cooler);
+    ASSERT_TRUE(bc->ActivePC->isCompleted());
+    bc->ActiveScrewCount = 4;
+    bc->Construct();
+    EXPECT_EQ(TakePopup(), "There is no free place in the room.");
+    EXPECT_EQ(JSON::To(player), withParts);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(world->activeScene().name, "3DBuilding");
 }
 
 // The step-by-step finish hands the working inventory to the player, keeping the paste

@@ -87,6 +87,12 @@ print("short names:", [pc["motherBoard"]["manufacturer"] + " " + pc["motherBoard
 write("room_two.json", user(two))
 write("room_task.json", user([computer(tower, 2, source=2)]))
 
+# The shops' player: the two computers, level 3 (1600 experience), $2000 and 0.01 bitcoin.
+shops = user(two)
+shops["stats"]["usrLvl"]["exp"] = 1600
+shops["currency"]["usd"] = 2000.0
+shops["currency"]["btc"] = 0.01
+write("room_upgrades.json", shops)
 
 # Loose parts for the workshop's drag scenarios: a case, two boards that fit it with one
 # socket, two processors for it, two memory modules of one model and one of another, a
