@@ -26,6 +26,8 @@
 #include "game/workshop/CameraMovement.h"
 #include "game/workshop/CasePainting.h"
 #include "game/workshop/Cover.h"
+#include "game/workshop/DragNDrop3D.h"
+#include "game/workshop/DragNDropItem.h"
 #include "game/workshop/SlotAnchors.h"
 #include "game/workshop/ThermalPaste.h"
 #include "game/workshop/WorkshopPlayer.h"
@@ -190,6 +192,8 @@ void BuildingController::Start() {
     DisableHighlite.clear();
     BuildingExceptionPanel::Clear();
     CasePaintLayers::ForgetVisit();
+    DragNDropItem::canDrag = true;
+    DragNDrop3D::targetTag.clear();
     sharedWithPlayer_ = false;
     WorkshopPlayer::Reload();
     Inventory& player = WorkshopPlayer::Inventory();
@@ -960,6 +964,7 @@ void BuildingController::Generate3DPC() {
                 go->transform()->SetLocalScale(slots.PCCase.scale);
                 go->SetName("PCCASE");
                 go->SetTag("Untagged");
+                WireInstalled(go, pc.pcCase);
                 PCCaseManager::Of(go);
                 PrepareCase(go);
                 CasePaintLayers::Load(go, *pc.pcCase);
@@ -987,6 +992,7 @@ void BuildingController::Generate3DPC() {
                 slots->MB.Apply(go->transform());
                 go->SetName("MOTHERBOARD");
                 go->SetTag("Untagged");
+                WireInstalled(go, pc.motherBoard);
                 for (Transform* child : go->transform()->Children())
                     child->gameObject()->SetTag("Untagged");
                 MotherBoardController::Of(go);
@@ -1025,6 +1031,7 @@ void BuildingController::Generate3DPC() {
             slots[i].Apply(go->transform());
             go->SetName(objectName);
             go->SetTag("Untagged");
+            WireInstalled(go, part);
             objects.emplace_back(go);
             ++i;
         }

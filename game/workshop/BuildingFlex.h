@@ -2,8 +2,7 @@
 // BuildingFlex: the workshop's item card, a shared item card (FlexHWButton: the icon, the
 // model line and the border in the rarity colour) whose tap runs the card's own action
 // instead of opening the detail card, and which keeps a press action for the drag.
-// DragNDropItem: the card's drag behaviour; `choosenItem` makes the card undraggable (the
-// drag itself comes with the 3D drag).
+// The card's drag out of the list is its DragNDropItem.
 
 #include <functional>
 #include <memory>
@@ -13,15 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/catalogue/Item.h"
 #include "game/catalogue/ui/FlexHWButton.h"
-
-class DragNDropItem : public rig::MonoBehaviour {
-public:
-    bool choosenItem = false;
-    template <class V>
-    void Fields(V& v) {
-        v("choosenItem", choosenItem);
-    }
-};
+#include "game/workshop/DragNDropItem.h"
 
 class BuildingFlex : public FlexHWButton {
 public:

@@ -188,7 +188,10 @@ def room_case(n):
     def strip(o):
         # Only the room object's own box takes taps: the model's cover and screw colliders
         # are the workshop's.
-        o["components"] = [c for c in o.get("components", []) if c["type"] not in ("BoxCollider", "SphereCollider")]
+        # Nor are the drag, the removal and its clips.
+        o["components"] = [c for c in o.get("components", [])
+                           if c["type"] not in ("BoxCollider", "SphereCollider", "DragNDrop3D", "RemovingController")
+                           and not (c["type"] == "Animation" and "RemovingHWItemPC" in c.get("clips", []))]
         if o["tag"] if "tag" in o else False:
             o["tag"] = "Untagged"
         for k in o.get("children", []):

@@ -152,7 +152,7 @@ def scene():
                                           size=(-40, 200)),
                       [image(CARD)],
                       [label("NoItemMain", "", 30, color="#C8D2E0FF")], active=False),
-             ]),
+             ], tag="HWPanel"),  # a part dragged back over the list is given up
         # The left column: leaving, the workbench's size and turn.
         node("LeftPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20), size=(420, 470)),
              [image(PANEL)],
