@@ -1054,7 +1054,10 @@ int World::BuildIndexOf(const std::string& name) const {
 }
 
 bool World::LoadScene(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    // A slot of the build list without a name holds no scene yet: loading it would leave
+    // nothing on the screen.
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size()) ||
+        buildList_[static_cast<size_t>(buildIndex)].empty()) {
         Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
                         " couldn't be loaded because it has not been added to the build settings");
         return false;
@@ -1077,7 +1080,8 @@ bool World::LoadScene(const std::string& name) {
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size()) ||
+        buildList_[static_cast<size_t>(buildIndex)].empty()) {
         Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
                         " couldn't be loaded because it has not been added to the build settings");
         return nullptr;

@@ -187,6 +187,20 @@ TEST_F(SceneTest, ObjectsCreatedTogetherWakeAfterTheWholeBatch) {
     EXPECT_TRUE(finder->found);
 }
 
+TEST_F(SceneTest, AnUnnamedOrMissingBuildSlotIsRefusedAndTheSceneStays) {
+    world->SetBuildList({"A", ""});
+    world->RegisterSceneBuilder("A", [] { rig::GameObject::Create("Here"); });
+    ASSERT_TRUE(world->LoadScene(0));
+    for (int index : {1, 2, -1}) {
+        EXPECT_FALSE(world->LoadScene(index)) << index;
+        EXPECT_EQ(world->LoadSceneAsync(index), nullptr) << index;
+        Frames(1);
+        EXPECT_NE(rig::GameObject::Find("Here"), nullptr) << index;
+        EXPECT_EQ(rig::SceneManager::GetActiveScene().name, "A");
+    }
+    EXPECT_EQ(logs->Count(rig::LogType::Error), 6);
+}
+
 TEST_F(SceneTest, SurvivorsOutliveLoadsAndOthersGo) {
     world->SetBuildList({"A", "B"});
     rig::Ref<rig::GameObject> kept, dropped;

@@ -18,6 +18,9 @@
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
 #include "game/core/user/DataBaseController.h"
+#include "game/room/MainController.h"
+#include "game/room/PCCaseController.h"
+#include "game/room/SellPCController.h"
 
 namespace Caseworks::Income {
 
@@ -87,6 +90,9 @@ MiningController* MiningController::Overlay() {
     if (auto* go = rig::GameObject::Find("MiningInfoPanel"))
         if (auto* c = go->GetComponent<MiningController>()) return c;
     auto* canvas = CanvasTransform();
+    // A hidden overlay (after a withdrawal) is found under the canvas and used again.
+    if (auto* t = canvas ? canvas->Find("MiningInfoPanel") : nullptr)
+        if (auto* c = t->gameObject()->GetComponent<MiningController>()) return c;
     auto tpl = rig::Resources::Load<rig::GameObject>("Prefabs/MiningInfoPanel");
     if (!canvas || !tpl) return nullptr;
     auto* go = rig::GameObject::Instantiate(tpl, canvas);
@@ -112,11 +118,21 @@ void MiningController::Start() {
 
 void MiningController::InitializeMining(int pcIndex) {
     PCID = pcIndex;
+    // The mining computer holds the work table; every other case goes back to its waypoint.
+    for (std::size_t i = 0; i < TableController::pcCases.size(); ++i)
+        if (auto* go = TableController::pcCases[i].get())
+            if (auto* c = go->GetComponent<PCCaseController>())
+                if (static_cast<int>(i) != pcIndex)
+                    c->SetState(PCCaseController::State::NativePosition);
+    if (pcIndex >= 0 && pcIndex < static_cast<int>(TableController::pcCases.size()))
+        if (auto* go = TableController::pcCases[static_cast<std::size_t>(pcIndex)].get())
+            if (auto* c = go->GetComponent<PCCaseController>())
+                c->SetState(PCCaseController::State::Mining);
     auto user = Player();
     if (!user) return;
     auto& pcs = user->GetInventory()->pc;
     if (pcIndex < 0 || pcIndex >= static_cast<int>(pcs.size()) || !pcs[pcIndex]) return;
-    run_ = std::make_unique<TableMiningRun>(*pcs[pcIndex], ranges);
+    run_ = std::make_shared<TableMiningRun>(*pcs[pcIndex], ranges);
 }
 
 void MiningController::StartMining() {
@@ -152,9 +168,19 @@ void MiningController::Withdraw() {
     if (auto* b = withdrawButton.get()) b->SetInteractable(false);
     if (routine_) StopCoroutine(routine_);
     run_->activePC->miningInfo.active = false;
+    const std::string hash = run_->activePC->hwHash.value_or("");
     if (auto user = Player()) {
         WithdrawTableMining(*user, *run_);
         DataBaseController::SaveLocalUser();
+        // The computer, found by its hash (the list may have changed since the start), stays
+        // on the table with its context menu.
+        const auto& pcs = user->GetInventory()->pc;
+        for (std::size_t i = 0; i < pcs.size() && i < TableController::pcCases.size(); ++i)
+            if (pcs[i] && pcs[i]->hwHash.value_or("") == hash)
+                if (auto* go = TableController::pcCases[i].get())
+                    if (auto* c = go->GetComponent<PCCaseController>();
+                        c && c->Is(PCCaseController::State::Mining))
+                        c->SetState(PCCaseController::State::OnTable);
     }
     run_.reset();
     Show(smokingEffect, false);
@@ -452,29 +478,26 @@ void MiningRoomController::UpgradeRoomButton() {
 }
 
 void MiningRoomController::OpenAddFlow() {
-    auto user = Player();
-    auto* list = PickerList.get();
-    if (!user || !list || !PickerItemPrefab.get()) return;
-    ClearChildren(list);
-    const auto& pcs = user->GetInventory()->pc;
-    for (std::size_t i = 0; i < pcs.size(); ++i) {
-        if (!pcs[i]) continue;
-        auto* item = rig::GameObject::Instantiate(PickerItemPrefab.get(), list->transform());
-        item->SetActive(true);
-        item->SetName(fmt::format("PC{}", i));
-        if (auto* t = item->GetComponentInChildren<rig::Text>()) t->SetText(CaseLabel(*pcs[i]));
-        const int index = static_cast<int>(i);
-        OnClick(item, [this, index] { ChooseComputer(index); });
-    }
-    Show(PickerPanel, true);
-}
-
-void MiningRoomController::ClosePicker() {
-    Show(PickerPanel, false);
+    auto* canvas = CanvasTransform();
+    if (!PCSelectPanel.get() || !canvas) return;
+    auto* go = rig::GameObject::Instantiate(PCSelectPanel.get(), canvas, false);
+    go->SetName(PCSelectPanel->name());
+    go->SetActive(true);
+    auto* picker = go->GetComponent<PCSelectController>();
+    if (!picker) return;
+    rig::Ref<MiningRoomController> self(this);
+    picker->Initialize([self](std::shared_ptr<PC> pc) {
+        MiningRoomController* room = self.get();
+        auto user = Player();
+        if (!room || !user || !pc) return;
+        const auto& pcs = user->GetInventory()->pc;
+        for (std::size_t i = 0; i < pcs.size(); ++i)
+            if (pcs[i] && pcs[i]->hwHash == pc->hwHash)
+                return room->ChooseComputer(static_cast<int>(i));
+    });
 }
 
 void MiningRoomController::ChooseComputer(int inventoryIndex) {
-    ClosePicker();
     auto user = Player();
     if (!user) return;
     const auto& pcs = user->GetInventory()->pc;
@@ -760,6 +783,10 @@ void QuantumUpgradeController::SetObjectsActiveToLvl() {
 void IncomeComponents::Register() {
     using rig::ComponentTypes;
     using rig::Methods;
+    // The main room's Mine button opens the set-up window for the computer on the table.
+    MainController::initializeMiningHandler = [](rig::GameObject* w, int pcIndex) {
+        if (auto* h = w ? w->GetComponent<MiningHandler>() : nullptr) h->Initialize(pcIndex);
+    };
     ComponentTypes::Register<MiningController>();
     Methods::Register<MiningController>("Withdraw", &MiningController::Withdraw);
     ComponentTypes::Register<MiningHandler>();
@@ -777,7 +804,6 @@ void IncomeComponents::Register() {
                                             &MiningRoomController::WithdrawProfit);
     Methods::Register<MiningRoomController>("UpgradeRoomButton",
                                             &MiningRoomController::UpgradeRoomButton);
-    Methods::Register<MiningRoomController>("ClosePicker", &MiningRoomController::ClosePicker);
     ComponentTypes::Register<InvestmentBranchController>();
     ComponentTypes::Register<QuantumRoomController>();
     ComponentTypes::Register<QuantumUpgradeController>();

@@ -60,7 +60,8 @@ public:
 
 private:
     rig::Routine Mine();
-    std::unique_ptr<TableMiningRun> run_;
+    // Shared, so that the overlay can be copied from its template (which has none).
+    std::shared_ptr<TableMiningRun> run_;
     rig::Coroutine routine_;
 };
 
@@ -147,9 +148,8 @@ public:
     rig::Ref<rig::Text> UIShopLevel, UIRoomName, MiningRateText, ProfitText, UpgradePrice, AdsLeft,
         RequiredLevel;
     rig::Ref<rig::Slider> VideoCardsWearSlider;
-    rig::Ref<rig::GameObject> LotsPanel, UILotPrefab, UIAddPrefab, PickerPanel, PickerList,
-        PickerItemPrefab, PCMinePanel, FreeUpgradePanel, MainPanel, PromotionPanel, BuyButton,
-        FreeButton, RackModelPrefab;
+    rig::Ref<rig::GameObject> LotsPanel, UILotPrefab, UIAddPrefab, PCSelectPanel, PCMinePanel,
+        FreeUpgradePanel, MainPanel, PromotionPanel, BuyButton, FreeButton, RackModelPrefab;
     rig::Ref<rig::Button> CloseButton;
     rig::Ref<rig::Animation> LevelUp;
 
@@ -160,8 +160,8 @@ public:
     void Purchase();
     void WithdrawProfit();
     void UpgradeRoomButton();
+    // The computer picker under "Canvas"; the choice opens the computer's mining window.
     void OpenAddFlow();
-    void ClosePicker();
     // The add flow's choice: the computer at that index of the inventory.
     void ChooseComputer(int inventoryIndex);
     void OpenTakeBack(int rackIndex);
@@ -187,9 +187,7 @@ public:
         v("LotsPanel", LotsPanel);
         v("UILotPrefab", UILotPrefab);
         v("UIAddPrefab", UIAddPrefab);
-        v("PickerPanel", PickerPanel);
-        v("PickerList", PickerList);
-        v("PickerItemPrefab", PickerItemPrefab);
+        v("PCSelectPanel", PCSelectPanel);
         v("PCMinePanel", PCMinePanel);
         v("FreeUpgradePanel", FreeUpgradePanel);
         v("MainPanel", MainPanel);

@@ -12,6 +12,7 @@
 #include "game/catalogue/HWFilter.h"
 #include "game/catalogue/PC.h"
 #include "game/catalogue/ui/GameController.h"
+#include "game/core/localization/LanguageTranslator.h"
 #include "game/core/online/GameServicesManager.h"
 #include "game/core/time/TimeService.h"
 #include "game/core/ui/PopupDialog.h"
@@ -19,6 +20,7 @@
 #include "game/core/ui/RayCastController.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/pcmodel/PCGenerator.h"
+#include "game/room/IncomeScreens.h"
 #include "game/room/PCCaseController.h"
 #include "game/room/SellPCController.h"
 #include "services/Device.h"
@@ -216,12 +218,22 @@ void MainController::InstantiatePCs() {
     }
     if (firstMining >= 0) {
         // Only the first mining computer is resumed on the table; the others go back.
-        if (rig::GameObject* panel = miningController.get()) panel->SetActive(true);
-        for (size_t i = 0; i < TableController::pcCases.size(); ++i)
-            if (rig::GameObject* go = TableController::pcCases[i].get())
-                if (auto* c = go->GetComponent<PCCaseController>();
-                    c && int(i) != firstMining && c->Is(PCCaseController::State::Mining))
-                    c->SetState(PCCaseController::State::NativePosition);
+        Caseworks::Income::MiningController* overlay = nullptr;
+        if (rig::GameObject* panel = miningController.get()) {
+            panel->SetActive(true);
+            overlay = panel->GetComponent<Caseworks::Income::MiningController>();
+        }
+        if (!overlay) overlay = Caseworks::Income::MiningController::Overlay();
+        if (overlay) {
+            overlay->InitializeMining(firstMining);
+            overlay->StartMining();
+        } else {
+            for (size_t i = 0; i < TableController::pcCases.size(); ++i)
+                if (rig::GameObject* go = TableController::pcCases[i].get())
+                    if (auto* c = go->GetComponent<PCCaseController>();
+                        c && int(i) != firstMining && c->Is(PCCaseController::State::Mining))
+                        c->SetState(PCCaseController::State::NativePosition);
+        }
     }
 }
 
@@ -434,6 +446,32 @@ void MainController::CloseContextMenu() {
                 c->SetState(PCCaseController::State::Active);
                 c->OnMouseUp();
             }
+}
+
+void MainController::OpenPCSelect() {
+    rig::Transform* canvas = CanvasTransform();
+    if (!pcSelectPanelPrefab || !canvas) {
+        rig::Debug::LogError("The computer picker's template is not set");
+        ShowComingLater();
+        return;
+    }
+    rig::GameObject* w = rig::GameObject::Instantiate(pcSelectPanelPrefab.get(), canvas, false);
+    w->SetName(pcSelectPanelPrefab->name());
+    auto* picker = w->GetComponent<PCSelectController>();
+    if (!picker) return;
+    picker->Initialize([](std::shared_ptr<PC> pc) {
+        // The picker closes at once and leaves taps on 3D objects to its opener.
+        RayCastController::EnableRayCasts();
+        if (!pc || !pc->hwHash) return;
+        if (!PCCaseController::PlaceOnTable(*pc->hwHash))
+            PopupDialog::Show(PopupType::Error,
+                              LanguageTranslator::TranslateByKey("roomTableHeldByMining"));
+    });
+}
+
+void MainController::OpenScene(std::string name) {
+    if (rig::SceneManager::LoadScene(name)) return;
+    ShowComingLater();
 }
 
 void MainController::GeneratePC() {

@@ -52,6 +52,8 @@ public:
     rig::Ref<rig::GameObject> battlePanelPrefab;
     // The small notice for a window or scene not made yet.
     rig::Ref<rig::GameObject> comingLaterPrefab;
+    // The computer picker, for choosing the computer to put on the work table.
+    rig::Ref<rig::GameObject> pcSelectPanelPrefab;
 
     // ---- state for the whole run
     static inline bool OpenOrdersPanelOnStart = false;
@@ -105,6 +107,11 @@ public:
     void CreateNewPC();
     void ResetAllTableStates();
     void CloseContextMenu();
+    // Opens the computer picker; the chosen computer goes onto the work table.
+    void OpenPCSelect();
+    // Loads a scene of the game by name ("MiningRoom", "Room_Quantum"); when it is not in
+    // the game yet, the notice.
+    void OpenScene(std::string name);
     // Debug only: replaces the last computer by a random one, unsaved. Bound to no control.
     void GeneratePC();
     // ---- windows and scenes
@@ -154,6 +161,7 @@ public:
         v("tradingPanelPrefab", tradingPanelPrefab);
         v("battlePanelPrefab", battlePanelPrefab);
         v("comingLaterPrefab", comingLaterPrefab);
+        v("pcSelectPanelPrefab", pcSelectPanelPrefab);
     }
     void OnCloned(const rig::CloneMap& map) override {
         map.Remap(personImage);

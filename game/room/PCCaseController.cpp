@@ -190,6 +190,30 @@ void PCCaseController::OnDestroy() {
     if (rig::RectTransform* badge = WorkingObject.get()) rig::Object::Destroy(badge->gameObject());
 }
 
+bool PCCaseController::PlaceOnTable() {
+    if (MiningState) return true;
+    const int me = Index();
+    PCCaseController* holder = CaseAt(MainController::activePCIndex);
+    if (holder && holder != this && holder->MiningState) return false;
+    if (holder && holder != this) holder->SetState(State::NativePosition);
+    SetState(State::OnTable);
+    LastPressedTable = false;
+    MainController::activePCIndex = me;
+    RoomContextMenu::Show();
+    if (onTable) onTable();
+    return true;
+}
+
+bool PCCaseController::PlaceOnTable(const std::string& hwHash) {
+    auto user = Caseworks::User::DataBaseController::localUser();
+    auto inv = user ? user->GetInventory() : nullptr;
+    if (!inv || hwHash.empty()) return false;
+    for (size_t i = 0; i < inv->pc.size(); ++i)
+        if (inv->pc[i] && inv->pc[i]->hwHash.value_or("") == hwHash)
+            if (PCCaseController* c = CaseAt(int(i))) return c->PlaceOnTable();
+    return false;
+}
+
 void PCCaseController::OnMouseDown() {
     if (!RayCastController::RayCastsEnabled || MiningState || OnTableState) return;
     SetState(State::Active);

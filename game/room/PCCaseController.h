@@ -55,6 +55,14 @@ public:
     // is not one.
     int Index() const;
 
+    // This computer onto the work table as a drop there would put it (the computer chosen in
+    // the picker): the one on the table goes back to its waypoint, the context menu is shown
+    // and the on-table hook runs. False, and nothing changes, when a computer that mines
+    // holds the table; a computer that mines itself already stands there.
+    bool PlaceOnTable();
+    // The same for the case of the inventory computer with this hash; false when no case is.
+    static bool PlaceOnTable(const std::string& hwHash);
+
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -2,6 +2,8 @@
 
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
+#include "game/catalogue/ui/OverviewController.h"
+#include "game/core/user/DataBaseController.h"
 #include "game/room/MainController.h"
 #include "game/room/PCCaseController.h"
 #include "game/room/PCContextMenuController.h"
@@ -109,4 +111,21 @@ void RoomComponents::Register() {
                                       &MainController::OpenRoomUpgrade);
     // The room and monitor shops and the head-up display.
     UpgradeComponents::Register();
+    Methods::Register<MainController>("MainController", "OpenPCSelect",
+                                      &MainController::OpenPCSelect);
+    Methods::Register<MainController>("MainController", "OpenScene", &MainController::OpenScene);
+    // The parts overview of a computer: the computers of the local player's inventory, the
+    // window filled for the one on the work table.
+    OverviewController::computersInUse =
+        []() -> const std::vector<std::shared_ptr<Caseworks::Data::PC>>* {
+        auto user = Caseworks::User::DataBaseController::localUser();
+        auto inv = user ? user->GetInventory() : nullptr;
+        return inv ? &inv->pc : nullptr;
+    };
+    MainController::showOverview = [](rig::GameObject* w, int index) {
+        if (auto* o = w->GetComponent<OverviewController>()) {
+            o->Initialize(index);
+            o->ShowItems();
+        }
+    };
 }

@@ -78,6 +78,8 @@ void PCSelectController::ShowList() {
     for (const auto& c : inv->pc) {
         rig::GameObject* b =
             rig::GameObject::Instantiate(PCButtonPrefab.get(), panel->transform(), false);
+        // Named by the computer's hash: each button can be told apart.
+        if (c->hwHash) b->SetName(*c->hwHash);
         if (rig::GameObject* icon = ChildOf(b, "Icon"))
             if (auto* img = icon->GetComponent<rig::Image>(); img && c->pcCase)
                 img->sprite = c->pcCase->IconSprite();
@@ -85,6 +87,9 @@ void PCSelectController::ShowList() {
             if (auto* img = dot->GetComponent<rig::Image>(); img && c->pcCase && colours) {
                 img->SetColor(colours->CaseColor(c->pcCase->color));
             }
+        if (rig::GameObject* t = ChildOf(b, "Text"))
+            if (auto* label = t->GetComponent<rig::Text>(); label && c->pcCase)
+                label->SetText(c->pcCase->ShortName());
         if (auto* button = b->GetComponent<rig::Button>()) {
             std::weak_ptr<PC> pc = c;
             button->onClick.AddListener([self, pc] {
@@ -109,7 +114,10 @@ void PCSelectController::Close() {
 }
 
 void PCSelectController::CloseImmidiately() {
-    rig::Object::DestroyImmediate(gameObject());
+    // Gone from the screen at once; the object itself goes at the end of the frame, since this
+    // runs inside the click of one of its own buttons.
+    gameObject()->SetActive(false);
+    rig::Object::Destroy(gameObject());
 }
 
 // ---- the sale and disassembly windows

@@ -88,7 +88,8 @@ const Subsystem kSubsystems[] = {
     {"workshop", &WorkshopComponents::Register, nullptr},
     {"os", &OSComponents::Register, nullptr},          // what the room tells the system
     {"orders", &OrdersComponents::Register, nullptr},  // the level-up window the room opens
-    {"shops", &ShopsComponents::Register, nullptr},    // the online shop window
+    {"shops", &ShopsComponents::Register,
+     nullptr},  // the online shop window, what the rooms use of the shops
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/core/ui/RayCastController.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/User.h"
+#include "game/shops/ShopComponents.h"
 #include "game/workshop/BuildingController.h"
 
 using namespace Caseworks::Data;
@@ -119,7 +120,7 @@ bool AddTo(const std::shared_ptr<Item>& copy, Inventory& player, Inventory* work
 // ---- the window
 
 void OnlineShopController::Start() {
-    opened = true;
+    OnlineShopState::opened = true;
     RayCastController::DisableRayCasts();
     ShowBalance();
     Show(NoItemPanel, false);
@@ -172,8 +173,12 @@ void OnlineShopController::GenerateHWList() {
     }
 }
 
+void OnlineShopController::OnDestroy() {
+    OnlineShopState::opened = false;
+}
+
 void OnlineShopController::Close() {
-    opened = false;
+    OnlineShopState::opened = false;
     if (auto* a = GetComponent<rig::Animation>(); !a || !a->Play("OnlineShopHide"))
         Destroy(gameObject());
     RayCastController::EnableRayCasts();
@@ -267,4 +272,5 @@ void ShopsComponents::Register() {
     Methods::Register<OnlineShopController>("OnlineShopController", "Close",
                                             &OnlineShopController::Close);
     ComponentTypes::Register<ShopFlex>("ShopFlex");
+    Caseworks::Shops::ShopComponents::Register();
 }

@@ -20,11 +20,10 @@
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/HWCategory.h"
 #include "game/catalogue/Item.h"
+#include "game/catalogue/ui/OnlineShopState.h"
 
 class OnlineShopController : public rig::MonoBehaviour {
 public:
-    static inline bool opened = false;
-
     Caseworks::Data::HWCategory activeCategory{"NONE"};
     std::string NoItemPanelMainText = "{0} IS NOT IN THE SHOP";
     std::string NoItemPanelText =
@@ -48,6 +47,8 @@ public:
     }
 
     void Start() override;
+    // The window gone by any way: the part views no longer see the shop open.
+    void OnDestroy() override;
     void SelectCategory(const std::string& name);
     void Close();
     void ShowBalance();

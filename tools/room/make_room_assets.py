@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the main room's assets: the room templates (one per room preset), the case models
 for the room (each wraps a workshop case model from Prefabs/BodyTypes), the monitor, the
-windows the room opens (sale, disassembly, picker, level-up, the "coming later" notice),
+windows the room opens (sale, disassembly, the computer picker, level-up, the "coming later"
+notice),
 their clips, and the scene "Main". Everything is built from primitive meshes.
     make_room_assets.py [--check]   (--check: exit 1 when a file differs from what it writes)
 Units: 1 = 10 cm. Room frame: floor at y = 0, the back wall at -z, the camera looks from +z."""
@@ -286,6 +287,35 @@ def pc_window(name, controller, confirm_label, confirm_key, title, title_key, wi
     return doc
 
 
+def pc_select_panel():
+    # The computer picker: one button per owned computer (case icon, colour dot, case name).
+    return full("PCSelectPanel", comps=[
+        {"type": "Image", "color": "#000000AA"}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
+        {"type": "Animation", "clips": ["CanvasGroupShow", "PCSelectPanelHide"], "clip": "CanvasGroupShow",
+         "playAutomatically": True},
+        {"type": "PCSelectController", "MainPanel": {"ref": "Window/MainPanel"}, "NoOnePC": {"ref": "Window/NoOnePC"},
+         "PCButtonPrefab": {"prefab": "Prefabs/Room/PCButton"}}], kids=[
+        rect("Window", (0, 0), (1180, 700), comps=[{"type": "Image", "color": "#262B33FF"}], kids=[
+            text("Title", "Choose a computer", (0, 290), (1000, 70), 44, key="roomChooseComputer"),
+            rect("MainPanel", (0, 20), (1140, 420), comps=[
+                {"type": "Image", "color": "#1C2027FF"},
+                {"type": "GridLayoutGroup", "cellSize": [200, 170], "spacing": [16, 16],
+                 "padding": {"left": 26, "right": 26, "top": 24, "bottom": 24}, "constraint": 1,
+                 "constraintCount": 5}]),
+            text("NoOnePC", "You have no computers yet. Build one first.", (0, 20), (1000, 120), 34,
+                 key="roomNoComputers", active=False),
+            button("Close", "Close", "roomClose", (0, -270), (300, 90), "", "Close", "PCSelectController",
+                   "#5A6270FF")])])
+
+
+def pc_button():
+    return rect("PCButton", (0, 0), (200, 170), comps=[{"type": "Image", "color": "#FFFFFF1A"}, {"type": "Button"}],
+                kids=[rect("Icon", (0, 18), (104, 104), comps=[{"type": "Image", "preserveAspect": True,
+                                                                 "raycastTarget": False}]),
+                      rect("ColorIndicator", (74, 62), (28, 28), comps=[{"type": "Image", "raycastTarget": False}]),
+                      text("Text", "", (0, -62), (192, 40), 20)])
+
+
 def clip(length, tracks, events=None):
     d = {"length": length, "tracks": tracks}
     if events:
@@ -327,6 +357,42 @@ def scene(room_eps):
                         "MainController", "#E0A458FF"), "WheelBouncing"),
         animated(button("SantaButton", "Gifts", "roomGifts", (96, 0), (184, 96), sc, "OpenSantaGamePanel",
                         "MainController", "#C0392BFF"), "SantaButtonSliding")]))
+    # Down the left side, below the player card: the computer picker, the income rooms and
+    # the further windows.
+    places = [("ComputersButton", "My computers", "roomMyComputers", "OpenPCSelect", None, "#2FA66AFF"),
+              ("MiningRoomButton", "Mining room", "roomMiningRoom", "OpenScene", "MiningRoom", "#E3B23CFF"),
+              ("QuantumRoomButton", "Quantum room", "roomQuantumRoom", "OpenScene", "Room_Quantum", "#3BB3C3FF")]
+    more_path = "Canvas/MainMenu/Places/MorePanel"
+    place_kids = []
+    for i, (n, label, key, method, arg, col) in enumerate(places):
+        b = button(n, label, key, (0, -i * 96), (320, 84), sc, method, "MainController", col, fs=28,
+                   amin=(0, 1), pivot=(0, 1))
+        if arg:
+            b["components"][1]["onClick"][0]["argument"] = arg
+        place_kids.append(b)
+    place_kids.append(button("MoreButton", "More", "roomMore", (0, -len(places) * 96), (320, 84), more_path,
+                             "EnableMySelf", "EditorHelper", "#5A6270FF", fs=28, amin=(0, 1), pivot=(0, 1)))
+    further = [("RoadMapButton", "Road map", "roomRoadMap", "OpenRoadMap"),
+               ("SkillsButton", "Skills", "roomSkills", "OpenSkillsPanel"),
+               ("ContractsButton", "Contracts", "roomContracts", "OpenContractsPanel"),
+               ("OrdersHelpButton", "Orders help", "roomHelp", "OpenOrdersPanelInfo"),
+               ("ExchangeButton", "Exchange", "roomExchange", "OpenExchangePanel"),
+               ("InnovationBoxButton", "Innovation box", "roomInnovationBox", "OpenInnovationBoxPanel"),
+               ("DarkNetButton", "Dark net", "roomDarkNet", "OpenDarkNetPanel"),
+               ("MemoryGameButton", "Memory game", "roomMemoryGame", "OpenCoronaGamePanel")]
+    more_kids = []
+    for i, (n, label, key, method) in enumerate(further):
+        b = button(n, label, key, (-160 + (i % 2) * 320, 180 - (i // 2) * 92), (300, 80), sc, method,
+                   "MainController", "#3D8CF2FF", fs=26)
+        # Each choice also folds the panel away.
+        b["components"][1]["onClick"].append({"target": {"ref": more_path}, "method": "DisableMySelf",
+                                              "component": "EditorHelper"})
+        more_kids.append(b)
+    more_kids.append(button("Close", "Close", "roomClose", (0, -200), (300, 72), more_path, "DisableMySelf",
+                            "EditorHelper", "#5A6270FF", fs=26))
+    place_kids.append(rect("MorePanel", (340, 0), (680, 500), amin=(0, 1), pivot=(0, 1), active=False,
+                           comps=[{"type": "Image", "color": "#1E2229F0"}, {"type": "EditorHelper"}], kids=more_kids))
+    main_menu_kids.append(rect("Places", (30, -230), (320, 380), amin=(0, 1), pivot=(0, 1), kids=place_kids))
     main_menu_kids.append(text("MonitorTip", "Tap the table to change the monitor", (0, 60), (900, 60), 30,
                                "#FFF4D6FF", key="roomMonitorTip", amin=(0.5, 0), pivot=(0.5, 0)))
     stars = [rect("Star%d" % i, (-120 + i * 60, 0), (52, 52), comps=[
@@ -361,12 +427,16 @@ def scene(room_eps):
                ("RunButton", "Start", "roomStart", "RunActivePC", "#2FA66AFF"),
                ("SellButton", "Sell", "roomSell", "SellActivePC", "#E0A458FF"),
                ("DisassembleButton", "Take apart", "roomDisassemble", "DisassembleActivePC", "#D1495BFF"),
+               ("PartsButton", "Parts", "roomParts", "OverviewActivePC", "#3D8CF2FF"),
+               ("MineButton", "Mine", "roomMine", "ShowFX", "#E3B23CFF"),
+               ("OverclockButton", "Overclock", "roomOverclock", "OverclockActivePC", "#7B61FFFF"),
                ("BackButton", "Back", "roomBack", "CloseContextMenu", "#5A6270FF")]
-    action_bar = rect("PCActions", (0, 40), (1400, 110), amin=(0.5, 0), pivot=(0.5, 0), active=False,
+    action_bar = rect("PCActions", (0, 40), (1800, 110), amin=(0.5, 0), pivot=(0.5, 0), active=False,
                       comps=[{"type": "HorizontalLayoutGroup", "spacing": 16, "childControlWidth": True,
                               "childControlHeight": True, "childForceExpandWidth": True,
                               "childForceExpandHeight": True}],
-                      kids=[button(n, l, k, (0, 0), (260, 100), sc, m, "MainController", c) for n, l, k, m, c in actions])
+                      kids=[button(n, l, k, (0, 0), (210, 100), sc, m, "MainController", c, fs=28)
+                            for n, l, k, m, c in actions])
     canvas = full("Canvas", comps=[
         {"type": "Canvas"},
         {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
@@ -404,7 +474,8 @@ def scene(room_eps):
         "WheelButton": {"ref": "Canvas/MainMenu/Games/WheelButton"},
         "SantaButton": {"ref": "Canvas/MainMenu/Games/SantaButton"},
         "MonitorTipBlinking": {"ref": "Canvas/MainMenu/MonitorTip"},
-        "comingLaterPrefab": {"prefab": "Prefabs/Room/ComingLater"}}]}
+        "comingLaterPrefab": {"prefab": "Prefabs/Room/ComingLater"},
+        "pcSelectPanelPrefab": {"prefab": "Prefabs/Room/PCSelectPanel"}}]}
     # The room and monitor shops, the head-up counters and the player panel.
     h = upgrade_panels.helpers(globals())
     upgrade_panels.room_sprites(colours["roomPresets"])
@@ -453,6 +524,8 @@ def main():
     emit("Prefabs/Room/DisassemblePanel.json", pc_window("DisassemblePanel", "DisassembleController", "Take apart",
                                                          "roomDisassemble", "Take this computer apart",
                                                          "roomDisassembleTitle", False))
+    emit("Prefabs/Room/PCSelectPanel.json", pc_select_panel())
+    emit("Prefabs/Room/PCButton.json", pc_button())
     emit("Prefabs/Room/ComingLater.json", rect("ComingLater", (0, 160), (760, 96), amin=(0.5, 0), pivot=(0.5, 0), comps=[
         {"type": "Image", "color": "#1E2229F0"}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
         {"type": "Animation", "clips": ["LinearNotificationLifetime"], "clip": "LinearNotificationLifetime",

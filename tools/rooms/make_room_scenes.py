@@ -2,8 +2,9 @@
 """Writes the income rooms' scenes and windows (assets/Scenes/MiningRoom.json,
 assets/Scenes/Room_Quantum.json, assets/Prefabs/MiningInfoPanel.json,
 assets/Prefabs/MiningHandlerPanel.json, assets/Prefabs/ResearchRewardPanel.json), built from
-the engine's primitive meshes and the toolkit's widgets. Run it after editing it."""
-import json, os
+the engine's primitive meshes and the toolkit's widgets, and the free-upgrade window's clip.
+Run it after editing it; --check exits 1 when a file differs from what it writes."""
+import json, os, sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -25,6 +26,11 @@ def full(name, comps=(), children=(), active=True):
 def text(name, s, pos=(0, 0), size=(400, 60), fs=36, color="#FFFFFF", align="MiddleCenter"):
     return ui(name, pos, size, [{"type": "Text", "text": s, "fontSize": fs, "color": color,
                                  "alignment": align}])
+
+
+def translated(node, key):
+    node["components"].append({"type": "LanguageTranslator", "key": key})
+    return node
 
 
 def image(color):
@@ -86,9 +92,11 @@ def canvas(children):
                 children)
 
 
+OUT = {}
+
+
 def write(path, doc):
-    with open(os.path.join(ROOT, path), "w") as f:
-        f.write(json.dumps(doc, indent=2) + "\n")
+    OUT[path] = json.dumps(doc, indent=2) + "\n"
 
 
 # ---------------------------------------------------------------- mining room
@@ -107,7 +115,10 @@ def mining_room():
     boxes = []
     for r, x in enumerate((-1.0, 1.0)):
         for k in range(5):
-            boxes.append(obj(f"Place{r * 5 + k}", pos=(x, 0.32 + k * 0.5, 0), scale=(0.35, 0.35, 0.35)))
+            # A rack place: a product box that takes taps (it does nothing with them here).
+            boxes.append(obj(f"Place{r * 5 + k}", pos=(x, 0.32 + k * 0.5, 0), scale=(0.35, 0.35, 0.35),
+                             comps=[{"type": "BoxCollider", "size": [3.6, 1.1, 2.2]},
+                                    {"type": "ProductBoxController"}]))
     decorations = [
         obj("Cables", pos=(0, 2.7, 0), scale=(2.6, 0.05, 0.05), comps=[mesh("#202020")]),
         obj("Fan", pos=(-3, 1.6, 1.9), rot=(90, 0, 0), scale=(0.9, 0.1, 0.9), comps=[mesh("#8090A0", 1)]),
@@ -133,8 +144,6 @@ def mining_room():
            [text("Text", "PC", size=(170, 160), fs=24)])], active=False)
     add = ui("Add", (0, 0), (200, 200), [image("#26313D"), {"type": "Button"}],
              [text("Text", "+", size=(180, 180), fs=90, color="#8FA3B8")], active=False)
-    pick = ui("PickerItem", (0, 0), (700, 90), [image("#3A7BD5"), {"type": "Button"}],
-              [text("Text", "PC", size=(680, 80), fs=32)], active=False)
     mine_panel = full("PCMinePanel", [image("#000000C0"), {
         "type": "PCMineController", "CaseName": {"ref": "Canvas/Templates/PCMinePanel/Window/CaseName"},
         "PerformanceText": {"ref": "Canvas/Templates/PCMinePanel/Window/Performance"},
@@ -163,10 +172,13 @@ def mining_room():
         ])], active=False)
     free_panel = full("FreeUpgradePanel", [image("#000000C0")], [
         ui("Window", (0, 0), (700, 400), [image("#1C2430")], [
-            text("Text", "Not enough reputation", (0, 60), (640, 80), 40),
-            button("Close", "OK", (0, -110), (240, 90), [call("Canvas/Templates/FreeUpgradePanel", "DestroyMySelf", "EditorHelper")])]),
+            translated(text("Text", "Not enough reputation", (0, 60), (640, 80), 40), "shopNotEnoughReputation"),
+            button("Close", "OK", (0, -110), (240, 90),
+                   [call("Canvas/Templates/FreeUpgradePanel", "Close", "OwnShopFreeUpgradeController")])]),
     ], active=False)
-    free_panel["components"].append({"type": "EditorHelper"})
+    free_panel["components"] += [{"type": "CanvasGroup"}, {"type": "EditorHelper"},
+                                 {"type": "Animation", "clips": ["FreeUpgradePanelHide"]},
+                                 {"type": "OwnShopFreeUpgradeController"}]
     ui_root = canvas([
         ui("Header", (0, -60), (1920, 120), [image("#00000080")], [
             ui("LevelBadge", (-860, 0), (100, 100), [image("#FFD23F")], [text("Level", "1", size=(100, 100), fs=48, color="#1C2430")]),
@@ -205,14 +217,7 @@ def mining_room():
                                                 "childForceExpandWidth": False, "childForceExpandHeight": False}],
                anchor=([0.5, 0], [0.5, 0])),
         ], anchor=([0, 0], [1, 1])),
-        full("PickerPanel", [image("#000000C0")], [
-            ui("Window", (0, 0), (800, 800), [image("#1C2430")], [
-                text("Title", "CHOOSE A COMPUTER", (0, 340), (760, 80), 40),
-                ui("List", (0, -20), (720, 600), [{"type": "VerticalLayoutGroup", "spacing": 10,
-                                                   "childForceExpandHeight": False}]),
-                button("Close", "X", (360, 360), (70, 70), [call(C, "ClosePicker", "MiningRoomController")], "#555555"),
-            ])], active=False),
-        ui("Templates", (0, 0), (0, 0), [], [lot, add, pick, mine_panel, free_panel], active=True),
+        ui("Templates", (0, 0), (0, 0), [], [lot, add, mine_panel, free_panel], active=True),
     ])
     controller = {"name": C, "components": [{
         "type": "MiningRoomController", "shopCost": 500, "requiredLvl": 1,
@@ -231,9 +236,7 @@ def mining_room():
         "LotsPanel": {"ref": "Canvas/MainPanel/Lots"},
         "UILotPrefab": {"ref": "Canvas/Templates/Lot"},
         "UIAddPrefab": {"ref": "Canvas/Templates/Add"},
-        "PickerPanel": {"ref": "Canvas/PickerPanel"},
-        "PickerList": {"ref": "Canvas/PickerPanel/Window/List"},
-        "PickerItemPrefab": {"ref": "Canvas/Templates/PickerItem"},
+        "PCSelectPanel": {"prefab": "Prefabs/Room/PCSelectPanel"},
         "PCMinePanel": {"ref": "Canvas/Templates/PCMinePanel"},
         "FreeUpgradePanel": {"ref": "Canvas/Templates/FreeUpgradePanel"},
         "MainPanel": {"ref": "Canvas/MainPanel"},
@@ -332,6 +335,7 @@ def mining_info_panel():
         "hashRateText": {"ref": "Rate"}, "profitText": {"ref": "Profit"},
         "videoCardsWearSlider": {"ref": "Wear"}, "withdrawButton": {"ref": "Withdraw"},
         "smokingEffect": {"ref": "Smoke"}}], [
+        translated(text("Title", "Mining", (-170, 138), (120, 30), 22, "#8FA3B8"), "roomMining"),
         ui("Performance", (-170, 90), (80, 80), [{"type": "Image", "color": "#4CD964", "imageType": 3,
                                                   "fillMethod": 4, "fillAmount": 0.5}]),
         text("Profit", "0.000000", (50, 95), (320, 60), 40, "#FFD23F"),
@@ -375,9 +379,29 @@ def reward_panel():
             button("OK", "OK", (0, -210), (240, 90), [call("", "DestroyMySelf", "EditorHelper")])])])
 
 
+def hide_clip():
+    # The free-upgrade window fades out and removes itself.
+    return {"length": 0.2, "tracks": [{"property": "alpha", "keys": [[0, 1], [0.2, 0]]}],
+            "events": [{"time": 0.2, "function": "DestroyMySelf"}]}
+
+
 if __name__ == "__main__":
+    write("Animations/FreeUpgradePanelHide.json", hide_clip())
     write("Scenes/MiningRoom.json", mining_room())
     write("Scenes/Room_Quantum.json", quantum_room())
     write("Prefabs/MiningInfoPanel.json", mining_info_panel())
     write("Prefabs/MiningHandlerPanel.json", mining_handler_panel())
     write("Prefabs/ResearchRewardPanel.json", reward_panel())
+    # --check: exit 1 when a file differs from what this writes.
+    bad = []
+    for path, text_ in OUT.items():
+        full_path = os.path.join(ROOT, path)
+        if "--check" in sys.argv:
+            if not os.path.exists(full_path) or open(full_path).read() != text_:
+                bad.append(path)
+            continue
+        with open(full_path, "w") as f:
+            f.write(text_)
+    if bad:
+        print("out of date:", ", ".join(bad))
+        sys.exit(1)

@@ -32,8 +32,8 @@ TEST_F(GameSetupTest, TheGameStartsWithEverySubsystemAndItsCatalogue) {
     EXPECT_EQ(rig::Application::productName(), "Rigsmith");
     EXPECT_EQ(rig::Application::EnvironmentName("SETTINGS"), "RIGSMITH_SETTINGS");
     // A type of the toolkit, of the 3D layer and of the game's core, each by its name.
-    for (const char* type :
-         {"Button", "MeshRenderer", "PrefabsController", "EditorHelper", "BuildingController"})
+    for (const char* type : {"Button", "MeshRenderer", "PrefabsController", "EditorHelper",
+                             "BuildingController", "ProductBoxController"})
         EXPECT_NE(rig::ComponentTypes::Find(type), nullptr) << type;
     EXPECT_FALSE(Caseworks::Data::HardWareDB::cpus.empty());
     EXPECT_EQ(logs->Count(rig::LogType::Error), 0);

@@ -679,7 +679,7 @@ TEST_F(PeripheryTest, APartBoughtInTheWorkshopJoinsBothInventoriesAndTheList) {
     GameObject* window = shop->OpenShop();
     ASSERT_NE(window, nullptr);
     Frames(1);
-    EXPECT_TRUE(OnlineShopController::opened);
+    EXPECT_TRUE(OnlineShopState::opened);
     auto* controller = window->GetComponent<OnlineShopController>();
     controller->SelectCategory("PCCase");
     auto cards = window->GetComponentsInChildren<ShopFlex>();
@@ -701,7 +701,7 @@ TEST_F(PeripheryTest, APartBoughtInTheWorkshopJoinsBothInventoriesAndTheList) {
     EXPECT_EQ(user->GetInventory()->pcCase.size(), ownedBefore + 1);
     EXPECT_FLOAT_EQ(user->currency->USD(), 1);
     controller->Close();
-    EXPECT_FALSE(OnlineShopController::opened);
+    EXPECT_FALSE(OnlineShopState::opened);
     Caseworks::User::DataBaseController::SetLocalUser(nullptr);
 }
 
