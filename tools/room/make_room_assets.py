@@ -370,7 +370,11 @@ def scene(room_eps):
         if arg:
             b["components"][1]["onClick"][0]["argument"] = arg
         place_kids.append(b)
-    place_kids.append(button("MoreButton", "More", "roomMore", (0, -len(places) * 96), (320, 84), more_path,
+    # The room browser, a panel of the scene shown in place.
+    place_kids.append(button("RoomsButton", "Upgrade room", "upgradeRoomsOpen", (0, -len(places) * 96), (320, 84),
+                             upgrade_panels.ROOMS_PANEL, "EnableMySelf", "EditorHelper", "#E0A458FF", fs=28,
+                             amin=(0, 1), pivot=(0, 1)))
+    place_kids.append(button("MoreButton", "More", "roomMore", (0, -(len(places) + 1) * 96), (320, 84), more_path,
                              "EnableMySelf", "EditorHelper", "#5A6270FF", fs=28, amin=(0, 1), pivot=(0, 1)))
     further = [("RoadMapButton", "Road map", "roomRoadMap", "OpenRoadMap"),
                ("SkillsButton", "Skills", "roomSkills", "OpenSkillsPanel"),
@@ -392,7 +396,7 @@ def scene(room_eps):
                             "EditorHelper", "#5A6270FF", fs=26))
     place_kids.append(rect("MorePanel", (340, 0), (680, 500), amin=(0, 1), pivot=(0, 1), active=False,
                            comps=[{"type": "Image", "color": "#1E2229F0"}, {"type": "EditorHelper"}], kids=more_kids))
-    main_menu_kids.append(rect("Places", (30, -230), (320, 380), amin=(0, 1), pivot=(0, 1), kids=place_kids))
+    main_menu_kids.append(rect("Places", (30, -230), (320, 476), amin=(0, 1), pivot=(0, 1), kids=place_kids))
     main_menu_kids.append(text("MonitorTip", "Tap the table to change the monitor", (0, 60), (900, 60), 30,
                                "#FFF4D6FF", key="roomMonitorTip", amin=(0.5, 0), pivot=(0.5, 0)))
     stars = [rect("Star%d" % i, (-120 + i * 60, 0), (52, 52), comps=[

@@ -244,13 +244,7 @@ def info_panel(h):
     return panel
 
 
-# ---------------------------------------------------------------- the openers
-
-
-def openers(h):
-    """The room browser's button, under the player card."""
-    return [h.button("RoomsButton", "Upgrade room", "upgradeRoomsOpen", (30, -214), (300, 84), ROOMS_PANEL,
-                     "EnableMySelf", "EditorHelper", "#E0A458FF", 30, amin=(0, 1), pivot=(0, 1))]
+# ---------------------------------------------------------------- the player card
 
 
 def card_opener(card):
@@ -368,7 +362,7 @@ def room_sprites(presets):
 def canvas_parts(h, presets):
     """What goes on the room's canvas, after everything else there: the counters, the icons'
     layer, the room browser's opener, then the two panels on top."""
-    return hud(h) + openers(h) + [room_browser(h, presets), info_panel(h)]
+    return hud(h) + [room_browser(h, presets), info_panel(h)]
 
 
 def templates(h):
