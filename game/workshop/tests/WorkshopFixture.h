@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,33 @@ protected:
         rig::Templates::InstallSceneLoader();
         rig::ColliderPointerEvents::Install(*world);
         world->SetBuildList({"GameLoading", "Main", "", "", "", "", "", "", "", "", "3DBuilding"});
+    }
+    // Owned copies of shipped parts that fit together: a case of the second model, a board
+    // for one processor that fits it and passes `boardFits`, a processor for its socket that
+    // passes `cpuFits`, memory of its type, a drive, a supply, a cooler for its socket and
+    // a paste.
+    void PickParts(std::function<bool(const Caseworks::Data::MotherBoard&)> boardFits,
+                   std::function<bool(const Caseworks::Data::CPU&)> cpuFits) {
+        using namespace Caseworks::Data;
+        pcCase = Owned(HardWareDB::PCCases, "CASE1", [](const PCCase& c) {
+            return c.prefabIndex == 2 && c.rarity != Rarity::Quantum;
+        });
+        board = Owned(HardWareDB::motherBoards, "MBRD1", [&](const MotherBoard& m) {
+            return std::find(pcCase->suppff.begin(), pcCase->suppff.end(), m.ff) !=
+                       pcCase->suppff.end() &&
+                   m.cpuCount == 1 && boardFits(m);
+        });
+        cpu = Owned(HardWareDB::cpus, "CPU01",
+                    [&](const CPU& c) { return c.socket == board->socket && cpuFits(c); });
+        ram = Owned(HardWareDB::RAMs, "RAM01",
+                    [this](const RAM& r) { return r.ramType == board->ramType.value; });
+        hdd = Owned(HardWareDB::HDDs, "HDD01");
+        ps = Owned(HardWareDB::PowerSupplys, "PSU01");
+        cooler = Owned(HardWareDB::Coolers, "COOL1", [this](const Cooler& c) {
+            return std::find(c.suppSockets.begin(), c.suppSockets.end(), board->socket) !=
+                   c.suppSockets.end();
+        });
+        paste = Owned(HardWareDB::ThermalGreases, "TGRS1");
     }
     // A new inventory holding one of each picked part.
     void Stock() {

@@ -52,28 +52,10 @@ protected:
     void SetUp() override {
         WorkshopFixture::SetUp();
         if (HasFatalFailure()) return;
-        pcCase = Owned(HardWareDB::PCCases, "CASE1", [](const PCCase& c) {
-            return c.prefabIndex == 2 && c.rarity != Rarity::Quantum;
-        });
+        PickParts([](const MotherBoard&) { return true; },
+                  [](const CPU& c) { return c.manufacturer == "INTOL"; });
         pcCase->pcPaintHash = "BODY1";
         pcCase->cupPaintHash = "COVR1";
-        board = Owned(HardWareDB::motherBoards, "MBRD1", [this](const MotherBoard& m) {
-            return std::find(pcCase->suppff.begin(), pcCase->suppff.end(), m.ff) !=
-                       pcCase->suppff.end() &&
-                   m.cpuCount == 1;
-        });
-        cpu = Owned(HardWareDB::cpus, "CPU01", [this](const CPU& c) {
-            return c.socket == board->socket && c.manufacturer == "INTOL";
-        });
-        ram = Owned(HardWareDB::RAMs, "RAM01",
-                    [this](const RAM& r) { return r.ramType == board->ramType.value; });
-        hdd = Owned(HardWareDB::HDDs, "HDD01");
-        ps = Owned(HardWareDB::PowerSupplys, "PSU01");
-        cooler = Owned(HardWareDB::Coolers, "COOL1", [this](const Cooler& c) {
-            return std::find(c.suppSockets.begin(), c.suppSockets.end(), board->socket) !=
-                   c.suppSockets.end();
-        });
-        paste = Owned(HardWareDB::ThermalGreases, "TGRS1");
         otherPaste = Owned(HardWareDB::ThermalGreases, "TGRS2");
         Stock();
         player.tg.push_back(otherPaste);

@@ -50,28 +50,11 @@ protected:
         WorkshopFixture::SetUp();
         if (HasFatalFailure()) return;
 
-        pcCase = Owned(HardWareDB::PCCases, "CASE1", [](const PCCase& c) {
-            return c.prefabIndex == 2 && c.rarity != Rarity::Quantum;
-        });
-        board = Owned(HardWareDB::motherBoards, "MBRD1", [this](const MotherBoard& m) {
-            return std::find(pcCase->suppff.begin(), pcCase->suppff.end(), m.ff) !=
-                       pcCase->suppff.end() &&
-                   m.cpuCount == 1 && m.countRAM >= 2 && m.sataC >= 1;
-        });
-        cpu = Owned(HardWareDB::cpus, "CPU01",
-                    [this](const CPU& c) { return c.socket == board->socket; });
+        PickParts([](const MotherBoard& m) { return m.countRAM >= 2 && m.sataC >= 1; },
+                  [](const CPU&) { return true; });
         otherCpu = Owned(HardWareDB::cpus, "CPU02", [this](const CPU& c) {
             return c.socket == board->socket && c.model != cpu->model;
         });
-        ram = Owned(HardWareDB::RAMs, "RAM01",
-                    [this](const RAM& r) { return r.ramType == board->ramType.value; });
-        hdd = Owned(HardWareDB::HDDs, "HDD01");
-        ps = Owned(HardWareDB::PowerSupplys, "PSU01");
-        cooler = Owned(HardWareDB::Coolers, "COOL1", [this](const Cooler& c) {
-            return std::find(c.suppSockets.begin(), c.suppSockets.end(), board->socket) !=
-                   c.suppSockets.end();
-        });
-        paste = Owned(HardWareDB::ThermalGreases, "TGRS1");
         Stock();
         player.cpu.push_back(otherCpu);
         HookPlayer();
