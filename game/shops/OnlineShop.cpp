@@ -14,6 +14,7 @@
 #include "game/core/ui/Notifications.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
+#include "game/core/ui/ShowObject.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/User.h"
 #include "game/shops/ShopComponents.h"
@@ -24,10 +25,6 @@ using rig::GameObject;
 using rig::Transform;
 
 namespace {
-
-void Show(const rig::Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 
 std::string Format(std::string pattern, const std::string& argument) {
     for (auto at = pattern.find("{0}"); at != std::string::npos; at = pattern.find("{0}", at))

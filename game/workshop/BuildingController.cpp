@@ -19,6 +19,7 @@
 #include "game/core/time/TimeService.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
+#include "game/core/ui/ShowObject.h"
 #include "game/core/ui/TutorialController.h"
 #include "game/pcmodel/PCBuilding.h"
 #include "game/workshop/BuildingExceptionPanel.h"
@@ -38,10 +39,6 @@ using rig::Ref;
 using rig::Transform;
 
 namespace {
-
-void Show(const Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 
 // Lays a list out at once, so its new entries have their places before the next tap.
 void Relayout(const Ref<GameObject>& content) {

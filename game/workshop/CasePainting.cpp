@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/ui/EditorHelper.h"
 #include "game/core/ui/PopupDialog.h"
+#include "game/core/ui/ShowObject.h"
 #include "game/workshop/BuildingController.h"
 #include "game/workshop/CameraMovement.h"
 
@@ -26,10 +27,6 @@ using rig::Ref;
 using rig::Transform;
 
 namespace {
-
-void Show(const Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 
 // The case record of the computer under construction, or null.
 std::shared_ptr<PCCase> ActiveCase() {

@@ -8,6 +8,7 @@
 #include "engine/render/Renderers.h"
 #include "game/core/settings/Themes.h"
 #include "game/core/ui/PopupDialog.h"
+#include "game/core/ui/ShowObject.h"
 #include "game/workshop/BuildingController.h"
 #include "services/PlayerPrefs.h"
 
@@ -15,9 +16,6 @@ using rig::GameObject;
 using rig::PlayerPrefs;
 
 namespace {
-void Show(const rig::Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 constexpr const char* kNotAvailable = "NotAvailable";
 }  // namespace
 

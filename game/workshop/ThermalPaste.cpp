@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/catalogue/ui/HWContextMenu.h"
+#include "game/core/ui/ShowObject.h"
 #include "game/core/user/DataBaseController.h"
 #include "game/core/user/User.h"
 #include "game/workshop/BuildingController.h"
@@ -40,10 +41,6 @@ std::string Percent(double value) {
 bool SameColor(const rig::Color& a, const rig::Color& b) {
     auto near = [](float x, float y) { return std::abs(x - y) < 1e-3f; };
     return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
-}
-
-void Show(const rig::Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
 }
 
 void PlayOn(GameObject* go, const char* clip) {

@@ -17,27 +17,16 @@ templates change (tools/room/make_room_assets.py): the room pictures read their 
 import json
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from pngwrite import premultiplied_png  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 SPRITES = os.path.join(ASSETS, "Sprites")
 S = 4  # samples per pixel along each axis
-
-# ---------------------------------------------------------------- PNG
-
-
-def png(width, height, rgba):
-    raw = b"".join(b"\x00" + rgba[y * width * 4:(y + 1) * width * 4] for y in range(height))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def hexc(text, a=1.0):
@@ -148,15 +137,7 @@ class Picture:
                 p[3] = k + p[3] * (1 - k)
 
     def encode(self):
-        out = bytearray()
-        for p in self.px:
-            a = p[3]
-            if a <= 0:
-                out += b"\x00\x00\x00\x00"
-            else:
-                out += bytes([min(255, round(p[0] / a * 255)), min(255, round(p[1] / a * 255)),
-                              min(255, round(p[2] / a * 255)), min(255, round(a * 255))])
-        return png(self.w, self.h, bytes(out))
+        return premultiplied_png(self.w, self.h, self.px)
 
 # ---------------------------------------------------------------- rooms
 

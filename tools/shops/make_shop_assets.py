@@ -13,59 +13,21 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from uiassets import STRETCH, image, label, node, rect, write_outputs  # noqa: E402
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
 PANEL = "#12161DF2"
 CARD = "#222A36FF"
 ACCENT = "#3FA9F5FF"
-TEXT = "#E8ECF2FF"
 WINDOW = "OnlineShopPanel"
 
 # The tabs: the category names the shop lists, with their captions.
 TABS = [("PCCase", "CASES"), ("MotherBoard", "BOARDS"), ("CPU", "CPU"), ("RAM", "RAM"),
         ("VideoCard", "VIDEO"), ("Drive", "DRIVES"), ("PowerSupply", "POWER"),
         ("Cooler", "COOLERS"), ("ThermalGrease", "PASTE"), ("Software", "SOFTWARE")]
-
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    r = {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min)}
-    if tuple(pivot) != (0.5, 0.5):
-        r["pivot"] = list(pivot)
-    if tuple(pos) != (0, 0):
-        r["anchoredPosition"] = list(pos)
-    r["sizeDelta"] = list(size)
-    return r
-
-
-STRETCH = dict(anchor_min=(0, 0), anchor_max=(1, 1), size=(0, 0))
-
-
-def node(name, r=None, components=None, children=None, active=True):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if r is not None:
-        n["rect"] = r
-    if components:
-        n["components"] = components
-    if children:
-        n["children"] = children
-    return n
-
-
-def image(color, raycast=True):
-    c = {"type": "Image", "color": color}
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def label(name, t, size, r=None, color=TEXT, align="MiddleCenter", key=None):
-    comps = [{"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": color,
-              "raycastTarget": False}]
-    if key:
-        comps.append({"type": "LanguageTranslator", "key": key})
-    return node(name, r or rect(**STRETCH), comps)
 
 
 def button(name, r, caption, on_click, color="#2B3442FF", size=26, key=None):
@@ -159,24 +121,7 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for rel, content in outputs().items():
-        path = os.path.join(ROOT, rel)
-        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-        if old == content:
-            continue
-        if check:
-            stale.append(rel)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(content)
-            print("wrote", rel)
-    if stale:
-        print("out of date (run tools/shops/make_shop_assets.py):", ", ".join(stale))
-        return 1
-    return 0
+    return write_outputs(ROOT, outputs(), "--check" in sys.argv[1:], "tools/shops/make_shop_assets.py")
 
 
 if __name__ == "__main__":

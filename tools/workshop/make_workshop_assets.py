@@ -12,54 +12,13 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from uiassets import STRETCH, image, label, node, rect, write_outputs  # noqa: E402
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
 # ---- helpers
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    r = {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min)}
-    if tuple(pivot) != (0.5, 0.5):
-        r["pivot"] = list(pivot)
-    if tuple(pos) != (0, 0):
-        r["anchoredPosition"] = list(pos)
-    r["sizeDelta"] = list(size)
-    return r
-
-STRETCH = dict(anchor_min=(0, 0), anchor_max=(1, 1), size=(0, 0))
-
-def node(name, r=None, components=None, children=None, active=True, tag=None, transform=None):
-    n = {"name": name}
-    if tag:
-        n["tag"] = tag
-    if not active:
-        n["active"] = False
-    if transform is not None:
-        n["transform"] = transform
-    elif r is not None:
-        n["rect"] = r
-    if components:
-        n["components"] = components
-    if children:
-        n["children"] = children
-    return n
-
-def image(color, raycast=True, sprite=None):
-    c = {"type": "Image", "color": color}
-    if not raycast:
-        c["raycastTarget"] = False
-    if sprite:
-        c["sprite"] = sprite
-    return c
-
-def text(t, size=32, color="#E8ECF2FF", align="MiddleCenter"):
-    return {"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": color,
-            "raycastTarget": False}
-
-def label(name, t, size=32, r=None, color="#E8ECF2FF", align="MiddleCenter", key=None):
-    comps = [text(t, size, color, align)]
-    if key:
-        comps.append({"type": "LanguageTranslator", "key": key})
-    return node(name, r or rect(**STRETCH), comps)
 
 def call(target, method, component="BuildingController", argument=None):
     c = {"target": {"ref": target}, "method": method}
@@ -825,26 +784,9 @@ def outputs():
     return out
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for rel, content in outputs().items():
-        path = os.path.join(ROOT, rel)
-        binary = isinstance(content, bytes)
-        old = (open(path, "rb").read() if binary else open(path, encoding="utf-8").read()) \
-            if os.path.exists(path) else None
-        if old == content:
-            continue
-        if check:
-            stale.append(rel)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb" if binary else "w", **({} if binary else {"encoding": "utf-8"})) as f:
-                f.write(content)
-            print("wrote", rel)
-    if stale:
-        print("out of date (run tools/workshop/make_workshop_assets.py):", ", ".join(stale))
-        return 1
-    return 0
+    return write_outputs(ROOT, outputs(), "--check" in sys.argv[1:],
+                         "tools/workshop/make_workshop_assets.py")
+
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -35,6 +35,7 @@
 #include "game/workshop/ThermalPaste.h"
 #include "game/workshop/WorkshopPlayer.h"
 #include "game/workshop/WorkshopSidePanels.h"
+#include "game/workshop/tests/WorkshopFixture.h"
 #include "services/PlayerPrefs.h"
 
 namespace peripherytest {
@@ -44,113 +45,36 @@ using namespace Caseworks::Data;
 using rig::GameObject;
 using rig::Transform;
 
-template <class T>
-std::shared_ptr<T> Owned(const std::vector<std::shared_ptr<T>>& catalogue, const std::string& hash,
-                         std::type_identity_t<std::function<bool(const T&)>> pick = {}) {
-    for (const auto& e : catalogue)
-        if (e && (!pick || pick(*e))) {
-            auto copy = std::make_shared<T>(JSON::UFrom<T>(JSON::UTo(*e)));
-            copy->hwHash = hash;
-            return copy;
-        }
-    ADD_FAILURE() << "no catalogue entry fits";
-    return nullptr;
-}
+using workshoptesting::Owned;
 
-class PeripheryTest : public rig::testing::WorldTest {
+class PeripheryTest : public workshoptesting::WorkshopFixture {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        GameSetup::Register();
-        Install();
-        ASSERT_TRUE(LoadShippedHardWareDB());
-        pcCase = Owned(HardWareDB::PCCases, "CASE1", [](const PCCase& c) {
-            return c.prefabIndex == 2 && c.rarity != Rarity::Quantum;
-        });
+        WorkshopFixture::SetUp();
+        if (HasFatalFailure()) return;
+        PickParts([](const MotherBoard&) { return true; },
+                  [](const CPU& c) { return c.manufacturer == "INTOL"; });
         pcCase->pcPaintHash = "BODY1";
         pcCase->cupPaintHash = "COVR1";
-        board = Owned(HardWareDB::motherBoards, "MBRD1", [this](const MotherBoard& m) {
-            return std::find(pcCase->suppff.begin(), pcCase->suppff.end(), m.ff) !=
-                       pcCase->suppff.end() &&
-                   m.cpuCount == 1;
-        });
-        cpu = Owned(HardWareDB::cpus, "CPU01", [this](const CPU& c) {
-            return c.socket == board->socket && c.manufacturer == "INTOL";
-        });
-        ram = Owned(HardWareDB::RAMs, "RAM01",
-                    [this](const RAM& r) { return r.ramType == board->ramType.value; });
-        hdd = Owned(HardWareDB::HDDs, "HDD01");
-        ps = Owned(HardWareDB::PowerSupplys, "PSU01");
-        cooler = Owned(HardWareDB::Coolers, "COOL1", [this](const Cooler& c) {
-            return std::find(c.suppSockets.begin(), c.suppSockets.end(), board->socket) !=
-                   c.suppSockets.end();
-        });
-        paste = Owned(HardWareDB::ThermalGreases, "TGRS1");
         otherPaste = Owned(HardWareDB::ThermalGreases, "TGRS2");
-        player = Inventory();
-        player.pcCase = {pcCase};
-        player.mb = {board};
-        player.cpu = {cpu};
-        player.ram = {ram};
-        player.hdd = {hdd};
-        player.ps = {ps};
-        player.cool = {cooler};
-        player.tg = {paste, otherPaste};
+        Stock();
+        player.tg.push_back(otherPaste);
+        capacity = 3;
         Hooks();
-        BuildingController::buildingMode = BuildingMode::Builder;
-        TutorialController::isPlaying = false;
-    }
-    void Install() {
-        rig::Templates::ClearCache();
-        rig::Templates::InstallSceneLoader();
-        rig::ColliderPointerEvents::Install(*world);
-        world->SetBuildList({"GameLoading", "Main", "", "", "", "", "", "", "", "", "3DBuilding"});
+        BuilderMode();
     }
     void Hooks() {
-        WorkshopPlayer::inventory = [this]() -> Inventory& { return player; };
-        WorkshopPlayer::maxCapacityPC = [] { return 3; };
-        WorkshopPlayer::buildingSkill = [] { return 0.0f; };
-        WorkshopPlayer::save = [this] {
-            saved = JSON::To(player);
-            ++saves;
-        };
+        HookPlayer();
         TGSpreadController::spreadingSkill = [this] { return skill; };
     }
-    void TearDown() override {
-        WorkshopPlayer::inventory = nullptr;
-        WorkshopPlayer::maxCapacityPC = nullptr;
-        WorkshopPlayer::buildingSkill = nullptr;
-        WorkshopPlayer::save = nullptr;
-        BuildingExceptionPanel::Clear();
-        rig::Templates::ClearCache();
-        WorldTest::TearDown();
-    }
 
-    BuildingController* Open() {
-        EXPECT_TRUE(world->LoadScene("3DBuilding"));
-        Frames(2);
-        return BuildingController::Instance.get();
-    }
-    std::string TakePopup() {
-        std::string message;
-        for (GameObject* box : PopupDialog::OpenDialogs()) {
-            if (Transform* m = box->transform()->Find("Window/Message"))
-                message = m->gameObject()->GetComponent<rig::Text>()->text();
-            GameObject::DestroyImmediate(box);
-        }
-        return message;
-    }
     // A case on the workbench with its cover off, then board and processor: the paste panel
     // opens with the processor.
     BuildingController* OpenWithProcessor() {
         BuildingController* bc = Open();
         bc->Select(pcCase);
         TakePopup();
-        for (auto* screw : bc->Cover()->gameObject()->GetComponentsInChildren<ScrewController>()) {
-            screw->TurnOut();
-            Seconds(0.7f);
-        }
-        Seconds(1.0f);
+        TurnScrewsOut(bc);
         bc->Select(board);
         bc->Select(cpu);
         Frames(1);
@@ -186,18 +110,8 @@ protected:
         return t.GetPixel(t.width() / 2, t.height() / 2);
     }
 
-    Inventory player;
-    std::string saved;
-    int saves = 0;
     float skill = 0;
-    std::shared_ptr<PCCase> pcCase;
-    std::shared_ptr<MotherBoard> board;
-    std::shared_ptr<CPU> cpu;
-    std::shared_ptr<RAM> ram;
-    std::shared_ptr<HDD> hdd;
-    std::shared_ptr<PowerSupply> ps;
-    std::shared_ptr<Cooler> cooler;
-    std::shared_ptr<ThermalGrease> paste, otherPaste;
+    std::shared_ptr<ThermalGrease> otherPaste;
 };
 
 // ---- thermal paste

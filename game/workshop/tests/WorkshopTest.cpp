@@ -33,6 +33,7 @@
 #include "game/workshop/SlotAnchors.h"
 #include "game/workshop/ThermalPaste.h"
 #include "game/workshop/WorkshopPlayer.h"
+#include "game/workshop/tests/WorkshopFixture.h"
 
 namespace workshoptest {
 namespace {
@@ -41,119 +42,28 @@ using namespace Caseworks::Data;
 using rig::GameObject;
 using rig::Transform;
 
-// An owned copy of the first catalogue entry that passes `pick`, with its own hash.
-template <class T>
-std::shared_ptr<T> Owned(const std::vector<std::shared_ptr<T>>& catalogue, const std::string& hash,
-                         std::type_identity_t<std::function<bool(const T&)>> pick = {}) {
-    for (const auto& e : catalogue)
-        if (e && (!pick || pick(*e))) {
-            auto copy = std::make_shared<T>(JSON::UFrom<T>(JSON::UTo(*e)));
-            copy->hwHash = hash;
-            return copy;
-        }
-    ADD_FAILURE() << "no catalogue entry fits";
-    return nullptr;
-}
+using workshoptesting::Owned;
 
-class WorkshopTest : public rig::testing::WorldTest {
+class WorkshopTest : public workshoptesting::WorkshopFixture {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        GameSetup::Register();
-        rig::Templates::ClearCache();
-        rig::Templates::InstallSceneLoader();
-        rig::ColliderPointerEvents::Install(*world);
-        world->SetBuildList({"GameLoading", "Main", "", "", "", "", "", "", "", "", "3DBuilding"});
-        ASSERT_TRUE(LoadShippedHardWareDB());
+        WorkshopFixture::SetUp();
+        if (HasFatalFailure()) return;
 
-        pcCase = Owned(HardWareDB::PCCases, "CASE1", [](const PCCase& c) {
-            return c.prefabIndex == 2 && c.rarity != Rarity::Quantum;
-        });
-        board = Owned(HardWareDB::motherBoards, "MBRD1", [this](const MotherBoard& m) {
-            return std::find(pcCase->suppff.begin(), pcCase->suppff.end(), m.ff) !=
-                       pcCase->suppff.end() &&
-                   m.cpuCount == 1 && m.countRAM >= 2 && m.sataC >= 1;
-        });
-        cpu = Owned(HardWareDB::cpus, "CPU01",
-                    [this](const CPU& c) { return c.socket == board->socket; });
+        PickParts([](const MotherBoard& m) { return m.countRAM >= 2 && m.sataC >= 1; },
+                  [](const CPU&) { return true; });
         otherCpu = Owned(HardWareDB::cpus, "CPU02", [this](const CPU& c) {
             return c.socket == board->socket && c.model != cpu->model;
         });
-        ram = Owned(HardWareDB::RAMs, "RAM01",
-                    [this](const RAM& r) { return r.ramType == board->ramType.value; });
-        hdd = Owned(HardWareDB::HDDs, "HDD01");
-        ps = Owned(HardWareDB::PowerSupplys, "PSU01");
-        cooler = Owned(HardWareDB::Coolers, "COOL1", [this](const Cooler& c) {
-            return std::find(c.suppSockets.begin(), c.suppSockets.end(), board->socket) !=
-                   c.suppSockets.end();
-        });
-        paste = Owned(HardWareDB::ThermalGreases, "TGRS1");
-        player = Inventory();
-        player.pcCase = {pcCase};
-        player.mb = {board};
-        player.cpu = {cpu, otherCpu};
-        player.ram = {ram};
-        player.hdd = {hdd};
-        player.ps = {ps};
-        player.cool = {cooler};
-        player.tg = {paste};
-
-        WorkshopPlayer::inventory = [this]() -> Inventory& { return player; };
-        WorkshopPlayer::maxCapacityPC = [this] { return capacity; };
-        WorkshopPlayer::buildingSkill = [] { return 0.0f; };
-        WorkshopPlayer::save = [this] { saved = JSON::To(player); };
-        BuildingController::buildingMode = BuildingMode::Builder;
-        TutorialController::isPlaying = false;
-    }
-    void TearDown() override {
-        WorkshopPlayer::inventory = nullptr;
-        WorkshopPlayer::maxCapacityPC = nullptr;
-        WorkshopPlayer::buildingSkill = nullptr;
-        WorkshopPlayer::save = nullptr;
-        BuildingExceptionPanel::Clear();
-        rig::Templates::ClearCache();
-        WorldTest::TearDown();
-    }
-
-    BuildingController* Open() {
-        EXPECT_TRUE(world->LoadScene("3DBuilding"));
-        Frames(2);
-        return BuildingController::Instance.get();
-    }
-
-    // The message of the newest popup, closing every popup.
-    std::string TakePopup() {
-        std::string message;
-        for (GameObject* box : PopupDialog::OpenDialogs()) {
-            if (Transform* m = box->transform()->Find("Window/Message"))
-                message = m->gameObject()->GetComponent<rig::Text>()->text();
-            GameObject::DestroyImmediate(box);
-        }
-        return message;
-    }
-
-    // Turns every screw of the cover out, as taps do, and lets the cover come off.
-    void TurnScrewsOut(BuildingController* bc) {
-        for (auto* screw : bc->Cover()->gameObject()->GetComponentsInChildren<ScrewController>()) {
-            screw->TurnOut();
-            Seconds(0.7f);
-        }
-        Seconds(1.0f);
+        Stock();
+        player.cpu.push_back(otherCpu);
+        HookPlayer();
+        BuilderMode();
     }
 
     int CardCount(BuildingController* bc) { return bc->HWScrollContent->transform()->childCount(); }
 
-    Inventory player;
-    int capacity = 2;
-    std::string saved;
-    std::shared_ptr<PCCase> pcCase;
-    std::shared_ptr<MotherBoard> board;
-    std::shared_ptr<CPU> cpu, otherCpu;
-    std::shared_ptr<RAM> ram;
-    std::shared_ptr<HDD> hdd;
-    std::shared_ptr<PowerSupply> ps;
-    std::shared_ptr<Cooler> cooler;
-    std::shared_ptr<ThermalGrease> paste;
+    std::shared_ptr<CPU> otherCpu;
 };
 
 // The workshop's scene, templates and clips, read with every type of the game registered.
@@ -531,15 +441,7 @@ TEST_F(WorkshopTest, FinishingStoresAndLeavingChangesNothing) {
     Frames(2);
     bc = BuildingController::Instance.get();
     const std::string hash = bc->ActivePC->hwHash.value();
-    bc->Select(pcCase);
-    TakePopup();
-    TurnScrewsOut(bc);
-    bc->Select(board);
-    bc->Select(cpu);
-    bc->Select(ram);
-    bc->Select(hdd);
-    bc->Select(ps);
-    bc->Select(cooler);
+    FitEveryPart(bc);
     bc->Construct();
     EXPECT_EQ(TakePopup(), "Screw the bolts first");
     EXPECT_TRUE(player.pc.empty());
@@ -630,15 +532,7 @@ TEST_F(WorkshopTest, AFullRoomRefusesOnlyANewComputer) {
 // the player spent meanwhile; a full room refuses a new computer.
 TEST_F(WorkshopTest, ConstructPCKeepsPasteSpentDuringTheVisit) {
     BuildingController* bc = Open();
-    bc->Select(pcCase);
-    TakePopup();
-    TurnScrewsOut(bc);
-    bc->Select(board);
-    bc->Select(cpu);
-    bc->Select(ram);
-    bc->Select(hdd);
-    bc->Select(ps);
-    bc->Select(cooler);
+    FitEveryPart(bc);
     player.tg[0]->wear = 40;  // paste spread on the processor goes from the player's tube
     capacity = 0;
     bc->ConstructPC();
@@ -975,15 +869,7 @@ TEST_F(WorkshopDragTest, DropsThatChangeNothing) {
 // twice.
 TEST_F(WorkshopDragTest, RemovalCascades) {
     auto build = [&](BuildingController* bc) {
-        bc->Select(pcCase);
-        TakePopup();
-        TurnScrewsOut(bc);
-        bc->Select(board);
-        bc->Select(cpu);
-        bc->Select(ram);
-        bc->Select(hdd);
-        bc->Select(ps);
-        bc->Select(cooler);
+        FitEveryPart(bc);
         ASSERT_TRUE(bc->ActivePC->isCompleted());
     };
     auto removing = [](BuildingController* bc, const char* path) {
