@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFrames.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -51,40 +52,12 @@ Fixture& F() {
     return f;
 }
 
-rig::GameObject* UiRect(const std::string& name, rig::Transform* parent, glm::vec2 pos,
-                        glm::vec2 size) {
-    rig::GameObject* go = rig::GameObject::Create<rig::RectTransform>(name, parent);
-    auto* rt = static_cast<rig::RectTransform*>(go->transform());
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0, 0});
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return go;
-}
-
-// The render benchmark's UI: 200 panels and 100 labels over a 1280x720 canvas.
+// The render benchmark's UI, under a camera.
 void BuildUi() {
-    using namespace rig;
-    GameObject* cam = GameObject::Create("Main Camera");
+    rig::GameObject* cam = rig::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>();
-    GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
-    canvas->AddComponent<Canvas>();
-    for (int i = 0; i < 200; ++i) {
-        GameObject* img = UiRect("Panel " + std::to_string(i), canvas->transform(),
-                                 {float(i % 20) * 64.0f, float(i / 20) * 36.0f}, {56, 30});
-        img->AddComponent<Image>()->color = Color(0.2f, 0.3f, 0.5f, 0.6f);
-    }
-    for (int i = 0; i < 100; ++i) {
-        GameObject* label =
-            UiRect("Label " + std::to_string(i), canvas->transform(),
-                   {float(i % 10) * 128.0f, 380.0f + float(i / 10) * 34.0f}, {120, 30});
-        auto* text = label->AddComponent<Text>();
-        text->SetText("Item " + std::to_string(i));
-        text->fontSize = 18;
-        text->color = Color::white();
-    }
+    cam->AddComponent<rig::Camera>();
+    bench::BuildUi();
 }
 
 template <class T>
@@ -204,33 +177,14 @@ void BM_WorkshopWithComputer(benchmark::State& state) {
 BENCHMARK(BM_UiOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WorkshopWithComputer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> msPerFrame;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.iterations > 0) msPerFrame[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
+    bench::Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ui = reporter.msPerFrame.find("BM_UiOnly/min_time:2.000/real_time");
-    auto ws = reporter.msPerFrame.find("BM_WorkshopWithComputer/min_time:2.000/real_time");
-    if (ui != reporter.msPerFrame.end() && ws != reporter.msPerFrame.end()) {
-        double fpsUi = 1000.0 / ui->second, fpsWs = 1000.0 / ws->second;
-        std::printf("\nUI alone (300 elements):             %.1f frames/s\n", fpsUi);
-        std::printf("workshop with a complete computer:   %.1f frames/s\n", fpsWs);
-        std::printf(
-            "ratio (workshop / UI alone):         %.2f of the UI-alone frame rate "
-            "(target: at least 0.33)\n",
-            fpsWs / fpsUi);
-    }
+    bench::PrintRatio(reporter, "BM_UiOnly", "UI alone (300 elements):", "BM_WorkshopWithComputer",
+                      "workshop with a complete computer:", "ratio (workshop / UI alone):", 0.33);
     // RIGSMITH_BENCH_SHOT=FILE keeps a picture of the workshop frame, for looking at.
     if (const char* shot = std::getenv("RIGSMITH_BENCH_SHOT");
         shot && F().world && F().kind == "workshop") {

@@ -67,8 +67,13 @@ std::shared_ptr<Mesh> MakeBox() {
             glm::vec3 p = c + fc.u * a + fc.v * b;
             return Vertex{p, fc.n, BoxFaceUV(f, p)};
         };
-        Quad(*m, corner(-0.5f, -0.5f), corner(0.5f, -0.5f), corner(0.5f, 0.5f),
-             corner(-0.5f, 0.5f));
+        // Counter-clockwise seen from outside, whichever way the face's axes turn.
+        if (glm::dot(glm::cross(fc.u, fc.v), fc.n) > 0)
+            Quad(*m, corner(-0.5f, -0.5f), corner(0.5f, -0.5f), corner(0.5f, 0.5f),
+                 corner(-0.5f, 0.5f));
+        else
+            Quad(*m, corner(-0.5f, -0.5f), corner(-0.5f, 0.5f), corner(0.5f, 0.5f),
+                 corner(0.5f, -0.5f));
     }
     return m;
 }

@@ -180,6 +180,9 @@ def room(spec):
 
 # ---------------------------------------------------------------- cases for the room
 
+ROOM_BOXED_DETAILS = ("Foot", "PowerButton", "Hub", "Hole")
+
+
 def room_case(n):
     src = json.load(open(os.path.join(ASSETS, "Prefabs", "BodyTypes", "%d.json" % n)))
     model = copy.deepcopy(src)
@@ -195,6 +198,14 @@ def room_case(n):
                            and not (c["type"] == "Animation" and "RemovingHWItemPC" in c.get("clips", []))]
         if o["tag"] if "tag" in o else False:
             o["tag"] = "Untagged"
+        # At the room's distance a case is a few dozen pixels across: the cover's screws
+        # are not seen, and small round details (feet, buttons, fan hubs, vent holes) are
+        # as well drawn as boxes, at an eighth of the triangles.
+        o["children"] = [k for k in o.get("children", []) if not k["name"].startswith("Screw")]
+        if o["name"].startswith(ROOM_BOXED_DETAILS):
+            for c in o["components"]:
+                if c["type"] == "MeshRenderer" and c.get("mesh") == 1:
+                    c["mesh"] = 0
         for k in o.get("children", []):
             strip(k)
     strip(model)

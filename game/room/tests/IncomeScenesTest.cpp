@@ -9,6 +9,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/time/ServerTime.h"
 #include "game/room/IncomeScreens.h"
+#include "game/room/MainController.h"
+#include "game/room/PCCaseController.h"
 #include "game/room/tests/IncomeFixture.h"
 #include "services/PlayerPrefs.h"
 
@@ -68,6 +70,46 @@ TEST_F(IncomeScenesTest, BuyTheMiningRoomPlaceAComputerAndCollectAfterAnHour) {
     EXPECT_NE(TextAt("Canvas/MainPanel/Totals/Rate"), "0.000 TH/s");
     Click("Canvas/MainPanel/Withdraw");
     EXPECT_NEAR(user->currency->BTC(), expected, 2e-3f);
+}
+
+TEST_F(IncomeScenesTest, TheMainRoomResumesTableMiningAndAWithdrawalFindsTheComputerByHash) {
+    user->property->roomId = 1;  // room for four
+    user->property->maxCapacityPC = 4;
+    user->GetInventory()->pc = {Computer("idle1", {{9750, 100}}), Computer("mine1", {{9750, 100}}),
+                                Computer("mine2", {{9750, 100}})};
+    for (int i : {1, 2}) {
+        auto& pc = user->GetInventory()->pc[i];
+        pc->miningInfo = Data::MiningInfo(true, Now());
+        pc->miningInfo.perfomance = 0.5f;
+    }
+    Advance(3600);
+    ASSERT_TRUE(world->LoadScene("Main"));
+    Frames(2);
+    // The first mining computer holds the table; the second goes back to its waypoint.
+    auto caseAt = [](int i) {
+        return TableController::pcCases[static_cast<std::size_t>(i)]
+            ->GetComponent<PCCaseController>();
+    };
+    ASSERT_EQ(TableController::pcCases.size(), 3u);
+    EXPECT_TRUE(caseAt(1)->Is(PCCaseController::State::Mining));
+    EXPECT_TRUE(caseAt(2)->Is(PCCaseController::State::NativePosition));
+    auto* overlay = MiningController::Overlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(overlay->Run(), nullptr);
+    EXPECT_EQ(overlay->PCID, 1);
+    // The idle computer leaves the inventory meanwhile (an order took it): the withdrawal still
+    // pays the hour and writes the worn cards back to the mining computer, not its neighbour.
+    user->GetInventory()->pc.erase(user->GetInventory()->pc.begin());
+    overlay->Withdraw();
+    EXPECT_NEAR(user->currency->BTC(), 1.6f / 7200 * 3600, 2e-3f);
+    const auto& pcs = user->GetInventory()->pc;
+    EXPECT_FALSE(pcs[0]->miningInfo.active);
+    EXPECT_NEAR(pcs[0]->videoCards[0]->wear, 50, 0.1f);
+    EXPECT_TRUE(pcs[1]->miningInfo.active);
+    EXPECT_FLOAT_EQ(pcs[1]->videoCards[0]->wear, 100);
+    // The overlay is hidden and found again for the next start.
+    Frames(1);
+    EXPECT_EQ(MiningController::Overlay(), overlay);
 }
 
 TEST_F(IncomeScenesTest, TheQuantumRoomPaysTheTimeAwayOnEntryAndEachMinuteInside) {

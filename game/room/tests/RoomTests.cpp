@@ -1,5 +1,6 @@
-// The main room's context menu (line cap, system panel, stars) and the sale and disassembly
-// windows (money, inventory lists, refusals), on a small scene built in code.
+// The main room's context menu (line cap, system panel, stars), the sale and disassembly
+// windows (money, inventory lists, refusals), the computer picker and putting a chosen
+// computer on the work table, on a small scene built in code.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -242,6 +244,106 @@ TEST_F(RoomTest, SaleAndDisassemblyChangeTheSavedRecordOrRefuseACustomersCompute
     EXPECT_EQ(inv->ssd.size(), 1u);
     EXPECT_EQ(inv->cool.size(), 1u);
     EXPECT_FLOAT_EQ(user->currency->USD(), 457);
+}
+
+TEST_F(RoomTest, ThePickerListsEveryComputerAndHandsTheChosenRecordToItsOpener) {
+    auto first = Computer(1, 1, 1, 1, 0);
+    first->hwHash = "FIRST";
+    auto second = Computer(1, 1, 1, 1, 0);
+    second->hwHash = "SECND";
+    second->source = HWSourceType::GivenByTask;  // listed too: the opener refuses what it must
+    auto makePicker = [&] {
+        rig::GameObject* w = rig::GameObject::Create<rig::RectTransform>("PCSelectPanel");
+        auto* p = w->AddComponent<PCSelectController>();
+        p->MainPanel = rig::GameObject::Create<rig::RectTransform>("MainPanel", w->transform());
+        p->NoOnePC = rig::GameObject::Create<rig::RectTransform>("NoOnePC", w->transform());
+        p->NoOnePC->SetActive(false);
+        rig::GameObject* button = rig::GameObject::Create<rig::RectTransform>("PCButton");
+        button->AddComponent<rig::Button>();
+        button->SetActive(false);
+        p->PCButtonPrefab = button;
+        return p;
+    };
+
+    // No computers: the notice, no buttons.
+    PCSelectController* empty = makePicker();
+    empty->Initialize([](std::shared_ptr<PC>) {});
+    EXPECT_TRUE(empty->NoOnePC->activeSelf());
+    EXPECT_EQ(empty->MainPanel->transform()->childCount(), 0);
+    rig::Object::DestroyImmediate(empty->gameObject());
+
+    user->GetInventory()->pc = {first, second};
+    PCSelectController* picker = makePicker();
+    std::vector<std::shared_ptr<PC>> chosen;
+    picker->Initialize([&](std::shared_ptr<PC> pc) { chosen.push_back(pc); });
+    Frames(1);
+    ASSERT_EQ(picker->MainPanel->transform()->childCount(), 2);
+    EXPECT_EQ(picker->MainPanel->transform()->GetChild(0)->gameObject()->name(), "FIRST");
+    EXPECT_FALSE(picker->NoOnePC->activeSelf());
+    // A click hands over the inventory's own record and closes the picker at once.
+    picker->MainPanel->transform()
+        ->Find("SECND")
+        ->gameObject()
+        ->GetComponent<rig::Button>()
+        ->onClick.Invoke();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], second);
+    EXPECT_FALSE(picker->gameObject()->activeSelf());
+    Frames(1);
+    EXPECT_EQ(rig::GameObject::Find("PCSelectPanel"), nullptr);
+
+    // Without a callback a choice is only logged; the picker stays.
+    PCSelectController* bare = makePicker();
+    bare->Initialize(nullptr);
+    bare->MainPanel->transform()
+        ->GetChild(0)
+        ->gameObject()
+        ->GetComponent<rig::Button>()
+        ->onClick.Invoke();
+    EXPECT_TRUE(logs->Contains("On Select Action is NULL"));
+    EXPECT_TRUE(bare->gameObject()->activeSelf());
+}
+
+TEST_F(RoomTest, AChosenComputerTakesTheTableUnlessAMiningComputerHoldsIt) {
+    std::vector<PCCaseController*> cases;
+    std::vector<std::shared_ptr<PC>> pcs;
+    for (int i = 0; i < 3; ++i) {
+        auto pc = Computer(1, 1, 1, 1, 0);
+        pc->hwHash = "PC00" + std::to_string(i);
+        pcs.push_back(pc);
+        rig::GameObject* go = rig::GameObject::Create(std::to_string(i));
+        cases.push_back(go->AddComponent<PCCaseController>());
+        TableController::pcCases.emplace_back(go);
+    }
+    user->GetInventory()->pc = pcs;
+    Frames(1);
+    using S = PCCaseController::State;
+    for (auto* c : cases) c->SetState(S::NativePosition);  // as the room build leaves them
+    int onTableRuns = 0;
+    PCCaseController::OnTable([&] { ++onTableRuns; });
+
+    // A free table: computer 1 goes there, its context menu and hook follow.
+    EXPECT_TRUE(PCCaseController::PlaceOnTable("PC001"));
+    EXPECT_TRUE(cases[1]->Is(S::OnTable));
+    EXPECT_EQ(MainController::activePCIndex, 1);
+    EXPECT_EQ(onTableRuns, 1);
+    // Another choice sends computer 1 back to its waypoint.
+    EXPECT_TRUE(PCCaseController::PlaceOnTable("PC002"));
+    EXPECT_TRUE(cases[2]->Is(S::OnTable));
+    EXPECT_TRUE(cases[1]->Is(S::NativePosition));
+    EXPECT_EQ(MainController::activePCIndex, 2);
+    // A computer that mines holds the table: refused, nothing moves.
+    cases[2]->SetState(S::Mining);
+    EXPECT_FALSE(PCCaseController::PlaceOnTable("PC000"));
+    EXPECT_TRUE(cases[0]->Is(S::NativePosition));
+    EXPECT_TRUE(cases[2]->Is(S::Mining));
+    EXPECT_EQ(MainController::activePCIndex, 2);
+    // The mining computer itself already stands there; an unknown hash has no case.
+    EXPECT_TRUE(PCCaseController::PlaceOnTable("PC002"));
+    EXPECT_TRUE(cases[2]->Is(S::Mining));
+    EXPECT_FALSE(PCCaseController::PlaceOnTable("NOPE1"));
+    EXPECT_EQ(onTableRuns, 2);
+    PCCaseController::OnTable(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// Frames per second with the software OpenGL renderer at 1280x720: the main room with ten
+// computers standing at its waypoints (the largest room, its lights and furniture, the
+// monitor, the room's menus), against the render benchmark's UI-only frame (300 UI
+// elements), in the same run. The room frame should keep at least a third of the UI-only
+// rate.
+
+#include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/BenchFrames.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/sdl/Window.h"
+#include "game/core/user/DataBaseController.h"
+#include "game/core/user/User.h"
+#include "game/pcmodel/PCGenerator.h"
+#include "game/room/PCCaseController.h"
+#include "game/setup/GameSetup.h"
+
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace {
+
+using Caseworks::User::DataBaseController;
+
+constexpr int kComputers = 10;
+
+struct Fixture {
+    std::unique_ptr<rig::Window> window;
+    std::unique_ptr<rig::World> world;
+    std::string kind;
+};
+
+Fixture& F() {
+    static Fixture f;
+    return f;
+}
+
+// A player past the tutorial in the room for ten computers, owning ten random computers.
+bool BuildRoom(rig::World& world) {
+    if (!GameSetup::SetUp(world)) return false;
+    auto user = std::make_shared<Caseworks::User::User>("Bench", 1);
+    user->tutorialPassed = true;
+    user->accountInfo->privacyPolicyAccepted = true;
+    user->property->roomId = 3;
+    user->property->maxCapacityPC = kComputers;
+    for (int tries = 0; int(user->GetInventory()->pc.size()) < kComputers && tries < 200; ++tries)
+        if (auto pc = Caseworks::Data::GenerateRandom()) {
+            pc->hwHash = "BENCH" + std::to_string(user->GetInventory()->pc.size());
+            pc->miningInfo.active = false;
+            user->GetInventory()->pc.push_back(
+                std::make_shared<Caseworks::Data::PC>(std::move(*pc)));
+        }
+    if (int(user->GetInventory()->pc.size()) != kComputers) return false;
+    DataBaseController::SetLocalUser(user);
+    if (!world.LoadScene("Main")) return false;
+    // Let the cases settle at their waypoints and the camera at rest.
+    for (int i = 0; i < 240; ++i) world.Tick(1.0f / 60.0f);
+    int standing = 0;
+    for (auto& ref : TableController::pcCases)
+        if (ref) ++standing;
+    return standing == kComputers;
+}
+
+bool Use(const std::string& kind) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    rig::Debug::SetConsoleEnabled(false);
+    if (!F().window) {
+        // Saved state goes to a folder of its own, never the player's.
+        auto dir = std::filesystem::temp_directory_path() / "rigsmith-room-bench";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        rig::Application::SetPersistentDataPath(dir.string());
+        std::string error;
+        F().window = rig::Window::Open({"bench", 1280, 720, true, false}, &error);
+        if (!F().window) {
+            std::fprintf(stderr, "no window: %s\n", error.c_str());
+            return false;
+        }
+        rig::Graphics::SetRenderer(F().window->sharedRenderer());
+    }
+    if (F().kind == kind) return true;
+    F().world.reset();
+    F().world = std::make_unique<rig::World>();
+    F().kind = kind;
+    if (kind == "ui") {
+        rig::Graphics::Install(*F().world);
+        rig::GameObject* cam = rig::GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<rig::Camera>();
+        bench::BuildUi();
+        return true;
+    }
+    return BuildRoom(*F().world);
+}
+
+void Frame(benchmark::State& state, const std::string& kind) {
+    if (!Use(kind)) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    F().window->renderer().SetDraw3D(true);
+    F().world->Tick(1.0f / 60.0f);
+    glFinish();
+    for (auto _ : state) {
+        F().world->Tick(1.0f / 60.0f);
+        glFinish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_UiOnly(benchmark::State& state) {
+    Frame(state, "ui");
+}
+void BM_RoomWithTenComputers(benchmark::State& state) {
+    Frame(state, "room");
+}
+BENCHMARK(BM_UiOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RoomWithTenComputers)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::Collect reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::PrintRatio(reporter, "BM_UiOnly", "UI alone (300 elements):", "BM_RoomWithTenComputers",
+                      "main room with ten computers:", "ratio (room / UI alone):", 0.33);
+    // RIGSMITH_BENCH_SHOT=FILE keeps a picture of the room frame, for looking at.
+    if (const char* shot = std::getenv("RIGSMITH_BENCH_SHOT");
+        shot && F().world && F().kind == "room") {
+        F().world->Tick(1.0f / 60.0f);
+        F().window->SaveScreenshot(shot);
+    }
+    F().world.reset();
+    DataBaseController::ResetState();
+    rig::Graphics::SetRenderer(nullptr);
+    F().window.reset();
+    return 0;
+}
