@@ -244,6 +244,7 @@ struct ScenarioRunner::Impl {
         Frames(1);
     }
     void Tap(const Words& t) {
+        NotHeld("tap");
         EventSystem::Ensure();
         glm::vec2 p = PointOf(t[1]);
         Input::FeedPointerDown(0, p);
@@ -252,6 +253,7 @@ struct ScenarioRunner::Impl {
         Frames(1);
     }
     void LongPress(const Words& t) {
+        NotHeld("longpress");
         double s = t.size() == 3 ? NumberAtMost(t[2], kMaxStepSeconds, "seconds") : 1.0;
         EventSystem::Ensure();
         glm::vec2 p = PointOf(t[1]);
@@ -263,6 +265,7 @@ struct ScenarioRunner::Impl {
         Frames(1);
     }
     void Drag(const Words& t) {
+        NotHeld("drag");
         EventSystem::Ensure();
         glm::vec2 a = PointOf(t[1]), b = PointOf(t[2]);
         Input::FeedPointerDown(0, a);
@@ -273,6 +276,36 @@ struct ScenarioRunner::Impl {
             Frames(1);
         }
         Input::FeedPointerUp(0, b);
+        Frames(1);
+    }
+    // A press held across steps: a finger that goes down, moves to places that may only
+    // appear while it is down, and lifts.
+    std::optional<glm::vec2> held_;
+    void NotHeld(const char* step) {
+        if (held_) throw Failure{std::string(step) + ": a press is held (release it first)"};
+    }
+    void Press(const Words& t) {
+        NotHeld("press");
+        EventSystem::Ensure();
+        glm::vec2 p = PointOf(t[1]);
+        Input::FeedPointerDown(0, p);
+        Frames(1);
+        held_ = p;
+    }
+    void Move(const Words& t) {
+        if (!held_) throw Failure{"move: no press is held"};
+        glm::vec2 a = *held_, b = PointOf(t[1]);
+        const int steps = 10;
+        for (int i = 1; i <= steps; ++i) {
+            held_ = a + (b - a) * (float(i) / steps);
+            Input::FeedPointerMove(0, *held_);
+            Frames(1);
+        }
+    }
+    void Release(const Words&) {
+        if (!held_) throw Failure{"release: no press is held"};
+        Input::FeedPointerUp(0, *held_);
+        held_.reset();
         Frames(1);
     }
     void Type(const Words& t) {
@@ -406,6 +439,9 @@ constexpr Step kSteps[] = {
     {"tap", 2, 2, "tap <path or x,y>", &I::Tap},
     {"longpress", 2, 3, "longpress <path or x,y> [seconds]", &I::LongPress},
     {"drag", 3, 3, "drag <from path or x,y> <to path or x,y>", &I::Drag},
+    {"press", 2, 2, "press <path or x,y>", &I::Press},
+    {"move", 2, 2, "move <path or x,y>", &I::Move},
+    {"release", 1, 1, "release", &I::Release},
     {"type", 3, 3, "type <path> \"text\"", &I::Type},
     {"open", 2, 3, "open <template> [under path]", &I::Open},
     {"pref", 3, 3, "pref <key> <file beside the script>", &I::Pref},

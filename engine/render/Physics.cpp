@@ -56,10 +56,18 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
     return true;
 }
 
+float SphereCollider::WorldRadius() const {
+    // The lengths of the world matrix's axes: the object's real stretch along each of its
+    // own axes, whatever turns lie between it and its ancestors' scales.
+    glm::mat4 m = transform()->localToWorldMatrix();
+    float longest = std::max(
+        {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    return radius_ * longest;
+}
+
 bool SphereCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
     glm::vec3 c = transform()->TransformPoint(center());
-    glm::vec3 s = glm::abs(transform()->lossyScale());
-    float r = radius_ * std::max({s.x, s.y, s.z});
+    float r = WorldRadius();
     glm::vec3 oc = ray.origin - c;
     float b = glm::dot(oc, ray.direction);
     float cc = glm::dot(oc, oc) - r * r;
@@ -259,8 +267,7 @@ bool BoxCollider::WorldBounds(glm::vec3& lo, glm::vec3& hi) const {
 
 bool SphereCollider::WorldBounds(glm::vec3& lo, glm::vec3& hi) const {
     glm::vec3 c = transform()->TransformPoint(center());
-    glm::vec3 s = glm::abs(transform()->lossyScale());
-    float r = std::abs(radius_) * std::max({s.x, s.y, s.z});
+    float r = std::abs(WorldRadius());
     lo = c - glm::vec3(r);
     hi = c + glm::vec3(r);
     return std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z);

@@ -83,8 +83,9 @@ private:
     glm::vec3 size_{1.0f};
 };
 
-// A sphere around the local centre; its world radius is the radius times the largest
-// axis of the object's world scale.
+// A sphere around the local centre; its world radius is the radius times the longest of
+// the object's axes in the world (the length of each local unit axis once placed), so a
+// turned object under an unevenly scaled parent keeps its true size.
 class SphereCollider : public Collider {
 public:
     static constexpr const char* kTypeName = "SphereCollider";
@@ -93,6 +94,7 @@ public:
         radius_ = r;
         ++shapeStamp_;
     }
+    float WorldRadius() const;
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     bool WorldBounds(glm::vec3& lo, glm::vec3& hi) const override;
 

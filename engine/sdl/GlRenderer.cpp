@@ -8,7 +8,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -36,7 +35,6 @@ struct GlRenderer::GpuMesh {
     float minY = -0.5f, maxY = 0.5f;
     glm::vec3 extent{1.0f};  // bounding box size
     glm::vec3 lo{-0.5f}, hi{0.5f};
-    bool closed = false;  // a closed primitive, wound counter-clockwise seen from outside
 };
 
 struct GlRenderer::GpuTexture {
@@ -77,7 +75,6 @@ struct GlRenderer::DrawCall {
     size_t first = 0, count = 0;     // instances
     float distance = 0.0f;           // nearest instance (opaque) or the object (transparent)
     bool transparent = false;
-    bool cull = false;  // faces turned away are skipped: opaque, closed, not mirrored
 };
 
 struct GlRenderer::ScenePass {
@@ -86,8 +83,7 @@ struct GlRenderer::ScenePass {
     glm::vec3 eye{0.0f};
     glm::vec4 planes[6];
     float worldPerPixel = 0.0f;
-    float nearClip = 0.0f;  // twice the camera's near distance: closer, a mesh is drawn whole
-    uint64_t lights = 0;    // digest
+    uint64_t lights = 0;  // digest
     std::unordered_map<const Material*, MaterialState> materials;
     std::vector<DrawCall> draws;
     struct Instance {
@@ -132,63 +128,107 @@ void main() {
 }
 )";
 
-// The features of a program are compiled in (MESH_TEX, MESH_PAINT, MESH_GRADIENT,
-// MESH_UNLIT, LIGHT_DIRS, LIGHT_POINTS; one program per mix, GlRenderer::SelectMeshProgram):
-// the software rasteriser runs the loops and branches it cannot see through, and both sides
-// of a branch, for every fragment.
-const char* kMeshFs = R"(#version 330 core
+// The mesh fragment programs share their inputs; the general body reads the features and
+// the lights from uniforms, a specialised body (MeshFragmentSource) holds only its own.
+const char* kMeshFsHead = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in float vLocalY;
 uniform vec4 uColor;
+uniform int uGradient;
 uniform vec4 uGradBottom;
 uniform vec4 uGradTop;
 uniform vec2 uRangeY;
+uniform int uHasTex;
 uniform sampler2D uTex;
+uniform int uHasPaint;
 uniform sampler2D uPaint;
+uniform int uUnlit;
 uniform vec3 uEye;
-// LIGHT_DIRS directional lights (the unit vector toward the light) and LIGHT_POINTS point
-// lights (position, 1 / range), eight at most in all.
-uniform vec3 uDirVec[8];
-uniform vec3 uDirColor[8];
-uniform vec3 uPointPos[8];
-uniform vec3 uPointColor[8];
-uniform float uPointInvRange[8];
+uniform int uLightCount;
+uniform int uLightType[8];
+uniform vec3 uLightVec[8];
+uniform vec3 uLightColor[8];
+uniform float uLightRange[8];
 out vec4 fragColor;
+)";
+
+const char* kMeshFsGeneral = R"(
 void main() {
     vec4 base = uColor;
-#if MESH_GRADIENT
-    float t = clamp((vLocalY - uRangeY.x) / max(uRangeY.y - uRangeY.x, 1e-5), 0.0, 1.0);
-    base = mix(uGradBottom, uGradTop, t);
-#endif
+    if (uGradient == 1) {
+        float t = clamp((vLocalY - uRangeY.x) / max(uRangeY.y - uRangeY.x, 1e-5), 0.0, 1.0);
+        base = mix(uGradBottom, uGradTop, t);
+    }
     vec2 st = vec2(vUv.x, 1.0 - vUv.y);
-#if MESH_TEX
-    base *= texture(uTex, st);
-#endif
-#if MESH_PAINT
-    vec4 p = texture(uPaint, st);
-    base.rgb = mix(base.rgb, p.rgb, p.a);
-#endif
-#if MESH_UNLIT || LIGHT_DIRS + LIGHT_POINTS == 0
-    fragColor = base;
-#else
+    if (uHasTex == 1) base *= texture(uTex, st);
+    if (uHasPaint == 1) {
+        vec4 p = texture(uPaint, st);
+        base.rgb = mix(base.rgb, p.rgb, p.a);
+        base.a = mix(base.a, 1.0, p.a);  // paint covers: on glass too
+    }
+    if (uUnlit == 1 || uLightCount == 0) { fragColor = base; return; }
     vec3 n = normalize(vNormal);
     vec3 toEye = uEye - vWorld;
     if (dot(n, toEye) < 0.0) n = -n;
     vec3 light = vec3(0.25);
-    for (int i = 0; i < LIGHT_DIRS; ++i)
-        light += uDirColor[i] * max(dot(n, uDirVec[i]), 0.0);
-    for (int i = 0; i < LIGHT_POINTS; ++i) {
-        vec3 d = uPointPos[i] - vWorld;
-        float inv = inversesqrt(max(dot(d, d), 1e-10));
-        float k = clamp(1.0 - dot(d, d) * inv * uPointInvRange[i], 0.0, 1.0);
-        light += uPointColor[i] * (max(dot(n, d), 0.0) * inv * k * k);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l;
+        float atten = 1.0;
+        if (uLightType[i] == 0) {
+            l = -normalize(uLightVec[i]);
+        } else {
+            vec3 d = uLightVec[i] - vWorld;
+            float dist = length(d);
+            l = d / max(dist, 1e-5);
+            float k = clamp(1.0 - dist / max(uLightRange[i], 1e-5), 0.0, 1.0);
+            atten = k * k;
+        }
+        light += uLightColor[i] * max(dot(n, l), 0.0) * atten;
     }
     fragColor = vec4(base.rgb * light, base.a);
-#endif
 }
 )";
+
+// The key of the general program; specialised keys hold the features in their low four
+// bits, the light count in the next four and, from bit 8, one bit per point light.
+constexpr unsigned kGeneralProgram = ~0u;
+
+// The body of a specialised program: the general body with its branches decided and its
+// light loop written out, each light as the general one computes it.
+std::string MeshFragmentSource(unsigned key) {
+    if (key == kGeneralProgram) return std::string(kMeshFsHead) + kMeshFsGeneral;
+    const int lights = int((key >> 4) & 15u);
+    std::string b = "\nvoid main() {\n    vec4 base = uColor;\n";
+    if (key & 4u)
+        b += "    float t = clamp((vLocalY - uRangeY.x) / max(uRangeY.y - uRangeY.x, 1e-5), 0.0, "
+             "1.0);\n    base = mix(uGradBottom, uGradTop, t);\n";
+    if (key & 3u) b += "    vec2 st = vec2(vUv.x, 1.0 - vUv.y);\n";
+    if (key & 1u) b += "    base *= texture(uTex, st);\n";
+    if (key & 2u)
+        b += "    vec4 p = texture(uPaint, st);\n    base.rgb = mix(base.rgb, p.rgb, p.a);\n"
+             "    base.a = mix(base.a, 1.0, p.a);\n";
+    if ((key & 8u) || lights == 0)
+        return std::string(kMeshFsHead) + b + "    fragColor = base;\n}\n";
+    b += "    vec3 n = normalize(vNormal);\n    vec3 toEye = uEye - vWorld;\n"
+         "    if (dot(n, toEye) < 0.0) n = -n;\n    vec3 light = vec3(0.25);\n";
+    for (int i = 0; i < lights; ++i) {
+        const std::string k = "[" + std::to_string(i) + "]";
+        if (key & (1u << (8 + i)))
+            b += "    {\n        vec3 d = uLightVec" + k +
+                 " - vWorld;\n        float dist = length(d);\n"
+                 "        vec3 l = d / max(dist, 1e-5);\n"
+                 "        float k = clamp(1.0 - dist / max(uLightRange" +
+                 k + ", 1e-5), 0.0, 1.0);\n        light += uLightColor" + k +
+                 " * max(dot(n, l), 0.0) * (k * k);\n    }\n";
+        else
+            b += "    light += uLightColor" + k + " * max(dot(n, -normalize(uLightVec" + k +
+                 ")), 0.0) * 1.0;\n";
+    }
+    b += "    fragColor = vec4(base.rgb * light, base.a);\n}\n";
+    return std::string(kMeshFsHead) + b;
+}
 
 // Overlay quads come in batches: pixel positions, texture coordinates and colours per
 // vertex, one draw per run of quads that share a texture and a mode.
@@ -262,6 +302,32 @@ GLint U(GLuint program, const char* name) {
     return glGetUniformLocation(program, name);
 }
 
+}  // namespace
+
+GlRenderer::MeshUniforms GlRenderer::MeshLocations(unsigned program) {
+    MeshUniforms u;
+    u.viewProj = U(program, "uViewProj");
+    u.eye = U(program, "uEye");
+    u.lightCount = U(program, "uLightCount");
+    u.lightType = U(program, "uLightType");
+    u.lightVec = U(program, "uLightVec");
+    u.lightColor = U(program, "uLightColor");
+    u.lightRange = U(program, "uLightRange");
+    u.tex = U(program, "uTex");
+    u.paint = U(program, "uPaint");
+    u.color = U(program, "uColor");
+    u.gradient = U(program, "uGradient");
+    u.gradBottom = U(program, "uGradBottom");
+    u.gradTop = U(program, "uGradTop");
+    u.rangeY = U(program, "uRangeY");
+    u.hasTex = U(program, "uHasTex");
+    u.hasPaint = U(program, "uHasPaint");
+    u.unlit = U(program, "uUnlit");
+    return u;
+}
+
+namespace {
+
 GLenum ToGl(BlendFactor f) {
     switch (f) {
         case BlendFactor::Zero:
@@ -332,87 +398,17 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
-    for (auto& [k, p] : meshPrograms_) glDeleteProgram(p.id);
+    for (auto& [key, program] : meshPrograms_) glDeleteProgram(program.id);
     glDeleteProgram(quadProgram_);
     glDeleteBuffers(1, &instanceVbo_);
 }
 
-bool GlRenderer::BuildMeshProgram(int key, std::string* error) {
-    if (meshPrograms_.count(key)) return true;
-    const int features = key & 15, lights = key >> 4;
-    std::string defines;
-    for (auto [bit, name] : {std::pair{kMeshTex, "MESH_TEX"},
-                             {kMeshPaint, "MESH_PAINT"},
-                             {kMeshGradient, "MESH_GRADIENT"},
-                             {kMeshUnlit, "MESH_UNLIT"}})
-        defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
-    defines += "#define LIGHT_DIRS " + std::to_string(lights / 9) + "\n#define LIGHT_POINTS " +
-               std::to_string(lights % 9) + "\n";
-    std::string fs = kMeshFs;
-    fs.insert(fs.find('\n') + 1, defines);
-    MeshProgram p;
-    p.id = Link(kMeshVs, fs.c_str(), error);
-    if (!p.id) return false;
-    MeshUniforms& u = p.u;
-    u.viewProj = U(p.id, "uViewProj");
-    u.eye = U(p.id, "uEye");
-    u.dirVec = U(p.id, "uDirVec");
-    u.dirColor = U(p.id, "uDirColor");
-    u.pointPos = U(p.id, "uPointPos");
-    u.pointColor = U(p.id, "uPointColor");
-    u.pointInvRange = U(p.id, "uPointInvRange");
-    u.tex = U(p.id, "uTex");
-    u.paint = U(p.id, "uPaint");
-    u.color = U(p.id, "uColor");
-    u.gradBottom = U(p.id, "uGradBottom");
-    u.gradTop = U(p.id, "uGradTop");
-    u.rangeY = U(p.id, "uRangeY");
-    meshPrograms_.emplace(key, p);
-    return true;
-}
-
-void GlRenderer::SelectMeshProgram(int features) {
-    const int key = ((lights_.dirs * 9 + lights_.points) << 4) | features;
-    if (key == meshKey_ && meshProgram_) return;
-    std::string error;
-    if (!BuildMeshProgram(key, &error)) {
-        // Drawn with the program in use; said once per mix.
-        if (meshFailed_.insert(key).second)
-            Debug::LogError("A mesh program does not build: " + error);
-        return;
-    }
-    MeshProgram& p = meshPrograms_[key];
-    meshKey_ = key;
-    meshProgram_ = p.id;
-    mu_ = p.u;
-    glUseProgram(meshProgram_);
-    if (p.pass == lights_.pass) return;
-    // First use in this pass: the pass's camera and lights.
-    p.pass = lights_.pass;
-    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(lights_.viewProj));
-    glUniform3fv(mu_.eye, 1, glm::value_ptr(lights_.eye));
-    glUniform1i(mu_.tex, 0);
-    glUniform1i(mu_.paint, 1);
-    if (lights_.dirs > 0) {
-        glUniform3fv(mu_.dirVec, lights_.dirs, glm::value_ptr(lights_.dirVec[0]));
-        glUniform3fv(mu_.dirColor, lights_.dirs, glm::value_ptr(lights_.dirColor[0]));
-    }
-    if (lights_.points > 0) {
-        glUniform3fv(mu_.pointPos, lights_.points, glm::value_ptr(lights_.pointPos[0]));
-        glUniform3fv(mu_.pointColor, lights_.points, glm::value_ptr(lights_.pointColor[0]));
-        glUniform1fv(mu_.pointInvRange, lights_.points, lights_.pointInvRange);
-    }
-}
-
 bool GlRenderer::Init(std::string* error) {
-    // The mesh program of a lit, textured, painted surface under one sun and two lamps is
-    // built now, so that a shader that does not compile is reported at start; the others
-    // are built when a scene first asks for them.
-    if (!BuildMeshProgram(((1 * 9 + 2) << 4) | kMeshTex | kMeshPaint, error) ||
-        !BuildMeshProgram(((1 * 9 + 2) << 4) | kMeshGradient | kMeshUnlit, error))
-        return false;
+    const std::string general = MeshFragmentSource(kGeneralProgram);
+    GLuint meshProgram = Link(kMeshVs, general.c_str(), error);
     quadProgram_ = Link(kQuadVs, kQuadFs, error);
-    if (!quadProgram_) return false;
+    if (!meshProgram || !quadProgram_) return false;
+    meshPrograms_[kGeneralProgram] = {meshProgram, MeshLocations(meshProgram), 0};
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -457,7 +453,6 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh
     slot = std::make_unique<GpuMesh>();
     GpuMesh& g = *slot;
     g.mesh = mesh;
-    g.closed = mesh->primitive && *mesh->primitive != PrimitiveType::Plane;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ebo);
@@ -596,19 +591,6 @@ bool Outside(const glm::vec4 (&planes)[6], const glm::mat4& model, glm::vec3 lo,
     return false;
 }
 
-// Whether the point is inside the mesh's bounds or closer to them than the margin (in world
-// units along each axis): there the near plane may cut the mesh open, and its inner faces
-// show.
-bool Near(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi, glm::vec3 eye, float margin) {
-    glm::vec3 local = glm::vec3(glm::inverse(model) * glm::vec4(eye, 1.0f));
-    for (int axis = 0; axis < 3; ++axis) {
-        float scale = glm::length(glm::vec3(model[axis]));
-        float m = scale > 1e-6f ? margin / scale : 1e6f;
-        if (local[axis] < lo[axis] - m || local[axis] > hi[axis] + m) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void GlRenderer::BeginScenePass(const ScenePass& pass, int width, int height) {
@@ -616,55 +598,96 @@ void GlRenderer::BeginScenePass(const ScenePass& pass, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    // The world is left-handed, like the cameras' view of it: a face wound counter-clockwise
-    // seen from outside reaches the screen clockwise.
-    glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
-    // Each program takes the pass's camera and lights when it is first used in the pass.
-    lights_.viewProj = pass.viewProj;
-    lights_.eye = pass.eye;
-    ++lights_.pass;
-    meshKey_ = -1;
-    SelectMeshProgram(0);
+    // Each program takes the pass's view and lights when it is first used in the pass.
+    ++passId_;
+    passViewProj_ = pass.viewProj;
+    passEye_ = pass.eye;
+    currentProgram_ = nullptr;
+}
+
+GlRenderer::MeshProgram* GlRenderer::BuildMeshProgram(unsigned key) {
+    std::string error;
+    const std::string fs = MeshFragmentSource(key);
+    GLuint id = Link(kMeshVs, fs.c_str(), &error);
+    if (!id) {
+        Debug::LogError("A specialised mesh program failed; the general one draws instead: " +
+                        error);
+        return nullptr;
+    }
+    return &(meshPrograms_[key] = {id, MeshLocations(id), 0});
+}
+
+const GlRenderer::MeshUniforms& GlRenderer::UseMeshProgram(unsigned features) {
+    const unsigned key = batching_ ? (features | passLights_.signature) : kGeneralProgram;
+    MeshProgram* program = nullptr;
+    if (auto it = meshPrograms_.find(key); it != meshPrograms_.end())
+        program = &it->second;
+    else
+        program = BuildMeshProgram(key);
+    if (!program || !program->id) {
+        // A failed build leaves a program of id 0 under its key, so it is tried once.
+        if (!program) meshPrograms_[key] = {};
+        program = &meshPrograms_[kGeneralProgram];
+    }
+    if (program != currentProgram_) {
+        glUseProgram(program->id);
+        currentProgram_ = program;
+    }
+    const MeshUniforms& u = program->u;
+    if (program->pass != passId_) {
+        program->pass = passId_;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(passViewProj_));
+        glUniform3fv(u.eye, 1, glm::value_ptr(passEye_));
+        glUniform1i(u.tex, 0);
+        glUniform1i(u.paint, 1);
+        const PassLights& l = passLights_;
+        glUniform1i(u.lightCount, l.count);
+        if (l.count > 0) {
+            glUniform1iv(u.lightType, l.count, l.types);
+            glUniform3fv(u.lightVec, l.count, glm::value_ptr(l.vecs[0]));
+            glUniform3fv(u.lightColor, l.count, glm::value_ptr(l.colors[0]));
+            glUniform1fv(u.lightRange, l.count, l.ranges);
+        }
+    }
+    // The general program reads the features; the others have no such uniforms.
+    glUniform1i(u.hasTex, (features & kTextured) ? 1 : 0);
+    glUniform1i(u.hasPaint, (features & kPainted) ? 1 : 0);
+    glUniform1i(u.gradient, (features & kGradient) ? 1 : 0);
+    glUniform1i(u.unlit, (features & kUnlit) ? 1 : 0);
+    return u;
 }
 
 uint64_t GlRenderer::UploadLights(const SceneSnapshot& scene) {
-    // The first eight lights of the scene, by kind (the sum of their shares does not depend
-    // on the order); the programs take them as they are used.
-    int n = 0;
-    lights_.dirs = lights_.points = 0;
-    for (Light* l : scene.lights) {
+    PassLights& l = passLights_;
+    l = PassLights();
+    int& n = l.count;
+    for (Light* light : scene.lights) {
         if (n == 8) break;
+        l.types[n] = int(light->type());
+        l.vecs[n] = light->type() == LightType::Directional ? light->transform()->forward()
+                                                            : light->transform()->position();
+        Color c = light->color();
+        l.colors[n] = glm::vec3(c.r, c.g, c.b) * light->intensity();
+        l.ranges[n] = light->range();
+        if (light->type() != LightType::Directional) l.signature |= 1u << (8 + n);
         ++n;
-        Color c = l->color();
-        glm::vec3 colour = glm::vec3(c.r, c.g, c.b) * l->intensity();
-        if (l->type() == LightType::Directional) {
-            glm::vec3 f = l->transform()->forward();
-            float len = glm::length(f);
-            lights_.dirVec[lights_.dirs] = len > 0 ? -f / len : glm::vec3(0.0f);
-            lights_.dirColor[lights_.dirs++] = colour;
-        } else {
-            lights_.pointPos[lights_.points] = l->transform()->position();
-            lights_.pointColor[lights_.points] = colour;
-            lights_.pointInvRange[lights_.points++] = 1.0f / std::max(l->range(), 1e-5f);
-        }
     }
-    const size_t dirs = size_t(lights_.dirs), points = size_t(lights_.points);
-    uint64_t h = Mix(kDigestStart, lights_.dirs);
-    h = Mix(h, lights_.points);
-    h = Mix(h, lights_.dirVec, sizeof(glm::vec3) * dirs);
-    h = Mix(h, lights_.dirColor, sizeof(glm::vec3) * dirs);
-    h = Mix(h, lights_.pointPos, sizeof(glm::vec3) * points);
-    h = Mix(h, lights_.pointColor, sizeof(glm::vec3) * points);
-    h = Mix(h, lights_.pointInvRange, sizeof(float) * points);
+    l.signature |= unsigned(n) << 4;
+    uint64_t h = Mix(kDigestStart, n);
+    if (n > 0) {
+        h = Mix(h, l.types, sizeof(int) * size_t(n));
+        h = Mix(h, l.vecs, sizeof(glm::vec3) * size_t(n));
+        h = Mix(h, l.colors, sizeof(glm::vec3) * size_t(n));
+        h = Mix(h, l.ranges, sizeof(float) * size_t(n));
+    }
     return h;
 }
 
 void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
     // Drawing state per material, equal states sharing a key.
-    // (The colours sit in a fixed array: a key is made for every material every frame.)
     using StateKey =
-        std::tuple<std::array<float, 12>, bool, const Texture*, int, bool, GLenum, GLenum, bool>;
+        std::tuple<std::vector<float>, const Texture*, int, bool, GLenum, GLenum, bool>;
     std::map<StateKey, int> keys;
     auto stateOf = [&](const Material* m) -> const MaterialState& {
         auto [it, fresh] = pass.materials.try_emplace(m);
@@ -679,13 +702,12 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         st.dst = ToGl(m->dstBlend());
         st.zWrite = m->zWrite();
         Color c = m->color();
-        std::array<float, 12> colours = {c.r, c.g, c.b, c.a};
-        const auto& g = m->gradient();
-        if (g)
-            colours = {c.r,         c.g,         c.b,      c.a,      g->bottom.r, g->bottom.g,
-                       g->bottom.b, g->bottom.a, g->top.r, g->top.g, g->top.b,    g->top.a};
-        StateKey key{colours, bool(g),  m->mainTexture().get(), st.queue, st.blend, st.src,
-                     st.dst,  st.zWrite};
+        std::vector<float> colours = {c.r, c.g, c.b, c.a};
+        if (const auto& g = m->gradient())
+            colours.insert(colours.end(), {g->bottom.r, g->bottom.g, g->bottom.b, g->bottom.a,
+                                           g->top.r, g->top.g, g->top.b, g->top.a});
+        StateKey key{std::move(colours), m->mainTexture().get(), st.queue, st.blend, st.src, st.dst,
+                     st.zWrite};
         st.key = keys.try_emplace(std::move(key), int(keys.size())).first->second;
         return st;
     };
@@ -699,10 +721,9 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         GpuMesh* mesh;
         const MaterialState* material;
         std::vector<std::pair<float, const DrawItem*>> members;
-        bool cull;
     };
     std::vector<Batch> batches;
-    std::map<std::tuple<const GpuMesh*, int, bool>, size_t> batchOf;
+    std::map<std::pair<const GpuMesh*, int>, size_t> batchOf;
     for (const DrawItem& item : scene.meshes) {
         GpuMesh& gm = MeshFor(item.renderer->mesh());
         if (batching_ && !item.outlined && Outside(pass.planes, item.localToWorld, gm.lo, gm.hi))
@@ -717,15 +738,9 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
                 first = &stateOf(m.get());
                 break;
             }
-        // Faces turned away are skipped only where none can show: a closed mesh, not turned
-        // inside out by a mirroring scale, with the camera well outside it.
-        const bool cullable = faceCulling_ && gm.closed &&
-                              glm::determinant(glm::mat3(item.localToWorld)) > 0.0f &&
-                              !Near(item.localToWorld, gm.lo, gm.hi, pass.eye, pass.nearClip);
         if (batching_ && slots == 1 && !item.outlined && !item.paint && first->queue < 2500) {
-            auto [it, fresh] =
-                batchOf.try_emplace({&gm, first->key, cullable && !first->blend}, batches.size());
-            if (fresh) batches.push_back({&gm, first, {}, cullable && !first->blend});
+            auto [it, fresh] = batchOf.try_emplace({&gm, first->key}, batches.size());
+            if (fresh) batches.push_back({&gm, first, {}});
             batches[it->second].members.emplace_back(d, &item);
             continue;
         }
@@ -742,7 +757,6 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
             dc.count = 1;
             dc.distance = d;
             dc.transparent = st.queue >= 2500;
-            dc.cull = cullable && !dc.transparent && !st.blend;
             pass.draws.push_back(dc);
         }
         if (item.outlined) {
@@ -768,7 +782,6 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         dc.first = pass.instances.size();
         dc.count = b.members.size();
         dc.distance = b.members.front().first;
-        dc.cull = b.cull;
         for (auto& [d, item] : b.members) addInstance(item->localToWorld);
         pass.draws.push_back(dc);
     }
@@ -828,19 +841,22 @@ void GlRenderer::DrawOutline(const ScenePass& pass, const DrawCall& d) {
     BindInstances(*d.mesh, d.first + 1);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    SelectMeshProgram(kMeshUnlit);
-    glUniform4fv(mu_.color, 1, glm::value_ptr(d.item->outlineColor));
+    const MeshUniforms& u = UseMeshProgram(kUnlit);
+    glUniform4fv(u.color, 1, glm::value_ptr(d.item->outlineColor));
     glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr, 1);
 }
 
-void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint) {
+void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint,
+                               const GpuMesh& mesh) {
     const Material& m = *st.material;
-    SelectMeshProgram((m.mainTexture() ? kMeshTex : 0) | (paint ? kMeshPaint : 0) |
-                      (m.gradient() ? kMeshGradient : 0));
-    SetColor(mu_.color, m.color());
+    unsigned features = (m.mainTexture() ? kTextured : 0u) | (paint ? kPainted : 0u) |
+                        (m.gradient() ? kGradient : 0u);
+    const MeshUniforms& u = UseMeshProgram(features);
+    SetColor(u.color, m.color());
     if (m.gradient()) {
-        SetColor(mu_.gradBottom, m.gradient()->bottom);
-        SetColor(mu_.gradTop, m.gradient()->top);
+        SetColor(u.gradBottom, m.gradient()->bottom);
+        SetColor(u.gradTop, m.gradient()->top);
+        glUniform2f(u.rangeY, mesh.minY, mesh.maxY);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture()));
@@ -858,29 +874,16 @@ void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint)
 
 void GlRenderer::DrawCalls(const ScenePass& pass) {
     const DrawItem* outlinedLast = nullptr;
-    bool culling = false;  // as the pass began
-    auto cull = [&](bool on) {
-        if (on == culling) return;
-        culling = on;
-        if (on)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
-    };
     for (const DrawCall& d : pass.draws) {
         if (d.item && d.item->outlined && outlinedLast != d.item) {
             outlinedLast = d.item;
-            cull(false);
             DrawOutline(pass, d);
         }
-        cull(d.cull);
-        ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr);
-        glUniform2f(mu_.rangeY, d.mesh->minY, d.mesh->maxY);
+        ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr, *d.mesh);
         BindInstances(*d.mesh, d.first);
         glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(d.count));
     }
-    cull(false);
 }
 
 void GlRenderer::DrawSprites(const ScenePass& pass) {
@@ -890,10 +893,9 @@ void GlRenderer::DrawSprites(const ScenePass& pass) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    SelectMeshProgram(kMeshTex | kMeshUnlit);
-    glUniform2f(mu_.rangeY, gm.minY, gm.maxY);
+    const MeshUniforms& u = UseMeshProgram(kUnlit | kTextured);
     for (const auto& s : pass.sprites) {
-        SetColor(mu_.color, s.sprite->color());
+        SetColor(u.color, s.sprite->color());
         glBindTexture(GL_TEXTURE_2D, TextureFor(s.texture));
         BindInstances(gm, s.instance);
         glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, 1);
@@ -933,8 +935,7 @@ uint64_t GlRenderer::Digest(const ScenePass& pass) const {
     return h;
 }
 
-uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height,
-                               bool digest) {
+uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height) {
     ScenePass pass;
     pass.camera = &cam;
     pass.viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
@@ -947,14 +948,12 @@ uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int widt
         pass.planes[2 * i] = w + row;
         pass.planes[2 * i + 1] = w - row;
     }
-    pass.nearClip = 2.0f * cam.nearClipPlane();
     pass.worldPerPixel =
         cam.orthographic()
             ? 2.0f * cam.orthographicSize() / float(height)
             : 2.0f * std::tan(glm::radians(cam.fieldOfView()) * 0.5f) / float(height);
-    // The lights choose among the mesh programs, which the pass then sets up.
-    pass.lights = UploadLights(scene);
     BeginScenePass(pass, width, height);
+    pass.lights = UploadLights(scene);
     CollectDraws(pass, scene);
     CollectSprites(pass, scene);
     SortDraws(pass);
@@ -964,7 +963,7 @@ uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int widt
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    return digest ? Digest(pass) : 0;
+    return Digest(pass);
 }
 
 void GlRenderer::ReadBack(RenderTarget& rt, Texture& target) {
@@ -998,7 +997,7 @@ void GlRenderer::RenderCamera(Camera& cam) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        DrawScene(cam, scene, width_, height_, false);
+        DrawScene(cam, scene, width_, height_);
     }
 }
 
@@ -1033,7 +1032,7 @@ void GlRenderer::RenderFrame() {
             } else {
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
-            DrawScene(*c, scene, width_, height_, false);
+            DrawScene(*c, scene, width_, height_);
         }
     }
     if (overlay_) {

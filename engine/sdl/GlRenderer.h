@@ -9,9 +9,7 @@
 // pixels with the origin at the bottom left.
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,11 +54,9 @@ public:
     void SetOverlay(OverlayFn fn) { overlay_ = std::move(fn); }
     // Skips the 3D views (the benchmark's UI-only frames).
     void SetDraw3D(bool on) { draw3D_ = on; }
-    // Off: every object drawn on its own and none culled (the reference for the batches).
+    // Off: every object drawn on its own, none culled and every one through the general
+    // mesh program (the reference for the batches and the specialised programs).
     void SetBatching(bool on) { batching_ = on; }
-    // Skipping the faces of closed meshes turned away from the camera (on by default; off
-    // draws every face, for comparing pictures in tests).
-    void SetFaceCulling(bool on) { faceCulling_ = on; }
 
     // Overlay drawing, valid inside the overlay function.
     void FillRect(const Rect& r, Color c);
@@ -100,38 +96,34 @@ private:
     struct MaterialState;
     struct DrawCall;
     struct ScenePass;
-    // A mesh program's uniforms, looked up once when it is built.
+    // A mesh program's uniforms, looked up once when it is built (-1: the program has none).
     struct MeshUniforms {
-        int viewProj = -1, eye = -1, dirVec = -1, dirColor = -1, pointPos = -1, pointColor = -1,
-            pointInvRange = -1, tex = -1, paint = -1, color = -1, gradBottom = -1, gradTop = -1,
-            rangeY = -1;
+        int viewProj = -1, eye = -1, lightCount = -1, lightType = -1, lightVec = -1,
+            lightColor = -1, lightRange = -1, tex = -1, paint = -1, color = -1, gradient = -1,
+            gradBottom = -1, gradTop = -1, rangeY = -1, hasTex = -1, hasPaint = -1, unlit = -1;
     };
-    // The features a mesh program is built with; with the mix of lights they make its key:
-    // ((directional x 9 + point) << 4) | features.
-    static constexpr int kMeshTex = 1, kMeshPaint = 2, kMeshGradient = 4, kMeshUnlit = 8;
+    // The mesh programs: the general one, which reads what to do from uniforms, and ones
+    // specialised to a material's features and the pass's lights, made when first needed.
+    // A software rasteriser runs every branch and loop of the general one for every pixel;
+    // a specialised one holds only the code its draws take.
     struct MeshProgram {
         unsigned id = 0;
         MeshUniforms u;
-        uint64_t pass = 0;  // the last pass whose camera and lights it holds
+        uint64_t pass = 0;  // the scene pass whose view and lights it holds
     };
-    // The current pass's camera and lights, which each program takes on first use.
+    enum MeshFeature : unsigned { kTextured = 1, kPainted = 2, kGradient = 4, kUnlit = 8 };
+    // The lights of the pass, as every program takes them.
     struct PassLights {
-        glm::mat4 viewProj{1.0f};
-        glm::vec3 eye{0.0f};
-        int dirs = 0, points = 0;
-        glm::vec3 dirVec[8], dirColor[8], pointPos[8], pointColor[8];
-        float pointInvRange[8] = {};
-        uint64_t pass = 0;
+        int count = 0;
+        int types[8] = {};
+        glm::vec3 vecs[8], colors[8];
+        float ranges[8] = {};
+        unsigned signature = 0;  // count and kinds: the lights' part of a program's key
     };
-    bool BuildMeshProgram(int key, std::string* error);
-    // The program for these features under the pass's lights, in use with its uniforms.
-    void SelectMeshProgram(int features);
 
     // Draws the scene as the camera sees it into the bound framebuffer; returns a digest of
-    // what was drawn (render-texture cameras read back only when it changes), 0 without
-    // `digest` (the screen needs none).
-    uint64_t DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height,
-                       bool digest = true);
+    // what was drawn (render-texture cameras read back only when it changes).
+    uint64_t DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height);
     void BeginScenePass(const ScenePass& pass, int width, int height);
     uint64_t UploadLights(const SceneSnapshot& scene);
     void CollectDraws(ScenePass& pass, const SceneSnapshot& scene);
@@ -140,7 +132,12 @@ private:
     void UploadInstances(const ScenePass& pass);
     void BindInstances(const GpuMesh& mesh, size_t first);
     void DrawOutline(const ScenePass& pass, const DrawCall& d);
-    void ApplyMaterial(const MaterialState& m, PaintableTexture* paint);
+    void ApplyMaterial(const MaterialState& m, PaintableTexture* paint, const GpuMesh& mesh);
+    // Makes the program for the features (and this pass's lights) current, with the
+    // pass's view and lights, and returns its uniforms.
+    const MeshUniforms& UseMeshProgram(unsigned features);
+    MeshProgram* BuildMeshProgram(unsigned key);
+    static MeshUniforms MeshLocations(unsigned program);
     void DrawCalls(const ScenePass& pass);
     void DrawSprites(const ScenePass& pass);
     uint64_t Digest(const ScenePass& pass) const;
@@ -158,16 +155,14 @@ private:
     bool ready_ = false;
     bool draw3D_ = true;
     bool batching_ = true;
-    bool faceCulling_ = true;
     OverlayFn overlay_;
-    // The mesh programs by key, built when first asked; meshProgram_ and mu_ are the one in
-    // use.
-    std::map<int, MeshProgram> meshPrograms_;
-    std::set<int> meshFailed_;
-    PassLights lights_;
-    int meshKey_ = -1;
-    unsigned meshProgram_ = 0, quadProgram_ = 0;
-    MeshUniforms mu_;
+    unsigned quadProgram_ = 0;
+    std::unordered_map<unsigned, MeshProgram> meshPrograms_;  // by key
+    const MeshProgram* currentProgram_ = nullptr;
+    uint64_t passId_ = 0;
+    glm::mat4 passViewProj_{1.0f};
+    glm::vec3 passEye_{0.0f};
+    PassLights passLights_;
     unsigned instanceVbo_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0;
     int quadScreen_ = -1, quadTex_ = -1, quadAlphaOnly_ = -1;

@@ -11,6 +11,7 @@
 #include "engine/render/Physics.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/ui/PrefabsController.h"
 #include "game/core/ui/RayCastController.h"
 #include "game/core/user/DataBaseController.h"
@@ -344,7 +345,10 @@ void PCCaseController::Update() {
 // ---- the table
 
 void TableController::OnMouseDown() {
-    if (RayCastController::RayCastsEnabled) openUpgradePanel = true;
+    // A press on a window over the table is the window's.
+    const bool overUI = rig::EventSystem::current() &&
+                        !rig::EventSystem::RaycastAll(rig::Input::mousePosition()).empty();
+    if (RayCastController::RayCastsEnabled && !overUI) openUpgradePanel = true;
 }
 
 void TableController::OnMouseExit() {

@@ -8,6 +8,7 @@
 #include "game/room/PCCaseController.h"
 #include "game/room/PCContextMenuController.h"
 #include "game/room/RoomDecorations.h"
+#include "game/room/RoomUpgrades.h"
 #include "game/room/SellPCController.h"
 
 void RoomComponents::Register() {
@@ -108,6 +109,8 @@ void RoomComponents::Register() {
     ComponentTypes::Register<FurnitureDetails>("FurnitureDetails");
     Methods::Register<MainController>("MainController", "OpenRoomUpgrade",
                                       &MainController::OpenRoomUpgrade);
+    // The room and monitor shops and the head-up display.
+    UpgradeComponents::Register();
     Methods::Register<MainController>("MainController", "OpenPCSelect",
                                       &MainController::OpenPCSelect);
     Methods::Register<MainController>("MainController", "OpenScene", &MainController::OpenScene);

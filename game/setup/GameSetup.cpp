@@ -22,7 +22,7 @@
 #include "game/pcmodel/PCGenerator.h"
 #include "game/room/IncomeScreens.h"
 #include "game/room/RoomComponents.h"
-#include "game/shops/ShopComponents.h"
+#include "game/shops/OnlineShop.h"
 #include "game/workshop/WorkshopComponents.h"
 #include "services/CloudDatabase.h"
 
@@ -88,7 +88,8 @@ const Subsystem kSubsystems[] = {
     {"workshop", &WorkshopComponents::Register, nullptr},
     {"os", &OSComponents::Register, nullptr},          // what the room tells the system
     {"orders", &OrdersComponents::Register, nullptr},  // the level-up window the room opens
-    {"shops", &Caseworks::Shops::ShopComponents::Register, nullptr},  // what the rooms use of them
+    {"shops", &ShopsComponents::Register,
+     nullptr},  // the online shop window, what the rooms use of the shops
 };
 
 }  // namespace

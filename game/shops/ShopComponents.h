@@ -1,8 +1,8 @@
 #pragma once
-// What the rooms below use of the shops, until the shops' own screens are made: the online
-// shop window's controller, the free-upgrade window, and the clickable 3D product box that
-// stands in a rack or on a shop shelf. The rooms reach these through scene data and window
-// aliases only. Main thread only.
+// What the rooms below use of the shops, until the shops' own screens are made: the
+// free-upgrade window and the clickable 3D product box that stands in a rack or on a shop
+// shelf (the online shop window is OnlineShop.h). The rooms reach these through scene data and
+// window aliases only. Main thread only.
 
 #include <functional>
 
@@ -10,19 +10,6 @@
 #include "engine/render/PointerEvents.h"
 
 namespace Caseworks::Shops {
-
-// The hardware online shop window. While one is open the part views know it (the detail
-// card leaves taps on the 3D scene off when it closes over the shop) and taps on 3D objects
-// are off.
-class OnlineShopController : public rig::MonoBehaviour {
-public:
-    static constexpr const char* kTypeName = "OnlineShopController";
-
-    void Start() override;
-    void OnDestroy() override;
-    // Taps on 3D objects back on; the window is destroyed.
-    void Close();
-};
 
 // The window shown when the reputation is short for an upgrade; closing it is all it does.
 class OwnShopFreeUpgradeController : public rig::MonoBehaviour {

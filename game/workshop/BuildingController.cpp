@@ -7,25 +7,30 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
-#include "engine/render/Physics.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/catalogue/ui/HWContextMenu.h"
+#include "game/catalogue/ui/LockedByLvlHandler.h"
 #include "game/core/json/JSON.h"
 #include "game/core/localization/LanguageTranslator.h"
 #include "game/core/time/TimeService.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
+#include "game/core/ui/ShowObject.h"
 #include "game/core/ui/TutorialController.h"
 #include "game/pcmodel/PCBuilding.h"
 #include "game/workshop/BuildingExceptionPanel.h"
 #include "game/workshop/BuildingFlex.h"
 #include "game/workshop/CameraMovement.h"
+#include "game/workshop/CasePainting.h"
 #include "game/workshop/Cover.h"
+#include "game/workshop/DragNDrop3D.h"
+#include "game/workshop/DragNDropItem.h"
 #include "game/workshop/SlotAnchors.h"
-#include "game/workshop/WorkshopPartCard.h"
+#include "game/workshop/ThermalPaste.h"
 #include "game/workshop/WorkshopPlayer.h"
 
 using namespace Caseworks::Data;
@@ -34,10 +39,6 @@ using rig::Ref;
 using rig::Transform;
 
 namespace {
-
-void Show(const Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 
 // Lays a list out at once, so its new entries have their places before the next tap.
 void Relayout(const Ref<GameObject>& content) {
@@ -105,6 +106,16 @@ std::vector<std::shared_ptr<Item>> AsItems(const std::vector<std::shared_ptr<T>>
 }
 template <class T>
 std::vector<std::shared_ptr<Item>> AsItems(const std::shared_ptr<T>& one) {
+    if (!one) return {};
+    return {one};
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> Parts(const std::vector<std::shared_ptr<T>>& list) {
+    return list;
+}
+template <class T>
+std::vector<std::shared_ptr<T>> Parts(const std::shared_ptr<T>& one) {
     if (!one) return {};
     return {one};
 }
@@ -177,6 +188,9 @@ void BuildingController::Start() {
     // A visit starts clean: no outline actions or refusals left by an earlier one.
     DisableHighlite.clear();
     BuildingExceptionPanel::Clear();
+    CasePaintLayers::ForgetVisit();
+    DragNDropItem::canDrag = true;
+    DragNDrop3D::targetTag.clear();
     sharedWithPlayer_ = false;
     WorkshopPlayer::Reload();
     Inventory& player = WorkshopPlayer::Inventory();
@@ -281,13 +295,8 @@ void BuildingController::ReturnToMainMenu() {
 
 void BuildingController::SetCard(int index, const std::vector<std::shared_ptr<Item>>& parts) {
     if (index < 0 || index >= int(categories.size()) || !categories[size_t(index)]) return;
-    GameObject* card = categories[size_t(index)].get();
-    if (setCategoryCard) return setCategoryCard(card, parts);
-    if (Transform* count = card->transform()->Find("Count"))
-        if (auto* t = count->gameObject()->GetComponent<rig::Text>())
-            t->SetText(std::to_string(parts.size()));
-    if (Transform* none = card->transform()->Find("NotInstalled"))
-        none->gameObject()->SetActive(parts.empty());
+    if (auto* card = categories[size_t(index)]->GetComponent<CategoryCardController>())
+        card->SetProperties(parts);
 }
 
 void BuildingController::ChangeActiveCategory(int index) {
@@ -631,10 +640,7 @@ void BuildingController::OpenContextMenuOf(const std::shared_ptr<T>& part) {
         else
             c->Select(part);
     };
-    if (openPartCard)
-        openPartCard(part, action);
-    else
-        WorkshopPartCard::Open(part, action);
+    HWContextMenu(*part, HWContextMenuMode::Overview, std::move(action));
 }
 
 void BuildingController::OpenContextMenu(const std::shared_ptr<PCCase>& p) {
@@ -707,6 +713,8 @@ void BuildingController::Select(const std::shared_ptr<T>& part) {
     }
     if (changed || std::is_same_v<T, CPU>) Generate3DPC();
     if (changed) onItemInsert();
+    if constexpr (std::is_same_v<T, CPU>)
+        if (changed) TGSpreadController::ShowPanel();
     if constexpr (std::is_same_v<T, PCCase>) {
         if (changed) NextCategory();
     } else {
@@ -815,9 +823,26 @@ void BuildingController::ShowPCHWList() {
     ClearHWList();
     if (!HWItemPrefab || !HWScrollContent) return;
     PC& pc = *ActivePC;
-    std::vector<std::shared_ptr<Item>> parts;
-    auto add = [&](const auto& v) {
-        for (auto& p : AsItems(v)) parts.push_back(p);
+    // One entry per part; a tap opens the part's detail card to look at.
+    auto add = [&](const auto& parts) {
+        for (auto& part : Parts(parts)) {
+            if (!part) continue;
+            GameObject* entry =
+                GameObject::Instantiate(HWItemPrefab.get(), HWScrollContent->transform());
+            Transform* button = entry->transform()->Find("HWButton");
+            if (!button) continue;
+            if (Transform* n = button->Find("ShortName"))
+                if (auto* t = n->gameObject()->GetComponent<rig::Text>())
+                    t->SetText(part->ShortName());
+            if (Transform* n = button->Find("Icon"))
+                if (auto* i = n->gameObject()->GetComponent<rig::Image>())
+                    i->sprite = part->IconSprite();
+            if (auto* i = button->gameObject()->GetComponent<rig::Image>())
+                i->SetColor(part->RarityColor());
+            if (auto* b = button->gameObject()->GetComponent<rig::Button>())
+                b->onClick.AddListener(
+                    [part] { HWContextMenu(*part, HWContextMenuMode::Overview); });
+        }
     };
     add(pc.pcCase);
     add(pc.motherBoard);
@@ -828,27 +853,6 @@ void BuildingController::ShowPCHWList() {
     add(pc.SSDs);
     add(pc.powerSupply);
     add(pc.cooler);
-    for (auto& part : parts) {
-        if (!part) continue;
-        GameObject* entry =
-            GameObject::Instantiate(HWItemPrefab.get(), HWScrollContent->transform());
-        Transform* button = entry->transform()->Find("HWButton");
-        if (!button) continue;
-        if (Transform* n = button->Find("ShortName"))
-            if (auto* t = n->gameObject()->GetComponent<rig::Text>()) t->SetText(part->ShortName());
-        if (Transform* n = button->Find("Icon"))
-            if (auto* i = n->gameObject()->GetComponent<rig::Image>())
-                i->sprite = part->IconSprite();
-        if (auto* i = button->gameObject()->GetComponent<rig::Image>())
-            i->SetColor(part->RarityColor());
-        if (auto* b = button->gameObject()->GetComponent<rig::Button>())
-            b->onClick.AddListener([part] {
-                if (openPartCard)
-                    openPartCard(part, nullptr);
-                else
-                    WorkshopPartCard::Open(part, nullptr);
-            });
-    }
     Relayout(HWScrollContent);
 }
 
@@ -905,16 +909,6 @@ std::vector<std::string> Hashes(const std::shared_ptr<T>& one) {
     return {one->hwHash};
 }
 
-template <class T>
-std::vector<std::shared_ptr<T>> Parts(const std::vector<std::shared_ptr<T>>& list) {
-    return list;
-}
-template <class T>
-std::vector<std::shared_ptr<T>> Parts(const std::shared_ptr<T>& one) {
-    if (!one) return {};
-    return {one};
-}
-
 }  // namespace
 
 void BuildingController::PrepareCase(GameObject* caseObject) {
@@ -928,17 +922,6 @@ void BuildingController::PrepareCase(GameObject* caseObject) {
     for (Transform* f : cupT->Children()) {
         GameObject* fastener = f->gameObject();
         if (fastener->CompareTag("screw")) {
-            // The sphere is sized by the largest axis of the screw's scale as the engine
-            // reads it, which under the cover's uneven scale is far more than the screw:
-            // it is sized here by the screw's real extent, so each screw takes its own taps.
-            if (auto* sphere = fastener->GetComponent<rig::SphereCollider>()) {
-                glm::mat4 m = f->localToWorldMatrix();
-                float real = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                                       glm::length(glm::vec3(m[2]))});
-                glm::vec3 s = glm::abs(f->lossyScale());
-                float read = std::max({s.x, s.y, s.z});
-                if (read > 0) sphere->SetRadius(sphere->radius() * real / read);
-            }
             fastener->AddComponent<MouseActions>();
             auto* a = fastener->AddComponent<rig::Animation>();
             a->clips = {"ScrewDriving", "ScrewDrivingReverse"};
@@ -978,8 +961,10 @@ void BuildingController::Generate3DPC() {
                 go->transform()->SetLocalScale(slots.PCCase.scale);
                 go->SetName("PCCASE");
                 go->SetTag("Untagged");
+                WireInstalled(go, pc.pcCase);
                 PCCaseManager::Of(go);
                 PrepareCase(go);
+                CasePaintLayers::Load(go, *pc.pcCase);
                 currentPCCase = go;
                 ActivePC3DItems["PCCase"] = {Ref<GameObject>(go)};
                 placed_["PCCase"] = caseHashes;
@@ -1004,6 +989,7 @@ void BuildingController::Generate3DPC() {
                 slots->MB.Apply(go->transform());
                 go->SetName("MOTHERBOARD");
                 go->SetTag("Untagged");
+                WireInstalled(go, pc.motherBoard);
                 for (Transform* child : go->transform()->Children())
                     child->gameObject()->SetTag("Untagged");
                 MotherBoardController::Of(go);
@@ -1042,6 +1028,7 @@ void BuildingController::Generate3DPC() {
             slots[i].Apply(go->transform());
             go->SetName(objectName);
             go->SetTag("Untagged");
+            WireInstalled(go, part);
             objects.emplace_back(go);
             ++i;
         }
@@ -1169,6 +1156,7 @@ void BuildingController::Construct() {
     ReturnFreed(player.ps, freed.ps, pc);
 
     WorkshopPlayer::Save();
+    CasePaintLayers::ForgetVisit();
     rig::Debug::Log("The computer " + pc.hwHash.value_or("") + " is stored");
     Leave();
 }
@@ -1219,6 +1207,7 @@ void BuildingController::ConstructPC() {
         sharedWithPlayer_ = true;
     }
     WorkshopPlayer::Save();
+    CasePaintLayers::ForgetVisit();
     if (buildingMode == BuildingMode::Builder) {
         Show(BuildingProgressPanel, false);
         ShowPCHWList();
@@ -1226,7 +1215,10 @@ void BuildingController::ConstructPC() {
 }
 
 void BuildingController::BruteClose() {
-    // Nothing of the visit is stored. The workshop paints nothing yet, so no stored paint
-    // layer is touched either.
+    // Nothing of the visit is stored. A new build that is abandoned takes the paint applied
+    // during the visit with it: each key painted gets back what it held before (so a case
+    // painted in an earlier build keeps that paint). An edit keeps its paint.
+    if (buildingMode == BuildingMode::Builder && !sharedWithPlayer_)
+        CasePaintLayers::DiscardVisitPaint();
     Leave();
 }

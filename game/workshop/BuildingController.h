@@ -48,16 +48,6 @@ public:
     static inline int EditoringPCIndex = 0;
     static inline rig::Ref<BuildingController> Instance;
     static inline std::vector<Action> DisableHighlite;
-    // Opens a part's card with an action to run when the player submits it (none: a card
-    // to look at). Set by the part-presentation views; until then the workshop's own card
-    // (Prefabs/Workshop/WorkshopPartCard) is used.
-    static inline std::function<void(const std::shared_ptr<Caseworks::Data::Item>&, Action)>
-        openPartCard;
-    // Fills a category card with the installed parts of its kind. Set by the views; until
-    // then the card's child "Count" shows their number and "NotInstalled" shows for none.
-    static inline std::function<void(rig::GameObject*,
-                                     const std::vector<std::shared_ptr<Caseworks::Data::Item>>&)>
-        setCategoryCard;
 
     // ---- state
     Caseworks::Data::HWCategory activeCategory = Caseworks::Data::HWCategory::PCCase;
@@ -218,6 +208,18 @@ public:
     void Generate3DModelPS(const std::shared_ptr<Caseworks::Data::PowerSupply>& part);
     void Generate3DModelCOOLER(const std::shared_ptr<Caseworks::Data::Cooler>& part);
 
+    // ---- removing (the actions a removed part runs; each changes only ActivePC, then
+    // refreshes the finish button; the board and processor ones first remove the parts
+    // that depend on them)
+    Action RemoveMB();
+    Action RemoveCPU(const std::shared_ptr<Caseworks::Data::CPU>& part);
+    Action RemoveRAM(const std::shared_ptr<Caseworks::Data::RAM>& part);
+    Action RemoveVC(const std::shared_ptr<Caseworks::Data::VideoCard>& part);
+    Action RemoveHDD(const std::shared_ptr<Caseworks::Data::HDD>& part);
+    Action RemoveSSD(const std::shared_ptr<Caseworks::Data::SSD>& part);
+    Action RemovePowerSupply();
+    Action RemoveCooler();
+
     // ---- finishing
     void Construct();
     void ConstructPC();
@@ -234,6 +236,13 @@ public:
     Caseworks::Data::Inventory& Working();
 
 private:
+    friend class DragNDrop3D;
+    friend class RemovingController;
+    // Takes the slot records of the 3D registry from the computer, after a part went in or
+    // out by drag or tap, so a later rebuild keeps what stands.
+    void NotePlaced();
+    // A part stood up from a saved computer: no drag of its own, its removal action set.
+    void WireInstalled(rig::GameObject* go, const std::shared_ptr<Caseworks::Data::Item>& part);
     void RefreshFinishButton();
     void SetCard(int index, const std::vector<std::shared_ptr<Caseworks::Data::Item>>& parts);
     BuildingFlex* CardAt(int index) const;

@@ -7,6 +7,7 @@
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/ui/PrefabsController.h"
+#include "game/core/ui/ShowObject.h"
 
 using Caseworks::Data::BuildingException;
 using Caseworks::Data::BuildingTask;
@@ -73,10 +74,6 @@ void SetLabel(rig::Transform* page, const char* name, const BuildingTask& task, 
     // A task without the argument leaves the label empty rather than reading past the list.
     text->SetText(task.args && size_t(index) < task.args->size() ? (*task.args)[size_t(index)]
                                                                  : std::string());
-}
-
-void Show(const rig::Ref<rig::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
 }
 
 }  // namespace

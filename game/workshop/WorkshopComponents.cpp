@@ -1,15 +1,20 @@
 #include "game/workshop/WorkshopComponents.h"
 
+#include "engine/ProcessState.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
 #include "engine/scene/Templates.h"
+#include "game/room/MainController.h"
 #include "game/workshop/BuildingController.h"
 #include "game/workshop/BuildingExceptionPanel.h"
 #include "game/workshop/BuildingFlex.h"
 #include "game/workshop/CameraMovement.h"
 #include "game/workshop/Cover.h"
+#include "game/workshop/DragNDrop3D.h"
+#include "game/workshop/DragNDropItem.h"
+#include "game/workshop/RemovingController.h"
 #include "game/workshop/SlotAnchors.h"
-#include "game/workshop/WorkshopPartCard.h"
+#include "game/workshop/WorkshopPeriphery.h"
 
 void WorkshopComponents::Register() {
     using rig::ComponentTypes;
@@ -43,11 +48,25 @@ void WorkshopComponents::Register() {
     ComponentTypes::Register<MouseActions>("MouseActions");
     ComponentTypes::Register<BuildingFlex>("BuildingFlex");
     ComponentTypes::Register<DragNDropItem>("DragNDropItem");
+    ComponentTypes::Register<DragNDrop3D>("DragNDrop3D");
+    ComponentTypes::Register<RemovingController>("RemovingController");
+    Methods::Register<RemovingController>("RemovingController", "RemovedByClip",
+                                          &RemovingController::RemovedByClip);
+    rig::ProcessState::OnReset("WorkshopDrag", [] {
+        DragNDropItem::canDrag = true;
+        DragNDropItem::inAR = nullptr;
+        DragNDrop3D::targetTag.clear();
+        RemovingController::removingButton.reset();
+    });
+    // The main room tells the workshop what the next visit does before it loads it.
+    MainController::setBuildingMode = [](int mode) {
+        BuildingController::buildingMode = mode == 1 ? BuildingMode::Editor : BuildingMode::Builder;
+    };
+    MainController::setEditoringPCIndex = [](int index) {
+        BuildingController::EditoringPCIndex = index;
+    };
     ComponentTypes::Register<BuildingExceptionPanelController>("BuildingExceptionPanelController");
     Methods::Register<BuildingExceptionPanelController>("BuildingExceptionPanelController", "Close",
                                                         &BuildingExceptionPanelController::Close);
-    ComponentTypes::Register<WorkshopPartCard>("WorkshopPartCard");
-    Methods::Register<WorkshopPartCard>("WorkshopPartCard", "Submit", &WorkshopPartCard::Submit);
-    Methods::Register<WorkshopPartCard>("WorkshopPartCard", "CloseCard",
-                                        &WorkshopPartCard::CloseCard);
+    RegisterWorkshopPeriphery();
 }

@@ -4,6 +4,9 @@
     python3 tools/partmodels/make_part_models.py           write the templates
     python3 tools/partmodels/make_part_models.py --check   fail if a template differs
 
+It also writes the two clips that carry a removed part off the workbench
+(assets/Animations/RemovingHWItemPC.json and RemovingHWItemMB.json).
+
 Models are built from the engine's primitives (box, cylinder, sphere) and written as
 templates under assets/Prefabs/BodyTypes/<n> (cases) and assets/Prefabs/HWProducts/<KIND>/<n>
 (KIND: MB, CPU, RAM, VC, HDD, SSD, PS, COOL, TG). The catalogue
@@ -258,6 +261,15 @@ def emit(node, parent_world, path=""):
         if c.get("type") == "BoxCollider" and c.get("fit"):
             centre, size = bounds_in(node, node.world)
             comps.append({"type": "BoxCollider", "center": rnd(centre, 4), "size": rnd(size, 4)})
+        elif c.get("type") == "BoxCollider" and c.get("fitOwn"):
+            # Around one child's own shape (not its children), grown outward by `grow`.
+            child = next(ch for ch in node.children if ch.name == c["fitOwn"])
+            centre, size = bounds_in(Node("", child.world, child.mesh), node.world)
+            axis, grow = c.get("grow", (0, 0))
+            grow /= math.sqrt(sum(node.world[r][axis] ** 2 for r in range(3)))  # model units
+            centre[axis] += grow / 2
+            size[axis] += abs(grow)
+            comps.append({"type": "BoxCollider", "center": rnd(centre, 4), "size": rnd(size, 4)})
         else:
             comps.append(c)
     if comps:
@@ -267,11 +279,28 @@ def emit(node, parent_world, path=""):
     return out
 
 
+# The workshop's category of each part tag (its position in the category order); the
+# case is 0, which is never picked by a tap.
+CATEGORY = {"PC3DCase": 0, "MB": 1, "CPU": 2, "RAM": 3, "VC": 4, "HDD": 5, "SSD": 6, "PS": 7,
+            "COOL": 8}
+
+
+def workshop_parts(tag):
+    """What the workshop needs on a part's root: the drag into a slot, the removal by a tap
+    with its two clips (out of the case, off the board)."""
+    if tag not in CATEGORY:
+        return []
+    return [{"type": "DragNDrop3D"},
+            {"type": "RemovingController", "categoryIndex": CATEGORY[tag]},
+            {"type": "Animation", "clips": ["RemovingHWItemPC", "RemovingHWItemMB"]}]
+
+
 def part_root(name, tag, core_color, children, anchors=None):
     """A part's root: a 1 mm core cube (its own renderer, hidden inside the part) scaled
     0.01, one collider around the whole part, then the part's shapes."""
     root = Node(name, trs((0, 0, 0), (0, 0, 0), (PART_SCALE,) * 3), BOX, [core_color], tag=tag,
-                comps=[{"type": "BoxCollider", "fit": True}], children=list(children))
+                comps=[{"type": "BoxCollider", "fit": True}] + workshop_parts(tag),
+                children=list(children))
     if anchors:
         root.children.append(anchors_node(anchors, root.world))
     return root
@@ -695,8 +724,11 @@ def board_model(i, n_ram, n_vc):
         anchors.append((f"RAM{k}", (RAM_IN_SLOT, lay["ram_y"], z), TO_BOARD))
     for k, y in enumerate(lay["vc_y"]):
         anchors.append((f"VC{k}", (VC_IN_SLOT, y, lay["vc_z"]), vc_on_board()))
+    # The board's collider is its slab (a little proud of the front face), so the parts
+    # standing on it take their own taps.
     root = Node(f"MB{i}", trs((0, 0, 0), (0, 0, 0), (PART_SCALE,) * 3), None, tag="MB",
-                comps=[{"type": "BoxCollider", "fit": True}], children=[slab])
+                comps=[{"type": "BoxCollider", "fitOwn": "Board", "grow": (0, 0.02)}]
+                + workshop_parts("MB"), children=[slab])
     root.children.append(anchors_node(anchors, root.world))
     return root
 
@@ -723,7 +755,8 @@ def case_model(i, n_hdd, n_ssd, quantum):
     workstation = i == 4
     root_pose = trs((-W / 2 + T / 2, H / 2, 0), (0, 0, 0), (T, H, D))
     root = Node("PCCASE", root_pose, BOX, [body, accent + "30"], tag="PC3DCase",
-                comps=[{"type": "BoxCollider"}, {"type": "PaintableTexture", "width": 256, "height": 256}])
+                comps=[{"type": "BoxCollider"}, {"type": "PaintableTexture", "width": 256, "height": 256}]
+                + workshop_parts("PC3DCase"))
 
     b = []  # the shell and fittings, in the case frame
     b.append(box("Top", (0, H - T / 2, 0), (W, T, D), body))
@@ -873,11 +906,28 @@ def build_all():
     return models
 
 
+REMOVAL_SECONDS = 0.5
+
+
+def removal_clips():
+    """The clips that carry a removed part off the workbench: they drive the part's
+    RemovingController `removal` from 0 to 1 (it moves the part out of the case, or off the
+    board, from where it stood) and end by letting the part go."""
+    def clip():
+        return {"length": REMOVAL_SECONDS,
+                "tracks": [{"path": "", "property": "float", "component": "RemovingController",
+                            "field": "removal", "keys": [[0, 0], [REMOVAL_SECONDS, 1]]}],
+                "events": [{"time": REMOVAL_SECONDS, "function": "RemovedByClip"}]}
+    return {"RemovingHWItemPC": clip(), "RemovingHWItemMB": clip()}
+
+
 def render(models):
     files = {}
     for path, node in models.items():
         doc = emit(node, trs())
         files[os.path.join(PREFABS, *path.split("/")) + ".json"] = json.dumps(doc, indent=1) + "\n"
+    for name, c in removal_clips().items():
+        files[os.path.join(ROOT, "assets", "Animations", name + ".json")] = json.dumps(c, indent=2) + "\n"
     return files
 
 

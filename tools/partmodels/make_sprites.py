@@ -15,9 +15,11 @@ supersampling for smooth edges, and written with zlib.
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from pngwrite import premultiplied_png  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = os.path.join(ROOT, "assets", "Sprites")
@@ -25,21 +27,6 @@ SPRITES = os.path.join(ROOT, "assets", "Sprites")
 GLYPH_TYPES = ["PCCase", "MotherBoard", "CPU", "RAM", "VideoCard", "HDD", "SSD", "PowerSupply",
                "Cooler", "ThermalGrease", "OS", "OSProgram"]
 AVATAR_IDS = list(range(12)) + [25]
-
-# ---------------------------------------------------------------- PNG
-
-
-def png(width, height, rgba):
-    """rgba: bytes, rows top first."""
-    raw = b"".join(b"\x00" + rgba[y * width * 4:(y + 1) * width * 4] for y in range(height))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
 
 # ---------------------------------------------------------------- shapes
 # Coordinates are in 0..1 across the picture, y down. A shape is (test, bbox).
@@ -153,15 +140,7 @@ class Canvas:
                     self.px[py * n + px] = [v * keep for v in self.px[py * n + px]]
 
     def encode(self):
-        out = bytearray()
-        for p in self.px:
-            a = p[3]
-            if a <= 0:
-                out += b"\x00\x00\x00\x00"
-            else:
-                out += bytes([min(255, round(p[0] / a * 255)), min(255, round(p[1] / a * 255)),
-                              min(255, round(p[2] / a * 255)), min(255, round(a * 255))])
-        return png(self.size, self.size, bytes(out))
+        return premultiplied_png(self.size, self.size, self.px)
 
 
 def hexc(text, a=1.0):

@@ -11,6 +11,10 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import upgrade_panels  # noqa: E402  the shops and the head-up display
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 OUT = {}
@@ -188,7 +192,10 @@ def room_case(n):
     def strip(o):
         # Only the room object's own box takes taps: the model's cover and screw colliders
         # are the workshop's.
-        o["components"] = [c for c in o.get("components", []) if c["type"] not in ("BoxCollider", "SphereCollider")]
+        # Nor are the drag, the removal and its clips.
+        o["components"] = [c for c in o.get("components", [])
+                           if c["type"] not in ("BoxCollider", "SphereCollider", "DragNDrop3D", "RemovingController")
+                           and not (c["type"] == "Animation" and "RemovingHWItemPC" in c.get("clips", []))]
         if o["tag"] if "tag" in o else False:
             o["tag"] = "Untagged"
         # At the room's distance a case is a few dozen pixels across: the cover's screws
@@ -374,7 +381,11 @@ def scene(room_eps):
         if arg:
             b["components"][1]["onClick"][0]["argument"] = arg
         place_kids.append(b)
-    place_kids.append(button("MoreButton", "More", "roomMore", (0, -len(places) * 96), (320, 84), more_path,
+    # The room browser, a panel of the scene shown in place.
+    place_kids.append(button("RoomsButton", "Upgrade room", "upgradeRoomsOpen", (0, -len(places) * 96), (320, 84),
+                             upgrade_panels.ROOMS_PANEL, "EnableMySelf", "EditorHelper", "#E0A458FF", fs=28,
+                             amin=(0, 1), pivot=(0, 1)))
+    place_kids.append(button("MoreButton", "More", "roomMore", (0, -(len(places) + 1) * 96), (320, 84), more_path,
                              "EnableMySelf", "EditorHelper", "#5A6270FF", fs=28, amin=(0, 1), pivot=(0, 1)))
     further = [("RoadMapButton", "Road map", "roomRoadMap", "OpenRoadMap"),
                ("SkillsButton", "Skills", "roomSkills", "OpenSkillsPanel"),
@@ -396,7 +407,7 @@ def scene(room_eps):
                             "EditorHelper", "#5A6270FF", fs=26))
     place_kids.append(rect("MorePanel", (340, 0), (680, 500), amin=(0, 1), pivot=(0, 1), active=False,
                            comps=[{"type": "Image", "color": "#1E2229F0"}, {"type": "EditorHelper"}], kids=more_kids))
-    main_menu_kids.append(rect("Places", (30, -230), (320, 380), amin=(0, 1), pivot=(0, 1), kids=place_kids))
+    main_menu_kids.append(rect("Places", (30, -230), (320, 476), amin=(0, 1), pivot=(0, 1), kids=place_kids))
     main_menu_kids.append(text("MonitorTip", "Tap the table to change the monitor", (0, 60), (900, 60), 30,
                                "#FFF4D6FF", key="roomMonitorTip", amin=(0.5, 0), pivot=(0.5, 0)))
     stars = [rect("Star%d" % i, (-120 + i * 60, 0), (52, 52), comps=[
@@ -480,6 +491,13 @@ def scene(room_eps):
         "MonitorTipBlinking": {"ref": "Canvas/MainMenu/MonitorTip"},
         "comingLaterPrefab": {"prefab": "Prefabs/Room/ComingLater"},
         "pcSelectPanelPrefab": {"prefab": "Prefabs/Room/PCSelectPanel"}}]}
+    # The room and monitor shops, the head-up counters and the player panel.
+    h = upgrade_panels.helpers(globals())
+    upgrade_panels.room_sprites(colours["roomPresets"])
+    upgrade_panels.card_opener(player_card)["children"].append(upgrade_panels.card_hint(h))
+    canvas["children"] += upgrade_panels.canvas_parts(h, colours["roomPresets"])
+    controller["components"][1].update({"monitors": upgrade_panels.monitor_refs(),
+                                        "roomUpgradePanel": {"ref": upgrade_panels.ROOMS_PANEL}})
     return {"name": "Main", "objects": [controller, camera_target, canvas]}
 
 
@@ -555,6 +573,9 @@ def main():
     emit("Animations/SantaButtonSliding.json", clip(1.6, [{"property": "rotation", "keys": [
         [0, [0, 0, 0]], [0.2, [0, 0, 6]], [0.4, [0, 0, -6]], [0.6, [0, 0, 0]], [1.6, [0, 0, 0]]]}]))
     emit("Scenes/Main.json", scene(eps))
+    h = upgrade_panels.helpers(globals())
+    for path, doc in upgrade_panels.templates(h).items():
+        emit(path, doc)
 
     check = "--check" in sys.argv
     bad = []

@@ -341,9 +341,17 @@ VIEWS = {"PCCase": [2.0, 1.2, 2.3], "MotherBoard": [2.9, 0.7, 0.9],
          "Cooler": [1.8, 1.8, 2.2]}
 
 
+WORKSHOP_ONLY = ("DragNDrop3D", "RemovingController")
+
+
 def load_model(folder, n):
+    """A part model as the stage shows it: without the workshop's drag and removal."""
     with open(os.path.join(ASSETS, "Prefabs", folder, "%d.json" % n)) as f:
-        return json.load(f)
+        model = json.load(f)
+    model["components"] = [c for c in model.get("components", [])
+                           if c["type"] not in WORKSHOP_ONLY
+                           and not (c["type"] == "Animation" and "RemovingHWItemPC" in c.get("clips", []))]
+    return model
 
 
 def model_count(folder):

@@ -10,24 +10,10 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shots"))
-from pngread import read_png  # noqa: E402
-
-
-def share(img, box, test):
-    width, height, channels, rows = img
-    x0, y0, x1, y1 = int(box[0] * width), int(box[1] * height), int(box[2] * width), int(box[3] * height)
-    hits = total = 0
-    for y in range(y0, y1, 2):
-        row = rows[y]
-        for x in range(x0, x1, 2):
-            r, g, b = row[x * channels], row[x * channels + 1], row[x * channels + 2]
-            total += 1
-            hits += bool(test(r, g, b))
-    return hits / max(total, 1)
+from shotcheck import run_checks  # noqa: E402
 
 
 def main():
-    img = read_png(sys.argv[1])
     background = (0x2A, 0x30, 0x38)
     checks = [
         # Boxes are fractions of the frame, from its top-left corner.
@@ -36,18 +22,12 @@ def main():
          0.85),
         ("the board shows green", (0.31, 0.30, 0.44, 0.55),
          lambda r, g, b: g > r + 25 and g > b + 5, 0.15),
-        ("the wooden workbench is lit", (0.62, 0.58, 0.74, 0.70),
+        ("the wooden workbench is lit", (0.565, 0.58, 0.655, 0.66),
          lambda r, g, b: r > 110 and r > g + 25 and g > b + 10, 0.5),
-        ("the screws stand out on the cover", (0.235, 0.30, 0.255, 0.335),
+        ("the screws stand out on the cover", (0.234, 0.328, 0.249, 0.345),
          lambda r, g, b: r > 150 and g > 150 and b > 150, 0.03),
     ]
-    failed = 0
-    for name, box, test, least in checks:
-        got = share(img, box, test)
-        ok = got >= least
-        failed += not ok
-        print("%s: %s (%.2f of the pixels, at least %.2f)" % ("ok" if ok else "FAILED", name, got, least))
-    return 1 if failed else 0
+    return run_checks(sys.argv[1], checks)
 
 
 if __name__ == "__main__":

@@ -3,8 +3,7 @@
 
   assets/Scenes/3DBuilding.json            the workshop scene
   assets/Prefabs/Workshop/*.json           the building-exception panel (a page per exception),
-                                           the workshop's part card, the list card, the
-                                           progress lines, the summary entry
+                                           the list card, the progress lines, the summary entry
   assets/Animations/<clip>.json            the card marks, the panel's hide, the cover and screws
 
 Run it after editing it; with --check it only compares (the test workshop_assets_match_source).
@@ -13,54 +12,13 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from uiassets import STRETCH, image, label, node, rect, write_outputs  # noqa: E402
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
 # ---- helpers
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    r = {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min)}
-    if tuple(pivot) != (0.5, 0.5):
-        r["pivot"] = list(pivot)
-    if tuple(pos) != (0, 0):
-        r["anchoredPosition"] = list(pos)
-    r["sizeDelta"] = list(size)
-    return r
-
-STRETCH = dict(anchor_min=(0, 0), anchor_max=(1, 1), size=(0, 0))
-
-def node(name, r=None, components=None, children=None, active=True, tag=None, transform=None):
-    n = {"name": name}
-    if tag:
-        n["tag"] = tag
-    if not active:
-        n["active"] = False
-    if transform is not None:
-        n["transform"] = transform
-    elif r is not None:
-        n["rect"] = r
-    if components:
-        n["components"] = components
-    if children:
-        n["children"] = children
-    return n
-
-def image(color, raycast=True, sprite=None):
-    c = {"type": "Image", "color": color}
-    if not raycast:
-        c["raycastTarget"] = False
-    if sprite:
-        c["sprite"] = sprite
-    return c
-
-def text(t, size=32, color="#E8ECF2FF", align="MiddleCenter"):
-    return {"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": color,
-            "raycastTarget": False}
-
-def label(name, t, size=32, r=None, color="#E8ECF2FF", align="MiddleCenter", key=None):
-    comps = [text(t, size, color, align)]
-    if key:
-        comps.append({"type": "LanguageTranslator", "key": key})
-    return node(name, r or rect(**STRETCH), comps)
 
 def call(target, method, component="BuildingController", argument=None):
     c = {"target": {"ref": target}, "method": method}
@@ -89,19 +47,31 @@ CATEGORIES = [("MotherBoard", "MOTHERBOARD"), ("CPU", "CPU"), ("RAM", "RAM"),
               ("PowerSupply", "POWER SUPPLY"), ("Cooler", "COOLER")]
 
 def category_card(i, name, caption):
+    # A CategoryCardController fills it from the installed parts: the rarity bar in the
+    # lowest rarity's colour (grey for none), the model ("NONE", a model or "MULTIPLE") and,
+    # for more than one part, the counter.
+    path = "Canvas/CategoriesPanel/" + name
     return node(name, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                            pos=(0, -20 - i * 112), size=(-40, 100)),
                 [image(CARD), {"type": "Button", "onClick": [
-                    call(CONTROLLER, "ChangeActiveCategory", argument=i + 1)]}],
-                [label("Header", caption, 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
+                    call(CONTROLLER, "ChangeActiveCategory", argument=i + 1)]},
+                 {"type": "CategoryCardController",
+                  "background": {"ref": path + "/Rarity"},
+                  "categoryName": {"ref": path + "/Header"},
+                  "model": {"ref": path + "/Model"},
+                  "counterTxt": {"ref": path + "/Counter/Count"},
+                  "counterObj": {"ref": path + "/Counter"}}],
+                [node("Rarity", rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5),
+                                     size=(12, 0)), [image("#C0C0C0FF", raycast=False)]),
+                 label("Header", caption, 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
                                                    pos=(24, 14), size=(-48, -28)),
                        align="UpperLeft"),
-                 label("Count", "0", 30, rect(anchor_min=(1, 0), anchor_max=(1, 1),
-                                              pivot=(1, 0.5), pos=(-24, 0), size=(120, 0)),
-                       color="#8FD3FFFF", align="MiddleRight"),
-                 label("NotInstalled", "Not installed", 22,
-                       rect(anchor_min=(0, 0), anchor_max=(1, 0.5), pos=(24, 0), size=(-48, 0)),
-                       color="#C07070FF", align="MiddleLeft", key="buildingNotInstalled")])
+                 label("Model", "NONE", 24,
+                       rect(anchor_min=(0, 0), anchor_max=(1, 0.5), pos=(-12, 0), size=(-120, 0)),
+                       color="#8FD3FFFF", align="MiddleLeft"),
+                 node("Counter", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-20, 0),
+                                      size=(64, 64)), [image(ACCENT, raycast=False)],
+                      [label("Count", "0", 30)], active=False)])
 
 def scene():
     canvas_children = [
@@ -141,9 +111,9 @@ def scene():
                                           size=(-40, 200)),
                       [image(CARD)],
                       [label("NoItemMain", "", 30, color="#C8D2E0FF")], active=False),
-             ]),
+             ], tag="HWPanel"),  # a part dragged back over the list is given up
         # The left column: leaving, the workbench's size and turn.
-        node("LeftPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20), size=(420, 330)),
+        node("LeftPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20), size=(420, 470)),
              [image(PANEL)],
              [
                  button("Exit", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
@@ -157,10 +127,10 @@ def scene():
                                                       pivot=(0.5, 1), pos=(0, -220),
                                                       size=(-40, 30)), align="MiddleLeft"),
                  slider("TurnSlider", -260, -180, 180, 0, "RotateValueChangeCheck"),
-             ]),
+             ] + left_panel_extras()),
         # The step-by-step progress list, under the left column.
         node("BuildingProgressPanel", rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5),
-                                           pos=(20, -190), size=(420, -420)),
+                                           pos=(20, -240), size=(420, -520)),
              [image(PANEL)],
              [node("Scroll", rect(**STRETCH),
                    [{"type": "ScrollRect",
@@ -203,7 +173,7 @@ def scene():
                                         size=(340, 100)), "KEEP BUILDING",
                            [call(CONTROLLER, "ContinueBuilding")], color="#2E8B57FF")])],
              active=False),
-    ]
+    ] + canvas_extras()
     canvas = node("Canvas", rect(**STRETCH),
                   [{"type": "Canvas"},
                    {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1920, 1080],
@@ -219,7 +189,8 @@ def scene():
     ])
     lighting = node("PCCaseLighting", transform={"position": [0, 2.4, 0]}, children=[
         node("Glow", transform={"position": [0, -2.38, 0], "scale": [2.4, 0.02, 5.4]},
-             components=[{"type": "MeshRenderer", "colors": ["#8FD3FF80"]}]),
+             components=[{"type": "MeshRenderer", "colors": ["#8FD3FF80"]},
+                         {"type": "ObjectTransparency", "Value": 0.5}]),
         node("Light", transform={"position": [0, 1.5, 0]},
              components=[{"type": "Light", "lightType": 1, "color": "#BFE6FFFF",
                           "intensity": 0.8, "range": 8}]),
@@ -287,14 +258,15 @@ def scene():
     registry = node("PrefabsController", components=[{
         "type": "PrefabsController",
         "prefabs": [{"alias": "BuildingExceptionPanel",
-                     "prefab": {"prefab": "Prefabs/Workshop/BuildingExceptionPanel"}}]}])
+                     "prefab": {"prefab": "Prefabs/Workshop/BuildingExceptionPanel"}},
+                    {"alias": "HWContextMenu", "prefab": {"prefab": "Prefabs/HWContextMenu"}}]}])
     languages = node("LanguagesService", components=[{
         "type": "LanguagesService",
         "languages": [{"nativeLanguageName": "English", "shortName": "en", "language": 10},
                       {"nativeLanguageName": "Français", "shortName": "fr", "language": 14}]}])
     return {"name": "3DBuilding",
-            "objects": [languages, registry, canvas, platform, lighting, camera, key, fill,
-                        controller]}
+            "objects": [languages, registry, colours_controller(), canvas, platform, lighting,
+                        camera, key, fill, controller] + session_objects()}
 
 def slider(name, y, lo, hi, value, method):
     return node(name, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, y),
@@ -309,11 +281,17 @@ def slider(name, y, lo, hi, value, method):
 # ---- templates
 
 def building_flex():
+    # The model line carries the type's glyph: a rich-text label.
+    name = label("Name", "", 28, rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(70, 0),
+                                      size=(-160, -16)), align="MiddleLeft")
+    name["components"][0]["richText"] = True
     return node("BuildingFlex", rect(size=(440, 130)),
                 [{"type": "LayoutElement", "preferredHeight": 130},
                  {"type": "DragNDropItem"},
                  {"type": "BuildingFlex", "mark": {"ref": "Mark"},
-                  "dragNDropItem": {"ref": ""}, "shadow": {"ref": "HWButton"}},
+                  "dragNDropItem": {"ref": ""}, "shadow": {"ref": "HWButton"},
+                  "borderImg": {"ref": "Border"}, "itemImg": {"ref": "HWButton/Icon"},
+                  "itemBtn": {"ref": "HWButton"}, "modelTxt": {"ref": "HWButton/Name"}},
                  {"type": "Animation", "clips": ["FlexMarkHW", "FlexUnMarkHW", "MarkHW",
                                                  "UnMarkHW"]}],
                 [node("Border", rect(**STRETCH), [image("#FFFFFFFF", raycast=False)]),
@@ -324,9 +302,7 @@ def building_flex():
                       [node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(12, 0),
                                          size=(104, 104)),
                             [image("#FFFFFFFF", raycast=False)]),
-                       label("Name", "", 28, rect(anchor_min=(0, 0), anchor_max=(1, 1),
-                                                  pos=(70, 0), size=(-160, -16)),
-                             align="MiddleLeft"),
+                       name,
                        node("Selected", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-14, 0),
                                              size=(30, 30)),
                             [image("#5CE08AFF", raycast=False)], active=False)]),
@@ -427,26 +403,6 @@ def exception_panel():
                            [call("", "Close", "BuildingExceptionPanelController")]),
                 ])])
 
-def part_card():
-    return node("WorkshopPartCard", rect(**STRETCH),
-                [image("#00000090"), {"type": "WorkshopPartCard"}],
-                [node("Window", rect(size=(900, 640)), [image("#1C222CFF")], [
-                    node("Icon", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(40, -40),
-                                      size=(200, 200)), [image("#FFFFFFFF", raycast=False)]),
-                    label("Name", "", 40, rect(anchor_min=(0, 1), anchor_max=(1, 1),
-                                               pivot=(0.5, 1), pos=(130, -40), size=(-340, 90)),
-                          align="MiddleLeft"),
-                    label("Specs", "", 24, rect(anchor_min=(0, 0), anchor_max=(1, 1),
-                                                pos=(130, 30), size=(-340, -300)),
-                          color="#C8D2E0FF", align="UpperLeft"),
-                    button("OK", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(-170, 30),
-                                      size=(300, 90)), "OK",
-                           [call("", "Submit", "WorkshopPartCard")], color="#2E8B57FF"),
-                    button("Close", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(170, 30),
-                                         size=(300, 90)), "CLOSE",
-                           [call("", "CloseCard", "WorkshopPartCard")]),
-                ])])
-
 # ---- clips
 
 def clip(length, tracks, events=None):
@@ -488,11 +444,330 @@ def clips():
         "ScrewDrivingReverse": clip(0.6, [ftrack("ScrewController", "turn", [[0, 1], [0.6, 0]])]),
     }
 
+# ---- thermal paste, case colour and paint, session modes, side panels
+
+# The main room's colour tables (tools/room/make_room_assets.py): the workshop shows the
+# same case colours and rarity colours.
+RARITY_COLORS = ["#9E9E9E", "#E8ECF2", "#4FA3F7", "#B36CF2", "#F2A93B", "#E24C4B", "#35C9A4",
+                 "#5AD1FF"]
+CASE_COLORS = ["#B8322F", "#E3B23C", "#3E8E41", "#2F6DB5", "#3BB3C3", "#7B4FB0", "#E0719E",
+               "#5C4B9B", "#FFFFFF"]
+GRADIENT = {"bottom": "#3B2F8F", "top": "#35C9A4"}
+CASE_COLOR_NAMES = ["Red", "Yellow", "Green", "Blue", "Cyan", "Purple", "Pink", "Violet",
+                    "Gradient"]
+PAINTS = [("Black", "#15171AFF"), ("White", "#F4F6F8FF"), ("Red", "#D23A32FF"),
+          ("Yellow", "#F2C230FF"), ("Blue", "#2F7BE0FF"), ("Green", "#3BAF5AFF")]
+PIECES = 10  # the paste grid is PIECES x PIECES
+PIECE = 52   # one piece with its gap, in canvas units
+SESSION = "Session Controller"
+
+
+def colours_controller():
+    return node("GameController", components=[{
+        "type": "GameController", "rarityColors": RARITY_COLORS, "pcCaseColors": CASE_COLORS,
+        "gradientMaterial": GRADIENT}])
+
+
+def half_button(name, y, right, caption, on_click, key, active=True, color="#2B3442FF",
+                extra=None):
+    b = button(name, rect(anchor_min=(0.5 if right else 0, 1), anchor_max=(1 if right else 0.5, 1),
+                          pivot=(0.5, 1), pos=(0, y), size=(-30, 60)), caption, on_click,
+               color=color, size=28, active=active, caption_key=key)
+    if extra:
+        b["components"].extend(extra)
+    return b
+
+
+def left_panel_extras():
+    palette = "Canvas/LeftPanel/ColorPalletePanel"
+    return [
+        half_button("ColorButton", -320, False, "COLOUR",
+                    [call("Canvas/LeftPanel/ColorButton", "TogglePalette", "BuildingHelper")],
+                    "workshopColour",
+                    extra=[{"type": "BuildingHelper",
+                            "ColorPalletePanel": {"ref": palette},
+                            "GradientButton": {"ref": palette + "/Gradient"}}]),
+        half_button("PaintButton", -320, True, "PAINT",
+                    [call("Canvas/PaintPanel", "OpenPaintMode", "PaintController")], "workshopPaint"),
+        half_button("ShopButton", -395, False, "SHOP",
+                    [call("Canvas/LeftPanel/ShopButton", "OpenShop", "BuildingSceneShopController")],
+                    "workshopShop",
+                    extra=[{"type": "BuildingSceneShopController",
+                            "onlineShopPanel": {"prefab": "Prefabs/Shops/OnlineShopPanel"}}]),
+        half_button("ARButton", -395, True, "AR",
+                    [call(SESSION, "ChangeARState", "SessionController")], None, active=False),
+        color_palette(),
+    ]
+
+
+def color_palette():
+    buttons = []
+    for i, name in enumerate(CASE_COLOR_NAMES):
+        col, row = i % 3, i // 3
+        children = []
+        if name == "Gradient":
+            children.append(node("Top", rect(anchor_min=(0, 0.5), anchor_max=(1, 1), size=(0, 0)),
+                                 [image(GRADIENT["top"] + "FF", raycast=False)]))
+            children.append(node("Bottom", rect(anchor_min=(0, 0), anchor_max=(1, 0.5), size=(0, 0)),
+                                 [image(GRADIENT["bottom"] + "FF", raycast=False)]))
+        children.append(node("Selected", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-6, -6),
+                                              size=(22, 22)),
+                             [image("#FFFFFFFF", raycast=False)], active=False))
+        buttons.append(node(name, rect(anchor_min=(0, 1), pivot=(0, 1),
+                                       pos=(20 + col * 130, -70 - row * 80), size=(120, 70)),
+                            [image(CASE_COLORS[i] + "FF"),
+                             {"type": "Button", "onClick": [
+                                 call("Canvas/LeftPanel/ColorPalletePanel/" + name, "ChangeColor",
+                                      "ColorPCController")]},
+                             {"type": "ColorPCController", "pcCaseColor": i,
+                              "DefaultMaterial": {"bottom": "#FFFFFFFF", "top": "#FFFFFFFF"},
+                              "GradientMaterial": GRADIENT}],
+                            children))
+    return node("ColorPalletePanel", rect(anchor_min=(1, 1), pivot=(0, 1), pos=(10, -120),
+                                          size=(420, 330)),
+                [image(PANEL)],
+                [label("Title", "CASE COLOUR", 26, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                        pivot=(0.5, 1), pos=(0, -14), size=(-40, 40)),
+                       key="workshopCaseColour")] + buttons, active=False)
+
+
+def paint_panel():
+    root = "Canvas/PaintPanel"
+    tools = []
+    brushes = []
+    for i, (name, col) in enumerate(PAINTS):
+        c, r = i % 3, i // 3
+        tools.append(node(name, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(25 + c * 135, -20 - r * 90),
+                                     size=(120, 78)),
+                          [image("#8A96A6FF"), {"type": "CanvasGroup", "alpha": 0.5},
+                           {"type": "Button", "onClick": [
+                               call(root + "/Tools/" + name, "Choose", "PaintToolButton")]},
+                           {"type": "PaintToolButton", "brush": {"ref": root + "/PaintItemsHandler/" + name},
+                            "paintController": {"ref": root}}],
+                          [node("Swatch", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-10, -10)),
+                                [image(col, raycast=False)])]))
+        brushes.append(node(name, rect(size=(0, 0)),
+                            [{"type": "CasePaintBrush", "color": col, "radius": 12}], active=False))
+    return node("PaintPanel", rect(anchor_min=(1, 0), anchor_max=(1, 1), pivot=(1, 0.5),
+                                   pos=(-20, 0), size=(440, -140)),
+                [image("#12161DFF"),
+                 {"type": "PaintController",
+                  "switchRotationButton": {"ref": root + "/Switch"},
+                  "onImage": "Sprites/Workshop/Brush", "offImage": "Sprites/Workshop/Turn",
+                  "PaintItemsHandler": {"ref": root + "/PaintItemsHandler"},
+                  "buildingPhase": {"ref": "Canvas/LeftPanel"},
+                  "paintingPhase": {"ref": root},
+                  "brushSize": {"ref": root + "/BrushSize"},
+                  "applyColorButton": {"ref": root + "/Apply"},
+                  "toolButtons": {"ref": root + "/Tools"}}],
+                [label("Title", "PAINT THE CASE", 30, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                           pivot=(0.5, 1), pos=(0, -20), size=(-40, 44)),
+                       key="workshopPaintTitle"),
+                 label("Hint", "Choose a colour, then drag over the case.", 22,
+                       rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, -70),
+                            size=(-40, 60)), color="#C8D2E0FF", key="workshopPaintHint"),
+                 node("Tools", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                                    pos=(0, -140), size=(0, 200)), children=tools),
+                 label("BrushLabel", "BRUSH SIZE", 22, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                            pivot=(0.5, 1), pos=(0, -350), size=(-40, 30)),
+                       align="MiddleLeft", key="workshopBrushSize"),
+                 node("BrushSize", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                                        pos=(0, -390), size=(-40, 40)),
+                      [image("#2B3442FF"),
+                       {"type": "Slider", "minValue": 3, "maxValue": 40, "value": 12,
+                        "handleRect": {"ref": root + "/BrushSize/Handle"},
+                        "onValueChanged": [call(root, "ApplyBrushSize", "PaintController")]}],
+                      [node("Handle", rect(anchor_min=(0.5, 0.5), size=(36, 48)), [image(ACCENT)])]),
+                 node("Switch", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                                     pos=(0, -460), size=(-40, 90)),
+                      [image("#2B3442FF"), {"type": "Button", "onClick": [
+                          call(root, "isPainting", "PaintController")]}],
+                      [node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(64, 64)),
+                            [image("#FFFFFFFF", raycast=False, sprite="Sprites/Workshop/Turn")]),
+                       label("Label", "PAINT / TURN", 26, rect(anchor_min=(0, 0), anchor_max=(1, 1),
+                                                               pos=(40, 0), size=(-100, 0)),
+                             key="workshopPaintOrTurn")]),
+                 button("Apply", rect(anchor_min=(0, 0), anchor_max=(0.5, 0), pivot=(0.5, 0),
+                                      pos=(0, 20), size=(-30, 90)), "APPLY",
+                        [call(root, "applyPainting", "PaintController")], color="#2E8B57FF",
+                        caption_key="workshopApply"),
+                 button("Close", rect(anchor_min=(0.5, 0), anchor_max=(1, 0), pivot=(0.5, 0),
+                                      pos=(0, 20), size=(-30, 90)), "DONE",
+                        [call(root, "ClosePaintMode", "PaintController")], caption_key="workshopDone"),
+                 node("PaintItemsHandler", rect(size=(0, 0)), children=brushes)],
+                active=False)
+
+
+def paste_panel():
+    root = "Canvas/TGSpreadPanel"
+    pieces = []
+    for r in range(PIECES):
+        for c in range(PIECES):
+            pieces.append(node("Piece%d_%d" % (r, c),
+                               rect(anchor_min=(0, 1), pivot=(0, 1),
+                                    pos=(c * PIECE + 1, -r * PIECE - 1), size=(PIECE - 2, PIECE - 2)),
+                               [image("#FFFFFF1A"), {"type": "Animation", "clips": ["TGPieceShow"]},
+                                {"type": "TGSpreadDrawer", "tgSpredController": {"ref": root}}]))
+    grid = PIECES * PIECE
+
+    def picture(name, plate, inner, maker):
+        return node(name, rect(**STRETCH), [image(plate, raycast=False)],
+                    [node("Spreader", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-60, -60)),
+                          [image(inner, raycast=False)]),
+                     label("Maker", maker, 26, rect(anchor_min=(0, 0), anchor_max=(1, 0), pivot=(0.5, 1),
+                                                    pos=(0, -6), size=(0, 30)), color="#C8D2E0FF")],
+                    active=False)
+
+    def figure(name, caption, key, y):
+        return [label(name + "Caption", caption, 24, rect(anchor_min=(0, 0), pivot=(0, 0), pos=(760, y),
+                                                           size=(300, 40)),
+                      color="#8A96A6FF", align="MiddleLeft", key=key),
+                label(name, "0%", 40, rect(anchor_min=(0, 0), pivot=(0, 0), pos=(1060, y), size=(180, 40)),
+                      align="MiddleRight")]
+
+    window = [
+        label("Title", "THERMAL PASTE", 40, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                                                 pos=(0, -24), size=(-60, 56)), key="tgSpreadTitle"),
+        label("Hint", "Choose a paste, then spread it over the processor with your finger.", 24,
+              rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, -84), size=(-60, 40)),
+              color="#C8D2E0FF", key="tgSpreadHint"),
+        node("CPU", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(60, -40), size=(grid + 40, grid + 40)),
+             [image("#0E1116FF", raycast=False)],
+             [picture("INTOLImage", "#9AA3ADFF", "#C9D0D8FF", "INTOL"),
+              picture("RMDImage", "#7E6A4AFF", "#D8B97AFF", "RMD"),
+              node("TGPieces", rect(size=(grid, grid)), children=pieces)]),
+        label("ListCaption", "YOUR PASTES", 24, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -140),
+                                                     size=(480, 36)),
+              color="#8A96A6FF", align="MiddleLeft", key="tgYourPastes"),
+        node("List", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -180), size=(480, 200)),
+             [image("#0E1116FF"),
+              {"type": "ScrollRect", "content": {"ref": root + "/Window/List/Viewport/Content"},
+               "viewport": {"ref": root + "/Window/List/Viewport"}, "horizontal": False,
+               "movementType": 2}],
+             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000001")],
+                   [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                                         size=(0, 300)),
+                         [{"type": "VerticalLayoutGroup",
+                           "padding": {"left": 10, "right": 10, "top": 10, "bottom": 10},
+                           "spacing": 10, "childControlWidth": True, "childControlHeight": False,
+                           "childForceExpandWidth": True, "childForceExpandHeight": False}])]),
+              node("NoItemPanel", rect(**STRETCH), [image(CARD)],
+                   [label("Text", "You have no thermal paste. The shop sells it.", 26,
+                          rect(**STRETCH), color="#C8D2E0FF", key="tgNoPaste")], active=False)]),
+        node("TGInfoPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -395), size=(480, 140)),
+             children=[label("Caption", "ON THE PROCESSOR", 20, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                                     pivot=(0.5, 1), size=(0, 24)),
+                             color="#8A96A6FF", align="MiddleLeft", key="tgSelected"),
+                       node("PlatePanel", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, -14),
+                                               size=(0, -28)),
+                            [{"type": "VerticalLayoutGroup", "childControlWidth": True,
+                              "childControlHeight": True, "childForceExpandWidth": True,
+                              "childForceExpandHeight": True}])],
+             active=False),
+    ] + figure("UsedText", "PASTE LEFT", "tgPasteLeft", 150) + figure("CPUAreaText", "COVERAGE", "tgCoverage", 105) + [
+        button("Confirm", rect(anchor_min=(0, 0), pivot=(0, 0), pos=(760, 20), size=(480, 70)), "CONFIRM",
+               [call(root, "Confirm", "TGSpreadController")], color="#2E8B57FF", caption_key="tgConfirm"),
+    ]
+    return node("TGSpreadPanel", rect(**STRETCH),
+                [image("#000000B0"), {"type": "CanvasGroup"},
+                 {"type": "Animation", "clips": ["TGSpreadPanelHide"]}, {"type": "EditorHelper"},
+                 {"type": "TGSpreadController", "IdleColor": "#FFFFFF1A", "ActiveColor": "#6F7882FF",
+                  "flexHWItemPrefab": {"prefab": "Prefabs/Workshop/BuildingFlex"},
+                  "buildingController": {"ref": CONTROLLER},
+                  "TGListContent": {"ref": root + "/Window/List/Viewport/Content"},
+                  "TGInfoPanel": {"ref": root + "/Window/TGInfoPanel"},
+                  "INTOLImage": {"ref": root + "/Window/CPU/INTOLImage"},
+                  "RMDImage": {"ref": root + "/Window/CPU/RMDImage"},
+                  "NoItemPanel": {"ref": root + "/Window/List/NoItemPanel"},
+                  "UsedText": {"ref": root + "/Window/UsedText"},
+                  "CPUAreaText": {"ref": root + "/Window/CPUAreaText"}}],
+                [node("Window", rect(size=(1300, 760)), [image("#1C222CFF")], window)], active=False)
+
+
+def canvas_extras():
+    return [
+        node("BuildingReward", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(360, 96)),
+             [image(PANEL, raycast=False),
+              {"type": "BuildingRewardController", "buildingController": {"ref": CONTROLLER},
+               "expText": {"ref": "Canvas/BuildingReward/Value"}, "animationSpeed": 120}],
+             [label("Caption", "BUILD REWARD", 22, rect(anchor_min=(0, 0.55), anchor_max=(1, 1),
+                                                        size=(-20, 0)),
+                    color="#8A96A6FF", key="workshopBuildReward"),
+              label("Value", "0 EXP", 34, rect(anchor_min=(0, 0), anchor_max=(1, 0.6), size=(-20, 0)),
+                    color="#FFD24AFF")]),
+        paint_panel(),
+        node("ARTexts", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(0, 260), size=(900, 60)), children=[
+            dict(label("FindSurface", "Point the camera at a floor or a desk.", 30, key="arFindSurface"),
+                 active=False),
+            dict(label("Placement", "Tap to put the workbench there.", 30, key="arPlacement"),
+                 active=False)]),
+        paste_panel(),
+    ]
+
+
+def session_objects():
+    origin = "AR Session Origin"
+    return [
+        node("BuildingSession3D", components=[{
+            "type": "BuildingSession3D", "plane3D": {"ref": "Platform/Table"},
+            "cameraBuilding3D": {"ref": "Main Camera"}, "platform": {"ref": "Platform"},
+            "platformPosition": [0, 0, 0], "platformScale": [1, 1, 1],
+            "Day": "#2A3038FF", "Night": "#15181DFF",
+            "Day_plane": "#6B4A2FFF", "Night_plane": "#4A3321FF"}]),
+        node("AR Session", components=[{"type": "ARSession"}], active=False),
+        node(origin, components=[
+            {"type": "ARSessionController", "placementIndicator": {"ref": origin + "/PlacementIndicator"},
+             "plane": {"ref": "Platform/Table"}, "platform": {"ref": "Platform"},
+             "currentCamera": {"ref": origin + "/AR Camera"},
+             "findSurfaceText": {"ref": "Canvas/ARTexts/FindSurface"},
+             "placementText": {"ref": "Canvas/ARTexts/Placement"},
+             "arrow": {"ref": origin + "/Arrow"}, "scale": [0.1, 0.1, 0.1]},
+            {"type": "Rotator"}, {"type": "ReferencePointManager"}],
+             children=[
+                 node("AR Camera", components=[{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05,
+                                                "farClipPlane": 50}], active=False),
+                 node("Arrow", transform={"scale": [0.4, 0.02, 0.6]},
+                      components=[{"type": "MeshRenderer", "colors": ["#3FA9F5C0"]}], active=False),
+                 node("PlacementIndicator", active=False)],
+             active=False),
+        node(SESSION, components=[{
+            "type": "SessionController", "arSession": {"ref": "AR Session"},
+            "arSessionOrigin": {"ref": origin}, "buildingSession3D": {"ref": "BuildingSession3D"},
+            "arButton": {"ref": "Canvas/LeftPanel/ARButton"},
+            "building3DCamera": {"ref": "Main Camera"}, "AR3DCamera": {"ref": origin + "/AR Camera"},
+            "placementIndicator": {"ref": origin + "/PlacementIndicator"},
+            "planeObject": {"ref": "Platform"}}]),
+    ]
+
+
+def periphery_clips():
+    return {
+        "TGSpreadPanelHide": clip(0.25, [{"property": "alpha", "keys": [[0, 1], [0.25, 0]]}],
+                                  [{"time": 0.25, "function": "DisableMySelf"}]),
+        "TGPieceShow": clip(0.12, [{"property": "scale", "keys": [[0, [0.6, 0.6, 1]], [0.12, [1, 1, 1]]]}]),
+    }
+
+
+def periphery_sprites():
+    """The paint switch's two pictures, white on transparent: a brush (painting) and a
+    turning arrow (the camera turns)."""
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "partmodels"))
+    import make_sprites as sp  # noqa: E402
+    white = (1, 1, 1, 1)
+    brush = sp.Canvas(64)
+    brush.draw(sp.segment(0.80, 0.12, 0.46, 0.50, 0.09), white)
+    brush.draw(sp.polygon([(0.40, 0.44), (0.56, 0.60), (0.34, 0.86), (0.12, 0.90), (0.18, 0.66)]), white)
+    turn = sp.Canvas(64)
+    turn.draw(sp.ring(0.5, 0.5, 0.32, 0.09, 40, 320), white)
+    turn.draw(sp.polygon([(0.70, 0.14), (0.92, 0.34), (0.64, 0.42)]), white)
+    return {"Sprites/Workshop/Brush.png": brush.encode(), "Sprites/Workshop/Turn.png": turn.encode()}
+
+
 def outputs():
     files = {
         "Scenes/3DBuilding.json": scene(),
         "Prefabs/Workshop/BuildingExceptionPanel.json": exception_panel(),
-        "Prefabs/Workshop/WorkshopPartCard.json": part_card(),
         "Prefabs/Workshop/BuildingFlex.json": building_flex(),
         "Prefabs/Workshop/SummaryEntry.json": summary_entry(),
     }
@@ -502,27 +777,16 @@ def outputs():
         files["Prefabs/Workshop/ProgressLine_%s.json" % kind] = progress_line(kind, caption)
     for name, c in clips().items():
         files["Animations/%s.json" % name] = c
-    return {k: json.dumps(v, indent=2, ensure_ascii=False) + "\n" for k, v in files.items()}
+    for name, c in periphery_clips().items():
+        files["Animations/%s.json" % name] = c
+    out = {k: json.dumps(v, indent=2, ensure_ascii=False) + "\n" for k, v in files.items()}
+    out.update(periphery_sprites())
+    return out
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for rel, content in outputs().items():
-        path = os.path.join(ROOT, rel)
-        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-        if old == content:
-            continue
-        if check:
-            stale.append(rel)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(content)
-            print("wrote", rel)
-    if stale:
-        print("out of date (run tools/workshop/make_workshop_assets.py):", ", ".join(stale))
-        return 1
-    return 0
+    return write_outputs(ROOT, outputs(), "--check" in sys.argv[1:],
+                         "tools/workshop/make_workshop_assets.py")
+
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -140,6 +140,11 @@ longpress Canvas/Handle 2
 expect log contains "held 2"
 drag Canvas/Handle 1500,540
 expect log contains "dropped at 1500"
+press Canvas/Handle
+move 1200,540
+move 1300,540
+release
+expect log contains "dropped at 1300"
 tap Box
 expect log contains "Box tapped"
 type Canvas/Name "Ada"
@@ -157,7 +162,7 @@ expect missing Canvas
     ScenarioResult r = runner.Run(script, "pass.txt");
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.steps, 29);
+    EXPECT_EQ(r.steps, 34);
 }
 
 struct FailCase {
@@ -202,6 +207,10 @@ TEST_F(ScenarioRunnerTest, StopsAtTheFirstFailureWithItsLine) {
         {"expect", 1, 2, "expect what?"},
         {"expect colour Canvas", 1, 2, "unknown expectation \"colour\""},
         {"longpress a b c", 1, 2, "expected: longpress"},
+        // A held press: moved and released only while held, and no other touch meanwhile.
+        {"move 10,10", 1, 1, "move: no press is held"},
+        {"release", 1, 1, "release: no press is held"},
+        {"load Fixture\npress Canvas/Handle\ntap Box", 3, 1, "a press is held"},
     };
     for (const auto& c : cases) {
         ScenarioRunner runner(*world);

@@ -96,5 +96,38 @@ TEST_F(PhysicsTest, WhatTakesPartInACast) {
               (std::vector<std::string>{"Ghost"}));
 }
 
+TEST_F(PhysicsTest, SphereKeepsItsTrueSizeUnderTurnsAndUnevenScales) {
+    // A ball of radius 0.5 whose own flattening is undone by the turn and its parent's
+    // stretch: it stands in the world as a ball of radius 0.5 in every case.
+    struct SizeCase {
+        const char* what;
+        glm::vec3 parentScale, childScale, childEuler;
+    };
+    const SizeCase cases[] = {
+        {"plain", {1, 1, 1}, {1, 1, 1}, {0, 0, 0}},
+        {"flat child turned under a long parent", {100, 1, 1}, {1, 1, 0.01f}, {0, 90, 0}},
+        {"long child turned under a thin parent", {0.02f, 1, 1}, {1, 50, 1}, {0, 0, 90}},
+    };
+    for (const auto& c : cases) {
+        GameObject* parent = GameObject::Create("Parent");
+        parent->transform()->SetPosition({0, 0, 10});
+        parent->transform()->SetLocalScale(c.parentScale);
+        GameObject* ball = GameObject::Create("Ball");
+        ball->transform()->SetParent(parent->transform(), false);
+        ball->transform()->SetLocalScale(c.childScale);
+        ball->transform()->SetLocalEulerAngles(c.childEuler);
+        auto* sphere = ball->AddComponent<SphereCollider>();
+        sphere->SetRadius(0.5f);
+        EXPECT_NEAR(sphere->WorldRadius(), 0.5f, 1e-4f) << c.what;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit)) << c.what;
+        EXPECT_NEAR(hit.distance, 9.5f, 1e-3f) << c.what;
+        // A ray that passes one unit beside the centre misses the ball.
+        EXPECT_FALSE(Physics::Raycast(Ray({1, 0, 0}, {0, 0, 1}))) << c.what;
+        EXPECT_FALSE(Physics::Raycast(Ray({0, 1, 0}, {0, 0, 1}))) << c.what;
+        Object::DestroyImmediate(parent);
+    }
+}
+
 }  // namespace
 }  // namespace rig

@@ -1,6 +1,5 @@
-// The batched, culled, sorted drawing against every object drawn on its own, the skipped
-// back faces against every face drawn, and camera textures copied back only while shown and
-// changed.
+// The batched, culled, sorted drawing against every object drawn on its own, and camera
+// textures copied back only while shown and changed.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Paint.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderers.h"
 #include "engine/sdl/Window.h"
@@ -119,56 +119,95 @@ TEST_F(BatchingTest, BatchedFrameMatchesObjectsDrawnOneByOne) {
     EXPECT_GT(coloured, batched->width() * batched->height() / 10) << "the scene was drawn";
 }
 
-TEST_F(BatchingTest, SkippingBackFacesChangesNoPixel) {
-    // The camera stands inside a large box (a room seen from within) and just outside a
-    // small one the near plane cuts; mirrored, turned and plain shapes and a plane seen from
-    // below stand around it.
+// The programs made for a material's features and the pass's lights draw what the general
+// program draws: every feature (texture, paint, gradient, outline, sprite, transparency)
+// under each arrangement of lights.
+TEST_F(BatchingTest, SpecialisedProgramsMatchTheGeneralOne) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 2, -6});
+    cam->transform()->SetPosition({0, 3, -9});
     cam->transform()->SetEulerAngles({15, 0, 0});
-    cam->AddComponent<Camera>();
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetEulerAngles({50, -30, 0});
-    sun->AddComponent<Light>();
-    auto mat = [](Color c) { return std::make_shared<Material>("M", c); };
-    auto add = [&](PrimitiveType type, glm::vec3 pos, glm::vec3 scale, glm::vec3 euler, Color c) {
-        GameObject* go = GameObject::Create("Shape");
-        go->transform()->SetPosition(pos);
-        go->transform()->SetLocalScale(scale);
-        go->transform()->SetEulerAngles(euler);
-        go->AddComponent<MeshRenderer>(type)->SetMaterial(mat(c));
-    };
-    add(PrimitiveType::Box, {0, 4, 0}, {30, 12, 30}, {0, 0, 0}, Color(0.6f, 0.5f, 0.4f));
-    add(PrimitiveType::Box, {0.45f, 2, -5.6f}, {0.6f, 0.6f, 0.6f}, {0, 0, 0},
-        Color(0.9f, 0.2f, 0.2f));
-    add(PrimitiveType::Box, {-3, 1, 2}, {-1.5f, 1, 1}, {0, 30, 0}, Color(0.2f, 0.8f, 0.3f));
-    add(PrimitiveType::Cylinder, {0, 1, 3}, {1, 2, 1}, {20, 0, 10}, Color(0.2f, 0.3f, 0.9f));
-    add(PrimitiveType::Sphere, {3, 1, 2}, {1.5f, 1.5f, 1.5f}, {0, 0, 0}, Color(0.9f, 0.9f, 0.2f));
-    add(PrimitiveType::Cylinder, {1.5f, 0.5f, 0}, {0.5f, 0.5f, -0.5f}, {0, 0, 0},
-        Color(0.9f, 0.5f, 0.9f));
-    add(PrimitiveType::Plane, {-1, 4, 1}, {3, 1, 3}, {0, 0, 0}, Color(0.3f, 0.9f, 0.9f));
+    cam->AddComponent<Camera>()->SetBackgroundColor(Color(0.1f, 0.1f, 0.15f));
 
-    Frames(2);
-    auto culled = window->renderer().ReadScreen();
-    window->renderer().SetFaceCulling(false);
-    Frames(2);
-    auto whole = window->renderer().ReadScreen();
-    window->renderer().SetFaceCulling(true);
-    if (const char* keep = std::getenv("RIGSMITH_KEEP_BATCH_SHOTS")) {
-        Png::Write(std::string(keep) + "-culled.png", *culled);
-        Png::Write(std::string(keep) + "-whole.png", *whole);
-    }
-    int differing = 0, coloured = 0;
-    for (int y = 0; y < culled->height(); ++y)
-        for (int x = 0; x < culled->width(); ++x) {
-            Color a = culled->GetPixel(x, y), b = whole->GetPixel(x, y);
-            float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            if (d * 255 > 12) ++differing;
-            if (std::abs(a.r - a.b) > 0.2f || std::abs(a.g - a.b) > 0.2f) ++coloured;
+    auto checker = std::make_shared<Texture>(8, 8, "Checker");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            checker->SetPixel(x, y, (x + y) % 2 ? Color(1, 0.8f, 0.2f) : Color(0.2f, 0.4f, 1));
+    auto plain = std::make_shared<Material>("Plain", Color(0.8f, 0.3f, 0.3f));
+    auto textured = std::make_shared<Material>("Textured", Color::white());
+    textured->SetMainTexture(checker);
+    auto graded = std::make_shared<Material>("Graded", Color::white());
+    graded->SetGradient(Gradient{Color(0.1f, 0.6f, 0.2f), Color(0.9f, 0.9f, 0.3f)});
+    auto glassy = std::make_shared<Material>("Glassy", Color(0.4f, 0.7f, 1.0f, 0.5f));
+    glassy->SetRenderingMode(RenderingMode::Transparent);
+    auto place = [](const char* name, glm::vec3 at, PrimitiveType shape,
+                    std::shared_ptr<Material> m) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        go->transform()->SetEulerAngles({20, 35, 0});
+        go->AddComponent<MeshRenderer>(shape)->SetMaterial(std::move(m));
+        return go;
+    };
+    place("Plain", {-3, 0, 0}, PrimitiveType::Sphere, plain);
+    place("Textured", {-1, 0, 0}, PrimitiveType::Box, textured);
+    GameObject* painted = place("Painted", {1, 0, 0}, PrimitiveType::Box, textured);
+    painted->AddComponent<PaintableTexture>(60, 40)->PaintAt({5.0f / 6.0f, 0.75f},
+                                                             Brush{Color::red(), 6});
+    place("Graded", {3, 0, 0}, PrimitiveType::Cylinder, graded);
+    place("Outlined", {-2, 2, 0}, PrimitiveType::Box, plain)
+        ->AddComponent<Outline>()
+        ->SetOutlineColor(Color::green());
+    place("Glass", {0, 1, -2}, PrimitiveType::Box, glassy)
+        ->transform()
+        ->SetLocalScale({4, 1.5f, 0.2f});
+    Sprite sprite{"Checker", "", checker, 8, 8};
+    GameObject* badge = GameObject::Create("Badge");
+    badge->transform()->SetPosition({2, 2.2f, 0});
+    auto* sr = badge->AddComponent<SpriteRenderer>();
+    sr->SetSprite(&sprite);
+    sr->SetPixelsPerUnit(8);
+
+    struct LightCase {
+        const char* what;
+        std::vector<LightType> lights;
+    };
+    const LightCase cases[] = {
+        {"no light", {}},
+        {"one sun", {LightType::Directional}},
+        {"a sun and a lamp", {LightType::Directional, LightType::Point}},
+        {"a lamp between two suns",
+         {LightType::Directional, LightType::Point, LightType::Directional}},
+    };
+    for (const LightCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GameObject*> lights;
+        for (size_t i = 0; i < c.lights.size(); ++i) {
+            GameObject* go = GameObject::Create("Light");
+            go->transform()->SetPosition({float(i) * 2 - 2, 3, -2});
+            go->transform()->SetEulerAngles({40 + float(i) * 10, float(i) * 70 - 30, 0});
+            auto* l = go->AddComponent<Light>();
+            l->SetType(c.lights[i]);
+            l->SetRange(9);
+            lights.push_back(go);
         }
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(coloured, culled->width() * culled->height() / 2) << "the scene was drawn";
+        Frames(2);
+        auto specialised = window->renderer().ReadScreen();
+        window->renderer().SetBatching(false);
+        Frames(2);
+        auto general = window->renderer().ReadScreen();
+        window->renderer().SetBatching(true);
+        int differing = 0, lit = 0;
+        for (int y = 0; y < specialised->height(); ++y)
+            for (int x = 0; x < specialised->width(); ++x) {
+                Color a = specialised->GetPixel(x, y), b = general->GetPixel(x, y);
+                float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                if (d * 255 > 3) ++differing;
+                if (a.r + a.g + a.b > 0.9f) ++lit;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(lit, specialised->width() * specialised->height() / 20) << "the scene was drawn";
+        for (GameObject* go : lights) Object::DestroyImmediate(go);
+    }
 }
 
 TEST_F(BatchingTest, CameraTextureIsCopiedBackOnlyWhileShownAndChanged) {

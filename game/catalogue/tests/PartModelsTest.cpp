@@ -266,6 +266,18 @@ TEST_F(PartModelsTest, CaseModelsHoldTheirLargestBoardAndADriveInEveryBayWithFou
                 EXPECT_NE(f->GetComponent<rig::SphereCollider>(), nullptr) << f->name();
             }
         }
+        // Each screw takes its own taps: its ball stays clear of the other screws.
+        if (!quantum)
+            for (int k = 0; k < 4; ++k) {
+                const rig::Transform* a = cup->GetChild(k);
+                const auto* ball = a->gameObject()->GetComponent<rig::SphereCollider>();
+                if (!ball) continue;
+                for (int j = 0; j < 4; ++j) {
+                    if (j == k) continue;
+                    float apart = glm::length(a->position() - cup->GetChild(j)->position());
+                    EXPECT_LT(ball->WorldRadius(), apart / 2) << a->name();
+                }
+            }
 
         // Everything mounted at the anchors stays inside the case.
         rig::GameObject* copy = rig::GameObject::Instantiate(model);

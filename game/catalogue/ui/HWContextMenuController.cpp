@@ -23,7 +23,7 @@
 #include "game/catalogue/VideoCard.h"
 #include "game/catalogue/ui/CardParts.h"
 #include "game/catalogue/ui/HWItemRendererHandler.h"
-#include "game/catalogue/ui/OnlineShopController.h"
+#include "game/catalogue/ui/OnlineShopState.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/core/ui/RayCastController.h"
 
@@ -220,7 +220,7 @@ void HWContextMenuController::SubmitButton() {
 
 void HWContextMenuController::Close() {
     if (auto* a = GetComponent<rig::Animation>()) a->Play("HWContextMenuHide");
-    if (!OnlineShopController::opened) RayCastController::EnableRayCasts();
+    if (!OnlineShopState::opened) RayCastController::EnableRayCasts();
     DestroyRenderer();
 }
 

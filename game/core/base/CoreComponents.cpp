@@ -4,6 +4,7 @@
 #include "engine/scene/Methods.h"
 #include "engine/scene/Templates.h"
 #include "engine/ui/UIComponents.h"
+#include "game/core/online/GameServicesManager.h"
 #include "game/core/settings/SettingsComponents.h"
 #include "game/core/ui/AdaptiveViewHandler.h"
 #include "game/core/ui/AdvancedButton.h"
@@ -47,6 +48,8 @@ void CoreComponents::Register() {
     EditorHelper::RegisterForAssets();
 
     ComponentTypes::Register<PrefabsController>();
+    // Signs the player in to games services when the loading scene starts.
+    ComponentTypes::Register<GameServicesManager>("GameServicesManager");
     ComponentTypes::Register<PrefabsService>();
     ComponentTypes::Register<NotificationController>();
 

@@ -19,8 +19,13 @@ bool Refused(const char* what, float amount) {
     return true;
 }
 
-float Floor(float value, float scale) {
-    return std::floor(value * scale) / scale;
+// Cuts a balance down to 1/scale. Single precision holds 0.01 - 0.002 as 0.0079999997,
+// so the cut forgives one step of the float's own resolution at `magnitude` (the largest
+// number the value came from) rather than taking a unit of the last decimal from the player.
+float Floor(double value, float scale, float magnitude) {
+    const float m = std::abs(magnitude);
+    const double resolution = static_cast<double>(std::nextafter(m, INFINITY)) - m;
+    return static_cast<float>(std::floor((value + resolution) * scale) / scale);
 }
 
 }  // namespace
@@ -91,38 +96,38 @@ void UserLevel::CheckLevelUp(int32_t oldLevel) {
 
 bool Currency::SetUSD(float value) {
     if (!std::isfinite(value)) return !Refused("USD", value);
-    usd = Floor(value, 100.0f);
+    usd = Floor(value, 100.0f, value);
     return true;
 }
 
 bool Currency::SetBTC(float value) {
     if (!std::isfinite(value)) return !Refused("BTC", value);
-    btc = Floor(value, 100000.0f);
+    btc = Floor(value, 100000.0f, value);
     return true;
 }
 
 bool Currency::SetQBTC(float value) {
     if (!std::isfinite(value)) return !Refused("QBTC", value);
-    qbtc = Floor(value, 1000.0f);
+    qbtc = Floor(value, 1000.0f, value);
     if (onQBTCChange) onQBTCChange();
     return true;
 }
 
 bool Currency::WithdrawUSD(float amount) {
     if (Refused("WithdrawUSD", amount) || amount > usd) return false;
-    usd = Floor(usd - amount, 100.0f);
+    usd = Floor(static_cast<double>(usd) - amount, 100.0f, std::max(usd, amount));
     return true;
 }
 
 bool Currency::WithdrawBTC(float amount) {
     if (Refused("WithdrawBTC", amount) || amount > btc) return false;
-    btc = Floor(btc - amount, 100000.0f);
+    btc = Floor(static_cast<double>(btc) - amount, 100000.0f, std::max(btc, amount));
     return true;
 }
 
 bool Currency::WithdrawQBTC(float amount, bool callback) {
     if (Refused("WithdrawQBTC", amount) || amount > qbtc) return false;
-    qbtc -= Floor(amount, 1000.0f);
+    qbtc -= Floor(amount, 1000.0f, amount);
     if (callback && onQBTCChange) onQBTCChange();
     return true;
 }

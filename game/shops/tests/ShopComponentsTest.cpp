@@ -6,8 +6,9 @@
 #include "engine/GameObject.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/RectTransform.h"
-#include "game/catalogue/ui/OnlineShopController.h"
+#include "game/catalogue/ui/OnlineShopState.h"
 #include "game/core/ui/RayCastController.h"
+#include "game/shops/OnlineShop.h"
 #include "game/shops/ShopComponents.h"
 
 namespace Caseworks::Shops {
@@ -19,11 +20,11 @@ protected:
         WorldTest::SetUp();
         ShopComponents::Register();
         RayCastController::EnableRayCasts();
-        ::OnlineShopController::opened = false;
+        OnlineShopState::opened = false;
     }
     void TearDown() override {
         RayCastController::EnableRayCasts();
-        ::OnlineShopController::opened = false;
+        OnlineShopState::opened = false;
         WorldTest::TearDown();
     }
 };
@@ -53,16 +54,16 @@ TEST_F(ShopComponentsTest, AProductBoxRunsItsActionOnlyForAPressedReleaseWithTap
 TEST_F(ShopComponentsTest, TheOnlineShopIsKnownOpenWhileItsWindowLives) {
     for (bool byClose : {true, false}) {
         auto* go = rig::GameObject::Create<rig::RectTransform>("OnlineShopPanel");
-        auto* shop = go->AddComponent<OnlineShopController>();
+        auto* shop = go->AddComponent<::OnlineShopController>();
         Frames(1);
-        EXPECT_TRUE(::OnlineShopController::opened);
+        EXPECT_TRUE(OnlineShopState::opened);
         EXPECT_FALSE(RayCastController::RayCastsEnabled);
         if (byClose)
             shop->Close();
         else
             rig::Object::Destroy(go);
         Frames(1);
-        EXPECT_FALSE(::OnlineShopController::opened) << byClose;
+        EXPECT_FALSE(OnlineShopState::opened) << byClose;
         EXPECT_EQ(rig::GameObject::Find("OnlineShopPanel"), nullptr);
         if (byClose) {
             EXPECT_TRUE(RayCastController::RayCastsEnabled);

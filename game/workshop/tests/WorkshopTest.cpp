@@ -8,11 +8,17 @@
 
 #include "engine/Input.h"
 #include "engine/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Physics.h"
 #include "engine/render/PointerEvents.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/catalogue/HardWareDB.h"
+#include "game/catalogue/ui/HWContextMenuController.h"
 #include "game/core/json/JSON.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/TutorialController.h"
@@ -21,8 +27,13 @@
 #include "game/workshop/BuildingExceptionPanel.h"
 #include "game/workshop/CameraMovement.h"
 #include "game/workshop/Cover.h"
+#include "game/workshop/DragNDrop3D.h"
+#include "game/workshop/DragNDropItem.h"
+#include "game/workshop/RemovingController.h"
 #include "game/workshop/SlotAnchors.h"
+#include "game/workshop/ThermalPaste.h"
 #include "game/workshop/WorkshopPlayer.h"
+#include "game/workshop/tests/WorkshopFixture.h"
 
 namespace workshoptest {
 namespace {
@@ -31,127 +42,36 @@ using namespace Caseworks::Data;
 using rig::GameObject;
 using rig::Transform;
 
-// An owned copy of the first catalogue entry that passes `pick`, with its own hash.
-template <class T>
-std::shared_ptr<T> Owned(const std::vector<std::shared_ptr<T>>& catalogue, const std::string& hash,
-                         std::type_identity_t<std::function<bool(const T&)>> pick = {}) {
-    for (const auto& e : catalogue)
-        if (e && (!pick || pick(*e))) {
-            auto copy = std::make_shared<T>(JSON::UFrom<T>(JSON::UTo(*e)));
-            copy->hwHash = hash;
-            return copy;
-        }
-    ADD_FAILURE() << "no catalogue entry fits";
-    return nullptr;
-}
+using workshoptesting::Owned;
 
-class WorkshopTest : public rig::testing::WorldTest {
+class WorkshopTest : public workshoptesting::WorkshopFixture {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        GameSetup::Register();
-        rig::Templates::ClearCache();
-        rig::Templates::InstallSceneLoader();
-        rig::ColliderPointerEvents::Install(*world);
-        world->SetBuildList({"GameLoading", "Main", "", "", "", "", "", "", "", "", "3DBuilding"});
-        ASSERT_TRUE(LoadShippedHardWareDB());
+        WorkshopFixture::SetUp();
+        if (HasFatalFailure()) return;
 
-        pcCase = Owned(HardWareDB::PCCases, "CASE1", [](const PCCase& c) {
-            return c.prefabIndex == 2 && c.rarity != Rarity::Quantum;
-        });
-        board = Owned(HardWareDB::motherBoards, "MBRD1", [this](const MotherBoard& m) {
-            return std::find(pcCase->suppff.begin(), pcCase->suppff.end(), m.ff) !=
-                       pcCase->suppff.end() &&
-                   m.cpuCount == 1 && m.countRAM >= 2 && m.sataC >= 1;
-        });
-        cpu = Owned(HardWareDB::cpus, "CPU01",
-                    [this](const CPU& c) { return c.socket == board->socket; });
+        PickParts([](const MotherBoard& m) { return m.countRAM >= 2 && m.sataC >= 1; },
+                  [](const CPU&) { return true; });
         otherCpu = Owned(HardWareDB::cpus, "CPU02", [this](const CPU& c) {
             return c.socket == board->socket && c.model != cpu->model;
         });
-        ram = Owned(HardWareDB::RAMs, "RAM01",
-                    [this](const RAM& r) { return r.ramType == board->ramType.value; });
-        hdd = Owned(HardWareDB::HDDs, "HDD01");
-        ps = Owned(HardWareDB::PowerSupplys, "PSU01");
-        cooler = Owned(HardWareDB::Coolers, "COOL1", [this](const Cooler& c) {
-            return std::find(c.suppSockets.begin(), c.suppSockets.end(), board->socket) !=
-                   c.suppSockets.end();
-        });
-        paste = Owned(HardWareDB::ThermalGreases, "TGRS1");
-        player = Inventory();
-        player.pcCase = {pcCase};
-        player.mb = {board};
-        player.cpu = {cpu, otherCpu};
-        player.ram = {ram};
-        player.hdd = {hdd};
-        player.ps = {ps};
-        player.cool = {cooler};
-        player.tg = {paste};
-
-        WorkshopPlayer::inventory = [this]() -> Inventory& { return player; };
-        WorkshopPlayer::maxCapacityPC = [this] { return capacity; };
-        WorkshopPlayer::buildingSkill = [] { return 0.0f; };
-        WorkshopPlayer::save = [this] { saved = JSON::To(player); };
-        BuildingController::buildingMode = BuildingMode::Builder;
-        TutorialController::isPlaying = false;
-    }
-    void TearDown() override {
-        WorkshopPlayer::inventory = nullptr;
-        WorkshopPlayer::maxCapacityPC = nullptr;
-        WorkshopPlayer::buildingSkill = nullptr;
-        WorkshopPlayer::save = nullptr;
-        BuildingExceptionPanel::Clear();
-        rig::Templates::ClearCache();
-        WorldTest::TearDown();
-    }
-
-    BuildingController* Open() {
-        EXPECT_TRUE(world->LoadScene("3DBuilding"));
-        Frames(2);
-        return BuildingController::Instance.get();
-    }
-
-    // The message of the newest popup, closing every popup.
-    std::string TakePopup() {
-        std::string message;
-        for (GameObject* box : PopupDialog::OpenDialogs()) {
-            if (Transform* m = box->transform()->Find("Window/Message"))
-                message = m->gameObject()->GetComponent<rig::Text>()->text();
-            GameObject::DestroyImmediate(box);
-        }
-        return message;
-    }
-
-    // Turns every screw of the cover out, as taps do, and lets the cover come off.
-    void TurnScrewsOut(BuildingController* bc) {
-        for (auto* screw : bc->Cover()->gameObject()->GetComponentsInChildren<ScrewController>()) {
-            screw->TurnOut();
-            Seconds(0.7f);
-        }
-        Seconds(1.0f);
+        Stock();
+        player.cpu.push_back(otherCpu);
+        HookPlayer();
+        BuilderMode();
     }
 
     int CardCount(BuildingController* bc) { return bc->HWScrollContent->transform()->childCount(); }
 
-    Inventory player;
-    int capacity = 2;
-    std::string saved;
-    std::shared_ptr<PCCase> pcCase;
-    std::shared_ptr<MotherBoard> board;
-    std::shared_ptr<CPU> cpu, otherCpu;
-    std::shared_ptr<RAM> ram;
-    std::shared_ptr<HDD> hdd;
-    std::shared_ptr<PowerSupply> ps;
-    std::shared_ptr<Cooler> cooler;
-    std::shared_ptr<ThermalGrease> paste;
+    std::shared_ptr<CPU> otherCpu;
 };
 
 // The workshop's scene, templates and clips, read with every type of the game registered.
 TEST_F(WorkshopTest, WorkshopAssetsReadWithoutProblems) {
     for (const std::string path :
          {"Prefabs/Workshop/BuildingFlex", "Prefabs/Workshop/BuildingExceptionPanel",
-          "Prefabs/Workshop/WorkshopPartCard", "Prefabs/Workshop/SummaryEntry",
-          "Prefabs/Workshop/ProgressLine_mb", "Prefabs/Workshop/ProgressLine_disk"}) {
+          "Prefabs/Workshop/SummaryEntry", "Prefabs/Workshop/ProgressLine_mb",
+          "Prefabs/Workshop/ProgressLine_disk"}) {
         auto doc = rig::Json::parse(rig::Resources::LoadText(path).value_or(""), nullptr, false);
         rig::LoadReport report;
         EXPECT_NE(rig::Templates::FromJson(doc, path, &report), nullptr) << path;
@@ -247,6 +167,113 @@ TEST_F(WorkshopTest, SelectedPartsStandAtTheirSlotAnchors) {
     bc->Deselect(ram);
     EXPECT_EQ(caseObject->transform()->Find("MOTHERBOARD/RAM"), nullptr);
     EXPECT_NE(caseObject->transform()->Find("MOTHERBOARD/CPU"), nullptr);
+}
+
+// A tap on a list card opens the shared detail card in Overview mode (OK only) with the
+// action chosen as it opens: Select for a part not in the computer, Deselect for one in it.
+// The category cards show the installed parts of their kind.
+TEST_F(WorkshopTest, ListCardsOpenTheDetailCardAndCategoryCardsShowTheParts) {
+    auto second = Owned(HardWareDB::RAMs, "RAM02",
+                        [this](const RAM& r) { return r.ramType == board->ramType.value; });
+    player.ram.push_back(second);
+    BuildingController* bc = Open();
+    // The card now on screen: exactly one, its header, its controls.
+    auto openCard = [&]() -> HWContextMenuController* {
+        auto cards = GameObject::FindObjectsOfType<HWContextMenuController>();
+        EXPECT_EQ(cards.size(), 1u);
+        return cards.empty() ? nullptr : cards.front();
+    };
+    auto tapCard = [&](const std::string& name) {
+        Transform* t = bc->HWScrollContent->transform()->Find(name);
+        ASSERT_NE(t, nullptr) << name;
+        t->Find("HWButton")->gameObject()->GetComponent<rig::Button>()->onClick.Invoke();
+        Frames(1);
+    };
+    auto submit = [&](HWContextMenuController* card) {
+        ASSERT_NE(card, nullptr);
+        card->SubmitButton();
+        card->Close();
+        Seconds(0.5f);
+        EXPECT_TRUE(GameObject::FindObjectsOfType<HWContextMenuController>().empty());
+    };
+    auto shown = [](HWContextMenuController* card, const char* control) {
+        return card->transform()
+            ->Find(std::string("HWContextMenuPanel/") + control)
+            ->gameObject()
+            ->activeSelf();
+    };
+    auto model = [&](int card) {
+        return bc->categories[size_t(card)]
+            ->transform()
+            ->Find("Model")
+            ->gameObject()
+            ->GetComponent<rig::Text>()
+            ->text();
+    };
+    auto counter = [&](int card) {
+        return bc->categories[size_t(card)]->transform()->Find("Counter")->gameObject();
+    };
+
+    tapCard("PCCase [0]");
+    HWContextMenuController* card = openCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->HeaderText->text(), pcCase->ShortName());
+    EXPECT_TRUE(shown(card, "OKButton"));
+    for (const char* hidden : {"SellButton", "SelectButton", "DeselectButton", "BuyButton"})
+        EXPECT_FALSE(shown(card, hidden)) << hidden;
+    submit(card);
+    ASSERT_NE(bc->ActivePC->pcCase, nullptr);
+    TakePopup();
+    // Nothing installed: every card says NONE, without a counter.
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(model(i), "NONE") << i;
+        EXPECT_FALSE(counter(i)->activeSelf()) << i;
+    }
+
+    TurnScrewsOut(bc);
+    bc->ChangeActiveCategory(1);
+    tapCard("MotherBoard [0]");
+    submit(openCard());
+    EXPECT_EQ(bc->ActivePC->motherBoard->hwHash, "MBRD1");
+    bc->ChangeActiveCategory(2);
+    tapCard("CPU [0]");
+    submit(openCard());
+    bc->ChangeActiveCategory(3);
+    tapCard("RAM [0]");
+    submit(openCard());
+    tapCard("RAM [1]");
+    submit(openCard());
+    ASSERT_EQ(bc->ActivePC->RAMs.size(), 2u);
+    // The installed module's card deselects it; the other stays.
+    tapCard("RAM [0]");
+    submit(openCard());
+    ASSERT_EQ(bc->ActivePC->RAMs.size(), 1u);
+    EXPECT_EQ(bc->ActivePC->RAMs[0]->hwHash, "RAM02");
+    tapCard("RAM [0]");
+    submit(openCard());
+    bc->ReturnToMainMenu();
+    EXPECT_EQ(model(0), board->model);
+    EXPECT_FALSE(counter(0)->activeSelf());
+    EXPECT_EQ(model(2), ram->model);  // two of one model
+    EXPECT_TRUE(counter(2)->activeSelf());
+    EXPECT_EQ(
+        counter(2)->transform()->Find("Count")->gameObject()->GetComponent<rig::Text>()->text(),
+        "2");
+    EXPECT_EQ(model(3), "NONE");
+
+    // The summary of a stored computer opens each part's card to look at, with no action.
+    bc->Select(hdd);
+    bc->Select(ps);
+    bc->Select(cooler);
+    bc->ShowPCHWList();
+    Transform* entry = bc->HWScrollContent->transform()->GetChild(1);  // the board
+    entry->Find("HWButton")->gameObject()->GetComponent<rig::Button>()->onClick.Invoke();
+    Frames(1);
+    card = openCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->HeaderText->text(), board->ShortName());
+    EXPECT_FALSE(card->submitButtonAction);
+    EXPECT_TRUE(shown(card, "OKButton"));
 }
 
 // A refused part stays out and its refusal waits on the panel; the swap of a one-socket
@@ -414,15 +441,7 @@ TEST_F(WorkshopTest, FinishingStoresAndLeavingChangesNothing) {
     Frames(2);
     bc = BuildingController::Instance.get();
     const std::string hash = bc->ActivePC->hwHash.value();
-    bc->Select(pcCase);
-    TakePopup();
-    TurnScrewsOut(bc);
-    bc->Select(board);
-    bc->Select(cpu);
-    bc->Select(ram);
-    bc->Select(hdd);
-    bc->Select(ps);
-    bc->Select(cooler);
+    FitEveryPart(bc);
     bc->Construct();
     EXPECT_EQ(TakePopup(), "Screw the bolts first");
     EXPECT_TRUE(player.pc.empty());
@@ -441,19 +460,79 @@ TEST_F(WorkshopTest, FinishingStoresAndLeavingChangesNothing) {
     EXPECT_EQ(world->activeScene().name, "Main");
 }
 
-// The step-by-step finish hands the working inventory to the player, keeping the paste
-// the player spent meanwhile; a full room refuses a new computer.
-TEST_F(WorkshopTest, ConstructPCKeepsPasteSpentDuringTheVisit) {
+// A full room refuses a new computer at the finish, with nothing stored; an edit needs no
+// room and moves the edited computer to the end of the list.
+TEST_F(WorkshopTest, AFullRoomRefusesOnlyANewComputer) {
+    auto stored = [this](const std::string& hash) {
+        auto pc = std::make_shared<PC>();
+        pc->hwHash = hash;
+        return pc;
+    };
+    auto complete = std::make_shared<PC>();
+    complete->hwHash = "EDIT0";
+    complete->pcCase = pcCase;
+    complete->motherBoard = board;
+    complete->CPUs = {cpu};
+    complete->RAMs = {ram};
+    complete->HDDs = {hdd};
+    complete->powerSupply = ps;
+    complete->cooler = cooler;
+    player.pcCase.clear();
+    player.mb.clear();
+    player.cpu = {otherCpu};
+    player.ram.clear();
+    player.hdd.clear();
+    player.ps.clear();
+    player.cool.clear();
+    player.pc = {complete, stored("OTHR1"), stored("OTHR2")};
+    capacity = 3;
+
+    // Editing the first of three in a room for three: allowed, and it moves to the end.
+    BuildingController::buildingMode = BuildingMode::Editor;
+    BuildingController::EditoringPCIndex = 0;
     BuildingController* bc = Open();
+    bc->Construct();
+    EXPECT_EQ(TakePopup(), "");
+    ASSERT_EQ(player.pc.size(), 3u);
+    EXPECT_EQ(player.pc[0]->hwHash, "OTHR1");
+    EXPECT_EQ(player.pc[1]->hwHash, "OTHR2");
+    EXPECT_EQ(player.pc[2]->hwHash, "EDIT0");
+    EXPECT_EQ(player.cpu.size(), 1u);  // the processor that stayed out is still owned
+
+    // A new one in the same full room: refused, nothing stored.
+    BuildingController::buildingMode = BuildingMode::Builder;
+    saved.clear();
+    player.pcCase = {pcCase};
+    player.mb = {board};
+    player.ram = {ram};
+    player.hdd = {hdd};
+    player.ps = {ps};
+    player.cool = {cooler};
+    const std::string withParts = JSON::To(player);
+    bc = Open();
     bc->Select(pcCase);
     TakePopup();
     TurnScrewsOut(bc);
     bc->Select(board);
-    bc->Select(cpu);
+    bc->Select(otherCpu);
     bc->Select(ram);
     bc->Select(hdd);
     bc->Select(ps);
     bc->Select(cooler);
+    ASSERT_TRUE(bc->ActivePC->isCompleted());
+    bc->ActiveScrewCount = 4;
+    bc->Construct();
+    EXPECT_EQ(TakePopup(), "There is no free place in the room.");
+    EXPECT_EQ(JSON::To(player), withParts);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(world->activeScene().name, "3DBuilding");
+}
+
+// The step-by-step finish hands the working inventory to the player, keeping the paste
+// the player spent meanwhile; a full room refuses a new computer.
+TEST_F(WorkshopTest, ConstructPCKeepsPasteSpentDuringTheVisit) {
+    BuildingController* bc = Open();
+    FitEveryPart(bc);
     player.tg[0]->wear = 40;  // paste spread on the processor goes from the player's tube
     capacity = 0;
     bc->ConstructPC();
@@ -603,6 +682,283 @@ TEST(CameraMovementTest, SmoothStepLandsOnItsGoal) {
     EXPECT_FLOAT_EQ(SmoothStep(2, 6, 0), 2);
     EXPECT_FLOAT_EQ(SmoothStep(2, 6, 0.5f), 4);
     EXPECT_FLOAT_EQ(SmoothStep(2, 6, 3), 6);
+}
+
+// ---- dragging parts in, removing them
+
+class WorkshopDragTest : public WorkshopTest {
+protected:
+    // Drags the card `index` of the open list out, over the slot outline that appears, and
+    // lets go, the way a finger does; then lets the part glide in.
+    void DragCardIn(BuildingController* bc, int index) {
+        Transform* card = bc->HWScrollContent->transform()->Find(
+            bc->activeCategory.name + " [" + std::to_string(index) + "]/HWButton");
+        ASSERT_NE(card, nullptr) << bc->activeCategory.name << " " << index;
+        auto glide = [&](glm::vec2 from, glm::vec2 to) {
+            for (int i = 1; i <= 10; ++i) {
+                rig::Input::FeedPointerMove(0, from + (to - from) * (float(i) / 10));
+                Frames(1);
+            }
+        };
+        const glm::vec2 press = dynamic_cast<rig::RectTransform*>(card)->worldRect().center();
+        const glm::vec2 aside{1000, 1040};
+        rig::Input::FeedPointerDown(0, press);
+        Frames(1);
+        glide(press, aside);
+        GameObject* ghost = nullptr;
+        for (auto* g : GameObject::FindObjectsOfType<DragNDrop3D>(true))
+            if (g->gameObject()->name() == "SlotGhost") ghost = g->gameObject();
+        ASSERT_NE(ghost, nullptr) << "no slot outline";
+        auto* c = ghost->GetComponent<rig::Collider>();
+        glm::vec3 at = rig::Camera::main()->WorldToScreenPoint(
+            ghost->transform()->TransformPoint(c->center()));
+        glide(aside, {at.x, at.y});
+        rig::Input::FeedPointerUp(0, {at.x, at.y});
+        Seconds(2.0f);
+        // A processor that went in opens the paste panel: confirmed without paste.
+        for (auto* paste : GameObject::FindObjectsOfType<TGSpreadController>())
+            if (paste->gameObject()->activeInHierarchy()) {
+                paste->Confirm();
+                Seconds(0.5f);
+            }
+    }
+    // A visit with the case dragged onto the workbench and its cover off.
+    BuildingController* OpenWithCase() {
+        BuildingController* bc = Open();
+        DragCardIn(bc, 0);
+        EXPECT_TRUE(bc->ActivePC->pcCase);
+        TurnScrewsOut(bc);
+        return bc;
+    }
+    void OpenList(BuildingController* bc, int category) {
+        bc->ChangeActiveCategory(category);
+        Seconds(3.0f);  // the camera settles on the category
+    }
+};
+
+// Every kind dragged into its slot: under its holder by its installed name, at the slot
+// anchor (the n-th memory module at anchor n-1), in the registry under its key, in the
+// computer, and no longer draggable.
+TEST_F(WorkshopDragTest, EachKindGoesIntoItsSlot) {
+    auto ram2 =
+        Owned(HardWareDB::RAMs, "RAM02", [this](const RAM& r) { return r.model == ram->model; });
+    auto ssd = Owned(HardWareDB::SSDs, "SSD01",
+                     [](const SSD& s) { return s.cInterface == CInterface::SATA; });
+    player.ram.push_back(ram2);
+    player.ssd = {ssd};
+    BuildingController* bc = OpenWithCase();
+    GameObject* caseObject = bc->ActivePC3DItems["PCCase"].at(0).get();
+    ASSERT_EQ(caseObject, bc->platform->transform()->Find("PCCASE")->gameObject());
+    EXPECT_EQ(bc->currentActiveIndex, -1);  // the case sends the player to the categories
+    EXPECT_EQ(CameraMovement::Instance->target.get(), caseObject);
+
+    struct Case {
+        int category, card;
+        const char* path;  // under the case
+        const char* key;
+        std::function<HWItemTransform3D()> slot;
+        std::function<size_t(const PC&)> count;
+    };
+    auto boardSlots = [bc] {
+        return MotherBoardController::Read(bc->ActivePC3DItems["Motherboard"].at(0).get());
+    };
+    CaseSlots caseSlots = PCCaseManager::Read(caseObject);
+    const Case cases[] = {
+        {1, 0, "MOTHERBOARD", "Motherboard", [&] { return caseSlots.MB; },
+         [](const PC& pc) { return size_t(pc.motherBoard != nullptr); }},
+        {2, 0, "MOTHERBOARD/CPU", "CPU", [&] { return boardSlots().CPU.at(0); },
+         [](const PC& pc) { return pc.CPUs.size(); }},
+        {3, 0, "MOTHERBOARD/RAM", "RAM", [&] { return boardSlots().RAM.at(0); },
+         [](const PC& pc) { return pc.RAMs.size(); }},
+        {3, 1, "MOTHERBOARD/RAM", "RAM", [&] { return boardSlots().RAM.at(1); },
+         [](const PC& pc) { return pc.RAMs.size(); }},
+        {5, 0, "HDD", "HDD", [&] { return caseSlots.HDD.at(0); },
+         [](const PC& pc) { return pc.HDDs.size(); }},
+        {6, 0, "SSD", "SSD", [&] { return caseSlots.SSD.at(0); },
+         [](const PC& pc) { return pc.SSDs.size(); }},
+        {7, 0, "POWER", "PS", [&] { return caseSlots.PS.at(0); },
+         [](const PC& pc) { return size_t(pc.powerSupply != nullptr); }},
+        {8, 0, "MOTHERBOARD/COOLER", "Cooler", [&] { return boardSlots().COOLER.at(0); },
+         [](const PC& pc) { return size_t(pc.cooler != nullptr); }},
+    };
+    int inserted = 0;
+    bc->onItemInsert = [&] { ++inserted; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.card));
+        OpenList(bc, c.category);
+        const size_t before = c.count(*bc->ActivePC);
+        DragCardIn(bc, c.card);
+        EXPECT_EQ(c.count(*bc->ActivePC), before + 1);
+        EXPECT_TRUE(BuildingExceptionPanel::exceptionsQuery.empty());
+        auto& objects = bc->ActivePC3DItems[c.key];
+        ASSERT_EQ(objects.size(), before + 1);
+        GameObject* placed = objects.back().get();
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->transform()->parent()->gameObject(),
+                  caseObject->transform()->Find(c.path)->parent()->gameObject());
+        EXPECT_EQ(placed->tag(), "Untagged");
+        EXPECT_EQ(placed->GetComponent<DragNDrop3D>(), nullptr);
+        EXPECT_TRUE(placed->GetComponent<RemovingController>()->removeHWItemAction);
+        HWItemTransform3D slot = c.slot();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(placed->transform()->localPosition()[i], slot.position[i], 1e-3f);
+        EXPECT_TRUE(DragNDropItem::canDrag);
+    }
+    EXPECT_EQ(inserted, 8);
+    EXPECT_TRUE(bc->ActivePC->isCompleted());
+}
+
+// A part let go short of its outline, or carried back over the list, changes nothing and
+// its card is back in the list; a memory module of another model is refused with one
+// warning and taken away.
+TEST_F(WorkshopDragTest, DropsThatChangeNothing) {
+    auto other = Owned(HardWareDB::RAMs, "RAM09", [this](const RAM& r) {
+        return r.ramType == ram->ramType && r.model != ram->model &&
+               !(r.sizeOfRAM > board->maxSizeRAM);
+    });
+    player.ram.push_back(other);
+    BuildingController* bc = OpenWithCase();
+    OpenList(bc, 1);
+    DragCardIn(bc, 0);
+    OpenList(bc, 2);
+    DragCardIn(bc, 0);
+    OpenList(bc, 3);
+    DragCardIn(bc, 0);
+    ASSERT_EQ(bc->ActivePC->RAMs.size(), 1u);
+
+    const std::string before = JSON::To(*bc->ActivePC);
+    const size_t objects = bc->ActivePC3DItems["RAM"].size();
+    Transform* card = bc->HWScrollContent->transform()->Find("RAM [1]");
+    const glm::vec2 press =
+        dynamic_cast<rig::RectTransform*>(card->Find("HWButton"))->worldRect().center();
+    for (glm::vec2 end : {glm::vec2{1000, 1040}, press}) {  // short of it; back over the list
+        rig::Input::FeedPointerDown(0, press);
+        Frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            rig::Input::FeedPointerMove(0, press + (glm::vec2{1000, 1040} - press) * (i / 10.0f));
+            Frames(1);
+        }
+        EXPECT_FALSE(card->gameObject()->activeSelf());  // the part is out, its card hidden
+        for (int i = 1; i <= 10; ++i) {
+            rig::Input::FeedPointerMove(
+                0, glm::vec2{1000, 1040} + (end - glm::vec2{1000, 1040}) * (i / 10.0f));
+            Frames(1);
+        }
+        rig::Input::FeedPointerUp(0, end);
+        Frames(2);
+        EXPECT_EQ(JSON::To(*bc->ActivePC), before);
+        EXPECT_EQ(bc->ActivePC3DItems["RAM"].size(), objects);
+        EXPECT_TRUE(card->gameObject()->activeSelf());
+        EXPECT_EQ(card->parent(), bc->HWScrollContent->transform());
+        EXPECT_TRUE(DragNDropItem::canDrag);
+        EXPECT_TRUE(GameObject::FindObjectsOfType<DragNDrop3D>(true).empty());
+    }
+
+    DragCardIn(bc, 1);  // the other model: one warning, nothing installed
+    EXPECT_EQ(bc->ActivePC->RAMs.size(), 1u);
+    ASSERT_EQ(BuildingExceptionPanel::exceptionsQuery.size(), 1u);
+    EXPECT_EQ(BuildingExceptionPanel::exceptionsQuery[0].exception,
+              BuildingException::RAMModelDifference);
+    EXPECT_EQ(bc->ActivePC3DItems["RAM"].size(), objects);
+    EXPECT_TRUE(DragNDropItem::canDrag);
+}
+
+// The removal cascades on a complete computer: a board takes every part but the case (one
+// removal hook per drive, supply and the board itself); a processor takes the memory and
+// the cooler; what is removed leaves the scene at the end of its clip and is never removed
+// twice.
+TEST_F(WorkshopDragTest, RemovalCascades) {
+    auto build = [&](BuildingController* bc) {
+        FitEveryPart(bc);
+        ASSERT_TRUE(bc->ActivePC->isCompleted());
+    };
+    auto removing = [](BuildingController* bc, const char* path) {
+        Transform* t = bc->platform->transform()->Find(std::string("PCCASE/") + path);
+        return t ? t->gameObject()->GetComponent<RemovingController>() : nullptr;
+    };
+
+    BuildingController* bc = Open();
+    build(bc);
+    int removed = 0;
+    bc->onItemRemove = [&] { ++removed; };
+    bc->ChangeActiveCategory(1);
+    removing(bc, "MOTHERBOARD")->RemoveItem();
+    EXPECT_EQ(removed, 3);  // disk, supply, board
+    const PC& pc = *bc->ActivePC;
+    EXPECT_TRUE(pc.pcCase);
+    EXPECT_FALSE(pc.motherBoard || pc.powerSupply || pc.cooler);
+    EXPECT_TRUE(pc.CPUs.empty() && pc.RAMs.empty() && pc.HDDs.empty());
+    EXPECT_FALSE(bc->finishBtn->activeSelf());
+    Seconds(1.0f);
+    Transform* caseT = bc->platform->transform()->Find("PCCASE");
+    for (const char* gone : {"MOTHERBOARD", "HDD", "PS"})
+        EXPECT_EQ(caseT->Find(gone), nullptr) << gone;
+    EXPECT_NE(caseT->Find("Cup"), nullptr);  // the cover carries no removal
+    // The freed parts are free cards again.
+    EXPECT_EQ(CardCount(bc), 1);
+
+    bc = Open();
+    build(bc);
+    removed = 0;
+    bc->onItemRemove = [&] { ++removed; };
+    bc->ChangeActiveCategory(3);
+    removing(bc, "MOTHERBOARD/RAM")->RemoveItem();
+    // The processor goes while the module is still on its way out: the module is not
+    // removed a second time.
+    bc->ChangeActiveCategory(2);
+    removing(bc, "MOTHERBOARD/CPU")->RemoveItem();
+    EXPECT_EQ(removed, 3);  // module, cooler, processor
+    EXPECT_TRUE(bc->ActivePC->CPUs.empty());
+    EXPECT_TRUE(bc->ActivePC->RAMs.empty());
+    EXPECT_FALSE(bc->ActivePC->cooler);
+    EXPECT_TRUE(bc->ActivePC->motherBoard && bc->ActivePC->powerSupply);
+    ASSERT_EQ(bc->ActivePC->HDDs.size(), 1u);
+    Seconds(1.0f);
+    caseT = bc->platform->transform()->Find("PCCASE");
+    for (const char* gone : {"MOTHERBOARD/CPU", "MOTHERBOARD/RAM", "MOTHERBOARD/COOLER"})
+        EXPECT_EQ(caseT->Find(gone), nullptr) << gone;
+    EXPECT_NE(caseT->Find("MOTHERBOARD"), nullptr);
+    EXPECT_TRUE(bc->ActivePC3DItems["RAM"].empty());
+    // A later board removal meets none of them again.
+    removed = 0;
+    bc->ChangeActiveCategory(1);
+    removing(bc, "MOTHERBOARD")->RemoveItem();
+    EXPECT_EQ(removed, 3);  // disk, supply, board
+}
+
+// A tap picks an installed part: outlined, its list open, the remove button wired to it;
+// the case is never picked, and with a list open a tap over a part of that list picks it
+// even behind another.
+TEST_F(WorkshopDragTest, TapPicksAPart) {
+    BuildingController* bc = Open();
+    bc->Select(pcCase);
+    TakePopup();
+    TurnScrewsOut(bc);
+    bc->Select(board);
+    bc->Select(cpu);
+    bc->Select(cooler);
+    GameObject* caseObject = bc->platform->transform()->Find("PCCASE")->gameObject();
+    caseObject->GetComponent<RemovingController>()->Tap();
+    EXPECT_FALSE(bc->removeItemBtn->activeSelf());
+    EXPECT_EQ(caseObject->GetComponent<rig::Outline>(), nullptr);
+
+    auto* coolerPart = caseObject->transform()->Find("MOTHERBOARD/COOLER")->gameObject();
+    auto* cpuPart = caseObject->transform()->Find("MOTHERBOARD/CPU")->gameObject();
+    coolerPart->GetComponent<RemovingController>()->Tap();
+    EXPECT_EQ(bc->currentActiveIndex, 8);
+    EXPECT_TRUE(bc->removeItemBtn->activeSelf());
+    EXPECT_NE(coolerPart->GetComponent<rig::Outline>(), nullptr);
+    cpuPart->GetComponent<RemovingController>()->Tap();  // the outline moves over
+    Frames(1);
+    EXPECT_EQ(coolerPart->GetComponent<rig::Outline>(), nullptr);
+    EXPECT_NE(cpuPart->GetComponent<rig::Outline>(), nullptr);
+    EXPECT_EQ(bc->currentActiveIndex, 2);
+    bc->removeItemBtn->GetComponent<rig::Button>()->onClick.Invoke();
+    EXPECT_TRUE(bc->ActivePC->CPUs.empty());
+    EXPECT_FALSE(bc->ActivePC->cooler);
+    EXPECT_FALSE(bc->removeItemBtn->activeSelf());
+    bc->ReturnToMainMenu();
+    EXPECT_TRUE(BuildingController::DisableHighlite.empty());
 }
 
 }  // namespace

@@ -86,3 +86,45 @@ print("instant prices:", [round(price(pc), 4) for pc in two])
 print("short names:", [pc["motherBoard"]["manufacturer"] + " " + pc["motherBoard"]["model"] for pc in two])
 write("room_two.json", user(two))
 write("room_task.json", user([computer(tower, 2, source=2)]))
+
+# The shops' player: the two computers, level 3 (1600 experience), $2000 and 0.01 bitcoin.
+shops = user(two)
+shops["stats"]["usrLvl"]["exp"] = 1600
+shops["currency"]["usd"] = 2000.0
+shops["currency"]["btc"] = 0.01
+write("room_upgrades.json", shops)
+
+# Loose parts for the workshop's drag scenarios: a case, two boards that fit it with one
+# socket, two processors for it, two memory modules of one model and one of another, a
+# video card, a disk of each kind, a supply and a cooler.
+def loose(kind, model):
+    p = part(kind, model)
+    p["hwHash"] = p["hwHash"].replace("R", "L", 1)
+    return p
+
+
+case_obj = next(e["obj"] for e in CAT["pcCaseList"] if e["model"] == tower)
+board_models = [e["model"] for e in CAT["motherBoardList"]
+                if e["obj"]["ff"] in case_obj["suppff"] and e["obj"]["socket"] == 2
+                and e["obj"]["countRAM"] >= 2 and e["obj"]["cpuCount"] == 1
+                and e["obj"]["slots"]["PCIEx16"] >= 1][:2]
+board = next(e["obj"] for e in CAT["motherBoardList"] if e["model"] == board_models[0])
+cpu_models = [e["model"] for e in CAT["cpuList"] if e["obj"]["socket"] == board["socket"]][:2]
+ram_models = [e["model"] for e in CAT["ramList"]
+              if e["obj"]["ramType"] == board["ramType"]["value"]
+              and e["obj"]["sizeOfRAM"]["size"] <= board["maxSizeRAM"]["size"] / 2][:2]
+parts = user([])
+inv = parts["inventory"]
+inv["pcCase"] = [loose("pcCaseList", tower)]
+inv["mb"] = [loose("motherBoardList", m) for m in board_models]
+inv["cpu"] = [loose("cpuList", m) for m in cpu_models]
+inv["ram"] = [loose("ramList", ram_models[0]), loose("ramList", ram_models[0]),
+              loose("ramList", ram_models[1])]
+inv["vc"] = [loose("videoCardList", first("videoCardList"))]
+inv["hdd"] = [loose("hddList", first("hddList"))]
+inv["ssd"] = [loose("ssdList", first("ssdList", lambda o: o["cInterface"] == 13))]
+inv["ps"] = [loose("powerSupplyList", first("powerSupplyList"))]
+inv["cool"] = [loose("coolerList", first("coolerList",
+                                         lambda o: board["socket"] in o["suppSockets"]))]
+print("workshop parts:", board_models, cpu_models, ram_models)
+write("workshop_parts.json", parts)

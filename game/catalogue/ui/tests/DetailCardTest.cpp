@@ -5,7 +5,7 @@
 #include "game/catalogue/ui/HWContextMenu.h"
 #include "game/catalogue/ui/HWItemRendererHandler.h"
 #include "game/catalogue/ui/MenuQuantityController.h"
-#include "game/catalogue/ui/OnlineShopController.h"
+#include "game/catalogue/ui/OnlineShopState.h"
 #include "game/catalogue/ui/tests/ViewsFixture.h"
 
 using namespace Caseworks::Data;
@@ -252,14 +252,14 @@ TEST_F(DetailCardTest, OpenHookRunsAndTapsStayOffWhileTheShopIsOpen) {
     int opened = 0;
     HWContextMenuController::OnOpen([&] { ++opened; });
     for (bool shopOpen : {false, true}) {
-        OnlineShopController::opened = shopOpen;
+        OnlineShopState::opened = shopOpen;
         HWContextMenu menu(*First(HardWareDB::HDDs), HWContextMenuMode::Overview);
         Frames(1);
         EXPECT_FALSE(RayCastController::RayCastsEnabled);
         menu.card()->GetComponent<HWContextMenuController>()->Close();
         EXPECT_EQ(RayCastController::RayCastsEnabled, !shopOpen);
     }
-    OnlineShopController::opened = false;
+    OnlineShopState::opened = false;
     EXPECT_EQ(opened, 2);
 }
 

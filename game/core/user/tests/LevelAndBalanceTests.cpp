@@ -101,6 +101,28 @@ TEST(CurrencyTest, BalancesRoundDown) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST(CurrencyTest, WithdrawalsCutDownWithoutLosingWhatSinglePrecisionRoundedAway) {
+    struct Case {
+        const char* what;
+        float balance;
+        float amount;
+        float after;
+    };
+    for (const Case& c :
+         {Case{"0.01 - 0.002", 0.01f, 0.002f, 0.008f}, Case{"0.3 - 0.1", 0.3f, 0.1f, 0.2f},
+          Case{"a real sixth decimal is cut", 0.0100009f, 0.002f, 0.008f},
+          Case{"1 - 0.00001", 1.0f, 0.00001f, 0.99999f}}) {
+        Currency btc;
+        btc.SetBTC(c.balance);
+        ASSERT_TRUE(btc.WithdrawBTC(c.amount)) << c.what;
+        EXPECT_FLOAT_EQ(btc.BTC(), c.after) << c.what;
+    }
+    Currency usd;
+    usd.SetUSD(10.3f);
+    ASSERT_TRUE(usd.WithdrawUSD(0.1f));
+    EXPECT_FLOAT_EQ(usd.USD(), 10.2f);
+}
+
 TEST(CurrencyTest, WithdrawalsRefuseWhatTheBalanceCannotPay) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

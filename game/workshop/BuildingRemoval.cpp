@@ -1,0 +1,196 @@
+// The removal actions of the workshop's installed parts, and the bookkeeping that keeps the
+// 3D registry and the rebuild of a computer in step with parts put in by drag or taken out
+// by tap.
+
+#include <algorithm>
+
+#include "engine/Transform.h"
+#include "game/workshop/BuildingController.h"
+#include "game/workshop/DragNDrop3D.h"
+#include "game/workshop/RemovingController.h"
+
+using namespace Caseworks::Data;
+using rig::GameObject;
+using rig::Ref;
+using rig::Transform;
+
+namespace {
+
+// Removes the first entry that is this very record; nothing when it is not there.
+template <class T>
+void EraseFirst(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& part) {
+    auto it = std::find(list.begin(), list.end(), part);
+    if (it != list.end()) list.erase(it);
+}
+
+// The removable parts directly under `holder`, in child order, as they are now.
+std::vector<RemovingController*> RemovableChildren(Transform* holder) {
+    std::vector<RemovingController*> out;
+    if (!holder) return out;
+    for (Transform* child : holder->Children())
+        if (auto* r = child->gameObject()->GetComponent<RemovingController>()) out.push_back(r);
+    return out;
+}
+
+// Runs RemoveItem on parts that may go away while others are removed.
+void RemoveAll(const std::vector<RemovingController*>& parts) {
+    std::vector<Ref<RemovingController>> refs(parts.begin(), parts.end());
+    for (auto& r : refs)
+        if (RemovingController* p = r.get()) p->RemoveItem();
+}
+
+template <class T>
+std::vector<std::string> HashesOf(const std::vector<std::shared_ptr<T>>& list) {
+    std::vector<std::string> out;
+    for (auto& p : list)
+        if (p) out.push_back(p->hwHash);
+    return out;
+}
+template <class T>
+std::vector<std::string> HashesOf(const std::shared_ptr<T>& one) {
+    if (!one) return {};
+    return {one->hwHash};
+}
+
+}  // namespace
+
+BuildingController::Action BuildingController::RemoveMB() {
+    Ref<BuildingController> self(this);
+    return [self] {
+        BuildingController* bc = self.get();
+        if (!bc || !bc->ActivePC) return;
+        Transform* pcCase = bc->platform ? bc->platform->transform()->Find("PCCASE") : nullptr;
+        std::vector<RemovingController*> drives;
+        for (RemovingController* r : RemovableChildren(pcCase))
+            if (r->gameObject()->name() != "MOTHERBOARD") drives.push_back(r);
+        RemoveAll(drives);
+        PC& pc = *bc->ActivePC;
+        pc.powerSupply = nullptr;
+        pc.cooler = nullptr;
+        pc.motherBoard = nullptr;
+        pc.SSDs = {};
+        pc.HDDs = {};
+        pc.RAMs = {};
+        pc.CPUs = {};
+        pc.videoCards = {};
+        bc->RefreshFinishButton();
+    };
+}
+
+BuildingController::Action BuildingController::RemoveCPU(const std::shared_ptr<CPU>& part) {
+    Ref<BuildingController> self(this);
+    return [self, part] {
+        BuildingController* bc = self.get();
+        if (!bc || !bc->ActivePC) return;
+        Transform* board =
+            bc->platform ? bc->platform->transform()->Find("PCCASE/MOTHERBOARD") : nullptr;
+        std::vector<RemovingController*> memory, coolers;
+        for (RemovingController* r : RemovableChildren(board)) {
+            if (r->gameObject()->name() == "RAM") memory.push_back(r);
+            if (r->gameObject()->name() == "COOLER") coolers.push_back(r);
+        }
+        std::reverse(memory.begin(), memory.end());
+        std::reverse(coolers.begin(), coolers.end());
+        RemoveAll(memory);
+        RemoveAll(coolers);
+        EraseFirst(bc->ActivePC->CPUs, part);
+        bc->RefreshFinishButton();
+    };
+}
+
+BuildingController::Action BuildingController::RemoveRAM(const std::shared_ptr<RAM>& part) {
+    Ref<BuildingController> self(this);
+    return [self, part] {
+        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
+            EraseFirst(bc->ActivePC->RAMs, part);
+            bc->RefreshFinishButton();
+        }
+    };
+}
+
+BuildingController::Action BuildingController::RemoveVC(const std::shared_ptr<VideoCard>& part) {
+    Ref<BuildingController> self(this);
+    return [self, part] {
+        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
+            EraseFirst(bc->ActivePC->videoCards, part);
+            bc->RefreshFinishButton();
+        }
+    };
+}
+
+BuildingController::Action BuildingController::RemoveHDD(const std::shared_ptr<HDD>& part) {
+    Ref<BuildingController> self(this);
+    return [self, part] {
+        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
+            EraseFirst(bc->ActivePC->HDDs, part);
+            bc->RefreshFinishButton();
+        }
+    };
+}
+
+BuildingController::Action BuildingController::RemoveSSD(const std::shared_ptr<SSD>& part) {
+    Ref<BuildingController> self(this);
+    return [self, part] {
+        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
+            EraseFirst(bc->ActivePC->SSDs, part);
+            bc->RefreshFinishButton();
+        }
+    };
+}
+
+BuildingController::Action BuildingController::RemovePowerSupply() {
+    Ref<BuildingController> self(this);
+    return [self] {
+        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
+            bc->ActivePC->powerSupply = nullptr;
+            bc->RefreshFinishButton();
+        }
+    };
+}
+
+BuildingController::Action BuildingController::RemoveCooler() {
+    Ref<BuildingController> self(this);
+    return [self] {
+        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
+            bc->ActivePC->cooler = nullptr;
+            bc->RefreshFinishButton();
+        }
+    };
+}
+
+void BuildingController::NotePlaced() {
+    if (!ActivePC) return;
+    const PC& pc = *ActivePC;
+    placed_["PCCase"] = HashesOf(pc.pcCase);
+    placed_["Motherboard"] = HashesOf(pc.motherBoard);
+    placed_["CPU"] = HashesOf(pc.CPUs);
+    placed_["RAM"] = HashesOf(pc.RAMs);
+    placed_["VC"] = HashesOf(pc.videoCards);
+    placed_["Cooler"] = HashesOf(pc.cooler);
+    placed_["HDD"] = HashesOf(pc.HDDs);
+    placed_["SSD"] = HashesOf(pc.SSDs);
+    placed_["PS"] = HashesOf(pc.powerSupply);
+}
+
+void BuildingController::WireInstalled(GameObject* go, const std::shared_ptr<Item>& part) {
+    if (!go) return;
+    if (auto* drag = go->GetComponent<DragNDrop3D>()) drag->SetEnabled(false);
+    auto* removing = go->GetComponent<RemovingController>();
+    if (!removing) return;
+    if (std::dynamic_pointer_cast<MotherBoard>(part))
+        removing->removeHWItemAction = RemoveMB();
+    else if (auto cpu = std::dynamic_pointer_cast<CPU>(part))
+        removing->removeHWItemAction = RemoveCPU(cpu);
+    else if (auto ram = std::dynamic_pointer_cast<RAM>(part))
+        removing->removeHWItemAction = RemoveRAM(ram);
+    else if (auto vc = std::dynamic_pointer_cast<VideoCard>(part))
+        removing->removeHWItemAction = RemoveVC(vc);
+    else if (auto hdd = std::dynamic_pointer_cast<HDD>(part))
+        removing->removeHWItemAction = RemoveHDD(hdd);
+    else if (auto ssd = std::dynamic_pointer_cast<SSD>(part))
+        removing->removeHWItemAction = RemoveSSD(ssd);
+    else if (std::dynamic_pointer_cast<PowerSupply>(part))
+        removing->removeHWItemAction = RemovePowerSupply();
+    else if (std::dynamic_pointer_cast<Cooler>(part))
+        removing->removeHWItemAction = RemoveCooler();
+}
