@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -35,6 +36,7 @@ struct GlRenderer::GpuMesh {
     float minY = -0.5f, maxY = 0.5f;
     glm::vec3 extent{1.0f};  // bounding box size
     glm::vec3 lo{-0.5f}, hi{0.5f};
+    bool closed = false;  // a closed primitive, wound counter-clockwise seen from outside
 };
 
 struct GlRenderer::GpuTexture {
@@ -75,6 +77,7 @@ struct GlRenderer::DrawCall {
     size_t first = 0, count = 0;     // instances
     float distance = 0.0f;           // nearest instance (opaque) or the object (transparent)
     bool transparent = false;
+    bool cull = false;  // faces turned away are skipped: opaque, closed, not mirrored
 };
 
 struct GlRenderer::ScenePass {
@@ -83,7 +86,8 @@ struct GlRenderer::ScenePass {
     glm::vec3 eye{0.0f};
     glm::vec4 planes[6];
     float worldPerPixel = 0.0f;
-    uint64_t lights = 0;  // digest
+    float nearClip = 0.0f;  // twice the camera's near distance: closer, a mesh is drawn whole
+    uint64_t lights = 0;    // digest
     std::unordered_map<const Material*, MaterialState> materials;
     std::vector<DrawCall> draws;
     struct Instance {
@@ -453,6 +457,7 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh
     slot = std::make_unique<GpuMesh>();
     GpuMesh& g = *slot;
     g.mesh = mesh;
+    g.closed = mesh->primitive && *mesh->primitive != PrimitiveType::Plane;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ebo);
@@ -591,6 +596,19 @@ bool Outside(const glm::vec4 (&planes)[6], const glm::mat4& model, glm::vec3 lo,
     return false;
 }
 
+// Whether the point is inside the mesh's bounds or closer to them than the margin (in world
+// units along each axis): there the near plane may cut the mesh open, and its inner faces
+// show.
+bool Near(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi, glm::vec3 eye, float margin) {
+    glm::vec3 local = glm::vec3(glm::inverse(model) * glm::vec4(eye, 1.0f));
+    for (int axis = 0; axis < 3; ++axis) {
+        float scale = glm::length(glm::vec3(model[axis]));
+        float m = scale > 1e-6f ? margin / scale : 1e6f;
+        if (local[axis] < lo[axis] - m || local[axis] > hi[axis] + m) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void GlRenderer::BeginScenePass(const ScenePass& pass, int width, int height) {
@@ -598,6 +616,9 @@ void GlRenderer::BeginScenePass(const ScenePass& pass, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    // The world is left-handed, like the cameras' view of it: a face wound counter-clockwise
+    // seen from outside reaches the screen clockwise.
+    glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
     // Each program takes the pass's view and lights when it is first used in the pass.
     ++passId_;
@@ -686,8 +707,9 @@ uint64_t GlRenderer::UploadLights(const SceneSnapshot& scene) {
 
 void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
     // Drawing state per material, equal states sharing a key.
+    // (The colours sit in a fixed array: a key is made for every material every frame.)
     using StateKey =
-        std::tuple<std::vector<float>, const Texture*, int, bool, GLenum, GLenum, bool>;
+        std::tuple<std::array<float, 12>, bool, const Texture*, int, bool, GLenum, GLenum, bool>;
     std::map<StateKey, int> keys;
     auto stateOf = [&](const Material* m) -> const MaterialState& {
         auto [it, fresh] = pass.materials.try_emplace(m);
@@ -702,12 +724,13 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         st.dst = ToGl(m->dstBlend());
         st.zWrite = m->zWrite();
         Color c = m->color();
-        std::vector<float> colours = {c.r, c.g, c.b, c.a};
-        if (const auto& g = m->gradient())
-            colours.insert(colours.end(), {g->bottom.r, g->bottom.g, g->bottom.b, g->bottom.a,
-                                           g->top.r, g->top.g, g->top.b, g->top.a});
-        StateKey key{std::move(colours), m->mainTexture().get(), st.queue, st.blend, st.src, st.dst,
-                     st.zWrite};
+        std::array<float, 12> colours = {c.r, c.g, c.b, c.a};
+        const auto& g = m->gradient();
+        if (g)
+            colours = {c.r,         c.g,         c.b,      c.a,      g->bottom.r, g->bottom.g,
+                       g->bottom.b, g->bottom.a, g->top.r, g->top.g, g->top.b,    g->top.a};
+        StateKey key{colours, bool(g),  m->mainTexture().get(), st.queue, st.blend, st.src,
+                     st.dst,  st.zWrite};
         st.key = keys.try_emplace(std::move(key), int(keys.size())).first->second;
         return st;
     };
@@ -721,9 +744,10 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         GpuMesh* mesh;
         const MaterialState* material;
         std::vector<std::pair<float, const DrawItem*>> members;
+        bool cull;
     };
     std::vector<Batch> batches;
-    std::map<std::pair<const GpuMesh*, int>, size_t> batchOf;
+    std::map<std::tuple<const GpuMesh*, int, bool>, size_t> batchOf;
     for (const DrawItem& item : scene.meshes) {
         GpuMesh& gm = MeshFor(item.renderer->mesh());
         if (batching_ && !item.outlined && Outside(pass.planes, item.localToWorld, gm.lo, gm.hi))
@@ -738,9 +762,15 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
                 first = &stateOf(m.get());
                 break;
             }
+        // Faces turned away are skipped only where none can show: a closed mesh, not turned
+        // inside out by a mirroring scale, with the camera well outside it.
+        const bool cullable = faceCulling_ && gm.closed &&
+                              glm::determinant(glm::mat3(item.localToWorld)) > 0.0f &&
+                              !Near(item.localToWorld, gm.lo, gm.hi, pass.eye, pass.nearClip);
         if (batching_ && slots == 1 && !item.outlined && !item.paint && first->queue < 2500) {
-            auto [it, fresh] = batchOf.try_emplace({&gm, first->key}, batches.size());
-            if (fresh) batches.push_back({&gm, first, {}});
+            const bool cull = cullable && !first->blend;
+            auto [it, fresh] = batchOf.try_emplace({&gm, first->key, cull}, batches.size());
+            if (fresh) batches.push_back({&gm, first, {}, cull});
             batches[it->second].members.emplace_back(d, &item);
             continue;
         }
@@ -757,6 +787,7 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
             dc.count = 1;
             dc.distance = d;
             dc.transparent = st.queue >= 2500;
+            dc.cull = cullable && !dc.transparent && !st.blend;
             pass.draws.push_back(dc);
         }
         if (item.outlined) {
@@ -782,6 +813,7 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         dc.first = pass.instances.size();
         dc.count = b.members.size();
         dc.distance = b.members.front().first;
+        dc.cull = b.cull;
         for (auto& [d, item] : b.members) addInstance(item->localToWorld);
         pass.draws.push_back(dc);
     }
@@ -874,16 +906,28 @@ void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint,
 
 void GlRenderer::DrawCalls(const ScenePass& pass) {
     const DrawItem* outlinedLast = nullptr;
+    bool culling = false;  // as the pass began
+    auto cull = [&](bool on) {
+        if (on == culling) return;
+        culling = on;
+        if (on)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+    };
     for (const DrawCall& d : pass.draws) {
         if (d.item && d.item->outlined && outlinedLast != d.item) {
             outlinedLast = d.item;
+            cull(false);
             DrawOutline(pass, d);
         }
+        cull(d.cull);
         ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr, *d.mesh);
         BindInstances(*d.mesh, d.first);
         glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(d.count));
     }
+    cull(false);
 }
 
 void GlRenderer::DrawSprites(const ScenePass& pass) {
@@ -935,7 +979,8 @@ uint64_t GlRenderer::Digest(const ScenePass& pass) const {
     return h;
 }
 
-uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height) {
+uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height,
+                               bool digest) {
     ScenePass pass;
     pass.camera = &cam;
     pass.viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
@@ -948,6 +993,7 @@ uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int widt
         pass.planes[2 * i] = w + row;
         pass.planes[2 * i + 1] = w - row;
     }
+    pass.nearClip = 2.0f * cam.nearClipPlane();
     pass.worldPerPixel =
         cam.orthographic()
             ? 2.0f * cam.orthographicSize() / float(height)
@@ -963,7 +1009,7 @@ uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int widt
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    return Digest(pass);
+    return digest ? Digest(pass) : 0;
 }
 
 void GlRenderer::ReadBack(RenderTarget& rt, Texture& target) {
@@ -997,7 +1043,7 @@ void GlRenderer::RenderCamera(Camera& cam) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        DrawScene(cam, scene, width_, height_);
+        DrawScene(cam, scene, width_, height_, false);
     }
 }
 
@@ -1032,7 +1078,7 @@ void GlRenderer::RenderFrame() {
             } else {
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
-            DrawScene(*c, scene, width_, height_);
+            DrawScene(*c, scene, width_, height_, false);
         }
     }
     if (overlay_) {

@@ -57,6 +57,9 @@ public:
     // Off: every object drawn on its own, none culled and every one through the general
     // mesh program (the reference for the batches and the specialised programs).
     void SetBatching(bool on) { batching_ = on; }
+    // Skipping the faces of closed meshes turned away from the camera (on by default; off
+    // draws every face, for comparing pictures in tests).
+    void SetFaceCulling(bool on) { faceCulling_ = on; }
 
     // Overlay drawing, valid inside the overlay function.
     void FillRect(const Rect& r, Color c);
@@ -123,7 +126,9 @@ private:
 
     // Draws the scene as the camera sees it into the bound framebuffer; returns a digest of
     // what was drawn (render-texture cameras read back only when it changes).
-    uint64_t DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height);
+    // Without `digest` it returns 0 (the screen needs none).
+    uint64_t DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height,
+                       bool digest = true);
     void BeginScenePass(const ScenePass& pass, int width, int height);
     uint64_t UploadLights(const SceneSnapshot& scene);
     void CollectDraws(ScenePass& pass, const SceneSnapshot& scene);
@@ -155,6 +160,7 @@ private:
     bool ready_ = false;
     bool draw3D_ = true;
     bool batching_ = true;
+    bool faceCulling_ = true;
     OverlayFn overlay_;
     unsigned quadProgram_ = 0;
     std::unordered_map<unsigned, MeshProgram> meshPrograms_;  // by key

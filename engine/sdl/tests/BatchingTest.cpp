@@ -1,5 +1,6 @@
-// The batched, culled, sorted drawing against every object drawn on its own, and camera
-// textures copied back only while shown and changed.
+// The batched, culled, sorted drawing against every object drawn on its own, the skipped
+// back faces against every face drawn, and camera textures copied back only while shown and
+// changed.
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,58 @@ TEST_F(BatchingTest, SpecialisedProgramsMatchTheGeneralOne) {
         EXPECT_GT(lit, specialised->width() * specialised->height() / 20) << "the scene was drawn";
         for (GameObject* go : lights) Object::DestroyImmediate(go);
     }
+}
+
+TEST_F(BatchingTest, SkippingBackFacesChangesNoPixel) {
+    // The camera stands inside a large box (a room seen from within) and just outside a
+    // small one the near plane cuts; mirrored, turned and plain shapes and a plane seen from
+    // below stand around it.
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 2, -6});
+    cam->transform()->SetEulerAngles({15, 0, 0});
+    cam->AddComponent<Camera>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>();
+    auto mat = [](Color c) { return std::make_shared<Material>("M", c); };
+    auto add = [&](PrimitiveType type, glm::vec3 pos, glm::vec3 scale, glm::vec3 euler, Color c) {
+        GameObject* go = GameObject::Create("Shape");
+        go->transform()->SetPosition(pos);
+        go->transform()->SetLocalScale(scale);
+        go->transform()->SetEulerAngles(euler);
+        go->AddComponent<MeshRenderer>(type)->SetMaterial(mat(c));
+    };
+    add(PrimitiveType::Box, {0, 4, 0}, {30, 12, 30}, {0, 0, 0}, Color(0.6f, 0.5f, 0.4f));
+    add(PrimitiveType::Box, {0.45f, 2, -5.6f}, {0.6f, 0.6f, 0.6f}, {0, 0, 0},
+        Color(0.9f, 0.2f, 0.2f));
+    add(PrimitiveType::Box, {-3, 1, 2}, {-1.5f, 1, 1}, {0, 30, 0}, Color(0.2f, 0.8f, 0.3f));
+    add(PrimitiveType::Cylinder, {0, 1, 3}, {1, 2, 1}, {20, 0, 10}, Color(0.2f, 0.3f, 0.9f));
+    add(PrimitiveType::Sphere, {3, 1, 2}, {1.5f, 1.5f, 1.5f}, {0, 0, 0}, Color(0.9f, 0.9f, 0.2f));
+    add(PrimitiveType::Cylinder, {1.5f, 0.5f, 0}, {0.5f, 0.5f, -0.5f}, {0, 0, 0},
+        Color(0.9f, 0.5f, 0.9f));
+    add(PrimitiveType::Plane, {-1, 4, 1}, {3, 1, 3}, {0, 0, 0}, Color(0.3f, 0.9f, 0.9f));
+
+    Frames(2);
+    auto culled = window->renderer().ReadScreen();
+    window->renderer().SetFaceCulling(false);
+    Frames(2);
+    auto whole = window->renderer().ReadScreen();
+    window->renderer().SetFaceCulling(true);
+    if (const char* keep = std::getenv("RIGSMITH_KEEP_BATCH_SHOTS")) {
+        Png::Write(std::string(keep) + "-culled.png", *culled);
+        Png::Write(std::string(keep) + "-whole.png", *whole);
+    }
+    int differing = 0, coloured = 0;
+    for (int y = 0; y < culled->height(); ++y)
+        for (int x = 0; x < culled->width(); ++x) {
+            Color a = culled->GetPixel(x, y), b = whole->GetPixel(x, y);
+            float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            if (d * 255 > 12) ++differing;
+            if (std::abs(a.r - a.b) > 0.2f || std::abs(a.g - a.b) > 0.2f) ++coloured;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(coloured, culled->width() * culled->height() / 2) << "the scene was drawn";
 }
 
 TEST_F(BatchingTest, CameraTextureIsCopiedBackOnlyWhileShownAndChanged) {
