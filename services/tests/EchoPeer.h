@@ -36,14 +36,15 @@ public:
             thread_.join();
         }
         acceptor_.close(ec);
+        // A shutdown wakes a session's blocked read; the session may then close its socket
+        // itself (a failed read tears the stream down), so the sockets are closed here only
+        // once every session has ended: closing one socket from two threads is a race.
         {
             std::lock_guard lock(m_);
-            for (auto& s : sockets_) {
-                s->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
-                s->close(ec);
-            }
+            for (auto& s : sockets_) s->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
         }
         for (auto& t : sessions_) t.join();
+        for (auto& s : sockets_) s->close(ec);
     }
     int port() const { return port_; }
     std::string url(const std::string& path = "/echo") const {
