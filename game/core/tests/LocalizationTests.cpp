@@ -16,6 +16,7 @@
 #include "game/core/localization/OnlineLocalization.h"
 #include "game/core/tests/OnlineFixture.h"
 #include "game/setup/GameSetup.h"
+#include "services/Http.h"
 #include "services/PlayerPrefs.h"
 
 namespace coretest {
@@ -126,14 +127,21 @@ TEST_F(LocalizationTest, TheLanguageComesFromTheStoredIndexElseTheDevice) {
         {"device_unknown", std::nullopt, "xx_XX", GameLanguage::English, 0},
         {"device_plain_C", std::nullopt, "C", GameLanguage::English, 0},
     };
+    // The environment is changed only while no transfer runs: the network thread reads it
+    // (curl looks up proxies), and setenv beside a getenv on another thread is a crash.
+    auto awaitNoTransfers = [this] {
+        ASSERT_TRUE(Pump([] { return rig::Http::InFlight() == 0; }));
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        awaitNoTransfers();
         EnvScope locale("LC_ALL", c.locale);
         rig::PlayerPrefs::DeleteKey("ActiveLanguage");
         if (c.stored) rig::PlayerPrefs::SetInt("ActiveLanguage", *c.stored);
         LanguagesService* service = StartService();
         EXPECT_EQ(service->activeLanguage, c.expected);
         EXPECT_EQ(rig::PlayerPrefs::GetInt("ActiveLanguage", -7), c.storedAfter);
+        awaitNoTransfers();
         Reset();
     }
 }
