@@ -5,12 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -81,6 +85,19 @@ inline void PrintRatio(const Collect& c, const std::string& baseline, const char
                     fps / base, target);
     else
         std::printf("%-40s %.2f of the UI-alone frame rate\n", ratio, fps / base);
+}
+
+// Times whole frames of `world`: one warm-up frame, then a frame per iteration, each waited
+// for on the GPU side; the rate goes to the "fps" counter.
+inline void TimeFrames(benchmark::State& state, rig::World& world) {
+    world.Tick(1.0f / 60.0f);
+    glFinish();
+    for (auto _ : state) {
+        world.Tick(1.0f / 60.0f);
+        glFinish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace bench

@@ -86,14 +86,7 @@ void Frame(benchmark::State& state, bool with3D) {
         return;
     }
     F().window->renderer().SetDraw3D(with3D);
-    F().world->Tick(1.0f / 60.0f);  // warm caches
-    glFinish();
-    for (auto _ : state) {
-        F().world->Tick(1.0f / 60.0f);
-        glFinish();
-    }
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    bench::TimeFrames(state, *F().world);
 }
 
 void BM_UiOnly(benchmark::State& state) {

@@ -115,14 +115,7 @@ void Frame(benchmark::State& state, const std::string& kind) {
         return;
     }
     F().window->renderer().SetDraw3D(true);
-    F().world->Tick(1.0f / 60.0f);
-    glFinish();
-    for (auto _ : state) {
-        F().world->Tick(1.0f / 60.0f);
-        glFinish();
-    }
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    bench::TimeFrames(state, *F().world);
 }
 
 void BM_UiOnly(benchmark::State& state) {
