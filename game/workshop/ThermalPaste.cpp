@@ -234,7 +234,7 @@ void TGSpreadController::DrawTGPiece(const std::string& pieceName) {
     for (rig::Image* piece : Pieces()) {
         if (piece->gameObject()->name() != pieceName) continue;
         if (!SameColor(piece->GetColor(), IdleColor)) return;  // already coloured: free
-        PlayOn(piece->gameObject(), "TGPieceShow");
+        PlayOn(piece->gameObject(), "TGCellShow");
         piece->SetColor(ActiveColor);
         CalculateSpreadArea();
         return;

@@ -12,7 +12,7 @@
 // saved when the panel is confirmed and when it goes away with paste spent since.
 //
 // TGSpreadController sits on the panel; each piece is a child of "CPU/TGPieces" carrying
-// an Image (its colour is its state), an Animation with "TGPieceShow" and a TGSpreadDrawer.
+// an Image (its colour is its state), an Animation with "TGCellShow" and a TGSpreadDrawer.
 
 #include <functional>
 #include <memory>

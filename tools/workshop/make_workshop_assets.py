@@ -606,7 +606,7 @@ def paste_panel():
             pieces.append(node("Piece%d_%d" % (r, c),
                                rect(anchor_min=(0, 1), pivot=(0, 1),
                                     pos=(c * PIECE + 1, -r * PIECE - 1), size=(PIECE - 2, PIECE - 2)),
-                               [image("#FFFFFF1A"), {"type": "Animation", "clips": ["TGPieceShow"]},
+                               [image("#FFFFFF1A"), {"type": "Animation", "clips": ["TGCellShow"]},
                                 {"type": "TGSpreadDrawer", "tgSpredController": {"ref": root}}]))
     grid = PIECES * PIECE
 
@@ -744,7 +744,7 @@ def periphery_clips():
     return {
         "TGSpreadPanelHide": clip(0.25, [{"property": "alpha", "keys": [[0, 1], [0.25, 0]]}],
                                   [{"time": 0.25, "function": "DisableMySelf"}]),
-        "TGPieceShow": clip(0.12, [{"property": "scale", "keys": [[0, [0.6, 0.6, 1]], [0.12, [1, 1, 1]]]}]),
+        "TGCellShow": clip(0.12, [{"property": "scale", "keys": [[0, [0.6, 0.6, 1]], [0.12, [1, 1, 1]]]}]),
     }
 
 
