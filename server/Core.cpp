@@ -176,7 +176,8 @@ void Core::Dispatch(const ChangeSet& set) {
             json changes = json::array();
             for (const CloudChange& c : set.changes) {
                 if (IsPrefix(sub.path, c.path)) {
-                    CloudPath rel(c.path.begin() + static_cast<long>(sub.path.size()), c.path.end());
+                    CloudPath rel(c.path.begin() + static_cast<long>(sub.path.size()),
+                                  c.path.end());
                     changes.push_back({Wire(rel), c.value ? *c.value : json()});
                 } else if (IsPrefix(c.path, sub.path)) {
                     const json* node = c.value ? &*c.value : nullptr;
@@ -233,10 +234,12 @@ void Core::Handle(Message& m) {
     }
     if (op == "update") {
         const json values = body.value("values", json());
-        if (!values.is_array() || values.empty()) return fail("an update lists [path, value] pairs");
+        if (!values.is_array() || values.empty())
+            return fail("an update lists [path, value] pairs");
         std::vector<CloudChange> changes;
         for (auto& pair : values) {
-            if (!pair.is_array() || pair.size() != 2) return fail("an update lists [path, value] pairs");
+            if (!pair.is_array() || pair.size() != 2)
+                return fail("an update lists [path, value] pairs");
             CloudChange c;
             if (auto e = pathOf(pair[0], c.path); !e.empty()) return fail(e);
             if (auto e = Stored(pair[1], c.path, c.value); !e.empty())
@@ -286,9 +289,8 @@ void Core::Handle(Message& m) {
         if (e.empty() && ps.subs.size() >= 2000 && !ps.subs.count(key))
             e = "the connection listens to as many nodes as it may";
         if (!e.empty()) {
-            peer.Deliver(json{{"ev", text.is_string() ? text.get<std::string>() : ""},
-                              {"error", e}}
-                             .dump());
+            peer.Deliver(
+                json{{"ev", text.is_string() ? text.get<std::string>() : ""}, {"error", e}}.dump());
             return;
         }
         std::optional<json> value;
@@ -317,8 +319,7 @@ void Core::Handle(Message& m) {
     peer.Drop("it sent a request the server does not know (\"" + op + "\")");
 }
 
-void Core::Identify(PeerState& ps, Peer& peer, const json& body, bool registering,
-                    const json& id) {
+void Core::Identify(PeerState& ps, Peer& peer, const json& body, bool registering, const json& id) {
     auto reply = [&](json answer) {
         answer["re"] = id;
         peer.Deliver(answer.dump());
@@ -386,10 +387,10 @@ void Core::Identify(PeerState& ps, Peer& peer, const json& body, bool registerin
 void Core::CardEffects(PeerState& ps, const std::string& hash, const json& body, json& record,
                        std::vector<CloudChange>& out) {
     const json card = body.value("card", json::object());
-    const std::string name = card.is_object() && card.contains("userName") &&
-                                     card["userName"].is_string()
-                                 ? card["userName"].get<std::string>()
-                                 : "";
+    const std::string name =
+        card.is_object() && card.contains("userName") && card["userName"].is_string()
+            ? card["userName"].get<std::string>()
+            : "";
     ps.name = name;
     if (!name.empty() && CloudDatabase::CheckKey(name).empty()) {
         const CloudPath at{"Rigsmith", "UserNames", name};

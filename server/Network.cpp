@@ -35,7 +35,8 @@ public:
     explicit Bucket(double rate) : rate_(rate), tokens_(rate) {}
     bool Take() {
         const auto now = std::chrono::steady_clock::now();
-        tokens_ = std::min(rate_, tokens_ + rate_ * std::chrono::duration<double>(now - last_).count());
+        tokens_ =
+            std::min(rate_, tokens_ + rate_ * std::chrono::duration<double>(now - last_).count());
         last_ = now;
         if (tokens_ < 1) return false;
         tokens_ -= 1;
@@ -59,24 +60,24 @@ public:
           listens_(limits.listensPerSecond) {
         beast::error_code ec;
         auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
-        name_ = ec ? "a connection" : fmt::format("{}:{}", remote.address().to_string(), remote.port());
+        name_ =
+            ec ? "a connection" : fmt::format("{}:{}", remote.address().to_string(), remote.port());
     }
 
-    void Start() {
-        asio::co_spawn(ws_.get_executor(), Run(shared_from_this()), asio::detached);
-    }
+    void Start() { asio::co_spawn(ws_.get_executor(), Run(shared_from_this()), asio::detached); }
 
     void Deliver(std::string text) override {
-        asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-            if (self->closed_) return;
-            self->outBytes_ += text.size();
-            if (self->outBytes_ > self->limits_.maxOutboxBytes) {
-                self->DropHere("it does not read what it is sent");
-                return;
-            }
-            self->outbox_.push_back(std::move(text));
-            self->Write();
-        });
+        asio::post(ws_.get_executor(),
+                   [self = shared_from_this(), text = std::move(text)]() mutable {
+                       if (self->closed_) return;
+                       self->outBytes_ += text.size();
+                       if (self->outBytes_ > self->limits_.maxOutboxBytes) {
+                           self->DropHere("it does not read what it is sent");
+                           return;
+                       }
+                       self->outbox_.push_back(std::move(text));
+                       self->Write();
+                   });
     }
 
     void Drop(std::string why) override {
@@ -136,8 +137,10 @@ private:
             return;
         }
         const std::string op = message["op"].get<std::string>();
-        if ((op == "update" || op == "cas" || op == "register" || op == "hello") && !writes_.Take()) {
-            DropHere(fmt::format("it sent more than {} writes in a second", limits_.writesPerSecond));
+        if ((op == "update" || op == "cas" || op == "register" || op == "hello") &&
+            !writes_.Take()) {
+            DropHere(
+                fmt::format("it sent more than {} writes in a second", limits_.writesPerSecond));
             return;
         }
         if (op == "listen" && !listens_.Take()) {

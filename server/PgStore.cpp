@@ -57,7 +57,8 @@ public:
     PGresult* get() const { return r_; }
     int rows() const { return PQntuples(r_); }
     std::string text(int row, int col) const {
-        return std::string(PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col)));
+        return std::string(PQgetvalue(r_, row, col),
+                           static_cast<size_t>(PQgetlength(r_, row, col)));
     }
 
 private:
@@ -195,10 +196,12 @@ public:
         db_.Exec("DELETE FROM rig_nodes WHERE path IN (SELECT json_array_elements_text($1::json))",
                  {leavesGone.dump()});
         for (const std::string& key : ranges)
-            db_.Exec("DELETE FROM rig_nodes WHERE path >= $1 AND path < $2", {key + '/', key + '0'});
+            db_.Exec("DELETE FROM rig_nodes WHERE path >= $1 AND path < $2",
+                     {key + '/', key + '0'});
         if (!leaves.empty())
             db_.Exec(
-                "INSERT INTO rig_nodes (path, value) SELECT key, value FROM json_each_text($1::json) "
+                "INSERT INTO rig_nodes (path, value) SELECT key, value FROM "
+                "json_each_text($1::json) "
                 "ON CONFLICT (path) DO UPDATE SET value = EXCLUDED.value",
                 {leaves.dump()});
     }

@@ -201,8 +201,7 @@ const std::map<std::string, std::pair<size_t, CheckFn>>& Checks() {
                   return "the next dialog id only counts up by one";
               const std::string key = std::to_string(id);
               c.a.effects.push_back({Server({"dialogs", key, "taker"}), json(c.a.caller)});
-              c.a.effects.push_back(
-                  {Server({"dialogs", key, "members", c.a.caller}), json(true)});
+              c.a.effects.push_back({Server({"dialogs", key, "members", c.a.caller}), json(true)});
               return "";
           }}},
         {"dialogMember",
@@ -294,7 +293,8 @@ const std::map<std::string, std::pair<size_t, CheckFn>>& Checks() {
          {2,
           [](Ctx& c, const Args& a) -> std::string {
               if (auto e = Registered(c); !e.empty()) return e;
-              if (c.a.after || c.a.caller == a[1]) return "only a kick removes another's investment";
+              if (c.a.after || c.a.caller == a[1])
+                  return "only a kick removes another's investment";
               auto own = Role(c, a[0], c.a.caller);
               if ((own == kOwner || own == kModer) && Role(c, a[0], a[1]) != kOwner) return "";
               return "the writer's role does not let him remove that investment";
@@ -343,9 +343,8 @@ std::vector<Rules::Rule> Rules::ParseList(const json& list, bool forWrites) {
             size_t start = 0;
             while (true) {
                 const size_t amp = rest.find("&&", start);
-                std::string part = Trim(rest.substr(start, amp == std::string::npos
-                                                                ? std::string::npos
-                                                                : amp - start));
+                std::string part = Trim(
+                    rest.substr(start, amp == std::string::npos ? std::string::npos : amp - start));
                 Check check;
                 const size_t open = part.find('(');
                 check.name = Trim(part.substr(0, open));
@@ -360,12 +359,11 @@ std::vector<Rules::Rule> Rules::ParseList(const json& list, bool forWrites) {
                 if (known == Checks().end())
                     throw std::runtime_error("no check is called \"" + check.name + "\"");
                 if (known->second.first != check.args.size())
-                    throw std::runtime_error(fmt::format("\"{}\" takes {} arguments", check.name,
-                                                         known->second.first));
+                    throw std::runtime_error(
+                        fmt::format("\"{}\" takes {} arguments", check.name, known->second.first));
                 for (auto& arg : check.args)
-                    if (arg.starts_with('$') &&
-                        std::find(rule.pattern.begin(), rule.pattern.end(), arg) ==
-                            rule.pattern.end())
+                    if (arg.starts_with('$') && std::find(rule.pattern.begin(), rule.pattern.end(),
+                                                          arg) == rule.pattern.end())
                         throw std::runtime_error(arg + " is not a key of " + rule.text);
                 if (!forWrites && check.name != "anyone" && check.name != "registered" &&
                     check.name != "own")

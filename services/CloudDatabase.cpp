@@ -530,9 +530,8 @@ void CloudDatabase::RemoteGet(const std::vector<std::string>&, RemoteDone done) 
 void CloudDatabase::RemoteWrite(const std::vector<CloudChange>&, RemoteDone done) {
     done({false, false, "this client has no remote tree", std::nullopt});
 }
-void CloudDatabase::RemoteCompareAndSet(const std::vector<std::string>&,
-                                        const std::optional<json>&, const std::optional<json>&,
-                                        RemoteDone done) {
+void CloudDatabase::RemoteCompareAndSet(const std::vector<std::string>&, const std::optional<json>&,
+                                        const std::optional<json>&, RemoteDone done) {
     done({false, false, "this client has no remote tree", std::nullopt});
 }
 void CloudDatabase::RemoteAddListener(ListenerKind, const std::vector<std::string>&,
@@ -778,9 +777,9 @@ void CloudDatabase::RemoteTransactionStep(const std::shared_ptr<Request>& r,
         if (o.conflict) {
             if (++r->attempts >= kMaxTransactionAttempts) {
                 DatabaseResult result;
-                result.error = fmt::format(
-                    "The transaction at {} gave up: the node changed under it {} times", where,
-                    r->attempts);
+                result.error =
+                    fmt::format("The transaction at {} gave up: the node changed under it {} times",
+                                where, r->attempts);
                 Debug::LogError(kTag + result.error);
                 if (r->done) r->done(result);
                 return;

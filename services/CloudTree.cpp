@@ -160,7 +160,7 @@ bool CloudSame(const std::optional<json>& a, const std::optional<json>& b) {
 }
 
 void CloudDifferences(ListenerKind kind, const std::string& key, const std::optional<json>& before,
-                 const std::optional<json>& after, std::vector<DatabaseEvent>& out) {
+                      const std::optional<json>& after, std::vector<DatabaseEvent>& out) {
     if (kind == ListenerKind::Value) {
         if (!Same(before, after)) out.push_back(Event(kind, key, after));
         return;
@@ -183,7 +183,6 @@ void CloudDifferences(ListenerKind kind, const std::string& key, const std::opti
             out.push_back(Event(kind, entry->first, entry->second));
     }
 }
-
 
 bool CloudKeyLess(std::string_view a, std::string_view b) {
     auto na = IntegerKey(a);
@@ -349,7 +348,7 @@ CloudTree::ApplyOutcome CloudTree::Apply(const std::vector<CloudChange>& changes
                 while (before[i].first != r->path) ++i;
                 std::vector<DatabaseEvent> events;
                 CloudDifferences(r->kind, r->path.empty() ? "" : r->path.back(), before[i].second,
-                            after[i], events);
+                                 after[i], events);
                 for (auto& e : events)
                     notices.push_back({r->client, r->alive, r->handler, std::move(e)});
             }

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <random>
 #include <thread>
@@ -182,8 +182,9 @@ struct ServerCloudClient::State : std::enable_shared_from_this<State> {
             auto s = weak.lock();
             if (!s) return;
             if (!reply.value("ok", false)) {
-                Debug::LogError(kTag + fmt::format("The server {} refused the identity of player {}: {}",
-                                                   server, hash, reply.value("error", "")));
+                Debug::LogError(kTag +
+                                fmt::format("The server {} refused the identity of player {}: {}",
+                                            server, hash, reply.value("error", "")));
                 return;
             }
             if (!known) {
@@ -332,7 +333,8 @@ struct ServerCloudClient::State : std::enable_shared_from_this<State> {
             });
     }
 
-    void RemoveListener(ListenerKind kind, const CloudPath& path, const DatabaseListener& listener) {
+    void RemoveListener(ListenerKind kind, const CloudPath& path,
+                        const DatabaseListener& listener) {
         const std::string text = WirePath(path);
         auto it = subs.find(text);
         if (it == subs.end()) return;

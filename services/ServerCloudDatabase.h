@@ -52,8 +52,7 @@ protected:
     void RemoteWrite(const std::vector<CloudChange>& changes, RemoteDone done) override;
     void RemoteCompareAndSet(const std::vector<std::string>& path,
                              const std::optional<nlohmann::json>& expected,
-                             const std::optional<nlohmann::json>& value,
-                             RemoteDone done) override;
+                             const std::optional<nlohmann::json>& value, RemoteDone done) override;
     void RemoteAddListener(ListenerKind kind, const std::vector<std::string>& path,
                            const DatabaseListener& listener) override;
     void RemoteRemoveListener(ListenerKind kind, const std::vector<std::string>& path,

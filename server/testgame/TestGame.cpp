@@ -68,23 +68,27 @@ int main(int argc, char** argv) {
                 } else if (command == "listen") {
                     db->GetReference(path).AddValueListener(
                         rig::MakeListener([path](const rig::DatabaseEvent& e) {
-                            Say("event " + path + " " + (e.error.empty() ? Raw(e.snapshot) : "error " + e.error));
+                            Say("event " + path + " " +
+                                (e.error.empty() ? Raw(e.snapshot) : "error " + e.error));
                         }));
                 } else if (command == "set") {
-                    db->GetReference(path).SetRawJsonValueAsync(rest, [path](const rig::DatabaseResult& r) {
-                        Say("set " + path + (r.success ? " ok" : " error " + r.error));
-                    });
+                    db->GetReference(path).SetRawJsonValueAsync(
+                        rest, [path](const rig::DatabaseResult& r) {
+                            Say("set " + path + (r.success ? " ok" : " error " + r.error));
+                        });
                 } else if (command == "update") {
                     auto values = nlohmann::json::parse(rest, nullptr, false);
                     std::map<std::string, nlohmann::json> map;
                     if (values.is_object())
                         for (auto& [k, v] : values.items()) map[k] = v;
-                    db->GetReference(path).UpdateChildrenAsync(map, [path](const rig::DatabaseResult& r) {
-                        Say("update " + path + (r.success ? " ok" : " error " + r.error));
-                    });
+                    db->GetReference(path).UpdateChildrenAsync(
+                        map, [path](const rig::DatabaseResult& r) {
+                            Say("update " + path + (r.success ? " ok" : " error " + r.error));
+                        });
                 } else if (command == "get") {
                     db->GetReference(path).GetValueAsync([path](const rig::DatabaseResult& r) {
-                        Say("get " + path + " " + (r.success ? Raw(r.snapshot) : "error " + r.error));
+                        Say("get " + path + " " +
+                            (r.success ? Raw(r.snapshot) : "error " + r.error));
                     });
                 }
             });

@@ -60,7 +60,8 @@ TEST_F(Loopback, TwoGamesSeeEachOthersWritesAndARefusedWriteChangesNothing) {
     bob->Send("get Rigsmith/Users/bob/status");
     EXPECT_EQ(bob->WaitLine("> get"), "> get Rigsmith/Users/bob/status \"online\"");
     EXPECT_EQ(alice->WaitLine("> event", 0.5), "");  // nothing changed, nothing heard
-    EXPECT_NE(testing::ReadFile(dir.File("server.log")).find("refused a write of /Rigsmith/Users/bob/status"),
+    EXPECT_NE(testing::ReadFile(dir.File("server.log"))
+                  .find("refused a write of /Rigsmith/Users/bob/status"),
               std::string::npos);
 }
 
@@ -72,17 +73,20 @@ TEST_F(Loopback, TheServerKeepsTheLookupTheFirstInventoryAndHandsEachDialogIdOnc
     alice->Send("hash alice");
     bob->Send("hash bob");
     alice->Send("get Rigsmith/UserNames/Alice");
-    EXPECT_EQ(alice->WaitLine("> get"),
-              R"(> get Rigsmith/UserNames/Alice {"avatarId":4,"userHash":"alice","userName":"Alice"})");
+    EXPECT_EQ(
+        alice->WaitLine("> get"),
+        R"(> get Rigsmith/UserNames/Alice {"avatarId":4,"userHash":"alice","userName":"Alice"})");
     alice->Send("get Rigsmith/Users/alice/Inventory");
-    EXPECT_EQ(alice->WaitLine("> get"), R"(> get Rigsmith/Users/alice/Inventory {"cpu":[{"hwHash":"c1"}]})");
+    EXPECT_EQ(alice->WaitLine("> get"),
+              R"(> get Rigsmith/Users/alice/Inventory {"cpu":[{"hwHash":"c1"}]})");
 
     // Both read 0 and both write 1: the id goes to the first, the second is refused.
     alice->Send("set Rigsmith/Dialogs/freeId 1");
     EXPECT_EQ(alice->WaitLine("> set"), "> set Rigsmith/Dialogs/freeId ok");
     bob->Send("set Rigsmith/Dialogs/freeId 1");
     EXPECT_NE(bob->WaitLine("> set").find("error"), std::string::npos);
-    const std::string msg = R"({"order":0,"sender":{"userName":"Alice","userHash":"alice"},"messageText":"hi"})";
+    const std::string msg =
+        R"({"order":0,"sender":{"userName":"Alice","userHash":"alice"},"messageText":"hi"})";
     alice->Send("set Rigsmith/Dialogs/0/messages/m0 " + msg);
     EXPECT_EQ(alice->WaitLine("> set"), "> set Rigsmith/Dialogs/0/messages/m0 ok");
     bob->Send(R"(set Rigsmith/Dialogs/0/messages/m1 {"order":1,"sender":{"userHash":"bob"}})");
@@ -122,16 +126,20 @@ TEST_F(Loopback, EventsOfOneNodeComeInTheOrderOfTheWrites) {
 }
 
 TEST_F(Loopback, AGameReconnectsAndReattachesWhileWritesWithoutAConnectionFailAtOnce) {
-    auto server = std::make_unique<ServerProcess>("sqlite:" + dir.File("tree.db"), dir.File("server.log"));
+    auto server =
+        std::make_unique<ServerProcess>("sqlite:" + dir.File("tree.db"), dir.File("server.log"));
     const int port = server->port();
     PlayerPrefs::SetString("UserHash", "p1");
     auto client = std::make_shared<ServerCloudClient>(server->url());
     std::vector<std::string> heard;
-    client->GetReference("Rigsmith/Users/p1/v").AddValueListener(
-        MakeListener([&](const DatabaseEvent& e) { heard.push_back(e.snapshot.GetRawJsonValue()); }));
+    client->GetReference("Rigsmith/Users/p1/v")
+        .AddValueListener(MakeListener(
+            [&](const DatabaseEvent& e) { heard.push_back(e.snapshot.GetRawJsonValue()); }));
     ASSERT_TRUE(PumpUntil([&] { return client->IsConnected(); }));
     bool wrote = false;
-    client->GetReference("Rigsmith/Users/p1/v").SetValueAsync(1, [&](auto& r) { wrote = r.success; });
+    client->GetReference("Rigsmith/Users/p1/v").SetValueAsync(1, [&](auto& r) {
+        wrote = r.success;
+    });
     ASSERT_TRUE(PumpUntil([&] { return wrote; }));
     server->Kill9();
     ASSERT_TRUE(PumpUntil([&] { return !client->IsConnected(); }));
@@ -144,15 +152,18 @@ TEST_F(Loopback, AGameReconnectsAndReattachesWhileWritesWithoutAConnectionFailAt
     ASSERT_TRUE(PumpUntil([&] { return failed; }, 1));
     EXPECT_NE(error.find("no connection"), std::string::npos) << error;
 
-    server = std::make_unique<ServerProcess>("sqlite:" + dir.File("tree.db"), dir.File("server.log"),
-                                             std::vector<std::string>{}, port);
+    server = std::make_unique<ServerProcess>(
+        "sqlite:" + dir.File("tree.db"), dir.File("server.log"), std::vector<std::string>{}, port);
     heard.clear();
     ASSERT_TRUE(PumpUntil([&] { return client->IsConnected() && !heard.empty(); }, 15));
     EXPECT_EQ(heard, std::vector<std::string>{"1"});  // the current value, as on first attach
     EXPECT_GE(client->connections(), 2);
     wrote = false;
-    client->GetReference("Rigsmith/Users/p1/v").SetValueAsync(3, [&](auto& r) { wrote = r.success; });
-    ASSERT_TRUE(PumpUntil([&] { return wrote && heard.back() == "3"; }));  // the secret was accepted
+    client->GetReference("Rigsmith/Users/p1/v").SetValueAsync(3, [&](auto& r) {
+        wrote = r.success;
+    });
+    ASSERT_TRUE(
+        PumpUntil([&] { return wrote && heard.back() == "3"; }));  // the secret was accepted
 }
 
 // Multi-path updates sent as fast as the server takes them; the server is killed among them.

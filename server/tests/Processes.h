@@ -35,8 +35,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<char*> argv;
@@ -81,7 +81,8 @@ public:
             poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
             char buffer[4096];
             ssize_t n;
-            while ((n = read(out_, buffer, sizeof buffer)) > 0) partial_.append(buffer, static_cast<size_t>(n));
+            while ((n = read(out_, buffer, sizeof buffer)) > 0)
+                partial_.append(buffer, static_cast<size_t>(n));
             size_t nl;
             while ((nl = partial_.find('\n')) != std::string::npos) {
                 lines_.push_back(partial_.substr(0, nl));
@@ -116,14 +117,16 @@ inline std::string ReadFile(const std::string& path) {
 // rigsmith-server on a free loopback port.
 class ServerProcess {
 public:
-    ServerProcess(const std::string& db, const std::string& logFile, std::vector<std::string> extra = {},
-                  int port = 0) {
-        std::vector<std::string> args = {RIGSMITH_SERVER_EXE, "--port", std::to_string(port), "--db",
-                                         db, "--rules", RIGSMITH_SERVER_RULES};
+    ServerProcess(const std::string& db, const std::string& logFile,
+                  std::vector<std::string> extra = {}, int port = 0) {
+        std::vector<std::string> args = {
+            RIGSMITH_SERVER_EXE,  "--port", std::to_string(port), "--db", db, "--rules",
+            RIGSMITH_SERVER_RULES};
         args.insert(args.end(), extra.begin(), extra.end());
         child_ = std::make_unique<Child>(args, logFile);
         const std::string line = child_->WaitLine("listening on ", 20);
-        if (line.empty()) throw std::runtime_error("the server did not start: " + ReadFile(logFile));
+        if (line.empty())
+            throw std::runtime_error("the server did not start: " + ReadFile(logFile));
         url_ = line.substr(std::string("listening on ").size());
         port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
     }
@@ -160,7 +163,8 @@ public:
     PrivatePostgres() {
         for (const char* v : {"17", "16", "15", "14", "13"}) {
             const std::string bin = std::string("/usr/lib/postgresql/") + v + "/bin";
-            if (std::filesystem::exists(bin + "/initdb") && std::filesystem::exists(bin + "/pg_ctl")) {
+            if (std::filesystem::exists(bin + "/initdb") &&
+                std::filesystem::exists(bin + "/pg_ctl")) {
                 bin_ = bin;
                 break;
             }
@@ -180,8 +184,8 @@ public:
             why_ = "the folder cannot be given to the postgres user";
             return;
         }
-        if (Run(as_ + bin_ + "/initdb -D " + dir_ + "/data -A trust -U postgres --no-sync > " + dir_ +
-                "/initdb.log 2>&1") != 0) {
+        if (Run(as_ + bin_ + "/initdb -D " + dir_ + "/data -A trust -U postgres --no-sync > " +
+                dir_ + "/initdb.log 2>&1") != 0) {
             why_ = "initdb failed: " + ReadFile(dir_ + "/initdb.log");
             return;
         }
@@ -195,15 +199,16 @@ public:
         if (!running_) why_ = "pg_ctl could not start it: " + ReadFile(dir_ + "/server.log");
     }
     ~PrivatePostgres() {
-        if (running_) Run(as_ + bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate stop > /dev/null 2>&1");
+        if (running_)
+            Run(as_ + bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate stop > /dev/null 2>&1");
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
     bool ok() const { return running_; }
     const std::string& why() const { return why_; }
     // A database of its own for each name.
     std::string Database(const std::string& name) {
-        Run(as_ + bin_ + "/../bin/createdb -h 127.0.0.1 -p " + std::to_string(port_) + " -U postgres " + name +
-            " > /dev/null 2>&1");
+        Run(as_ + bin_ + "/../bin/createdb -h 127.0.0.1 -p " + std::to_string(port_) +
+            " -U postgres " + name + " > /dev/null 2>&1");
         return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/" + name;
     }
 
