@@ -18,7 +18,7 @@
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/PrefabsController.h"
 #include "game/core/ui/RayCastController.h"
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 #include "game/pcmodel/PCGenerator.h"
 #include "game/room/IncomeScreens.h"
 #include "game/room/PCCaseController.h"

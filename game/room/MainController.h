@@ -22,7 +22,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/base/Singletone.h"
-#include "game/core/user/UserLevel.h"
+#include "game/user/UserLevel.h"
 #include "game/room/RoomRecords.h"
 
 namespace Caseworks::Data {

@@ -6,7 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/catalogue/PC.h"
 #include "game/core/ui/SimpleAnimations.h"
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 #include "game/pcmodel/PCFigures.h"
 #include "game/room/MainController.h"
 

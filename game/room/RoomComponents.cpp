@@ -3,7 +3,7 @@
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
 #include "game/catalogue/ui/OverviewController.h"
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 #include "game/room/MainController.h"
 #include "game/room/PCCaseController.h"
 #include "game/room/PCContextMenuController.h"

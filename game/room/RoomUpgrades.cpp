@@ -14,7 +14,7 @@
 #include "game/core/ui/EditorHelper.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 #include "game/room/HudStats.h"
 #include "game/room/MainController.h"
 #include "services/PlayerPrefs.h"
