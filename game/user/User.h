@@ -17,15 +17,15 @@
 #include <set>
 #include <string>
 
-#include "game/user/records/companies/BattleService.h"
 #include "game/core/MiniUser.h"
 #include "game/core/time/GameDateTime.h"
+#include "game/pcmodel/Inventory.h"
+#include "game/pcmodel/Property.h"
 #include "game/user/UserLevel.h"
+#include "game/user/records/companies/BattleService.h"
 #include "game/user/records/orders/Contract.h"
 #include "game/user/records/orders/DailyReward.h"
 #include "game/user/records/orders/OrdersSystem.h"
-#include "game/pcmodel/Inventory.h"
-#include "game/pcmodel/Property.h"
 #include "game/user/records/room/MiningRoom.h"
 #include "game/user/records/room/QuantumRoom.h"
 #include "game/user/records/shops/OwnShop.h"
