@@ -207,11 +207,11 @@ def rows(family, count, width, text_color, spare=False):
             parts += [obj("Circle", rect((34, 34), (24, 0), (0, 0.5)), [image("#00000000")], [
                 obj("InProgress", fill(), [image("#F7A139FF", "Sprites/OS/Dot")], active=False),
                 obj("Done", fill(), [image("#7BE36BFF", "Sprites/OS/Done")], active=False)])]
-        kids.append(obj(str(i), rect((width, 52), (0, y), (0, 1), (1, 1), (0.5, 0.5)), [],
+        kids.append(obj(str(i), rect((0, 52), (0, y), (0, 1), (1, 1), (0.5, 0.5)), [],
                         parts, active=style != "linux"))
     if spare:
         # The last child of a Linux list is its caption, not a row.
-        kids.append(plain("Caption", "", rect((width, 40), (0, -30 - count * 56), (0, 1), (1, 1)),
+        kids.append(plain("Caption", "", rect((0, 40), (0, -30 - count * 56), (0, 1), (1, 1)),
                           22, text_color))
     return kids
 
@@ -233,7 +233,7 @@ def step_screen(family, step):
         ("LINUX", 1): "LinuxStep1", ("LINUX", 2): "LinuxStep2",
     }
     bar = bars.get((family, step))
-    bar_node = (slider("ProgressBar" + bar, rect((900, 22), (0, -300)), L["bar"], L["track"])
+    bar_node = (slider("ProgressBar" + bar, rect((900, 22), (0, -240)), L["bar"], L["track"])
                 if bar else None)
     if family == "MACOS":
         if step == 1:
@@ -255,15 +255,21 @@ def step_screen(family, step):
             ])])
     style = ROW_STYLE[family]
     text_color = L["text"]
-    head = [obj("Band", rect((0, 90), (0, 0), (0, 1), (1, 1), (0.5, 1)), [image(L["band"])]),
-            emblem(family, 70, (60, -45), (0, 1)),
-            label("Title", "osInstallingTitle", rect((900, 60), (560, -45), (0, 1)), 34,
-                  "#FFFFFFFF", "MiddleLeft")]
+    if family == "11":
+        # Centred and light: the emblem over the title, no band.
+        head = [emblem(family, 60, (0, -45), (0.5, 1)),
+                label("Title", "osInstallingTitle", rect((900, 50), (0, -100), (0.5, 1)), 30,
+                      "#1B1B1BFF")]
+    else:
+        head = [obj("Band", rect((0, 90), (0, 0), (0, 1), (1, 1), (0.5, 1)), [image(L["band"])]),
+                emblem(family, 70, (60, -45), (0, 1)),
+                label("Title", "osInstallingTitle", rect((900, 60), (560, -45), (0, 1)), 34,
+                      "#FFFFFFFF", "MiddleLeft")]
     main_kids = []
     if family in ("XP",):
         main_kids += [
-            obj("Dots", rect((0, 16), (0, -112), (0, 1), (1, 1)), [image("#00000000")],
-                [obj("D%d" % i, rect((12, 12), (40 + 24 * i, 0), (0, 0.5)), [image(L["accent"])])
+            obj("Dots", rect((160, 16), (370, -120)), [image("#00000000")],
+                [obj("D%d" % i, rect((12, 12), (-48 + 24 * i, 0)), [image(L["accent"])])
                  for i in range(5)], active=False),
             label("InfoText", "osXPInfo", rect((420, 120), (-60, -40), (1, 0.5), pivot=(1, 0.5)),
                   26, "#FFFFFFFF", "MiddleLeft", active=False),
