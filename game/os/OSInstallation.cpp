@@ -5,6 +5,7 @@
 #include "game/os/SoftwareController.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
+#include "game/user/UserOperations.h"
 
 using Caseworks::Data::OS;
 using Caseworks::User::DataBaseController;
@@ -70,11 +71,14 @@ bool OSInstallation::Install(const std::string& pcHash, const OS& system) {
     auto inv = user ? user->GetInventory() : nullptr;
     auto pc = inv ? FindPC(*inv, pcHash) : nullptr;
     if (!pc || system.IsNull()) return false;
-    if (!system.hwHash.empty())
-        std::erase_if(
-            inv->os, [&](const std::shared_ptr<OS>& p) { return p && p->hwHash == system.hwHash; });
-    pc->softWare.InstallOS(system);
-    DataBaseController::SaveLocalUser();
+    // Systems and programs carry none of the record's part invariants: one edit, one save.
+    Caseworks::User::UserOperations::Edit(*user, [&](Caseworks::User::User&) {
+        if (!system.hwHash.empty())
+            std::erase_if(inv->os, [&](const std::shared_ptr<OS>& p) {
+                return p && p->hwHash == system.hwHash;
+            });
+        pc->softWare.InstallOS(system);
+    });
     return true;
 }
 
@@ -83,7 +87,7 @@ bool OSInstallation::WipeSoftware(const std::string& pcHash) {
     auto inv = user ? user->GetInventory() : nullptr;
     auto pc = inv ? FindPC(*inv, pcHash) : nullptr;
     if (!pc) return false;
-    pc->softWare = Caseworks::Data::SoftWare{};
-    DataBaseController::SaveLocalUser();
+    Caseworks::User::UserOperations::Edit(
+        *user, [&](Caseworks::User::User&) { pc->softWare = Caseworks::Data::SoftWare{}; });
     return true;
 }

@@ -326,26 +326,46 @@ def loading_screen(family):
     return screen("[%s] OSLoading" % family, "#000000FF", kids, extra=[hide, relay()])
 
 
+# Where each family's login puts its parts: avatar (size, position), name and welcome line
+# positions, whether the desktop picture shows behind, and a card behind avatar and name.
+LOGIN = {
+    "XP": dict(avatar=(160, (300, 40)), name=(300, -80), welcome=None, wallpaper=False, card=None),
+    "7": dict(avatar=(200, (0, 90)), name=(0, -50), welcome=(0, -130), wallpaper=False, card=None),
+    "11": dict(avatar=(180, (0, 20)), name=(0, -110), welcome=(0, 250), wallpaper=True,
+               card=None),
+    "WINDOWS": dict(avatar=(240, (0, 100)), name=(0, -70), welcome=(0, -150), wallpaper=True,
+                    card=None),
+    "LINUX": dict(avatar=(180, (-160, 0)), name=(150, 30), welcome=(150, -40), wallpaper=False,
+                  card=(720, 320)),
+    "MACOS": dict(avatar=(140, (0, -40)), name=(0, -150), welcome=None, wallpaper=True, card=None),
+}
+
+
 def login_screen(family):
     L = LOOK[family]
+    lay = LOGIN[family]
     named = family not in ("XP", "7")
-    kids = [obj("Avatar", rect((200, 200), (0, 90)),
-                [image("#FFFFFFFF", "Sprites/Avatars/0" if not named else None,
-                       preserveAspect=True)])]
-    if named:
-        kids.append(plain("UserName", "", rect((700, 70), (0, -50)), 44))
-    else:
-        kids.append(label("UserName", "osUser", rect((700, 70), (0, -50)), 44))
+    kids = []
+    if lay["wallpaper"]:
+        kids.append(obj("Wallpaper", fill(), [image("#FFFFFFC0", "Sprites/OS/Wallpaper" + family)]))
     if family == "XP":
-        kids = [obj("Band", rect((0, 110), (0, 0), (0, 1), (1, 1), (0.5, 1)), [image(L["band"])]),
-                obj("BandBottom", rect((0, 110), (0, 0), (0, 0), (1, 0), (0.5, 0)),
-                    [image(L["band"])]),
-                label("Hint", "osXPLogin", rect((700, 60), (-380, 0)), 30)] + \
-            [dict(k, rect=dict(k["rect"], anchoredPosition=[k["rect"]["anchoredPosition"][0] + 300,
-                                                             k["rect"]["anchoredPosition"][1]]))
-             for k in kids]
+        kids += [obj("Band", rect((0, 110), (0, 0), (0, 1), (1, 1), (0.5, 1)), [image(L["band"])]),
+                 obj("BandBottom", rect((0, 110), (0, 0), (0, 0), (1, 0), (0.5, 0)),
+                     [image(L["band"])]),
+                 obj("Divider", rect((4, 420), (0, 0)), [image("#FFFFFF80")]),
+                 label("Hint", "osXPLogin", rect((560, 60), (-320, 0)), 30)]
+    if lay["card"]:
+        kids.append(obj("Card", rect(lay["card"]), [image("#00000066")]))
+    size, pos = lay["avatar"]
+    kids.append(obj("Avatar", rect((size, size), pos),
+                    [image("#FFFFFFFF", "Sprites/Avatars/0" if not named else None,
+                           preserveAspect=True)]))
+    if named:
+        kids.append(plain("UserName", "", rect((700, 70), lay["name"]), 44))
     else:
-        kids.append(label("Welcome", "osWelcome", rect((700, 60), (0, -130)), 32))
+        kids.append(label("UserName", "osUser", rect((700, 70), lay["name"]), 44))
+    if lay["welcome"]:
+        kids.append(label("Welcome", "osWelcome", rect((700, 60), lay["welcome"]), 32))
     hide = {"type": "Animation", "clips": ["OSAuthorizationHide"]}
     return screen("[%s] OSAuthorization" % family, L["login"], kids, extra=[hide, relay()])
 
