@@ -18,6 +18,7 @@
 #include "game/core/ui/PopupDialog.h"
 #include "game/os/OSPanelKeyboardHandler.h"
 #include "game/os/SoftwareController.h"
+#include "game/os/VideoPlayer.h"
 #include "game/pcmodel/tests/PCParts.h"
 #include "game/setup/GameSetup.h"
 #include "game/user/User.h"
@@ -309,6 +310,7 @@ TEST_F(PanelTest, MacOnUnsuitableHardwareShowsTheCrashScreen) {
 
     auto* c = Open(computer);
     c->os = AddPackage("MACOS", "CATALINA", "MAC01");
+    c->Screen->SetActive(true);  // as after a power-on
     c->SetState(SoftwareState::StartingOSInstalling);
     Seconds(1 + 41 * 0.05f + 2 + 0.1f);
     EXPECT_EQ(c->softwareState, SoftwareState::Off);
@@ -425,6 +427,93 @@ TEST_F(PanelTest, ThePickerOffersOwnedPackages) {
     EXPECT_FALSE(c->SelectionWindowsPackagePanel->activeSelf());
     Until(c, SoftwareState::StartingOSInstalling, 5);
     EXPECT_TRUE(Find(c, "Screen/[WINDOWS] OSInstallingStep1")->activeInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+// The Mac family: the pre-installation with its check, then the copy behind the continue
+// button, which cannot be pressed twice, installs in one save and reboots into the system.
+TEST_F(PanelTest, MacCopiesBehindItsContinueButton) {
+    SetSkill(20);
+    auto* c = Open(computer);
+    c->os = AddPackage("MACOS", "CATALINA", "MAC01");
+    c->Screen->SetActive(true);  // as after a power-on
+    c->SetState(SoftwareState::StartingOSInstalling);
+    const float pre = Until(c, SoftwareState::OSInstallingStep1, 20);
+    EXPECT_NEAR(pre, 1 + 41 * 0.02f + 2 + 31 * 0.005f + 1, 2 * kFrame);
+    Seconds(0.2f);
+    rig::GameObject* cont = Find(c, "Screen/[MACOS] OSInstallingStep2/MainPanel/ContinueButton");
+    ASSERT_TRUE(cont->activeInHierarchy());
+    auto* button = cont->GetComponent<rig::Button>();
+    button->onClick.Invoke();
+    button->onClick.Invoke();  // the second press does nothing
+    EXPECT_FALSE(button->interactable());
+    Seconds(7);
+    auto* bar = Find(c, "Screen/[MACOS] OSInstallingStep2/MainPanel/ProgressBar")
+                    ->GetComponent<rig::Slider>();
+    EXPECT_NEAR(bar->value(), 0.5f, 0.02f);
+    EXPECT_EQ(user->GetInventory()->os.size(), 1u);
+    Seconds(7.1f);
+    EXPECT_TRUE(user->GetInventory()->os.empty());
+    EXPECT_EQ(computer->softWare.os.osName, "MACOS");
+    EXPECT_TRUE(c->InstallationStep2Complete);
+    Until(c, SoftwareState::OSLoading, 10);
+}
+
+// A Mac copy whose panel is turned off and gone does nothing when its delays fire.
+TEST_F(PanelTest, AGoneMacCopyChangesNothing) {
+    SetSkill(20);
+    auto* c = Open(computer);
+    c->os = AddPackage("MACOS", "CATALINA", "MAC01");
+    c->SetState(SoftwareState::OSInstallingStep1);
+    Seconds(0.2f);
+    Tap(c, "Screen/[MACOS] OSInstallingStep2/MainPanel/ContinueButton");
+    Seconds(3);
+    c->PowerButton();
+    Seconds(15);
+    EXPECT_EQ(rig::GameObject::Find("PC001"), nullptr);
+    EXPECT_EQ(user->GetInventory()->os.size(), 1u);
+    EXPECT_TRUE(computer->softWare.os.IsNull());
+}
+
+// A computer with a system boots through a 4 s loading screen in a fresh panel; the
+// loading screen of Windows 7 plays its clip once prepared and waits 3 s more.
+TEST_F(PanelTest, AnInstalledSystemLoadsWithItsVideo) {
+    computer->softWare.os.osName = "WINDOWS";
+    computer->softWare.os.version = "7";
+    auto* c = Open(computer);
+    c->PowerButton();
+    Until(c, SoftwareState::OSLoading, 10);
+    rig::GameObject* video = Find(c, "Screen/[7] OSLoading/Video");
+    auto* raw = video->GetComponent<rig::RawImage>();
+    EXPECT_EQ(raw->texture, nullptr);
+    Seconds(1.1f);
+    ASSERT_NE(raw->texture, nullptr);
+    EXPECT_TRUE(video->GetComponent<VideoPlayer>()->isPlaying());
+    const uint64_t before = raw->texture->version();
+    Frames(2);
+    EXPECT_GT(raw->texture->version(), before);  // the clip moves
+    EXPECT_NEAR(Until(c, SoftwareState::OSAuthorization, 15), 3 + 4 + 0.4f - 1.1f, 0.1f);
+    // Windows 7's login names nobody.
+    Frames(70);
+    EXPECT_EQ(
+        Find(c, "Screen/[7] OSAuthorization/Avatar")->GetComponent<rig::Image>()->sprite->path,
+        "Sprites/Avatars/0");
+}
+
+// Power-on with an assembly problem shows the error screen every time and never boots.
+TEST_F(PanelTest, AnAssemblyProblemShowsTheErrorScreen) {
+    computer->CPUs[0]->socket = Caseworks::Data::Socket::AM4;
+    auto* c = Open(computer);
+    for (int i = 0; i < 2; ++i) {
+        c->PowerButton();
+        Seconds(4);
+        EXPECT_EQ(c->softwareState, SoftwareState::Off);
+        EXPECT_TRUE(c->ErrorPanel->activeSelf());
+        EXPECT_FALSE(c->Screen->activeSelf());
+    }
 }
 
 }  // namespace
