@@ -22,6 +22,7 @@
 #include "game/pcmodel/tests/PCParts.h"
 #include "game/setup/GameSetup.h"
 #include "game/user/User.h"
+#include "game/user/UserOperations.h"
 #include "game/user/tests/UserFixture.h"
 
 using Caseworks::Data::OS;
@@ -165,6 +166,7 @@ TEST_F(PanelTest, LinuxFromPowerOnToTheDesktop) {
     Until(c, SoftwareState::OSWorkSpace, 10);
     EXPECT_TRUE(Find(c, "Screen/[LINUX] OSWorkSpace")->activeInHierarchy());
     EXPECT_EQ(user->GetInventory()->os.size(), 1u);
+    EXPECT_EQ(Caseworks::User::UserOperations::CheckInvariants(*user), "");
 }
 
 // Step 1 and step 2 of every family take the sum of their skill waits, at skill step 1
