@@ -16,6 +16,10 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from uiassets import T  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -76,13 +80,16 @@ def text(t, size=28, color=TEXT, align="MiddleCenter", **kw):
     return c
 
 
-def label(name, t, r, size=28, color=TEXT, align="MiddleCenter", **kw):
-    return obj(name, r, [text(t, size, color, align, **kw)])
+def label(name, t, r, size=28, color=TEXT, align="MiddleCenter", key=None, **kw):
+    comps = [text(t, size, color, align, **kw)]
+    if key:
+        comps.append({"type": "LanguageTranslator", "key": key})
+    return obj(name, r, comps)
 
 
-def button(name, caption, r, color, calls, active=True, children=None):
+def button(name, caption, r, color, calls, active=True, children=None, key=None):
     return obj(name, r, [image(color), {"type": "Button", "onClick": calls}],
-               [label("Text", caption, fill(), 32)] + (children or []), active)
+               [label("Text", caption, fill(), 32, key=key)] + (children or []), active)
 
 
 def call(method, target="", component=None, argument=None):
@@ -176,23 +183,25 @@ def overview_panel():
                    [call("Close", component="OverviewController")]),
         ]),
         obj("Header", rect((1300, 90), (0, 435)), [],
-            [label("Text", "Overview", fill(), 44)]),
+            [label("Text", T("overviewTitle"), fill(), 44, key="overviewTitle")]),
     ])
 
 
-CONTROLS = [("SellButton", "SELL"), ("SelectButton", "SELECT"), ("DeselectButton", "DESELECT"),
-            ("OKButton", "OK"), ("BuyButton", "$0.00"), ("WheelButton", "FORTUNE WHEEL"),
-            ("SantaButton", "SANTA GAME"), ("Deposit", "DEPOSIT"), ("Withdraw", "WITHDRAW")]
+# The card's buttons and the keys of their captions (the buy button shows the price).
+CONTROLS = [("SellButton", "hwSell"), ("SelectButton", "hwSelect"), ("DeselectButton", "hwDeselect"),
+            ("OKButton", "hwOk"), ("BuyButton", None), ("WheelButton", "hwFortuneWheel"),
+            ("SantaButton", "hwSantaGame"), ("Deposit", "hwDeposit"), ("Withdraw", "hwWithdraw")]
 
 
 def context_menu():
     act = [call("SubmitButton", component="HWContextMenuController"),
            call("Close", component="HWContextMenuController")]
     controls = []
-    for name, caption in CONTROLS:
+    for name, key in CONTROLS:
         pos = (180, 0) if name == "BuyButton" else (0, 0)
         color = "#2E9E5BFF" if name in ("BuyButton", "SellButton", "OKButton") else ACCENT
-        controls.append(button(name, caption, rect((340, 84), pos), color, act))
+        controls.append(button(name, T(key) if key else "$0.00", rect((340, 84), pos), color, act,
+                               key=key))
     controls.append(obj("Quantity", rect((330, 84), (-200, 0)), [
         {"type": "MenuQuantityController", "inputField": {"ref": "HWContextMenuPanel/Quantity/Input"},
          "PriceText": {"ref": "HWContextMenuPanel/BuyButton/Text"}},
@@ -211,11 +220,12 @@ def context_menu():
         stars.append(obj("Star%d" % i, rect((40, 40), (-96 + 48 * i, 0)), [image("#3A414CFF")], [
             obj("Fill", fill(), [image(GOLD, imageType=3, fillMethod=0, fillAmount=1,
                                        raycastTarget=False)])]))
-    purpose_kids = [label("Key", "Purpose", rect((-10, 0), (10, 0), (0, 0), (0.5, 1),
+    purpose_kids = [label("Key", T("hwPurpose"), rect((-10, 0), (10, 0), (0, 0), (0.5, 1),
                                                  pivot=(0, 0.5)), 26, DIM, "MiddleLeft")]
     for name, color in (("Games", "#E64D4DFF"), ("Work", "#3D8CF2FF"), ("Mining", "#F2C230FF")):
         purpose_kids.append(obj(name, rect((0, 0), (-10, 0), (0.5, 0), (1, 1)), [], [
-            label("Text", name, fill(), 26, color, "MiddleRight")], active=False))
+            label("Text", T("hwPurpose" + name), fill(), 26, color, "MiddleRight",
+                  key="hwPurpose" + name)], active=False))
     row_components = [image(ROW, raycastTarget=False), {"type": "CanvasGroup"},
                       {"type": "Animation", "clips": ["CanvasAlpha1"]},
                       {"type": "LayoutElement", "preferredHeight": 40, "minHeight": 40}]
@@ -251,7 +261,8 @@ def context_menu():
             ]),
             obj("Stars", rect((240, 40), (-360, -200)), [], stars),
             obj("Wear", rect((540, 40), (-360, -245)), [], [
-                label("Label", "Condition", rect((180, 40), (-180, 0)), 24, DIM, "MiddleLeft"),
+                label("Label", T("hwCondition"), rect((180, 40), (-180, 0)), 24, DIM, "MiddleLeft",
+                      key="hwCondition"),
                 obj("Back", rect((340, 18), (90, 0)), [image("#3A414CFF")], [
                     obj("Fill", fill(), [image("#4CC76AFF", imageType=3, fillMethod=0,
                                                fillAmount=1, raycastTarget=False)])]),
@@ -287,15 +298,18 @@ def filters_panel():
     ], [
         obj("Filters", fill(), [image("#000000B0")], [
             obj("Window", rect((900, 900)), [image(BG)], [
-                label("Title", "Filters", rect((0, 90), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)),
-                      44),
+                label("Title", T("filtersTitle"), rect((0, 90), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)),
+                      44, key="filtersTitle"),
                 obj("Rows", rect((-60, -260), (0, 10), (0, 0), (1, 1)), [
                     {"type": "VerticalLayoutGroup", "spacing": 12, "childControlWidth": True,
                      "childControlHeight": True, "childForceExpandWidth": True,
                      "childForceExpandHeight": False, "childAlignment": "UpperCenter"}]),
-                button("ResetButton", "RESET", rect((240, 84), (-270, 70), (0.5, 0)), ROW, []),
-                button("CloseButton", "CLOSE", rect((240, 84), (0, 70), (0.5, 0)), ROW, []),
-                button("ApplyButton", "APPLY", rect((240, 84), (270, 70), (0.5, 0)), ACCENT, []),
+                button("ResetButton", T("filtersReset"), rect((240, 84), (-270, 70), (0.5, 0)), ROW, [],
+                       key="filtersReset"),
+                button("CloseButton", T("filtersClose"), rect((240, 84), (0, 70), (0.5, 0)), ROW, [],
+                       key="filtersClose"),
+                button("ApplyButton", T("filtersApply"), rect((240, 84), (270, 70), (0.5, 0)), ACCENT, [],
+                       key="filtersApply"),
             ]),
         ]),
     ])
@@ -309,8 +323,8 @@ def filter_row():
               "MiddleLeft"),
         obj("Dropdown", rect((-20, -12), (-10, 0), (0.45, 0), (1, 1), pivot=(1, 0.5)), [
             image(ROW), {"type": "Dropdown", "captionText": {"ref": "Dropdown/Caption"},
-                         "options": [{"text": "ALL"}], "itemHeight": 56}],
-            [label("Caption", "ALL", rect((-24, 0), (0, 0), (0, 0), (1, 1)), 28, TEXT,
+                         "options": [{"text": T("filtersAll")}], "itemHeight": 56}],
+            [label("Caption", T("filtersAll"), rect((-24, 0), (0, 0), (0, 0), (1, 1)), 28, TEXT,
                    "MiddleLeft")]),
     ])
 
@@ -430,11 +444,11 @@ KINDS = ["PCCase", "MotherBoard", "CPU", "VideoCard", "RAM", "HDD", "SSD", "Powe
 def gallery_scene():
     buttons = []
     for i, k in enumerate(KINDS):
-        buttons.append(button(k, k, rect((220, 64), (130, -70 - 76 * i), (0, 1)), ROW,
-                              [call("ShowKind", "Gallery", "HWGallery", k)]))
-    buttons.append(button("Filters", "FILTERS", rect((220, 64), (130, -70 - 76 * len(KINDS) - 20),
+        buttons.append(button(k, T("kind" + k), rect((220, 64), (130, -70 - 76 * i), (0, 1)), ROW,
+                              [call("ShowKind", "Gallery", "HWGallery", k)], key="kind" + k))
+    buttons.append(button("Filters", T("filtersButton"), rect((220, 64), (130, -70 - 76 * len(KINDS) - 20),
                                                      (0, 1)), ACCENT,
-                          [call("OpenFilters", "Gallery", "HWGallery")]))
+                          [call("OpenFilters", "Gallery", "HWGallery")], key="filtersButton"))
     with open(os.path.join(ASSETS, "Prefabs", "PrefabsController.json")) as f:
         registry = json.load(f)
     registry["name"] = "PrefabsController"
