@@ -38,8 +38,8 @@ def call(method, argument=None):
 
 
 def panel():
-    tabs = [button(name, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(30 + i * 132, -110), size=(124, 64)),
-                   T("shopTab" + name), [call("SelectCategory", name)], size=20, key="shopTab" + name)
+    tabs = [button(name, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(30 + i * 144, -110), size=(138, 64)),
+                   T("shopTab" + name), [call("SelectCategory", name)], size=18, key="shopTab" + name)
             for i, name in enumerate(TABS)]
     window = [
         label("Title", T("shopOnlineTitle"), 40, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(30, -24), size=(600, 60)),
