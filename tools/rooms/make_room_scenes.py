@@ -8,6 +8,7 @@ import json, os, sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import uiassets as builder  # noqa: E402  the builder and its style
 from uiassets import T  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
@@ -27,24 +28,25 @@ def full(name, comps=(), children=(), active=True):
     return ui(name, (0, 0), (0, 0), comps, children, ([0, 0], [1, 1]), active)
 
 
-def text(name, s, pos=(0, 0), size=(400, 60), fs=36, color="#FFFFFF", align="MiddleCenter"):
-    return ui(name, pos, size, [{"type": "Text", "text": s, "fontSize": fs, "color": color,
-                                 "alignment": align}])
+def text(name, s, pos=(0, 0), size=(400, 60), fs="heading", color="textWhite", align="MiddleCenter"):
+    """A label placed by position and size, from the builder's text."""
+    return ui(name, pos, size, [builder.text(s, fs, color, align)])
 
 
 def translated(node, key):
-    node["components"].append({"type": "LanguageTranslator", "key": key})
+    node["components"].append(builder.translator(key))
     return node
 
 
-def image(color):
-    return {"type": "Image", "color": color}
+image = builder.image
 
 
-def button(name, label, pos, size, calls, color="#3A7BD5", key=None):
-    caption = text("Text", label, size=size, fs=32)
-    return ui(name, pos, size, [image(color), {"type": "Button", "onClick": calls}],
-              [translated(caption, key) if key else caption])
+def button(name, label, pos, size, calls, color="accentRoom", key=None):
+    """The builder's button, placed by position and size."""
+    placed = ui(name, pos, size)
+    caption = ui("Text", (0, 0), size)["rect"]
+    return builder.button(name, placed["rect"], label, calls, color=color, size=32, key=key,
+                          label_name="Text", label_rect=caption, label_color="textWhite")
 
 
 def call(target, method, component, argument=None):
@@ -402,15 +404,4 @@ if __name__ == "__main__":
     write("Prefabs/MiningHandlerPanel.json", mining_handler_panel())
     write("Prefabs/ResearchRewardPanel.json", reward_panel())
     # --check: exit 1 when a file differs from what this writes.
-    bad = []
-    for path, text_ in OUT.items():
-        full_path = os.path.join(ROOT, path)
-        if "--check" in sys.argv:
-            if not os.path.exists(full_path) or open(full_path).read() != text_:
-                bad.append(path)
-            continue
-        with open(full_path, "w") as f:
-            f.write(text_)
-    if bad:
-        print("out of date:", ", ".join(bad))
-        sys.exit(1)
+    sys.exit(builder.write_outputs(ROOT, OUT, "--check" in sys.argv, "python3 tools/rooms/make_room_scenes.py"))

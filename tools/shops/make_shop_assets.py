@@ -7,7 +7,7 @@
   assets/Animations/OnlineShopHide.json       the window fades out and goes
   assets/Animations/ScreenTransitionUp.json   the list slides in at the first category
 
-Run it after editing it; with --check it only compares (the test shop_assets_match_source).
+Run it after editing it; with --check it only compares (the test assets_match_source runs it so).
 """
 import json
 import os

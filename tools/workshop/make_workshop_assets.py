@@ -6,7 +6,7 @@
                                            the list card, the progress lines, the summary entry
   assets/Animations/<clip>.json            the card marks, the panel's hide, the cover and screws
 
-Run it after editing it; with --check it only compares (the test workshop_assets_match_source).
+Run it after editing it; with --check it only compares (the test assets_match_source runs it so).
 """
 import json
 import os
