@@ -172,13 +172,15 @@ TEST_F(AssetsTest, EveryChildPathTheCodeLooksUpExists) {
     const std::regex make(
         R"re((?:Create\w*(?:<[^>;]*>)?|SetName|GameObject|MakeChild|AddChild|Child)\(\s*"([^"]+)")re");
     for (const auto& [file, s] : sources)
-        for (auto it = std::sregex_iterator(s.begin(), s.end(), make); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), make); it != std::sregex_iterator();
+             ++it)
             created.insert((*it)[1]);
 
     const std::regex find(R"re((?:->|\.|::)Find\(\s*"([^"]+)"\s*\))re");
     int found = 0;
     for (const auto& [file, s] : sources) {
-        for (auto it = std::sregex_iterator(s.begin(), s.end(), find); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), find); it != std::sregex_iterator();
+             ++it) {
             ++found;
             const std::string path = (*it)[1];
             // Objects the code names may lead the path ("PCCASE/MOTHERBOARD", "PCCASE/Cup"):
@@ -186,13 +188,15 @@ TEST_F(AssetsTest, EveryChildPathTheCodeLooksUpExists) {
             bool resolves = shipped.count(path) > 0;
             for (std::size_t from = 0; !resolves;) {
                 const std::size_t slash = path.find('/', from);
-                if (!created.count(path.substr(from, slash == std::string::npos ? slash : slash - from)))
+                if (!created.count(
+                        path.substr(from, slash == std::string::npos ? slash : slash - from)))
                     break;
                 resolves = slash == std::string::npos || shipped.count(path.substr(slash + 1)) > 0;
                 if (slash == std::string::npos) break;
                 from = slash + 1;
             }
-            const int line = 1 + static_cast<int>(std::count(s.begin(), s.begin() + it->position(), '\n'));
+            const int line =
+                1 + static_cast<int>(std::count(s.begin(), s.begin() + it->position(), '\n'));
             EXPECT_TRUE(resolves)
                 << file << ":" << line << " looks up \"" << path
                 << "\", which no template or scene has and the code does not create";
@@ -215,8 +219,10 @@ TEST_F(AssetsTest, EveryVisibleLabelIsTranslated) {
     std::set<std::string> codeTexts;
     const std::regex call(R"re((TranslateByKey|TranslateOr)\(\s*"([^"]+)")re");
     for (const auto& [file, s] : GameSources())
-        for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator(); ++it)
-            if (english.contains((*it)[2].str())) codeTexts.insert(english[(*it)[2].str()].get<std::string>());
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator();
+             ++it)
+            if (english.contains((*it)[2].str()))
+                codeTexts.insert(english[(*it)[2].str()].get<std::string>());
 
     // Names: every word of the catalogue's makers and models, the languages' own names.
     std::set<std::string> nameWords = {"RIGSMITH"};
@@ -224,7 +230,8 @@ TEST_F(AssetsTest, EveryVisibleLabelIsTranslated) {
         std::vector<std::string> out;
         std::istringstream in(s);
         for (std::string w; in >> w;) {
-            std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return std::toupper(c); });
+            std::transform(w.begin(), w.end(), w.begin(),
+                           [](unsigned char c) { return std::toupper(c); });
             out.push_back(w);
         }
         return out;
@@ -234,7 +241,8 @@ TEST_F(AssetsTest, EveryVisibleLabelIsTranslated) {
     std::function<void(const rig::Json&)> names = [&](const rig::Json& j) {
         if (j.is_object()) {
             for (auto& [k, v] : j.items()) {
-                if ((k == "manufacturer" || k == "model" || k == "nativeLanguageName") && v.is_string())
+                if ((k == "manufacturer" || k == "model" || k == "nativeLanguageName") &&
+                    v.is_string())
                     for (auto& w : words(v.get<std::string>())) nameWords.insert(w);
                 names(v);
             }
@@ -251,7 +259,8 @@ TEST_F(AssetsTest, EveryVisibleLabelIsTranslated) {
         if (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '$') return false;
         if (codeTexts.count(text)) return false;
         auto ws = words(text);
-        return !std::all_of(ws.begin(), ws.end(), [&](const std::string& w) { return nameWords.count(w) > 0; });
+        return !std::all_of(ws.begin(), ws.end(),
+                            [&](const std::string& w) { return nameWords.count(w) > 0; });
     };
 
     int labels = 0;
