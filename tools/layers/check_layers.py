@@ -185,6 +185,9 @@ def check_includes(project, table, below, tests_table):
 def ninja_deps(build):
     """{object: [source, included files...]} from the build's dependency records, paths as
     Ninja keeps them (relative to the build folder or absolute)."""
+    if not os.path.isfile(os.path.join(build, "build.ninja")):
+        raise SystemExit(f"{build} is not a Ninja build: the check reads the dependency records "
+                         "Ninja keeps (configure with -G Ninja, as the presets do)")
     out = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True)
     if out.returncode != 0:
         raise SystemExit(f"ninja -t deps failed in {build}: {out.stderr.strip()}")
