@@ -217,6 +217,8 @@ def check_compiled(project, table, below, tests_table):
         source = project.relative(files[0], project.build)
         if source is None or not source.endswith(SOURCE_EXT):
             continue
+        if not os.path.isfile(os.path.join(project.root, source)):
+            continue  # the record of a source since moved or removed
         src = layer_of(source, table)
         for f in files[1:]:
             target = project.relative(f, project.build)
