@@ -1,9 +1,12 @@
 #include "game/orders/LevelUpController.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
+#include "game/core/localization/LanguagesService.h"
+#include "game/orders/OrderSystemController.h"
 #include "game/orders/OrdersSystemHandler.h"
 #include "game/room/MainController.h"
 
@@ -40,7 +43,18 @@ void OrdersComponents::Register() {
     rig::ComponentTypes::Register<RoadMapController>("RoadMapController");
     rig::Methods::Register<RoadMapController>("RoadMapController", "Close",
                                               &RoadMapController::Close);
+    rig::ComponentTypes::Register<OrdersSystemHandler>();
+    for (auto [name, fn] :
+         {std::pair{"AcceptOrder", &OrdersSystemHandler::AcceptOrder},
+          {"VerifyOrder", &OrdersSystemHandler::VerifyOrder},
+          {"DeclineOrder", &OrdersSystemHandler::DeclineOrder},
+          {"OpenPCSelectionPanel", &OrdersSystemHandler::OpenPCSelectionPanel},
+          {"GenerateMainOrderPanel", &OrdersSystemHandler::GenerateMainOrderPanel},
+          {"Close", &OrdersSystemHandler::Close}})
+        rig::Methods::Register<OrdersSystemHandler>(name, fn);
+    rig::ComponentTypes::Register<OrderSystemController>();
     MainController::generateOrderTranslations = [] { OrdersSystemHandler::GenerateTranslations(); };
+    LanguagesService::generateTranslations = [] { OrdersSystemHandler::GenerateTranslations(); };
     MainController::initLevelUp = [](rig::GameObject* window,
                                      const Caseworks::User::UserLevel::LvlReward& reward,
                                      int oldLevel, int newLevel, std::function<void()> onClose) {
