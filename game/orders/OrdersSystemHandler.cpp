@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/ui/Animation.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "game/catalogue/ObjectTranslator.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/core/localization/LanguageChanger.h"
@@ -86,10 +88,19 @@ void States(rig::GameObject* go, bool active) {
         active ? s->SetActiveState() : s->SetIdleState();
 }
 
+// At once, so that the list's layout places only the new entries. No entry removed here is
+// the control whose tap is running.
 void ClearChildren(rig::GameObject* go) {
     if (!go) return;
     for (rig::Transform* child : go->transform()->Children())
-        rig::Object::Destroy(child->gameObject());
+        rig::Object::DestroyImmediate(child->gameObject());
+}
+
+// Lays a list out at once, so its new entries have their places before the next tap.
+void Relayout(rig::GameObject* content) {
+    if (!content) return;
+    if (auto* rt = dynamic_cast<rig::RectTransform*>(content->transform()))
+        rig::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
 }
 
 // "0" format: rounded to a whole number, halves away from zero.
@@ -245,6 +256,7 @@ void OrdersSystemHandler::GenerateCustomersList() {
         }
         Customers.emplace_back(b);
     }
+    Relayout(content);
 }
 
 void OrdersSystemHandler::SelectCustomer(const Order& order) {
@@ -338,6 +350,7 @@ void OrdersSystemHandler::GenerateMainOrderPanel() {
             SetChildText(line, "Text", RequirementLine(kind, value));
             if (activePC) States(line, Caseworks::Data::CheckRequirement(*activePC, kind, value));
         }
+        Relayout(panel);
     }
     if (full) SetText(PenaltyValue, "-" + Whole(order.reward.REP * (order.accepted ? 0.5f : 0.1f)));
     if (OSPanelActive) {
@@ -394,6 +407,7 @@ void OrdersSystemHandler::OpenPCSelectionPanel() {
         const bool current = activePC && b->name() == activePC->hwHash.value_or("");
         button->SetInteractable(!current);
     }
+    Relayout(content);
 }
 
 // ---- the actions
@@ -555,6 +569,7 @@ void OrdersSystemHandler::OpenQuantumPCSelection() {
     }
     for (auto& b : PCSelectionButtons)
         if (rig::Button* button = ButtonOf(b.get())) button->SetInteractable(true);
+    Relayout(content);
 }
 
 void OrdersSystemHandler::VerifyQuantumOrder() {
