@@ -6,6 +6,7 @@
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
 #include "game/core/localization/LanguagesService.h"
+#include "game/core/ui/EditorHelper.h"
 #include "game/orders/OrderSystemController.h"
 #include "game/orders/OrdersSystemHandler.h"
 #include "game/room/MainController.h"
@@ -53,6 +54,8 @@ void OrdersComponents::Register() {
           {"Close", &OrdersSystemHandler::Close}})
         rig::Methods::Register<OrdersSystemHandler>(name, fn);
     rig::ComponentTypes::Register<OrderSystemController>();
+    // The help's way into the orders window: its close switches taps on 3D objects off again.
+    EditorHelper::ordersOnClose = &OrdersSystemHandler::onClose;
     MainController::generateOrderTranslations = [] { OrdersSystemHandler::GenerateTranslations(); };
     LanguagesService::generateTranslations = [] { OrdersSystemHandler::GenerateTranslations(); };
     MainController::initLevelUp = [](rig::GameObject* window,

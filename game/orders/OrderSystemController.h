@@ -12,6 +12,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/Routine.h"
 #include "game/user/records/orders/OrdersSystem.h"
 
@@ -29,6 +30,10 @@ public:
 
     static inline std::function<void(const Caseworks::Data::Order&)> onOrderCome;
     static inline bool OrderComingEnabled = true;
+    static inline const bool kReset = rig::ProcessState::OnReset("OrderSystemController", [] {
+        onOrderCome = nullptr;
+        OrderComingEnabled = true;
+    });
 
     template <class V>
     void Fields(V& v) {

@@ -156,15 +156,18 @@ void OrdersSystemHandler::GenerateTranslations() {
     requirements.clear();
     for (T t : {T::Create, T::Upgrade, T::OptimizeOS, T::Overclock, T::Quantum}) {
         const std::string name = rig::serial::EnumNames<OrderType>::ToText(t);
-        shortDescriptions[t] = LanguageTranslator::TranslateByKey("orderShortDescription" + name);
-        descriptions[t] = LanguageTranslator::TranslateByKey("orderDescription" + name);
+        const std::string shortKey = "orderShortDescription" + name;
+        const std::string longKey = "orderDescription" + name;
+        shortDescriptions[t] = LanguageTranslator::TranslateByKey(shortKey);
+        descriptions[t] = LanguageTranslator::TranslateByKey(longKey);
     }
     for (int k = 0; k <= int(PCRequirementType::Quantum); ++k) {
         const auto kind = static_cast<PCRequirementType>(k);
         const std::string name = kind == PCRequirementType::VideocardsBenchmark
                                      ? std::string("VideocardBenchmark")
                                      : rig::serial::EnumNames<PCRequirementType>::ToText(kind);
-        requirements[kind] = LanguageTranslator::TranslateByKey("orderRequirement" + name);
+        const std::string key = "orderRequirement" + name;
+        requirements[kind] = LanguageTranslator::TranslateByKey(key);
     }
 }
 
@@ -201,12 +204,13 @@ void OrdersSystemHandler::Start() {
     RayCastController::DisableRayCasts();
     auto* open = OpenOrders();
     if (open && !open->empty()) {
-        GenerateCustomersList();
-        const bool quantumFirst = Player()->orders->HasQuantumOrder() && open->size() >= 2;
-        SelectCustomer((*open)[quantumFirst ? 1 : 0]);
         Show(CustomersList, true);
         Show(MainOrderPanel, true);
         Show(NoOrdersPanel, false);
+        GenerateCustomersList();
+        // The chosen order decides between the details and the quantum panel.
+        const bool quantumFirst = Player()->orders->HasQuantumOrder() && open->size() >= 2;
+        SelectCustomer((*open)[quantumFirst ? 1 : 0]);
     } else {
         Show(CustomersList, false);
         Show(MainOrderPanel, false);
@@ -502,6 +506,8 @@ void OrdersSystemHandler::GenerateQuantumOrderPanel() {
     Show(quantumRequirementsText, true);
     Show(quantumRequirementsPanel, true);
     Show(quantumPCPreview, true);
+    // The picker hid its opener; back from it the player may open it again.
+    ShowOf(quantumPCPreviewBtn, true);
     ShowOf(quantumPlayCartoon, true);
     Show(quantumPCSelectScrollView, false);
     if (rig::Image* icon = quantumPCPreviewIcon.get()) {

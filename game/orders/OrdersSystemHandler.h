@@ -18,6 +18,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/user/records/orders/OrdersSystem.h"
@@ -65,6 +66,13 @@ public:
     static inline std::map<PCRequirementType, std::string> requirements;
     static inline std::function<void()> onOpen;
     static inline std::function<void()> onClose;
+    static inline const bool kReset = rig::ProcessState::OnReset("OrdersSystemHandler", [] {
+        shortDescriptions.clear();
+        descriptions.clear();
+        requirements.clear();
+        onOpen = nullptr;
+        onClose = nullptr;
+    });
 
     // Rebuilds the three text tables from the active language.
     static void GenerateTranslations();

@@ -96,8 +96,9 @@ def main_order_panel():
     ])
     preview = node("PCPreview", at(470, -70, 240, 250), [image(CARD), {"type": "Button",
                                                                        "onClick": [call("OpenPCSelectionPanel")]}], [
-        node("Icon", at(0, 24, 150, 150), [image("#FFFFFFFF", raycast=False), ], active=False),
-        node("ColorIndicator", at(86, 96, 30, 30), [image("#FFFFFFFF", raycast=False)]),
+        # The colour dot goes with the icon: neither shows without a computer.
+        node("Icon", at(0, 24, 150, 150), [image("#FFFFFFFF", raycast=False)],
+             [node("ColorIndicator", at(86, 72, 30, 30), [image("#FFFFFFFF", raycast=False)])], active=False),
         label("SelectButton", "Choose a computer", 22, at(0, -96, 230, 44), color=ACCENT, key="ordersChooseComputer"),
     ])
     pick = fix_scroll_refs(scroll("PCSelectScrollView", at(0, -70, 1160, 430), grid(), active=False),
@@ -144,8 +145,8 @@ def quantum_panel():
               key="ordersRequirements"),
         node("RequirementsPanel", at(-140, 10, 940, 70), [], [line]),
         node("PCPreview", at(470, -70, 240, 250), [image(CARD)], [
-            node("Icon", at(0, 24, 150, 150), [image("#FFFFFFFF", raycast=False)], active=False),
-            node("ColorIndicator", at(86, 96, 30, 30), [image("#FFFFFFFF", raycast=False)]),
+            node("Icon", at(0, 24, 150, 150), [image("#FFFFFFFF", raycast=False)],
+                 [node("ColorIndicator", at(86, 72, 30, 30), [image("#FFFFFFFF", raycast=False)])], active=False),
             button("PreviewButton", at(0, -96, 230, 44), "Choose a computer", "ordersChooseComputer",
                    color="#00000000", size=22)]),
         pick,
@@ -186,7 +187,7 @@ def panel():
         "RewardREPValue": {"ref": M + "/Reward/REPValue"},
         "PCPreview": {"ref": M + "/PCPreview"},
         "PCPreviewIcon": {"ref": M + "/PCPreview/Icon"},
-        "PCPreviewColorIndicator": {"ref": M + "/PCPreview/ColorIndicator"},
+        "PCPreviewColorIndicator": {"ref": M + "/PCPreview/Icon/ColorIndicator"},
         "PCPreviewSelectButton": {"ref": M + "/PCPreview/SelectButton"},
         "PCSelectScrollView": {"ref": M + "/PCSelectScrollView"},
         "PCSelectContent": {"ref": M + "/PCSelectScrollView/Viewport/Content"},
@@ -204,7 +205,7 @@ def panel():
         "quantumRequirementLine": {"ref": Q + "/RequirementsPanel/Line"},
         "quantumPCPreview": {"ref": Q + "/PCPreview"},
         "quantumPCPreviewIcon": {"ref": Q + "/PCPreview/Icon"},
-        "quantumPCPreviewColorIndicator": {"ref": Q + "/PCPreview/ColorIndicator"},
+        "quantumPCPreviewColorIndicator": {"ref": Q + "/PCPreview/Icon/ColorIndicator"},
         "quantumPCPreviewBtn": {"ref": Q + "/PCPreview/PreviewButton"},
         "quantumPCSelectScrollView": {"ref": Q + "/SelectScrollView"},
         "quantumPCSelectContent": {"ref": Q + "/SelectScrollView/Viewport/Content"},

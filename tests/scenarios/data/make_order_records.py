@@ -6,6 +6,7 @@ make_room_records.py first when the catalogue changed):
                         asks for a supply of 500 W (the computer has 400 W), and a spare
                         500 W supply in the inventory; no more orders arrive (limit 1)
   orders_arrival.json   the same player with no open order and the default limit
+  orders_quantum.json   the same player, the quantum order not done yet
 """
 import copy
 import json
@@ -54,3 +55,7 @@ write("orders_upgrade.json", upgrade)
 arrival = copy.deepcopy(player)
 arrival["orders"] = {"orders": [], "concurrentOrdersLimit": 3}
 write("orders_arrival.json", arrival)
+
+quantum = copy.deepcopy(arrival)
+quantum["quantumOrderDone"] = False
+write("orders_quantum.json", quantum)
