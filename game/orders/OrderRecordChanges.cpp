@@ -60,7 +60,8 @@ AcceptResult Accept(User& user, const std::string& orderHash) {
 
 VerifyResult Verify(User& user, const std::string& orderHash, const PC* pc) {
     Order* order = user.orders ? user.orders->Find(orderHash) : nullptr;
-    if (!order) return VerifyResult::NoOrder;
+    // An order is delivered only once taken.
+    if (!order || !order->accepted) return VerifyResult::NoOrder;
     if (auto gate = CheckComputer(pc); gate != VerifyResult::Paid) return gate;
     if (!MeetsAll(*order, *pc)) return VerifyResult::Unmet;
     const auto reward = order->reward;

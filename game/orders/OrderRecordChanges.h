@@ -6,9 +6,9 @@
 //   Accept   a creation order is marked accepted; any other brings the customer's computer
 //            into the inventory as a copy of its own (the order keeps the computer as handed
 //            over, which a decline compares against), when the room has space.
-//   Verify   every requirement met on the given computer: the computer leaves the inventory,
-//            the reward is paid (dollars, experience, reputation, a fifth of a company gem
-//            and a little more) and the order is gone.
+//   Verify   an accepted order with every requirement met on the given computer: the
+//            computer leaves the inventory, the reward is paid (dollars, experience,
+//            reputation, a fifth of a company gem and a little more) and the order is gone.
 //   Decline  costs a tenth of the order's reputation before accepting, half after, four
 //            times that when the customer's computer comes back with parts swapped that the
 //            order did not ask to change; an accepted customer's computer leaves the inventory.

@@ -109,7 +109,9 @@ TEST_F(OrdersTest, AFullRoomRefusesACustomersComputerButNotACreationOrder) {
 }
 
 TEST_F(OrdersTest, DeliveringPaysTheRewardAndTakesTheComputerAndTheOrder) {
-    UpgradeOrder();
+    const Order order = UpgradeOrder();
+    // Not taken yet: the customer's computer as handed over cannot be delivered.
+    EXPECT_EQ(Orders::Verify(*user, "UPG01", order.pcObject.get()), Orders::VerifyResult::NoOrder);
     ASSERT_EQ(Orders::Accept(*user, "UPG01"), Orders::AcceptResult::Accepted);
     auto pc = user->inventory->pc[0];
     const float usd = user->currency->USD();
