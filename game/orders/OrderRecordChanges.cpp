@@ -1,15 +1,20 @@
 #include "game/orders/OrderRecordChanges.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "game/pcmodel/PCChanges.h"
 #include "game/pcmodel/PCRequirements.h"
+#include "game/user/UserOperations.h"
 
 namespace Caseworks::Orders {
 
 using Caseworks::Data::HWSourceType;
 using Caseworks::Data::OrderType;
+using Caseworks::User::Coin;
 using Caseworks::User::User;
+using Caseworks::User::UserOperations;
 
 namespace {
 
@@ -19,10 +24,12 @@ bool MeetsAll(const Order& order, const PC& pc) {
     return true;
 }
 
-// Takes the hash by value: it may belong to a computer this removes.
-void RemoveComputer(User& user, const std::string hash) {
-    auto inv = user.GetInventory();
-    std::erase_if(inv->pc, [&](const auto& c) { return c && c->hwHash && *c->hwHash == hash; });
+// The inventory's computer with this hash, or null.
+std::shared_ptr<PC> StoredWithHash(User& user, const std::optional<std::string>& hash) {
+    if (!hash) return nullptr;
+    for (const auto& c : user.GetInventory()->pc)
+        if (c && c->hwHash == hash) return c;
+    return nullptr;
 }
 
 VerifyResult CheckComputer(const PC* pc) {
@@ -31,30 +38,34 @@ VerifyResult CheckComputer(const PC* pc) {
     return VerifyResult::Paid;
 }
 
+void RemoveOrder(User& user, const std::string& orderHash) {
+    UserOperations::Edit(user, [&](User& u) { u.orders->Remove(orderHash); });
+}
+
 }  // namespace
 
 std::shared_ptr<PC> CustomerPCInInventory(User& user, const Order& order) {
-    if (!order.accepted || !order.pcObject || !order.pcObject->hwHash) return nullptr;
-    for (const auto& c : user.GetInventory()->pc)
-        if (c && c->hwHash == order.pcObject->hwHash) return c;
-    return nullptr;
+    if (!order.accepted || !order.pcObject) return nullptr;
+    return StoredWithHash(user, order.pcObject->hwHash);
 }
 
 AcceptResult Accept(User& user, const std::string& orderHash) {
     Order* order = user.orders ? user.orders->Find(orderHash) : nullptr;
     if (!order || order->accepted) return AcceptResult::NoOrder;
+    auto markAccepted = [&] {
+        UserOperations::Edit(user, [&](User& u) { u.orders->Find(orderHash)->accepted = true; });
+    };
     if (order->orderType == OrderType::Create || !order->pcObject) {
-        order->accepted = true;
+        markAccepted();
         return AcceptResult::Accepted;
     }
-    auto inv = user.GetInventory();
     const int capacity = user.property ? user.property->maxCapacityPC : 0;
-    if (int(inv->pc.size()) >= capacity) return AcceptResult::RoomFull;
+    if (int(user.GetInventory()->pc.size()) >= capacity) return AcceptResult::RoomFull;
     // The inventory's computer is the player's to change; the order keeps the one handed over.
     auto copy = order->pcObject->Copy();
     copy->SetPCSource(HWSourceType::GivenByTask);
-    inv->pc.push_back(copy);
-    order->accepted = true;
+    if (!UserOperations::AddComputer(user, copy)) return AcceptResult::NoOrder;
+    markAccepted();
     return AcceptResult::Accepted;
 }
 
@@ -65,15 +76,19 @@ VerifyResult Verify(User& user, const std::string& orderHash, const PC* pc) {
     if (auto gate = CheckComputer(pc); gate != VerifyResult::Paid) return gate;
     if (!MeetsAll(*order, *pc)) return VerifyResult::Unmet;
     const auto reward = order->reward;
-    if (pc->hwHash) RemoveComputer(user, *pc->hwHash);
-    if (user.currency) user.currency->SetUSD(user.currency->USD() + reward.USD);
-    if (user.stats) {
-        user.stats->reputation += static_cast<int32_t>(reward.REP);
-        user.stats->companyGems += 0.200001f;
-    }
-    user.orders->Remove(orderHash);
+    const auto delivered = StoredWithHash(user, pc->hwHash);
+    const auto reputation = static_cast<int64_t>(reward.REP);
+    if (!delivered || !UserOperations::CanRemoveComputer(user, delivered) ||
+        !UserOperations::CanEarn(user, Coin::USD, reward.USD) ||
+        !UserOperations::CanChangeReputation(user, reputation))
+        return VerifyResult::NoComputer;
+    UserOperations::RemoveComputer(user, delivered);
+    UserOperations::Earn(user, Coin::USD, reward.USD);
+    UserOperations::ChangeReputation(user, reputation);
+    UserOperations::Edit(user, [](User& u) { u.stats->companyGems += 0.200001f; });
+    RemoveOrder(user, orderHash);
     // Last: a level reached pays its own reward and raises the order limit.
-    if (user.stats) user.stats->usrLvl.AddEXP(static_cast<int64_t>(reward.EXP));
+    UserOperations::AddExperience(user, static_cast<int64_t>(reward.EXP));
     return VerifyResult::Paid;
 }
 
@@ -93,12 +108,12 @@ DeclineResult Decline(User& user, const std::string& orderHash) {
         result.swapped =
             Caseworks::Data::IsStolenParts(*own, *declined.pcObject, declined.GetAllowedChanges());
     result.penalty = DeclinePenalty(declined, result.swapped);
-    if (user.stats) user.stats->reputation -= result.penalty;
-    user.orders->Remove(orderHash);
+    // The record keeps reputation at zero or more: what is left is all a decline can take.
+    const int32_t available = user.stats ? std::max(user.stats->reputation, 0) : 0;
+    UserOperations::ChangeReputation(user, -int64_t(std::min(result.penalty, available)));
+    RemoveOrder(user, orderHash);
     // The customer takes the computer back, with whatever was put into it.
-    if (declined.accepted && declined.orderType != OrderType::Create && declined.pcObject &&
-        declined.pcObject->hwHash)
-        RemoveComputer(user, *declined.pcObject->hwHash);
+    if (declined.accepted && own) UserOperations::RemoveComputer(user, own);
     result.declined = true;
     return result;
 }
@@ -108,10 +123,14 @@ VerifyResult CompleteQuantum(User& user, const std::string& orderHash, const PC*
     if (!order) return VerifyResult::NoOrder;
     if (auto gate = CheckComputer(pc); gate != VerifyResult::Paid) return gate;
     if (!MeetsAll(*order, *pc)) return VerifyResult::Unmet;
-    if (pc->hwHash) RemoveComputer(user, *pc->hwHash);
-    user.orders->Remove(orderHash);
-    if (user.currency) user.currency->SetBTC(user.currency->BTC() + 20);
-    user.quantumOrderDone = true;
+    const auto delivered = StoredWithHash(user, pc->hwHash);
+    if (!delivered || !UserOperations::CanRemoveComputer(user, delivered) ||
+        !UserOperations::CanEarn(user, Coin::BTC, 20))
+        return VerifyResult::NoComputer;
+    UserOperations::RemoveComputer(user, delivered);
+    RemoveOrder(user, orderHash);
+    UserOperations::Earn(user, Coin::BTC, 20);
+    UserOperations::Edit(user, [](User& u) { u.quantumOrderDone = true; });
     return VerifyResult::Paid;
 }
 

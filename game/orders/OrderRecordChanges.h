@@ -1,7 +1,7 @@
 #pragma once
 // What taking, delivering and declining a customer order changes in the player record, each a
-// check and then the change, in one place: the orders panel calls these and saves the record
-// afterwards. Nothing here touches a window or a scene.
+// check and then the change through the record's operations (which mark it for the one save
+// point), in one place: the orders panel calls these. Nothing here touches a window or a scene.
 //
 //   Accept   a creation order is marked accepted; any other brings the customer's computer
 //            into the inventory as a copy of its own (the order keeps the computer as handed
@@ -12,7 +12,8 @@
 //   Decline  costs a tenth of the order's reputation before accepting, half after, four
 //            times that when the customer's computer comes back with parts swapped that the
 //            order did not ask to change; an accepted customer's computer leaves the inventory.
-//            A computer no longer in the inventory counts as not swapped.
+//            A computer no longer in the inventory counts as not swapped. The record keeps
+//            reputation at zero or more, so a decline takes at most what is left.
 //   CompleteQuantum  the quantum order on a computer of quantum parts pays 20 bitcoin, once.
 // Main thread only.
 
@@ -36,7 +37,7 @@ VerifyResult Verify(Caseworks::User::User& user, const std::string& orderHash, c
 struct DeclineResult {
     bool declined = false;
     bool swapped = false;
-    int penalty = 0;  // reputation taken
+    int penalty = 0;  // the reputation the decline costs (taken down to zero at most)
 };
 DeclineResult Decline(Caseworks::User::User& user, const std::string& orderHash);
 

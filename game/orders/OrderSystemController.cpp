@@ -16,6 +16,7 @@
 #include "game/room/MainController.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/GameLoading.h"
+#include "game/user/UserOperations.h"
 
 using Caseworks::Data::HardWareDB;
 using Caseworks::Data::Order;
@@ -103,8 +104,9 @@ void OrderSystemController::Start() {
                 if (!u || !u->orders || u->quantumOrderDone ||
                     u->orders->Find(OrdersSystem::kQuantumOrderHash))
                     return;
-                // Written with the next save.
-                u->orders->orders.insert(u->orders->orders.begin(), QuantumOrder());
+                Caseworks::User::UserOperations::Edit(*u, [](Caseworks::User::User& r) {
+                    r.orders->orders.insert(r.orders->orders.begin(), QuantumOrder());
+                });
             });
     }
     StartCoroutine(Arrival());
@@ -141,8 +143,9 @@ bool OrderSystemController::AddOrder() {
         rig::Debug::LogWarning("No order could be drawn this round");
         return false;
     }
-    user->orders->orders.push_back(*order);
-    DataBaseController::SaveLocalUser();
+    // Kept in the record, which is written before the order is announced.
+    Caseworks::User::UserOperations::Edit(
+        *user, [&](Caseworks::User::User& r) { r.orders->orders.push_back(*order); });
     if (onOrderCome) onOrderCome(*order);
     return true;
 }

@@ -424,7 +424,6 @@ void OrdersSystemHandler::AcceptOrder() {
     Loading(AcceptButton, true);
     const auto result = Records::Accept(*user, activeOrder->orderHash);
     if (result == Records::AcceptResult::RoomFull) Popup("popupErrorRoomNotEnoughSpace");
-    if (result == Records::AcceptResult::Accepted) DataBaseController::SaveLocalUser();
     GenerateCustomersList();
     if (const Order* o = user->orders->Find(activeOrder->orderHash))
         SelectCustomer(*o);
@@ -456,7 +455,6 @@ void OrdersSystemHandler::VerifyOrder() {
     SetInteractable(VerifyButton, false);
     Loading(VerifyButton, true);
     DestroyParkedWindow(pc->hwHash);
-    DataBaseController::SaveLocalUser();
     Close();
     SetButtonsInteractable(true);
     RebuildRoom();
@@ -484,7 +482,6 @@ void OrdersSystemHandler::DeclineOrder() {
         DestroyParkedWindow(order.pcObject->hwHash);
         RebuildRoom();
     }
-    DataBaseController::SaveLocalUser();
     auto* open = OpenOrders();
     if (!open || open->empty()) {
         Close();
@@ -599,7 +596,6 @@ void OrdersSystemHandler::VerifyQuantumOrder() {
     }
     if (rig::Button* b = quantumVerifyButton.get()) b->SetInteractable(false);
     DestroyParkedWindow(pc->hwHash);
-    DataBaseController::SaveLocalUser();
     RebuildRoom();
     Close();
     if (rig::Button* b = quantumVerifyButton.get()) b->SetInteractable(true);

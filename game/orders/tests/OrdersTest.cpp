@@ -177,11 +177,12 @@ TEST_F(OrdersTest, DecliningCostsReputationByTakenAndSwapped) {
         EXPECT_FALSE(Open("UPG01"));
         EXPECT_EQ(user->inventory->pc.size(), c.pcsLeft);
     }
-    // Reputation may go below zero.
+    // The record keeps reputation at zero or more: a decline takes what is left.
     user->stats->reputation = 10;
     UpgradeOrder(435);
-    Orders::Decline(*user, "UPG01");
-    EXPECT_EQ(user->stats->reputation, -33);
+    EXPECT_EQ(Orders::Decline(*user, "UPG01").penalty, 43);
+    EXPECT_EQ(user->stats->reputation, 0);
+    EXPECT_FALSE(Open("UPG01"));
 }
 
 TEST_F(OrdersTest, TheQuantumOrderPaysTwentyBitcoinOnceForAQuantumComputer) {
@@ -449,7 +450,7 @@ TEST_F(OrdersPanelTest, DecliningTheLastOrderClosesTheWindow) {
     Seconds(0.5f);
     EXPECT_FALSE(ref);
     EXPECT_TRUE(user->orders->orders.empty());
-    EXPECT_EQ(user->stats->reputation, 100 - 150);
+    EXPECT_EQ(user->stats->reputation, 0);  // 150 asked, 100 held
     EXPECT_TRUE(RayCastController::RayCastsEnabled);
 }
 
