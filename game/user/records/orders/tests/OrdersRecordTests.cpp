@@ -150,7 +150,8 @@ TEST_F(OrderGenerationTest, TypesFollowTheLevelAndEveryOrderIsWellFormed) {
         {1, {OrderType::OptimizeOS}},
         {2, {OrderType::Upgrade, OrderType::OptimizeOS}},
         {3, {OrderType::Create, OrderType::Upgrade, OrderType::OptimizeOS}},
-        {7, {OrderType::Create, OrderType::Upgrade, OrderType::OptimizeOS}}};
+        {7, {OrderType::Create, OrderType::Upgrade, OrderType::OptimizeOS}},
+        {20, {OrderType::Create, OrderType::Upgrade, OrderType::OptimizeOS}}};
     for (const auto& [level, types] : allowed) {
         std::set<OrderType> seen;
         for (uint32_t seed = 0; seed < 150; ++seed) {
