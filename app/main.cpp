@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
     if (!opt.scenario.empty()) {
         // Scenarios run headless and load their scenes themselves.
         rig::ScenarioRunner runner(world);
+        runner.beforeReadingPreferences = &GameSetup::FlushSaves;
         rig::ScenarioResult r = runner.RunFile(opt.scenario);
         if (!r.ok) {
             std::fprintf(stderr, "%s\n", r.message.c_str());

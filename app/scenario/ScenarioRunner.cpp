@@ -151,6 +151,7 @@ struct ScenarioRunner::Impl {
     std::mutex m;
     std::vector<std::string> logLines;
     std::shared_ptr<OffsetClock> clock_;  // made by the first "clock" step
+    std::function<void()> beforeReadingPreferences;
 
     explicit Impl(World& w, float frame) : world(w), dt(frame) {
         listener = Debug::AddThreadedListener(
@@ -405,6 +406,7 @@ struct ScenarioRunner::Impl {
     }
     void ExpectPref(const std::string& key, const std::string& op, const std::string& expected) {
         if (op != "contains") throw Failure{"use contains", 2};
+        if (beforeReadingPreferences) beforeReadingPreferences();
         if (!PlayerPrefs::HasKey(key)) throw Failure{"no preference \"" + key + "\""};
         std::string value = PlayerPrefs::GetString(key);
         if (value.empty()) value = std::to_string(PlayerPrefs::GetInt(key));
@@ -515,6 +517,7 @@ ScenarioResult ScenarioRunner::RunFile(const std::string& path) {
 
 ScenarioResult ScenarioRunner::Run(const std::string& script, const std::string& name) {
     impl_->dt = frameSeconds > 0 && std::isfinite(frameSeconds) ? frameSeconds : 1.0f / 60.0f;
+    impl_->beforeReadingPreferences = beforeReadingPreferences;
     ScenarioResult result;
     std::istringstream in(script);
     std::string line;

@@ -11,10 +11,13 @@
 #include "game/core/json/JSON.h"
 #include "game/core/time/ServerTime.h"
 #include "game/pcmodel/PCFigures.h"
+#include "game/user/UserOperations.h"
 #include "services/PlayerPrefs.h"
 
 namespace Caseworks::Income {
 
+using Caseworks::User::Coin;
+using Caseworks::User::UserOperations;
 using Data::Rarity;
 
 float SelectValueFromRange(float minValue, float maxValue, float value) {
@@ -44,17 +47,18 @@ float Skill(const User& user) {
 }
 
 bool PayBTC(User& user, float amount) {
-    if (!user.currency) return false;
-    user.currency->SetBTC(user.currency->BTC() + amount);
-    return true;
+    return UserOperations::Earn(user, Coin::BTC, amount).ok();
 }
 
 // Applies a computer's own result with the balance, through the record given (not the hooks).
 void SettleMining(User& user, PC& pc, const rig::DateTime& now) {
     const auto result = Data::GetMiningResult(pc, Skill(user), now);
     PayBTC(user, result.profit);
-    pc.videoCards.clear();
-    for (const auto& card : result.videocards) pc.videoCards.push_back(card->Copy());
+    // The cards' wear: the same cards (copies with their hashes) in their places.
+    UserOperations::Edit(user, [&](User&) {
+        pc.videoCards.clear();
+        for (const auto& card : result.videocards) pc.videoCards.push_back(card->Copy());
+    });
 }
 
 std::vector<std::shared_ptr<PC>>& InventoryPCs(User& user) {
@@ -144,10 +148,8 @@ bool WithdrawTableMining(User& user, const TableMiningRun& run) {
     PayBTC(user, run.profit);
     auto& pcs = InventoryPCs(user);
     for (auto& pc : pcs) {
-        if (pc && pc->hwHash && copy->hwHash && *pc->hwHash == *copy->hwHash) {
-            pc = copy;
-            return true;
-        }
+        if (pc && pc->hwHash && copy->hwHash && *pc->hwHash == *copy->hwHash)
+            return UserOperations::ReplaceComputer(user, pc, copy).ok();
     }
     rig::Debug::LogWarning("Mining withdrawal: the computer " + copy->hwHash.value_or("") +
                            " is no longer in the inventory; only the profit was paid");
@@ -172,10 +174,9 @@ const char* PopupKey(RoomAnswer answer) {
 }
 
 RoomAnswer BuyMiningRoom(User& user, float shopCost) {
-    if (!user.currency || !user.miningRoom || shopCost > user.currency->USD())
+    if (!user.miningRoom || !UserOperations::Pay(user, Coin::USD, shopCost))
         return RoomAnswer::NotEnoughMoney;
-    user.currency->SetUSD(user.currency->USD() - shopCost);
-    user.miningRoom->status.bought = true;
+    UserOperations::Edit(user, [](User& u) { u.miningRoom->status.bought = true; });
     return RoomAnswer::Done;
 }
 
@@ -186,13 +187,16 @@ RoomAnswer AddToRack(User& user, const std::shared_ptr<PC>& pc, float perfomance
     if (pc->videoCards.empty()) return RoomAnswer::NoVideoCards;
     // Still mining on the work table: what it earned there is paid before it moves.
     if (pc->miningInfo.active) SettleMining(user, *pc, now);
-    pc->miningInfo.SetPerfomance(perfomance);
-    pc->miningInfo.active = true;
-    pc->miningInfo.startDateTime = GameDateTime(now);
-    auto& pcs = InventoryPCs(user);
-    const std::string hash = pc->hwHash.value_or("");
-    std::erase_if(pcs, [&](const auto& p) { return p && p->hwHash.value_or("") == hash; });
-    user.miningRoom->miningPC.push_back(pc);
+    // The computer moves from the list to the rack: still stored once.
+    UserOperations::Edit(user, [&](User& u) {
+        pc->miningInfo.SetPerfomance(perfomance);
+        pc->miningInfo.active = true;
+        pc->miningInfo.startDateTime = GameDateTime(now);
+        auto& pcs = InventoryPCs(u);
+        const std::string hash = pc->hwHash.value_or("");
+        std::erase_if(pcs, [&](const auto& p) { return p && p->hwHash.value_or("") == hash; });
+        u.miningRoom->miningPC.push_back(pc);
+    });
     return RoomAnswer::Done;
 }
 
@@ -207,9 +211,12 @@ RoomAnswer TakeBackFromRack(User& user, const std::string& hwHash, const rig::Da
     if (static_cast<int>(pcs.size()) >= capacity) return RoomAnswer::RoomFull;
     auto pc = *it;
     SettleMining(user, *pc, now);
-    pc->miningInfo.active = false;
-    pcs.push_back(pc);
-    std::erase_if(rack, [&](const auto& p) { return p && p->hwHash.value_or("") == hwHash; });
+    // From the rack back to the list: still stored once.
+    UserOperations::Edit(user, [&](User&) {
+        pc->miningInfo.active = false;
+        pcs.push_back(pc);
+        std::erase_if(rack, [&](const auto& p) { return p && p->hwHash.value_or("") == hwHash; });
+    });
     return RoomAnswer::Done;
 }
 
@@ -218,8 +225,10 @@ void WithdrawAllFromRack(User& user, const rig::DateTime& now) {
     for (auto& pc : user.miningRoom->miningPC) {
         if (!pc) continue;
         SettleMining(user, *pc, now);
-        pc->miningInfo.active = true;
-        pc->miningInfo.startDateTime = GameDateTime(now);
+        UserOperations::Edit(user, [&](User&) {
+            pc->miningInfo.active = true;
+            pc->miningInfo.startDateTime = GameDateTime(now);
+        });
     }
 }
 
@@ -230,11 +239,12 @@ int MiningRoomUpgradePrice(const Data::MiningRoom& room) {
 RoomAnswer UpgradeMiningRoom(User& user) {
     if (!user.miningRoom || !user.stats) return RoomAnswer::NotFound;
     const int price = MiningRoomUpgradePrice(*user.miningRoom);
-    if (user.stats->reputation < price) return RoomAnswer::NotEnoughReputation;
-    user.stats->reputation -= price;
-    auto& params = user.miningRoom->parameters;
-    params.roomLevel += 1;
-    if (params.roomLevel == 5) params.pcLimit = 10;
+    if (!UserOperations::ChangeReputation(user, -price)) return RoomAnswer::NotEnoughReputation;
+    UserOperations::Edit(user, [](User& u) {
+        auto& params = u.miningRoom->parameters;
+        params.roomLevel += 1;
+        if (params.roomLevel == 5) params.pcLimit = 10;
+    });
     return RoomAnswer::Done;
 }
 
@@ -289,15 +299,17 @@ float PayQuantumTimeAway(User& user, const rig::DateTime& now) {
         QuantumMinutesAway(ReadStoredTime(kEnteredTimeKey), ReadStoredTime(kExitedTimeKey), now);
     const float amount =
         QuantumRatePerMinute(user.quantumRoom->Level()) * static_cast<float>(minutes);
-    user.currency->SetQBTC(user.currency->QBTC() + amount);
+    UserOperations::Earn(user, Coin::QBTC, amount);
     return amount;
 }
 
 RoomAnswer BuyQuantumRoom(User& user, float price) {
-    if (!user.currency || !user.quantumRoom || !user.currency->WithdrawUSD(price))
+    if (!user.quantumRoom || !UserOperations::Pay(user, Coin::USD, price))
         return RoomAnswer::NotEnoughMoney;
-    user.quantumRoom->isBought = true;
-    user.quantumRoom->SetLevel(1);
+    UserOperations::Edit(user, [](User& u) {
+        u.quantumRoom->isBought = true;
+        u.quantumRoom->SetLevel(1);
+    });
     return RoomAnswer::Done;
 }
 
@@ -305,9 +317,9 @@ RoomAnswer UpgradeQuantumRoom(User& user) {
     if (!user.currency || !user.quantumRoom) return RoomAnswer::NotFound;
     const int level = user.quantumRoom->Level();
     if (level > kQuantumMaxLevel - 1) return RoomAnswer::NotFound;
-    if (!user.currency->WithdrawUSD(static_cast<float>(QuantumUpgradePrice(level))))
+    if (!UserOperations::Pay(user, Coin::USD, QuantumUpgradePrice(level)))
         return RoomAnswer::NotEnoughMoney;
-    user.quantumRoom->SetLevel(level + 1);
+    UserOperations::Edit(user, [&](User& u) { u.quantumRoom->SetLevel(level + 1); });
     return RoomAnswer::Done;
 }
 
@@ -329,16 +341,16 @@ int BranchSteps(const Data::QuantumRoom& room, const std::string& name) {
 
 BranchStep BuyBranchStep(User& user, const InvestmentBranch& branch) {
     BranchStep out;
-    if (!user.currency || !user.quantumRoom ||
-        !user.currency->WithdrawQBTC(branch.upgradePrice.price, true)) {
+    if (!user.quantumRoom || !UserOperations::Pay(user, Coin::QBTC, branch.upgradePrice.price)) {
         out.answer = RoomAnswer::NotEnoughMoney;
         return out;
     }
-    int& steps = user.quantumRoom->branches[branch.name];  // made when the record lacks it
-    steps += 1;
-    if (steps >= branch.maxSteps) {
+    UserOperations::Edit(user, [&](User& u) {
+        int& steps = u.quantumRoom->branches[branch.name];  // made when the record lacks it
+        steps += 1;
+        if (steps < branch.maxSteps) return;
         out.completed = true;
-        auto inventory = user.inventory;  // the main inventory, also during a battle
+        auto inventory = u.inventory;  // the main inventory, also during a battle
         for (std::size_t i = 0; i < 2 && i < branch.rewardItemsID.size(); ++i) {
             auto item = Data::HardWareDB::GetItem(branch.rewardItemsID[i]);
             if (!item) {
@@ -346,11 +358,12 @@ BranchStep BuyBranchStep(User& user, const InvestmentBranch& branch) {
                                      "\" is not in the catalogue; skipped");
                 continue;
             }
+            // A new copy of the catalogue's part under a new hash.
             if (inventory) inventory->AddItem(item);
             out.rewards.push_back(item);
         }
         steps = 0;
-    }
+    });
     return out;
 }
 

@@ -21,11 +21,14 @@
 #include "game/room/PCCaseController.h"
 #include "game/room/SellPCController.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/UserOperations.h"
 
 namespace Caseworks::Income {
 
+using Caseworks::User::Coin;
 using Caseworks::User::DataBaseController;
 using Caseworks::User::SkillType;
+using Caseworks::User::UserOperations;
 
 namespace {
 
@@ -171,7 +174,6 @@ void MiningController::Withdraw() {
     const std::string hash = run_->activePC->hwHash.value_or("");
     if (auto user = Player()) {
         WithdrawTableMining(*user, *run_);
-        DataBaseController::SaveLocalUser();
         // The computer, found by its hash (the list may have changed since the start), stays
         // on the table with its context menu.
         const auto& pcs = user->GetInventory()->pc;
@@ -231,9 +233,10 @@ void MiningHandler::StartMining() {
     // One computer mines on the table at a time: one already running is settled first.
     if (overlay && overlay->Run()) overlay->Withdraw();
     if (auto* b = StartButton.get()) b->SetInteractable(false);
-    pc->miningInfo = Data::MiningInfo(true, rig::DateTime::Now());
-    pc->miningInfo.perfomance = perfomance;
-    DataBaseController::SaveLocalUser();
+    UserOperations::Edit(*user, [&](Caseworks::User::User&) {
+        pc->miningInfo = Data::MiningInfo(true, rig::DateTime::Now());
+        pc->miningInfo.perfomance = perfomance;
+    });
     if (overlay) {
         overlay->gameObject()->SetActive(true);
         overlay->InitializeMining(PCID);
@@ -360,7 +363,6 @@ void MiningRoomController::Purchase() {
     if (!user) return;
     const RoomAnswer a = BuyMiningRoom(*user, shopCost);
     if (a != RoomAnswer::Done) return Popup(a);
-    DataBaseController::SaveLocalUser();
     GenerateMainUI();
 }
 
@@ -474,7 +476,6 @@ void MiningRoomController::UpgradeRoomButton() {
         anim->Play("LevelUpBounce");
     }
     GenerateMainUI();
-    DataBaseController::SaveLocalUser();
 }
 
 void MiningRoomController::OpenAddFlow() {
@@ -510,7 +511,6 @@ void MiningRoomController::ChooseComputer(int inventoryIndex) {
         if (a != RoomAnswer::Done) return Popup(a);
         GenerateMainUI();
         GenerateShop();
-        DataBaseController::SaveLocalUser();
     });
 }
 
@@ -526,7 +526,6 @@ void MiningRoomController::OpenTakeBack(int rackIndex) {
         if (!u) return;
         const RoomAnswer a = TakeBackFromRack(*u, hash, rig::DateTime::Now());
         if (a != RoomAnswer::Done) return Popup(a);
-        DataBaseController::SaveLocalUser();
         GenerateMainUI();
         GenerateShop();
     });
@@ -589,7 +588,6 @@ void InvestmentBranchController::Upgrade() {
         return;
     }
     if (r.completed) ShowRewards(r.rewards);
-    DataBaseController::SaveLocalUser();
     if (onUpgrade) onUpgrade();
     SetView();
     Notifications::SuccessPurchase();
@@ -636,7 +634,6 @@ void QuantumRoomController::Start() {
         }
         PayQuantumTimeAway(*user, ServiceNow());
         WriteStoredTime(kEnteredTimeKey, ServiceNow());
-        DataBaseController::SaveLocalUser();
         StartIncome();
     } else {
         GeneratePromotionUI();
@@ -663,8 +660,7 @@ rig::Routine QuantumRoomController::MineQBTC() {
         co_await rig::WaitRealtime{60.0f};
         auto user = Player();
         if (!user || !mineQBTC) continue;
-        user->currency->SetQBTC(user->currency->QBTC() +
-                                QuantumRatePerMinute(user->quantumRoom->Level()));
+        UserOperations::Earn(*user, Coin::QBTC, QuantumRatePerMinute(user->quantumRoom->Level()));
         SetText(qubitcionsValueTxt, fmt::format("{:.3f}", user->currency->QBTC()));
     }
 }
@@ -676,7 +672,6 @@ void QuantumRoomController::OnDestroy() {
     if (user->quantumRoom->isBought) {
         user->quantumRoom->RemoveActionOnLVLUp(&kQuantumControllerKey);
         WriteStoredTime(kExitedTimeKey, ServiceNow());
-        DataBaseController::SaveLocalUser();
     }
     user->currency->onQBTCChange = nullptr;
 }
@@ -701,7 +696,6 @@ void QuantumRoomController::Purchase() {
         Notifications::NoMoney();
         return;
     }
-    DataBaseController::SaveLocalUser();
     WriteStoredTime(kEnteredTimeKey, ServiceNow());
     Notifications::SuccessPurchase();
     StartIncome();
@@ -718,7 +712,6 @@ void QuantumRoomController::Upgrade() {
         return;
     }
     if (a != RoomAnswer::Done) return;
-    DataBaseController::SaveLocalUser();
     Notifications::SuccessPurchase();
     GenerateMainUI();
     if (user->quantumRoom->Level() > kQuantumMaxLevel - 1)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/base/Singletone.h"
 #include "game/room/RoomRecords.h"
@@ -60,6 +61,13 @@ public:
     static inline bool OpenOrdersPanelInfoOnStart = false;
     static inline rig::Ref<rig::GameObject> roomObject;
     static inline int activePCIndex = -1;
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset = rig::ProcessState::OnReset("MainController", [] {
+        OpenOrdersPanelOnStart = false;
+        OpenOrdersPanelInfoOnStart = false;
+        roomObject.reset();
+        activePCIndex = -1;
+    });
     static inline std::function<void()> onUpdateDescription = [] {};
 
     // What the workshop is told before it loads (its controller installs these when it is

@@ -159,6 +159,10 @@ void DataBaseController::OnDestroy() {
     if (messageHandler_ >= 0) rig::PushMessages::MessageReceived().Remove(messageHandler_);
 }
 
+void DataBaseController::OnApplicationFocus(bool focus) {
+    if (!focus && !duplicate_) FlushSave();
+}
+
 void DataBaseController::OnMessage(const rig::PushMessage& message) {
     if (rig::SceneManager::GetActiveScene().name != "GameLoading") return;
     auto data = message.data;
@@ -181,6 +185,16 @@ void DataBaseController::OnMessage(const rig::PushMessage& message) {
 
 void DataBaseController::ResetState() {
     FlushSave();
+    ForgetRecord();
+}
+
+void DataBaseController::Forget() {
+    showPrizes = nullptr;
+    instance_.reset();
+    ForgetRecord();
+}
+
+void DataBaseController::ForgetRecord() {
     localUser_.reset();
     saveMarked_ = false;
     userHash.clear();

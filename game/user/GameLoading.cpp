@@ -15,6 +15,7 @@
 #include "game/core/ui/EditorHelper.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/UserOperations.h"
 #include "game/user/VersionMerger.h"
 #include "services/CloudDatabase.h"
 #include "services/PlayerPrefs.h"
@@ -44,7 +45,9 @@ void GameLoading::Start() {
     VersionController::OnVersionChange([this] {
         onLoadingComplete = [] {
             auto user = DataBaseController::localUser();
-            if (user && user->currency && user->currency->BTC() < 0) user->currency->SetBTC(0);
+            // A record left below zero by an earlier version starts again from zero.
+            if (user && user->currency && user->currency->BTC() < 0)
+                UserOperations::Edit(*user, [](User& u) { u.currency->btc = 0; });
         };
     });
     const std::string path = LoadingLogPath();
@@ -113,7 +116,9 @@ void GameLoading::OnRegistered(std::shared_ptr<User> user) {
     if (!user) return;
     if (auto* circle = LoadingCircle.get()) circle->SetActive(true);
     SetCircleAlpha(1);
-    rig::PlayerPrefs::SetString(DataBaseController::kUserKey, JSON::To(*user));
+    // Stored through the one writer, then read back as every start reads it.
+    DataBaseController::SetLocalUser(user);
+    DataBaseController::SaveLocalUserNow();
     if (!DataBaseController::LoadLocalUser()) {
         rig::Debug::LogError("[GameLoading] The new player record could not be stored.");
         return;

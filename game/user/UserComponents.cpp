@@ -11,6 +11,7 @@
 #include "game/user/PrivacyPolicyController.h"
 #include "game/user/RestoringController.h"
 #include "game/user/UserInfoView.h"
+#include "game/user/UserOperations.h"
 #include "game/user/UserStatisticsService.h"
 
 using namespace Caseworks::User;
@@ -54,7 +55,10 @@ void UserComponents::Register() {
     Methods::Register<DatabaseDebuger>("DatabaseDebuger", "ResetNewEvent",
                                        &DatabaseDebuger::ResetNewEvent);
 
-    GameDateTime::onRepaired = [] { DataBaseController::SaveLocalUser(); };
+    // A stored date of the record was repaired while read: the record changed.
+    GameDateTime::onRepaired = [] {
+        if (auto user = DataBaseController::localUser()) UserOperations::MarkChanged(*user);
+    };
     PrefabsController::subscribeUserLoaded = [](PrefabsController* registry) {
         rig::Ref<PrefabsController> ref(registry);
         GameLoading::OnUserLoaded().Add(&PrefabsController::subscribeUserLoaded, [ref](User& user) {

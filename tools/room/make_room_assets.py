@@ -502,7 +502,11 @@ def scene(room_eps):
     canvas["children"] += upgrade_panels.canvas_parts(h, colours["roomPresets"])
     controller["components"][1].update({"monitors": upgrade_panels.monitor_refs(),
                                         "roomUpgradePanel": {"ref": upgrade_panels.ROOMS_PANEL}})
-    return {"name": "Main", "objects": [controller, camera_target, canvas]}
+    # Order arrival: one object for the whole run (a second one, by tag, removes itself).
+    order_system = {"name": "OrderSystem", "tag": "OrderSystem", "components": [
+        {"type": "OrderSystemController", "firstOrderInterval": 15, "minOrderInterval": 45,
+         "maxOrderInterval": 120, "OrderEventPanel": {"prefab": "Prefabs/Orders/OrderEventPanel"}}]}
+    return {"name": "Main", "objects": [controller, camera_target, canvas, order_system]}
 
 
 def line(name, color, label=""):

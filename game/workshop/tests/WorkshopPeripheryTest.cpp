@@ -26,6 +26,7 @@
 #include "game/shops/OnlineShop.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
+#include "game/user/UserOperations.h"
 #include "game/workshop/BuildingController.h"
 #include "game/workshop/BuildingExceptionPanel.h"
 #include "game/workshop/CameraMovement.h"
@@ -614,6 +615,17 @@ TEST_F(PeripheryTest, APartBoughtInTheWorkshopJoinsBothInventoriesAndTheList) {
     EXPECT_FALSE(cards[0]->Buy());
     EXPECT_EQ(user->GetInventory()->pcCase.size(), ownedBefore + 1);
     EXPECT_FLOAT_EQ(user->currency->USD(), 1);
+
+    // Exact to the cent: the price and 45 cents leave 45 cents.
+    {
+        using Caseworks::User::Coin;
+        using Caseworks::User::UserOperations;
+        user->currency->usd = UserOperations::FromUnits(
+            Coin::USD, UserOperations::PaymentUnits(Coin::USD, price) + 45);
+        ASSERT_TRUE(cards[0]->Buy());
+        EXPECT_NE(JSON::To(*user->currency).find("\"usd\":0.45,"), std::string::npos)
+            << JSON::To(*user->currency);
+    }
     controller->Close();
     EXPECT_FALSE(OnlineShopState::opened);
     Caseworks::User::DataBaseController::SetLocalUser(nullptr);

@@ -550,6 +550,24 @@ TEST_F(WorkshopTest, ConstructPCKeepsPasteSpentDuringTheVisit) {
     EXPECT_EQ(CardCount(bc), 7);
 }
 
+// The last step's Next pressed again after a finish, or the 3D finish after the step-by-step
+// one: the computer is stored once, its hash and parts as the first finish left them.
+TEST_F(WorkshopTest, ASecondFinishStoresNothing) {
+    BuildingController* bc = Open();
+    FitEveryPart(bc);
+    bc->ConstructPC();
+    ASSERT_EQ(player.pc.size(), 1u);
+    const std::string once = JSON::To(player);
+    bc->ConstructPC();
+    EXPECT_EQ(player.pc.size(), 1u);
+    EXPECT_EQ(JSON::To(player), once);
+    bc->ActiveScrewCount = 4;
+    bc->Construct();
+    EXPECT_EQ(player.pc.size(), 1u);
+    EXPECT_EQ(JSON::To(player), once);
+    EXPECT_TRUE(logs->Contains("ComputerAlreadyStored"));
+}
+
 // Refusals wait in order and one panel shows at a time; a visit starts with an empty
 // queue, so a panel left open by an earlier visit does not hold up later ones.
 TEST_F(WorkshopTest, ExceptionQueueShowsOneAtATimeAndAVisitStartsEmpty) {

@@ -9,7 +9,7 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 CAT = json.load(open(os.path.join(ROOT, "assets", "HardWareController.json")))
-BASE = json.load(open(os.path.join(ROOT, "game", "core", "user", "tests", "data", "new_user.json")))
+BASE = json.load(open(os.path.join(ROOT, "game", "user", "tests", "data", "new_user.json")))
 NEW_PC = json.load(open(os.path.join(ROOT, "game", "pcmodel", "tests", "data", "new_pc.json")))
 
 counter = [0]
