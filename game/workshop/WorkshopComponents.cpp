@@ -22,6 +22,7 @@ void WorkshopComponents::Register() {
     ComponentTypes::Register<BuildingController>("BuildingController");
     using BC = BuildingController;
     Methods::Register<BC>("BuildingController", "Close", &BC::Close);
+    Methods::Register<BC>("BuildingController", "OpenShopForCategory", &BC::OpenShopForCategory);
     Methods::Register<BC>("BuildingController", "ReturnToMainMenu", &BC::ReturnToMainMenu);
     Methods::Register<BC>("BuildingController", "ChangeActiveCategory",
                           static_cast<void (BC::*)(int)>(&BC::ChangeActiveCategory));
