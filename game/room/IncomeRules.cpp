@@ -32,11 +32,11 @@ std::string CycleLabel(float seconds) {
     return TwoDigits(span.Hours()) + ":" + TwoDigits(span.Minutes());
 }
 
-float SecondsSince(const Data::MiningInfo& info, const rig::DateTime& now) {
+double ExactSecondsSince(const Data::MiningInfo& info, const rig::DateTime& now) {
     rig::DateTime start;
     if (!rig::DateTime::TryParse(info.startDateTime.value, start)) return 0;
     const double s = (now - start).TotalSeconds();
-    return s > 0 ? static_cast<float>(s) : 0.0f;
+    return s > 0 ? s : 0.0;
 }
 
 float Skill(const User& user) {
@@ -92,14 +92,19 @@ TablePredictions PredictTableMining(const PC& pc, float perfomance, float mining
 TableMiningRun::TableMiningRun(const PC& pc, MiningRanges r) : activePC(pc.Copy()), ranges(r) {}
 
 void TableMiningRun::CatchUp(const rig::DateTime& now, float skill) {
-    const float T = SecondsSince(activePC->miningInfo, now);
+    const double T = ExactSecondsSince(activePC->miningInfo, now);
     profit = 0;
     profitTick = 0;
-    timePassed = T;
+    timePassed = static_cast<float>(T);
+    covered_ = T;
     const float p = activePC->miningInfo.perfomance;
     MiningTime = SelectValueFromRange(ranges.MinimalMiningTime, ranges.MaximalMiningTime, 1 - p);
     Profitability =
         SelectValueFromRange(ranges.MinimalProfitability, ranges.MaximalProfitability, 1 - p);
+    PayElapsed(static_cast<float>(T), skill);
+}
+
+void TableMiningRun::PayElapsed(float T, float skill) {
     Data::AvarageValueCalculator wears;
     const float B = 1 + 0.5f * skill;
     for (auto& card : activePC->videoCards) {
@@ -119,6 +124,7 @@ void TableMiningRun::CatchUp(const rig::DateTime& now, float skill) {
 }
 
 void TableMiningRun::Tick(float skill) {
+    covered_ += 1;
     profitTick = 0;
     Data::AvarageValueCalculator wears;
     const float B = 1 + 0.5f * skill;
@@ -136,6 +142,19 @@ void TableMiningRun::Tick(float skill) {
         wears.Add(card->wear);
     }
     averageWear = wears.Calculate();
+}
+
+void TableMiningRun::Tick(const rig::DateTime& now, float skill) {
+    const double T = ExactSecondsSince(activePC->miningInfo, now);
+    timePassed = static_cast<float>(T);
+    // The clock ran ahead of the game's seconds (the device slept, the game stalled): the
+    // time beyond this tick's second is paid as time away is.
+    const double ahead = T - covered_ - 1;
+    if (ahead > 0) {
+        PayElapsed(static_cast<float>(ahead), skill);
+        covered_ += ahead;
+    }
+    Tick(skill);
 }
 
 bool WithdrawTableMining(User& user, const TableMiningRun& run) {

@@ -72,6 +72,15 @@ public:
     void CatchUp(const rig::DateTime& now, float miningSkill);
     // One second's worth, however long the wait really took.
     void Tick(float miningSkill);
+    // One second's worth, and first, when the clock at `now` is further from the start than
+    // the seconds paid so far and this one, the surplus by the rule for time away.
+    void Tick(const rig::DateTime& now, float miningSkill);
+
+private:
+    // Pays T seconds at once: a card that lasts them is paid in full, one that runs out is paid
+    // its remaining share.
+    void PayElapsed(float T, float miningSkill);
+    double covered_ = 0;  // seconds since the start time paid so far
 };
 
 // Withdrawal: the profit goes to the bitcoin balance; the player's computer with the copy's

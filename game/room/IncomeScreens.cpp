@@ -149,7 +149,7 @@ rig::Routine MiningController::Mine() {
     DisplayInfo();
     while (true) {
         co_await rig::Wait{1.0f};
-        run_->Tick(MiningSkill());
+        run_->Tick(rig::DateTime::Now(), MiningSkill());
         if (run_->smoking) Show(smokingEffect, true);
         DisplayInfo();
     }
@@ -215,6 +215,8 @@ void MiningHandler::CalculatePredictions() {
     SetText(FullCycleTimeValue, predictions.FullCycleTime);
     SetText(WearOfVideoCardsValue, predictions.WearOfVideoCards);
     SetText(estimatedEarningsText, fmt::format("{:.5f}", predictions.estimatedEarnings));
+    // A computer without video cards is accepted and mines nothing; the window says why.
+    Show(noVideoCardNotice, activePC_->videoCards.empty());
 }
 
 void MiningHandler::StartMining() {
@@ -352,7 +354,10 @@ void MiningRoomController::GeneratePromotionUI() {
             locked ? fmt::format("{} {}", LanguageTranslator::TranslateByKey("Level"), requiredLvl)
                    : "");
     Show(BuyButton, !locked);
-    Show(FreeButton, !locked);
+    // The free way in is by watching advertisements, which this game does not show: its
+    // button would only spin and its count of advertisements mean nothing.
+    Show(FreeButton, false);
+    if (auto* ads = AdsLeft.get()) ads->gameObject()->SetActive(false);
 }
 
 void MiningRoomController::Purchase() {
@@ -682,7 +687,10 @@ void QuantumRoomController::OnDestroy() {
 }
 
 void QuantumRoomController::GeneratePromotionUI() {
-    SetText(requiredLvlTxt, std::to_string(requiredLvl));
+    // The level needed, said as such: a number alone reads as nothing.
+    SetText(requiredLvlTxt,
+            fmt::format("{} {}", LanguageTranslator::TranslateByKey("upgradeUnlocksAtLevel"),
+                        requiredLvl));
     SetText(roomPriceTxt, fmt::format("$ {}", roomPrice));
     if (auto* b = buyButton.get()) {
         b->onClick.RemoveAllListeners();

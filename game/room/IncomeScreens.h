@@ -73,6 +73,7 @@ public:
     rig::Ref<rig::Text> estimatedEarningsText, perfomanceValue, FullCycleTimeValue,
         WearOfVideoCardsValue;
     rig::Ref<rig::Button> StartButton;
+    rig::Ref<rig::GameObject> noVideoCardNotice;  // shown for a computer without video cards
     MiningRanges ranges;
     int PCID = -1;
     float perfomance = 0.5f;
@@ -93,6 +94,7 @@ public:
         v("FullCycleTimeValue", FullCycleTimeValue);
         v("WearOfVideoCardsValue", WearOfVideoCardsValue);
         v("StartButton", StartButton);
+        v("noVideoCardNotice", noVideoCardNotice);
     }
 
 private:

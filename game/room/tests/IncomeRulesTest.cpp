@@ -69,6 +69,45 @@ TEST_F(IncomeTest, TableMiningTicksOneSecondEachAndSmokesWhenACardIsOut) {
     EXPECT_EQ(run.profitTick, 0);
 }
 
+// Time the device clock moves on while the game runs is paid as time away is; a clock that
+// keeps pace with the ticks, or goes back, pays one second a tick.
+TEST_F(IncomeTest, TableMiningTicksPayTheClockTimeBeyondTheirSecond) {
+    struct Case {
+        const char* name;
+        double clockAtTick;  // seconds since the start when the tick runs
+        float profit;        // bitcoin after the catch-up of 60 s and the tick
+        float wear;
+        bool smoking;
+    };
+    const Case cases[] = {
+        {"the clock kept pace", 61, 61 * kRate, 100 - 61 / 72.0f, false},
+        {"the clock went back", 10, 61 * kRate, 100 - 61 / 72.0f, false},
+        {"ten minutes passed", 660, 661 * kRate, 100 - 661 / 72.0f, false},
+        {"a day passed: the card is paid its whole life", 86400, 7200 * kRate, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pc = Computer("tab04", {{9750, 100}});
+        pc->miningInfo = Data::MiningInfo(true, Now());
+        pc->miningInfo.perfomance = 0.5f;
+        TableMiningRun run(*pc);
+        run.CatchUp(Now().AddSeconds(60), 0);
+        run.Tick(Now().AddSeconds(c.clockAtTick), 0);
+        EXPECT_NEAR(run.profit, c.profit, 1e-4f);
+        EXPECT_NEAR(run.activePC->videoCards[0]->wear, c.wear, 1e-3f);
+        EXPECT_EQ(run.smoking, c.smoking);
+    }
+    // Paid once: the tick after the jump pays one second.
+    auto pc = Computer("tab05", {{9750, 100}});
+    pc->miningInfo = Data::MiningInfo(true, Now());
+    pc->miningInfo.perfomance = 0.5f;
+    TableMiningRun run(*pc);
+    run.CatchUp(Now(), 0);
+    run.Tick(Now().AddSeconds(600), 0);
+    run.Tick(Now().AddSeconds(601), 0);
+    EXPECT_NEAR(run.profit, 601 * kRate, 1e-4f);
+}
+
 TEST_F(IncomeTest, TablePredictionsHalveQuantumCardsAndShowTheCycle) {
     auto pc = Computer("tab03", {{9750, 50}});
     auto p = PredictTableMining(*pc, 0.5f, 0);
