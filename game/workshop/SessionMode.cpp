@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/render/Renderers.h"
+#include "game/core/localization/LanguageTranslator.h"
 #include "game/core/settings/Themes.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/ShowObject.h"
@@ -75,6 +76,9 @@ rig::Routine SessionController::CheckAvailability() {
         PlayerPrefs::SetString(kPreference, kNotAvailable);
         Show(arButton, false);
         rig::Debug::Log("Augmented reality is not available on this device");
+        // The check the player's press started found nothing: the button's going is explained.
+        if (possible)
+            PopupDialog::Show(PopupType::Warning, LanguageTranslator::TranslateByKey("arNoDevice"));
     }
     PlayerPrefs::Save();
 }
