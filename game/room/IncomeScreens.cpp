@@ -436,9 +436,14 @@ void MiningRoomController::InstantiatePC(const PC& pc) {
             tpl = rig::Resources::Load<rig::GameObject>(
                 fmt::format("Prefabs/BodyTypes/{}", pc.pcCase->prefabIndex));
         rig::GameObject* model = nullptr;
-        if (tpl)
+        if (tpl) {
             model = rig::GameObject::Instantiate(tpl, b->transform());
-        else if (auto* fallback = RackModelPrefab.get())
+            // A case model has the workshop's size, its bottom at its origin: shrunk, it
+            // stands on its place's shelf instead of reaching through the shelves above.
+            rig::Transform* t = model->transform();
+            t->SetLocalScale(t->localScale() * rackCaseScale);
+            t->SetLocalPosition(t->localPosition() * rackCaseScale + rackCaseOffset);
+        } else if (auto* fallback = RackModelPrefab.get())
             model = rig::GameObject::Instantiate(fallback, b->transform());
         if (model) model->SetActive(true);
         return;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/ui/Animation.h"
@@ -154,6 +156,10 @@ public:
         FreeUpgradePanel, MainPanel, PromotionPanel, BuyButton, FreeButton, RackModelPrefab;
     rig::Ref<rig::Button> CloseButton;
     rig::Ref<rig::Animation> LevelUp;
+    // How a case model is fitted into a rack place: its scale there, and where its bottom
+    // goes in the place's space.
+    float rackCaseScale = 1;
+    glm::vec3 rackCaseOffset{0.0f};
 
     void Start() override;
     void GenerateShop();
@@ -199,6 +205,8 @@ public:
         v("RackModelPrefab", RackModelPrefab);
         v("CloseButton", CloseButton);
         v("LevelUp", LevelUp);
+        v("rackCaseScale", rackCaseScale);
+        v("rackCaseOffset", rackCaseOffset);
     }
 
 private:

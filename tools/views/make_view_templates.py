@@ -80,9 +80,13 @@ def label(name, t, r, size=28, color=TEXT, align="MiddleCenter", **kw):
     return obj(name, r, [text(t, size, color, align, **kw)])
 
 
-def button(name, caption, r, color, calls, active=True, children=None):
-    return obj(name, r, [image(color), {"type": "Button", "onClick": calls}],
-               [label("Text", caption, fill(), 32)] + (children or []), active)
+def button(name, caption, r, color, calls, active=True, children=None, key=None, extra=None,
+           size=32):
+    caption_label = label("Text", caption, fill(), size)
+    if key:
+        caption_label["components"].append({"type": "LanguageTranslator", "key": key})
+    return obj(name, r, [image(color), {"type": "Button", "onClick": calls}] + (extra or []),
+               [caption_label] + (children or []), active)
 
 
 def call(method, target="", component=None, argument=None):
@@ -427,14 +431,26 @@ KINDS = ["PCCase", "MotherBoard", "CPU", "VideoCard", "RAM", "HDD", "SSD", "Powe
          "Cooler", "ThermalGrease", "OS", "OSProgram"]
 
 
+# The kinds' captions, translated (keys "gallery" + kind).
+KIND_CAPTIONS = {"PCCase": "Cases", "MotherBoard": "Boards", "CPU": "Processors",
+                 "VideoCard": "Video cards", "RAM": "Memory", "HDD": "Hard disks", "SSD": "SSDs",
+                 "PowerSupply": "Power supplies", "Cooler": "Coolers",
+                 "ThermalGrease": "Thermal paste", "OS": "Systems", "OSProgram": "Programs"}
+
+
 def gallery_scene():
     buttons = []
     for i, k in enumerate(KINDS):
-        buttons.append(button(k, k, rect((220, 64), (130, -70 - 76 * i), (0, 1)), ROW,
-                              [call("ShowKind", "Gallery", "HWGallery", k)]))
+        buttons.append(button(k, KIND_CAPTIONS[k], rect((220, 64), (130, -70 - 76 * i), (0, 1)),
+                              ROW, [call("ShowKind", "Gallery", "HWGallery", k)],
+                              key="gallery" + k, size=26))
     buttons.append(button("Filters", "FILTERS", rect((220, 64), (130, -70 - 76 * len(KINDS) - 20),
                                                      (0, 1)), ACCENT,
-                          [call("OpenFilters", "Gallery", "HWGallery")]))
+                          [call("OpenFilters", "Gallery", "HWGallery")], key="galleryFilters"))
+    # Back to the main room, where the More panel opened the gallery.
+    buttons.append(button("Back", "BACK", rect((220, 64), (-130, 70), (1, 0)), ACCENT,
+                          [call("LoadScene", "Kinds/Back", "EditorHelper", 1)], key="galleryBack",
+                          extra=[{"type": "EditorHelper"}]))
     with open(os.path.join(ASSETS, "Prefabs", "PrefabsController.json")) as f:
         registry = json.load(f)
     registry["name"] = "PrefabsController"

@@ -65,6 +65,16 @@ TEST_F(IncomeScenesTest, BuyTheMiningRoomPlaceAComputerAndCollectAfterAnHour) {
     Advance(3600);
     ASSERT_TRUE(world->LoadScene("MiningRoom"));
     Seconds(1.5f);
+    // The computer's case stands on the first shelf, below the second (its model's root is a
+    // side panel as tall as the case).
+    rig::GameObject* place = rig::GameObject::Find("Room/Places/Place0");
+    ASSERT_NE(place, nullptr);
+    ASSERT_EQ(place->transform()->childCount(), 1);
+    const rig::Transform* model = place->transform()->GetChild(0);
+    const float half = model->lossyScale().y / 2;
+    const float shelf0Top = 0.12f, shelf1Bottom = 0.58f;
+    EXPECT_NEAR(model->position().y - half, shelf0Top, 0.02f);
+    EXPECT_LT(model->position().y + half, shelf1Bottom);
     const float expected = 1.6f / 7200 * 3600;
     EXPECT_NEAR(std::stof(TextAt("Canvas/MainPanel/Totals/Profit")), expected, 2e-3f);
     EXPECT_NE(TextAt("Canvas/MainPanel/Totals/Rate"), "0.000 TH/s");
