@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -274,10 +275,12 @@ MiningTotals RackTotals(const Data::MiningRoom& room, float skill, const rig::Da
 // ---- quantum room
 
 float QuantumRatePerMinute(int level) {
-    return 0.02f + 0.01f * static_cast<float>(level - 1);
+    using Q = Data::QuantumRoom;
+    return Q::incomePerMin + Q::increaseIncomePerLvl * static_cast<float>(level - 1);
 }
 int QuantumUpgradePrice(int level) {
-    return 2500 + 500 * (level - 1);
+    using Q = Data::QuantumRoom;
+    return Q::startUpgradeCost + Q::upgradeCostIncreasePerLvl * (level - 1);
 }
 
 double QuantumMinutesAway(const std::optional<rig::DateTime>& entered,
@@ -331,6 +334,18 @@ RoomAnswer UpgradeQuantumRoom(User& user) {
 }
 
 // ---- research branches
+
+bool InvestmentsDB::InvestmentsEnum::MoveNext() {
+    const long count = static_cast<long>(branches_->size());
+    if (position_ < count) ++position_;
+    return position_ < count;
+}
+
+const InvestmentBranch& InvestmentsDB::InvestmentsEnum::Current() const {
+    if (position_ < 0 || position_ >= static_cast<long>(branches_->size()))
+        throw std::logic_error("The enumeration is not on a research branch");
+    return (*branches_)[static_cast<std::size_t>(position_)];
+}
 
 InvestmentsDB InvestmentsDB::Load() {
     auto text = rig::Resources::LoadText("Data/InvestmentsDB");

@@ -177,6 +177,23 @@ public:
     std::size_t Count() const { return investmentBranches.size(); }
     auto begin() const { return investmentBranches.begin(); }
     auto end() const { return investmentBranches.end(); }
+
+    // Steps through the branches in order: it starts before the first, MoveNext goes one on
+    // (false once past the last), Reset goes back before the first, and Current outside the
+    // list throws std::logic_error.
+    class InvestmentsEnum {
+    public:
+        explicit InvestmentsEnum(const std::vector<InvestmentBranch>& branches)
+            : branches_(&branches) {}
+        bool MoveNext();
+        void Reset() { position_ = -1; }
+        const InvestmentBranch& Current() const;
+
+    private:
+        const std::vector<InvestmentBranch>* branches_;
+        long position_ = -1;
+    };
+    InvestmentsEnum GetEnumerator() const { return InvestmentsEnum(investmentBranches); }
     // The shipped asset; empty (with an error line) when it cannot be read.
     static InvestmentsDB Load();
 };

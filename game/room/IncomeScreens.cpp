@@ -413,7 +413,7 @@ void MiningRoomController::GenerateMainUI() {
             OnClick(add, [this] { OpenAddFlow(); });
         }
     }
-    SetText(UpgradePrice, std::to_string(MiningRoomUpgradePrice(room)));
+    SetText(UpgradePrice, std::to_string(GetUpgradePrice()));
 }
 
 void MiningRoomController::GenerateShop() {
@@ -467,11 +467,22 @@ void MiningRoomController::WithdrawProfit() {
     if (auto user = Player()) WithdrawAllFromRack(*user, rig::DateTime::Now());
 }
 
+int MiningRoomController::GetUpgradePrice() const {
+    auto user = Player();
+    return user && user->miningRoom ? MiningRoomUpgradePrice(*user->miningRoom) : 0;
+}
+
 void MiningRoomController::UpgradeRoomButton() {
     auto user = Player();
     if (!user) return;
     const RoomAnswer a = UpgradeMiningRoom(*user);
     if (a != RoomAnswer::Done) return Popup(a);
+    UpgradeRoom();
+}
+
+void MiningRoomController::UpgradeRoom() {
+    auto user = Player();
+    if (!user) return;
     const int level = user->miningRoom->parameters.roomLevel;
     if (static_cast<int>(RoomElements.size()) >= level) {
         if (auto* e = RoomElements[level - 1].get()) {
@@ -624,8 +635,8 @@ void InvestmentBranchController::ShowRewards(
 }
 
 void QuantumRoomController::Start() {
-    investments_ = InvestmentsDB::Load();
-    if (auto* b = closeButton.get()) {
+    investments = InvestmentsDB::Load();
+    if (auto* b = closeBtn.get()) {
         b->onClick.RemoveAllListeners();
         b->onClick.AddListener([] { rig::SceneManager::LoadSceneAsync("Main"); });
     }
@@ -645,7 +656,8 @@ void QuantumRoomController::Start() {
             });
         }
         PayQuantumTimeAway(*user, ServiceNow());
-        WriteStoredTime(kEnteredTimeKey, ServiceNow());
+        enteredTime = ServiceNow();
+        WriteStoredTime(kEnteredTimeKey, enteredTime);
         DataBaseController::SaveLocalUser();
         StartIncome();
     } else {
@@ -685,7 +697,8 @@ void QuantumRoomController::OnDestroy() {
     if (!user) return;
     if (user->quantumRoom->isBought) {
         user->quantumRoom->RemoveActionOnLVLUp(&kQuantumControllerKey);
-        WriteStoredTime(kExitedTimeKey, ServiceNow());
+        exitedTime = ServiceNow();
+        WriteStoredTime(kExitedTimeKey, exitedTime);
         DataBaseController::SaveLocalUser();
     }
     user->currency->onQBTCChange = nullptr;
@@ -715,7 +728,8 @@ void QuantumRoomController::Purchase() {
         return;
     }
     DataBaseController::SaveLocalUser();
-    WriteStoredTime(kEnteredTimeKey, ServiceNow());
+    enteredTime = ServiceNow();
+    WriteStoredTime(kEnteredTimeKey, enteredTime);
     Notifications::SuccessPurchase();
     StartIncome();
     Show(promotionPanel, false);
@@ -747,7 +761,7 @@ void QuantumRoomController::GenerateMainUI() {
     SetText(qubitcionsIncomeTxt, fmt::format("{:.3f} QBTC / m", QuantumRatePerMinute(level)));
     SetText(roomUpgradeValueTxt, std::to_string(QuantumUpgradePrice(level)));
     std::size_t i = 0;
-    for (const auto& b : investments_) {
+    for (const auto& b : investments) {
         if (i >= investmentBranches.size()) break;
         if (auto* card = investmentBranches[i].get()) {
             card->Init(b, [this] {

@@ -167,7 +167,12 @@ public:
     void GenerateMainUI();
     void Purchase();
     void WithdrawProfit();
+    // 250 reputation a level.
+    int GetUpgradePrice() const;
+    // The upgrade button: the price paid, then UpgradeRoom.
     void UpgradeRoomButton();
+    // The room one level up on screen: its next decoration, the level bounce, saved.
+    void UpgradeRoom();
     // The computer picker under "Canvas"; the choice opens the computer's mining window.
     void OpenAddFlow();
     // The add flow's choice: the computer at that index of the inventory.
@@ -255,10 +260,14 @@ public:
     rig::Ref<rig::GameObject> promotionPanel, mainPanel, requiredLvlPanel, buyButtonObject;
     rig::Ref<rig::Text> requiredLvlTxt, roomPriceTxt, roomLvlTxt, qubitcionsValueTxt,
         qubitcionsIncomeTxt, roomUpgradeValueTxt;
-    rig::Ref<rig::Button> buyButton, roomUpgradeBtn, closeButton;
+    rig::Ref<rig::Button> buyButton, roomUpgradeBtn, closeBtn;
     rig::Ref<rig::Animation> levelPanel;
     std::vector<rig::Ref<InvestmentBranchController>> investmentBranches;
     bool mineQBTC = false;
+    InvestmentsDB investments;  // the research branches, read when the scene starts
+    // When the player last entered and left the bought room, as stored under kEnteredTimeKey
+    // and kExitedTimeKey.
+    rig::DateTime enteredTime, exitedTime;
 
     void Start() override;
     void OnDestroy() override;
@@ -284,7 +293,7 @@ public:
         v("roomUpgradeValueTxt", roomUpgradeValueTxt);
         v("buyButton", buyButton);
         v("roomUpgradeBtn", roomUpgradeBtn);
-        v("closeButton", closeButton);
+        v("closeBtn", closeBtn);
         v("levelPanel", levelPanel);
         v("investmentBranches", investmentBranches);
     }
@@ -292,7 +301,6 @@ public:
 private:
     rig::Routine MineQBTC();
     void StartIncome();
-    InvestmentsDB investments_;
     bool started_ = false;
 };
 

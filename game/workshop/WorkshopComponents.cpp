@@ -40,6 +40,12 @@ void WorkshopComponents::Register() {
     Methods::Register<BC>("BuildingController", "ConfirmColor", &BC::ConfirmColor);
 
     ComponentTypes::Register<CameraMovement>("CameraMovement");
+    ComponentTypes::Register<MainMenuButtonController>("MainMenuButtonController");
+    ComponentTypes::Register<DragHWButtonController>("DragHWButtonController");
+    // ChangeToSelect takes two values, which an event's binding cannot pass: the scene's
+    // buttons bind the unselected look only.
+    Methods::Register<MainMenuButtonController>("ChangeToUnSelect",
+                                                &MainMenuButtonController::ChangeToUnSelect);
     ComponentTypes::Register<PCCaseManager>("PCCaseManager");
     ComponentTypes::Register<MotherBoardController>("MotherBoardController");
     ComponentTypes::Register<CupController>("CupController");

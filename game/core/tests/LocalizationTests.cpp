@@ -216,16 +216,18 @@ TEST_F(LocalizationTest, AStorageThatIsNotThereIsSaidOnceARunInOnePlainLine) {
         Reset();
         StartService();
         EXPECT_EQ(LanguageTranslator::TranslateByKey("hello"), "Hello");
-        if (start == 0) ASSERT_TRUE(Pump([&] { return said() > 0; }));
+        if (start == 0) {
+            ASSERT_TRUE(Pump([&] { return said() > 0; }));
+        }
         Pump([] { return false; }, 0.3);
     }
     EXPECT_EQ(said(), 1);
-    for (const auto& line : logs->Lines())
-        if (line.text.find("cannot be reached") != std::string::npos) {
-            EXPECT_EQ(line.type, rig::LogType::Log);
-            EXPECT_NE(line.text.find("the game goes on with its shipped texts"), std::string::npos)
-                << line.text;
-        }
+    for (const auto& line : logs->Lines()) {
+        if (line.text.find("cannot be reached") == std::string::npos) continue;
+        EXPECT_EQ(line.type, rig::LogType::Log);
+        EXPECT_NE(line.text.find("the game goes on with its shipped texts"), std::string::npos)
+            << line.text;
+    }
     EXPECT_EQ(logs->Count(rig::LogType::Error), 0);
     EXPECT_EQ(logs->Count(rig::LogType::Exception), 0);
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "game/room/IncomeRules.h"
 #include "game/room/tests/IncomeFixture.h"
 #include "services/PlayerPrefs.h"
@@ -295,6 +299,30 @@ TEST_F(IncomeTest, QuantumUpgradeRefusedWithTooLittleMoneyChangesNothing) {
     EXPECT_EQ(UpgradeQuantumRoom(*user), RoomAnswer::NotEnoughMoney);
     EXPECT_EQ(user->quantumRoom->Level(), 2);
     EXPECT_FLOAT_EQ(user->currency->USD(), 2999.99f);
+}
+
+// The branches' enumerator: before the first until the first step, one at a time, past the
+// last it stays; reading it off the list throws; Reset starts over.
+TEST_F(IncomeTest, TheBranchEnumeratorStepsInOrderAndRefusesToReadOffTheList) {
+    const auto db = InvestmentsDB::Load();
+    ASSERT_EQ(db.Count(), 4u);
+    auto e = db.GetEnumerator();
+    EXPECT_THROW(e.Current(), std::logic_error);
+    std::vector<std::string> names;
+    while (e.MoveNext()) names.push_back(e.Current().name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Medicine", "Robotics", "Aerospace", "Biochemistry"}));
+    EXPECT_THROW(e.Current(), std::logic_error);
+    EXPECT_FALSE(e.MoveNext());
+    e.Reset();
+    EXPECT_THROW(e.Current(), std::logic_error);
+    ASSERT_TRUE(e.MoveNext());
+    EXPECT_EQ(e.Current().name, "Medicine");
+
+    InvestmentsDB none;
+    auto empty = none.GetEnumerator();
+    EXPECT_FALSE(empty.MoveNext());
+    EXPECT_THROW(empty.Current(), std::logic_error);
 }
 
 TEST_F(IncomeTest, AResearchBranchPaysItsTwoPartsAtItsLastStepAndStartsAgain) {

@@ -14,6 +14,14 @@ namespace Caseworks::Data {
 
 class QuantumRoom {
 public:
+    // Income and upgrade price by level: incomePerMin + increaseIncomePerLvl x (level - 1)
+    // quantum bitcoin a minute; startUpgradeCost + upgradeCostIncreasePerLvl x (level - 1)
+    // dollars for the next level.
+    static constexpr float incomePerMin = 0.02f;
+    static constexpr float increaseIncomePerLvl = 0.01f;
+    static constexpr int upgradeCostIncreasePerLvl = 500;
+    static constexpr int startUpgradeCost = 2500;
+
     bool isBought = false;
     // Branch name to step, in the order the branches are shown.
     nlohmann::ordered_map<std::string, int32_t> branches{
