@@ -139,6 +139,20 @@ void MiningController::StartMining() {
     if (!run_) return;
     gameObject()->SetActive(true);
     Show(smokingEffect, false);
+    DestroyEffects();
+    rig::GameObject* caseObject =
+        PCID >= 0 && PCID < static_cast<int>(TableController::pcCases.size())
+            ? TableController::pcCases[static_cast<std::size_t>(PCID)].get()
+            : nullptr;
+    auto make = [&](const rig::Ref<rig::GameObject>& tpl, bool shown) -> rig::GameObject* {
+        if (!caseObject || !tpl) return nullptr;
+        rig::GameObject* effect = rig::GameObject::Instantiate(tpl.get(), caseObject->transform());
+        effect->transform()->SetLocalPosition(EffectsPosition);
+        effect->SetActive(shown);
+        return effect;
+    };
+    InstantiatedWorkingEffect = make(WorkingEffectPrefab, true);
+    InstantiatedSmokingEffect = make(SmokingEffectPrefab, false);
     if (routine_) StopCoroutine(routine_);
     routine_ = StartCoroutine(Mine());
     if (auto* b = withdrawButton.get()) b->SetInteractable(true);
@@ -150,9 +164,19 @@ rig::Routine MiningController::Mine() {
     while (true) {
         co_await rig::Wait{1.0f};
         run_->Tick(rig::DateTime::Now(), MiningSkill());
-        if (run_->smoking) Show(smokingEffect, true);
+        if (run_->smoking) {
+            Show(smokingEffect, true);
+            Show(InstantiatedSmokingEffect, true);
+        }
         DisplayInfo();
     }
+}
+
+void MiningController::DestroyEffects() {
+    for (auto* effect : {InstantiatedWorkingEffect.get(), InstantiatedSmokingEffect.get()})
+        if (effect) rig::Object::Destroy(effect);
+    InstantiatedWorkingEffect = nullptr;
+    InstantiatedSmokingEffect = nullptr;
 }
 
 void MiningController::DisplayInfo() {
@@ -184,6 +208,7 @@ void MiningController::Withdraw() {
     }
     run_.reset();
     Show(smokingEffect, false);
+    DestroyEffects();
     if (auto* anim = GetComponent<rig::Animation>(); anim && anim->Play("MiningInfoPanelHide"))
         return;
     gameObject()->SetActive(false);

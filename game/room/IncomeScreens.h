@@ -31,7 +31,12 @@ public:
     rig::Ref<rig::Text> hashRateText, profitText;
     rig::Ref<rig::Slider> videoCardsWearSlider;
     rig::Ref<rig::Button> withdrawButton;
-    rig::Ref<rig::GameObject> smokingEffect;
+    rig::Ref<rig::GameObject> smokingEffect;  // the overlay's own sign of a worn-out card
+    // The effects on the mining computer's case: made from their templates under it at
+    // EffectsPosition when mining starts, gone at the withdrawal.
+    rig::Ref<rig::GameObject> WorkingEffectPrefab, SmokingEffectPrefab;
+    rig::Ref<rig::GameObject> InstantiatedWorkingEffect, InstantiatedSmokingEffect;
+    glm::vec3 EffectsPosition{0.0f};
     MiningRanges ranges;
     float THValue = Data::Mining::TH;
     int PCID = -1;
@@ -53,6 +58,9 @@ public:
         v("videoCardsWearSlider", videoCardsWearSlider);
         v("withdrawButton", withdrawButton);
         v("smokingEffect", smokingEffect);
+        v("WorkingEffectPrefab", WorkingEffectPrefab);
+        v("SmokingEffectPrefab", SmokingEffectPrefab);
+        v("EffectsPosition", EffectsPosition);
         v("THValue", THValue);
     }
 
@@ -62,6 +70,7 @@ public:
 
 private:
     rig::Routine Mine();
+    void DestroyEffects();
     // Shared, so that the overlay can be copied from its template (which has none).
     std::shared_ptr<TableMiningRun> run_;
     rig::Coroutine routine_;

@@ -49,8 +49,8 @@ bool LoadingDebuger::Open() const {
 }
 
 void LoadingDebuger::WriteLog(const std::string& text) const {
-    std::ofstream(path_, std::ios::app) << "[ " << rig::DateTime::Now().ToString() << " ] " << text
-                                        << "\n";
+    std::ofstream(path_, std::ios::app)
+        << "[ " << rig::DateTime::Now().ToString() << " ] " << text << "\n";
 }
 
 void GameLoading::Start() {

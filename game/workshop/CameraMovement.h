@@ -13,8 +13,8 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Graphic.h"
 #include "engine/serial/EnumNames.h"
+#include "engine/ui/Graphic.h"
 
 struct CameraCheckpoint {
     float x = 0;                    // yaw, degrees

@@ -118,6 +118,13 @@ void SessionController::ChangeARState() {
 
 // ---- AR placement
 
+void ARSessionController::Start() {
+    arOrigin = rig::Ref<ARSessionOrigin>(GetComponent<ARSessionOrigin>());
+    arRaycastManager = rig::Ref<ARRaycastManager>(GetComponent<ARRaycastManager>());
+    arPlaneManager = rig::Ref<ARPlaneManager>(GetComponent<ARPlaneManager>());
+    arAnchorManager = rig::Ref<ARAnchorManager>(GetComponent<ARAnchorManager>());
+}
+
 void ARSessionController::OnEnable() {
     Show(placementText, true);
     if (plane) {
@@ -151,7 +158,8 @@ void ARSessionController::UpdatePlacementPose() {
     if (!cam) cam = rig::Camera::main();
     glm::vec2 centre{0.0f};
     if (cam) centre = glm::vec2(cam->ViewportToScreenPoint(glm::vec3(0.5f, 0.5f, 0.0f)));
-    const auto hits = ARPlatform::RaycastPlanes(centre);
+    const auto hits =
+        arRaycastManager ? arRaycastManager->Raycast(centre) : ARPlatform::RaycastPlanes(centre);
     isPlacementPoseValid = !hits.empty();
     if (!isPlacementPoseValid) return;
     placementPose.position = hits.front().position;
@@ -185,7 +193,7 @@ void ARSessionController::PlaceObject() {
         platform->transform()->SetRotation(placementPose.rotation);
     }
     placedObjectState = PlacedObjectState::TRUE;
-    arAnchor = placementPose;
+    arAnchor = arAnchorManager ? arAnchorManager->AddAnchor(placementPose) : placementPose;
     Show(arrow, false);
     Show(placementText, false);
 }

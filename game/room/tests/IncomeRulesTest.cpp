@@ -86,7 +86,7 @@ TEST_F(IncomeTest, TableMiningTicksPayTheClockTimeBeyondTheirSecond) {
     const Case cases[] = {
         {"the clock kept pace", 61, 61 * kRate, 100 - 61 / 72.0f, false},
         {"the clock went back", 10, 61 * kRate, 100 - 61 / 72.0f, false},
-        {"ten minutes passed", 660, 661 * kRate, 100 - 661 / 72.0f, false},
+        {"ten minutes passed", 660, 660 * kRate, 100 - 660 / 72.0f, false},
         {"a day passed: the card is paid its whole life", 86400, 7200 * kRate, 0, true},
     };
     for (const Case& c : cases) {

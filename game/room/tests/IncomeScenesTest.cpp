@@ -107,6 +107,17 @@ TEST_F(IncomeScenesTest, TheMainRoomResumesTableMiningAndAWithdrawalFindsTheComp
     ASSERT_NE(overlay, nullptr);
     ASSERT_NE(overlay->Run(), nullptr);
     EXPECT_EQ(overlay->PCID, 1);
+    // The mining computer's case shows the working effect above it; the smoke waits for a
+    // worn-out card.
+    rig::Transform* miner = TableController::pcCases[1]->transform();
+    rig::Transform* working = miner->Find("MiningWorkingEffect(Clone)");
+    rig::Transform* smoking = miner->Find("MiningSmokingEffect(Clone)");
+    ASSERT_NE(working, nullptr);
+    ASSERT_NE(smoking, nullptr);
+    EXPECT_TRUE(working->gameObject()->activeSelf());
+    EXPECT_FALSE(smoking->gameObject()->activeSelf());
+    EXPECT_EQ(working->localPosition(), overlay->EffectsPosition);
+    EXPECT_GT(overlay->EffectsPosition.y, 0);
     // The idle computer leaves the inventory meanwhile (an order took it): the withdrawal still
     // pays the hour and writes the worn cards back to the mining computer, not its neighbour.
     user->GetInventory()->pc.erase(user->GetInventory()->pc.begin());
@@ -117,8 +128,10 @@ TEST_F(IncomeScenesTest, TheMainRoomResumesTableMiningAndAWithdrawalFindsTheComp
     EXPECT_NEAR(pcs[0]->videoCards[0]->wear, 50, 0.1f);
     EXPECT_TRUE(pcs[1]->miningInfo.active);
     EXPECT_FLOAT_EQ(pcs[1]->videoCards[0]->wear, 100);
-    // The overlay is hidden and found again for the next start.
+    // The overlay is hidden and found again for the next start; the effects are gone.
     Frames(1);
+    EXPECT_EQ(miner->Find("MiningWorkingEffect(Clone)"), nullptr);
+    EXPECT_EQ(miner->Find("MiningSmokingEffect(Clone)"), nullptr);
     EXPECT_EQ(MiningController::Overlay(), overlay);
 }
 

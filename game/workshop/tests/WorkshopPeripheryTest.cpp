@@ -676,5 +676,39 @@ TEST_F(PeripheryTest, CategoryButtonsSwitchTheirLookAndPartButtonsReadTheCamera)
     CameraMovement::Instance = rig::Ref<CameraMovement>();
 }
 
+// The AR origin's parts: the controller takes them from its object when it starts; without a
+// device its ray casts find no surface and it asks the player to find one; with one (played by
+// the hook) the placement lands on the surface's hit and is anchored there.
+TEST_F(PeripheryTest, TheArOriginsManagersFindNoSurfaceWithoutADevice) {
+    GameObject* origin = GameObject::Create("AR Session Origin");
+    origin->AddComponent<ARSessionOrigin>();
+    origin->AddComponent<ARRaycastManager>();
+    origin->AddComponent<ARPlaneManager>();
+    origin->AddComponent<ARAnchorManager>();
+    auto* c = origin->AddComponent<ARSessionController>();
+    c->findSurfaceText = GameObject::Create("FindSurface");
+    c->findSurfaceText->SetActive(false);
+    Frames(1);
+    ASSERT_NE(c->arRaycastManager.get(), nullptr);
+    ASSERT_NE(c->arAnchorManager.get(), nullptr);
+    EXPECT_NE(c->arOrigin.get(), nullptr);
+    EXPECT_NE(c->arPlaneManager.get(), nullptr);
+    EXPECT_FALSE(c->isPlacementPoseValid);
+    EXPECT_TRUE(c->findSurfaceText->activeSelf());
+    EXPECT_FALSE(c->arPlaneManager->HasPlanes({960, 540}));
+
+    ARPose floor;
+    floor.position = {1, 0, 2};
+    ARPlatform::raycastPlanes = [floor](glm::vec2) { return std::vector<ARPose>{floor}; };
+    Frames(1);
+    EXPECT_TRUE(c->isPlacementPoseValid);
+    EXPECT_EQ(c->placementPose.position, floor.position);
+    c->PlaceObject();
+    ASSERT_TRUE(c->arAnchor.has_value());
+    EXPECT_EQ(c->arAnchor->position, floor.position);
+    EXPECT_EQ(c->placedObjectState, PlacedObjectState::TRUE);
+    ARPlatform::raycastPlanes = nullptr;
+}
+
 }  // namespace
 }  // namespace peripherytest

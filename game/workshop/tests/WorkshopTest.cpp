@@ -658,7 +658,9 @@ TEST_F(WorkshopTest, AnEditedComputersCaseShowsItsColour) {
         GameController* colours = GameController::GetGameControllerInstance();
         ASSERT_NE(colours, nullptr);
         EXPECT_EQ(slot->gradient().has_value(), c.gradient);
-        if (!c.gradient) EXPECT_EQ(slot->color(), colours->CaseColor(c.color));
+        if (!c.gradient) {
+            EXPECT_EQ(slot->color(), colours->CaseColor(c.color));
+        }
     }
     BuildingController::buildingMode = BuildingMode::Builder;
 }
