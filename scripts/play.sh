@@ -26,7 +26,7 @@ if ! "$game" --headless --scenario tests/scenarios/newcomer_demo.txt --data-dir 
   echo "The demonstration failed; its output is in $demo/run.log."
   exit 1
 fi
-grep '^rigsmith: ' "$demo/run.log" || true
+grep '^rigsmith: .* passed' "$demo/run.log" || true
 echo
 echo "Done: every step passed. Screenshots of the screens it went through, in order:"
 for shot in "$demo"/screenshots/*.png; do

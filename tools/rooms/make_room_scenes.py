@@ -346,7 +346,8 @@ def mining_info_panel():
         "smokingEffect": {"ref": "Smoke"},
         "WorkingEffectPrefab": {"prefab": "Prefabs/Room/MiningWorkingEffect"},
         "SmokingEffectPrefab": {"prefab": "Prefabs/Room/MiningSmokingEffect"},
-        "EffectsPosition": [0, 3.5, 0]}], [
+        # Above the tallest case model (5.6 high).
+        "EffectsPosition": [0, 5.8, 0]}], [
         translated(text("Title", "Mining", (-170, 128), (120, 30), 22, "#8FA3B8"), "roomMining"),
         ui("Performance", (-170, 90), (80, 80), [{"type": "Image", "color": "#4CD964", "imageType": 3,
                                                   "fillMethod": 4, "fillAmount": 0.5}]),
