@@ -310,7 +310,7 @@ float PayQuantumTimeAway(User& user, const rig::DateTime& now) {
     const double minutes =
         QuantumMinutesAway(ReadStoredTime(kEnteredTimeKey), ReadStoredTime(kExitedTimeKey), now);
     const float amount =
-        QuantumRatePerMinute(user.quantumRoom->Level()) * static_cast<float>(minutes);
+        QuantumRatePerMinute(user.quantumRoom->LVL()) * static_cast<float>(minutes);
     user.currency->SetQBTC(user.currency->QBTC() + amount);
     return amount;
 }
@@ -319,17 +319,17 @@ RoomAnswer BuyQuantumRoom(User& user, float price) {
     if (!user.currency || !user.quantumRoom || !user.currency->WithdrawUSD(price))
         return RoomAnswer::NotEnoughMoney;
     user.quantumRoom->isBought = true;
-    user.quantumRoom->SetLevel(1);
+    user.quantumRoom->SetLVL(1);
     return RoomAnswer::Done;
 }
 
 RoomAnswer UpgradeQuantumRoom(User& user) {
     if (!user.currency || !user.quantumRoom) return RoomAnswer::NotFound;
-    const int level = user.quantumRoom->Level();
+    const int level = user.quantumRoom->LVL();
     if (level > kQuantumMaxLevel - 1) return RoomAnswer::NotFound;
     if (!user.currency->WithdrawUSD(static_cast<float>(QuantumUpgradePrice(level))))
         return RoomAnswer::NotEnoughMoney;
-    user.quantumRoom->SetLevel(level + 1);
+    user.quantumRoom->SetLVL(level + 1);
     return RoomAnswer::Done;
 }
 

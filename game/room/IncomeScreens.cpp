@@ -670,7 +670,7 @@ void QuantumRoomController::Start() {
     user->currency->onQBTCChange = [this] { QBTCValue(); };
     auto& room = *user->quantumRoom;
     if (room.isBought) {
-        if (room.Level() > kQuantumMaxLevel - 1) {
+        if (room.LVL() > kQuantumMaxLevel - 1) {
             Show(rig::Ref<rig::GameObject>(roomUpgradeBtn.get() ? roomUpgradeBtn.get()->gameObject()
                                                                 : nullptr),
                  false);
@@ -711,7 +711,7 @@ rig::Routine QuantumRoomController::MineQBTC() {
         auto user = Player();
         if (!user || !mineQBTC) continue;
         user->currency->SetQBTC(user->currency->QBTC() +
-                                QuantumRatePerMinute(user->quantumRoom->Level()));
+                                QuantumRatePerMinute(user->quantumRoom->LVL()));
         SetText(qubitcionsValueTxt, fmt::format("{:.3f}", user->currency->QBTC()));
     }
 }
@@ -773,14 +773,14 @@ void QuantumRoomController::Upgrade() {
     DataBaseController::SaveLocalUser();
     Notifications::SuccessPurchase();
     GenerateMainUI();
-    if (user->quantumRoom->Level() > kQuantumMaxLevel - 1)
+    if (user->quantumRoom->LVL() > kQuantumMaxLevel - 1)
         if (auto* b = roomUpgradeBtn.get()) b->gameObject()->SetActive(false);
 }
 
 void QuantumRoomController::GenerateMainUI() {
     auto user = Player();
     if (!user) return;
-    const int level = user->quantumRoom->Level();
+    const int level = user->quantumRoom->LVL();
     SetText(roomLvlTxt, std::to_string(level));
     QBTCValue();
     SetText(qubitcionsIncomeTxt, fmt::format("{:.3f} QBTC / m", QuantumRatePerMinute(level)));
@@ -825,7 +825,7 @@ void QuantumUpgradeController::OnDestroy() {
 
 void QuantumUpgradeController::SetObjectsActiveToLvl() {
     auto user = Player();
-    const int level = user ? user->quantumRoom->Level() : 0;
+    const int level = user ? user->quantumRoom->LVL() : 0;
     for (std::size_t i = 0; i < quantumPC.size(); ++i)
         Show(quantumPC[i], static_cast<int>(i) < level);
 }

@@ -255,7 +255,7 @@ TEST_F(IncomeTest, QuantumTimeAwayCountsFromTheLaterStoredTimeAndNeverBackwards)
 
     // Paid at the level's rate through the stored keys: level 3, 90 minutes, 3.6 QBTC.
     user->quantumRoom->isBought = true;
-    user->quantumRoom->SetLevel(3);
+    user->quantumRoom->SetLVL(3);
     WriteStoredTime(kEnteredTimeKey, now.AddSeconds(-200 * 60));
     WriteStoredTime(kExitedTimeKey, now.AddSeconds(-90 * 60));
     user->currency->SetQBTC(1);
@@ -279,12 +279,12 @@ TEST_F(IncomeTest, QuantumRoomPurchaseAndUpgradesUpToLevelEleven) {
     EXPECT_FALSE(room.isBought);
     user->currency->SetUSD(1000 + 47500);
     EXPECT_EQ(BuyQuantumRoom(*user, 1000), RoomAnswer::Done);
-    EXPECT_EQ(room.Level(), 1);
+    EXPECT_EQ(room.LVL(), 1);
     for (int level = 1; level <= 10; ++level) {
         EXPECT_EQ(QuantumUpgradePrice(level), 2500 + 500 * (level - 1));
         EXPECT_EQ(UpgradeQuantumRoom(*user), RoomAnswer::Done) << level;
     }
-    EXPECT_EQ(room.Level(), 11);
+    EXPECT_EQ(room.LVL(), 11);
     EXPECT_FLOAT_EQ(user->currency->USD(), 0);  // 2500 + 3000 + ... + 7000 = 47500
     EXPECT_EQ(UpgradeQuantumRoom(*user), RoomAnswer::NotFound);
     EXPECT_EQ(heard, 11);
@@ -294,10 +294,10 @@ TEST_F(IncomeTest, QuantumRoomPurchaseAndUpgradesUpToLevelEleven) {
 
 TEST_F(IncomeTest, QuantumUpgradeRefusedWithTooLittleMoneyChangesNothing) {
     user->quantumRoom->isBought = true;
-    user->quantumRoom->SetLevel(2);
+    user->quantumRoom->SetLVL(2);
     user->currency->SetUSD(2999.99f);
     EXPECT_EQ(UpgradeQuantumRoom(*user), RoomAnswer::NotEnoughMoney);
-    EXPECT_EQ(user->quantumRoom->Level(), 2);
+    EXPECT_EQ(user->quantumRoom->LVL(), 2);
     EXPECT_FLOAT_EQ(user->currency->USD(), 2999.99f);
 }
 

@@ -137,7 +137,7 @@ TEST_F(IncomeScenesTest, TheMainRoomResumesTableMiningAndAWithdrawalFindsTheComp
 
 TEST_F(IncomeScenesTest, TheQuantumRoomPaysTheTimeAwayOnEntryAndEachMinuteInside) {
     user->quantumRoom->isBought = true;
-    user->quantumRoom->SetLevel(3);
+    user->quantumRoom->SetLVL(3);
     ASSERT_TRUE(world->LoadScene("Room_Quantum"));
     Frames(2);
     const rig::DateTime now = rig::DateTime::Now();  // no service clock runs here

@@ -27,9 +27,10 @@ public:
     nlohmann::ordered_map<std::string, int32_t> branches{
         {"Medicine", 0}, {"Robotics", 0}, {"Aerospace", 0}, {"Biochemistry", 0}};
 
-    int32_t Level() const { return lvl; }
+    // The level (saved as "lvl"), read and set only through LVL.
+    int32_t LVL() const { return lvl; }
     // Stores the level, then runs every level-up listener.
-    void SetLevel(int32_t value) {
+    void SetLVL(int32_t value) {
         lvl = value;
         auto listeners = onLvlUp;  // a listener may remove itself
         for (auto& [key, fn] : listeners)
