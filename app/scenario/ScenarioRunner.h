@@ -37,6 +37,12 @@ public:
     // right after a tap would not see).
     std::function<void()> beforeReadingPreferences;
 
+    // Runs one frame, draws it and writes it as the picture `name` (letters, digits, '-' and
+    // '_'); false with the reason when it could not. Without one, the "screenshot" step runs
+    // one frame and writes nothing.
+    using Shooter = std::function<bool(const std::string& name, std::string& error)>;
+    void SetShooter(Shooter shooter);
+
     struct Impl;  // the steps; opaque outside the runner's source
 
 private:

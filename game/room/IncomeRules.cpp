@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -35,11 +36,11 @@ std::string CycleLabel(float seconds) {
     return TwoDigits(span.Hours()) + ":" + TwoDigits(span.Minutes());
 }
 
-float SecondsSince(const Data::MiningInfo& info, const rig::DateTime& now) {
+double ExactSecondsSince(const Data::MiningInfo& info, const rig::DateTime& now) {
     rig::DateTime start;
     if (!rig::DateTime::TryParse(info.startDateTime.value, start)) return 0;
     const double s = (now - start).TotalSeconds();
-    return s > 0 ? static_cast<float>(s) : 0.0f;
+    return s > 0 ? s : 0.0;
 }
 
 float Skill(const User& user) {
@@ -96,14 +97,19 @@ TablePredictions PredictTableMining(const PC& pc, float perfomance, float mining
 TableMiningRun::TableMiningRun(const PC& pc, MiningRanges r) : activePC(pc.Copy()), ranges(r) {}
 
 void TableMiningRun::CatchUp(const rig::DateTime& now, float skill) {
-    const float T = SecondsSince(activePC->miningInfo, now);
+    const double T = ExactSecondsSince(activePC->miningInfo, now);
     profit = 0;
     profitTick = 0;
-    timePassed = T;
+    timePassed = static_cast<float>(T);
+    covered_ = T;
     const float p = activePC->miningInfo.perfomance;
     MiningTime = SelectValueFromRange(ranges.MinimalMiningTime, ranges.MaximalMiningTime, 1 - p);
     Profitability =
         SelectValueFromRange(ranges.MinimalProfitability, ranges.MaximalProfitability, 1 - p);
+    PayElapsed(static_cast<float>(T), skill);
+}
+
+void TableMiningRun::PayElapsed(float T, float skill) {
     Data::AvarageValueCalculator wears;
     const float B = 1 + 0.5f * skill;
     for (auto& card : activePC->videoCards) {
@@ -123,6 +129,7 @@ void TableMiningRun::CatchUp(const rig::DateTime& now, float skill) {
 }
 
 void TableMiningRun::Tick(float skill) {
+    covered_ += 1;
     profitTick = 0;
     Data::AvarageValueCalculator wears;
     const float B = 1 + 0.5f * skill;
@@ -140,6 +147,19 @@ void TableMiningRun::Tick(float skill) {
         wears.Add(card->wear);
     }
     averageWear = wears.Calculate();
+}
+
+void TableMiningRun::Tick(const rig::DateTime& now, float skill) {
+    const double T = ExactSecondsSince(activePC->miningInfo, now);
+    timePassed = static_cast<float>(T);
+    // The clock ran ahead of the game's seconds (the device slept, the game stalled): the
+    // time beyond this tick's second is paid as time away is.
+    const double ahead = T - covered_ - 1;
+    if (ahead > 0) {
+        PayElapsed(static_cast<float>(ahead), skill);
+        covered_ += ahead;
+    }
+    Tick(skill);
 }
 
 bool WithdrawTableMining(User& user, const TableMiningRun& run) {
@@ -265,10 +285,12 @@ MiningTotals RackTotals(const Data::MiningRoom& room, float skill, const rig::Da
 // ---- quantum room
 
 float QuantumRatePerMinute(int level) {
-    return 0.02f + 0.01f * static_cast<float>(level - 1);
+    using Q = Data::QuantumRoom;
+    return Q::incomePerMin + Q::increaseIncomePerLvl * static_cast<float>(level - 1);
 }
 int QuantumUpgradePrice(int level) {
-    return 2500 + 500 * (level - 1);
+    using Q = Data::QuantumRoom;
+    return Q::startUpgradeCost + Q::upgradeCostIncreasePerLvl * (level - 1);
 }
 
 double QuantumMinutesAway(const std::optional<rig::DateTime>& entered,
@@ -298,7 +320,7 @@ float PayQuantumTimeAway(User& user, const rig::DateTime& now) {
     const double minutes =
         QuantumMinutesAway(ReadStoredTime(kEnteredTimeKey), ReadStoredTime(kExitedTimeKey), now);
     const float amount =
-        QuantumRatePerMinute(user.quantumRoom->Level()) * static_cast<float>(minutes);
+        QuantumRatePerMinute(user.quantumRoom->LVL()) * static_cast<float>(minutes);
     UserOperations::Earn(user, Coin::QBTC, amount);
     return amount;
 }
@@ -308,22 +330,34 @@ RoomAnswer BuyQuantumRoom(User& user, float price) {
         return RoomAnswer::NotEnoughMoney;
     UserOperations::Edit(user, [](User& u) {
         u.quantumRoom->isBought = true;
-        u.quantumRoom->SetLevel(1);
+        u.quantumRoom->SetLVL(1);
     });
     return RoomAnswer::Done;
 }
 
 RoomAnswer UpgradeQuantumRoom(User& user) {
     if (!user.currency || !user.quantumRoom) return RoomAnswer::NotFound;
-    const int level = user.quantumRoom->Level();
+    const int level = user.quantumRoom->LVL();
     if (level > kQuantumMaxLevel - 1) return RoomAnswer::NotFound;
     if (!UserOperations::Pay(user, Coin::USD, QuantumUpgradePrice(level)))
         return RoomAnswer::NotEnoughMoney;
-    UserOperations::Edit(user, [&](User& u) { u.quantumRoom->SetLevel(level + 1); });
+    UserOperations::Edit(user, [&](User& u) { u.quantumRoom->SetLVL(level + 1); });
     return RoomAnswer::Done;
 }
 
 // ---- research branches
+
+bool InvestmentsDB::InvestmentsEnum::MoveNext() {
+    const long count = static_cast<long>(branches_->size());
+    if (position_ < count) ++position_;
+    return position_ < count;
+}
+
+const InvestmentBranch& InvestmentsDB::InvestmentsEnum::Current() const {
+    if (position_ < 0 || position_ >= static_cast<long>(branches_->size()))
+        throw std::logic_error("The enumeration is not on a research branch");
+    return (*branches_)[static_cast<std::size_t>(position_)];
+}
 
 InvestmentsDB InvestmentsDB::Load() {
     auto text = rig::Resources::LoadText("Data/InvestmentsDB");

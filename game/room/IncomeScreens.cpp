@@ -142,6 +142,20 @@ void MiningController::StartMining() {
     if (!run_) return;
     gameObject()->SetActive(true);
     Show(smokingEffect, false);
+    DestroyEffects();
+    rig::GameObject* caseObject =
+        PCID >= 0 && PCID < static_cast<int>(TableController::pcCases.size())
+            ? TableController::pcCases[static_cast<std::size_t>(PCID)].get()
+            : nullptr;
+    auto make = [&](const rig::Ref<rig::GameObject>& tpl, bool shown) -> rig::GameObject* {
+        if (!caseObject || !tpl) return nullptr;
+        rig::GameObject* effect = rig::GameObject::Instantiate(tpl.get(), caseObject->transform());
+        effect->transform()->SetLocalPosition(EffectsPosition);
+        effect->SetActive(shown);
+        return effect;
+    };
+    InstantiatedWorkingEffect = make(WorkingEffectPrefab, true);
+    InstantiatedSmokingEffect = make(SmokingEffectPrefab, false);
     if (routine_) StopCoroutine(routine_);
     routine_ = StartCoroutine(Mine());
     if (auto* b = withdrawButton.get()) b->SetInteractable(true);
@@ -152,10 +166,20 @@ rig::Routine MiningController::Mine() {
     DisplayInfo();
     while (true) {
         co_await rig::Wait{1.0f};
-        run_->Tick(MiningSkill());
-        if (run_->smoking) Show(smokingEffect, true);
+        run_->Tick(rig::DateTime::Now(), MiningSkill());
+        if (run_->smoking) {
+            Show(smokingEffect, true);
+            Show(InstantiatedSmokingEffect, true);
+        }
         DisplayInfo();
     }
+}
+
+void MiningController::DestroyEffects() {
+    for (auto* effect : {InstantiatedWorkingEffect.get(), InstantiatedSmokingEffect.get()})
+        if (effect) rig::Object::Destroy(effect);
+    InstantiatedWorkingEffect = nullptr;
+    InstantiatedSmokingEffect = nullptr;
 }
 
 void MiningController::DisplayInfo() {
@@ -186,6 +210,7 @@ void MiningController::Withdraw() {
     }
     run_.reset();
     Show(smokingEffect, false);
+    DestroyEffects();
     if (auto* anim = GetComponent<rig::Animation>(); anim && anim->Play("MiningInfoPanelHide"))
         return;
     gameObject()->SetActive(false);
@@ -217,6 +242,8 @@ void MiningHandler::CalculatePredictions() {
     SetText(FullCycleTimeValue, predictions.FullCycleTime);
     SetText(WearOfVideoCardsValue, predictions.WearOfVideoCards);
     SetText(estimatedEarningsText, fmt::format("{:.5f}", predictions.estimatedEarnings));
+    // A computer without video cards is accepted and mines nothing; the window says why.
+    Show(noVideoCardNotice, activePC_->videoCards.empty());
 }
 
 void MiningHandler::StartMining() {
@@ -355,7 +382,10 @@ void MiningRoomController::GeneratePromotionUI() {
             locked ? fmt::format("{} {}", LanguageTranslator::TranslateByKey("Level"), requiredLvl)
                    : "");
     Show(BuyButton, !locked);
-    Show(FreeButton, !locked);
+    // The free way in is by watching advertisements, which this game does not show: its
+    // button would only spin and its count of advertisements mean nothing.
+    Show(FreeButton, false);
+    if (auto* ads = AdsLeft.get()) ads->gameObject()->SetActive(false);
 }
 
 void MiningRoomController::Purchase() {
@@ -410,7 +440,7 @@ void MiningRoomController::GenerateMainUI() {
             OnClick(add, [this] { OpenAddFlow(); });
         }
     }
-    SetText(UpgradePrice, std::to_string(MiningRoomUpgradePrice(room)));
+    SetText(UpgradePrice, std::to_string(GetUpgradePrice()));
 }
 
 void MiningRoomController::GenerateShop() {
@@ -433,9 +463,14 @@ void MiningRoomController::InstantiatePC(const PC& pc) {
             tpl = rig::Resources::Load<rig::GameObject>(
                 fmt::format("Prefabs/BodyTypes/{}", pc.pcCase->prefabIndex));
         rig::GameObject* model = nullptr;
-        if (tpl)
+        if (tpl) {
             model = rig::GameObject::Instantiate(tpl, b->transform());
-        else if (auto* fallback = RackModelPrefab.get())
+            // A case model has the workshop's size, its bottom at its origin: shrunk, it
+            // stands on its place's shelf instead of reaching through the shelves above.
+            rig::Transform* t = model->transform();
+            t->SetLocalScale(t->localScale() * rackCaseScale);
+            t->SetLocalPosition(t->localPosition() * rackCaseScale + rackCaseOffset);
+        } else if (auto* fallback = RackModelPrefab.get())
             model = rig::GameObject::Instantiate(fallback, b->transform());
         if (model) model->SetActive(true);
         return;
@@ -459,11 +494,22 @@ void MiningRoomController::WithdrawProfit() {
     if (auto user = Player()) WithdrawAllFromRack(*user, rig::DateTime::Now());
 }
 
+int MiningRoomController::GetUpgradePrice() const {
+    auto user = Player();
+    return user && user->miningRoom ? MiningRoomUpgradePrice(*user->miningRoom) : 0;
+}
+
 void MiningRoomController::UpgradeRoomButton() {
     auto user = Player();
     if (!user) return;
     const RoomAnswer a = UpgradeMiningRoom(*user);
     if (a != RoomAnswer::Done) return Popup(a);
+    UpgradeRoom();
+}
+
+void MiningRoomController::UpgradeRoom() {
+    auto user = Player();
+    if (!user) return;
     const int level = user->miningRoom->parameters.roomLevel;
     if (static_cast<int>(RoomElements.size()) >= level) {
         if (auto* e = RoomElements[level - 1].get()) {
@@ -612,8 +658,8 @@ void InvestmentBranchController::ShowRewards(
 }
 
 void QuantumRoomController::Start() {
-    investments_ = InvestmentsDB::Load();
-    if (auto* b = closeButton.get()) {
+    investments = InvestmentsDB::Load();
+    if (auto* b = closeBtn.get()) {
         b->onClick.RemoveAllListeners();
         b->onClick.AddListener([] { rig::SceneManager::LoadSceneAsync("Main"); });
     }
@@ -622,7 +668,7 @@ void QuantumRoomController::Start() {
     user->currency->onQBTCChange = [this] { QBTCValue(); };
     auto& room = *user->quantumRoom;
     if (room.isBought) {
-        if (room.Level() > kQuantumMaxLevel - 1) {
+        if (room.LVL() > kQuantumMaxLevel - 1) {
             Show(rig::Ref<rig::GameObject>(roomUpgradeBtn.get() ? roomUpgradeBtn.get()->gameObject()
                                                                 : nullptr),
                  false);
@@ -633,7 +679,8 @@ void QuantumRoomController::Start() {
             });
         }
         PayQuantumTimeAway(*user, ServiceNow());
-        WriteStoredTime(kEnteredTimeKey, ServiceNow());
+        enteredTime = ServiceNow();
+        WriteStoredTime(kEnteredTimeKey, enteredTime);
         StartIncome();
     } else {
         GeneratePromotionUI();
@@ -660,7 +707,7 @@ rig::Routine QuantumRoomController::MineQBTC() {
         co_await rig::WaitRealtime{60.0f};
         auto user = Player();
         if (!user || !mineQBTC) continue;
-        UserOperations::Earn(*user, Coin::QBTC, QuantumRatePerMinute(user->quantumRoom->Level()));
+        UserOperations::Earn(*user, Coin::QBTC, QuantumRatePerMinute(user->quantumRoom->LVL()));
         SetText(qubitcionsValueTxt, fmt::format("{:.3f}", user->currency->QBTC()));
     }
 }
@@ -671,13 +718,17 @@ void QuantumRoomController::OnDestroy() {
     if (!user) return;
     if (user->quantumRoom->isBought) {
         user->quantumRoom->RemoveActionOnLVLUp(&kQuantumControllerKey);
-        WriteStoredTime(kExitedTimeKey, ServiceNow());
+        exitedTime = ServiceNow();
+        WriteStoredTime(kExitedTimeKey, exitedTime);
     }
     user->currency->onQBTCChange = nullptr;
 }
 
 void QuantumRoomController::GeneratePromotionUI() {
-    SetText(requiredLvlTxt, std::to_string(requiredLvl));
+    // The level needed, said as such: a number alone reads as nothing.
+    SetText(requiredLvlTxt,
+            fmt::format("{} {}", LanguageTranslator::TranslateByKey("upgradeUnlocksAtLevel"),
+                        requiredLvl));
     SetText(roomPriceTxt, fmt::format("$ {}", roomPrice));
     if (auto* b = buyButton.get()) {
         b->onClick.RemoveAllListeners();
@@ -696,7 +747,8 @@ void QuantumRoomController::Purchase() {
         Notifications::NoMoney();
         return;
     }
-    WriteStoredTime(kEnteredTimeKey, ServiceNow());
+    enteredTime = ServiceNow();
+    WriteStoredTime(kEnteredTimeKey, enteredTime);
     Notifications::SuccessPurchase();
     StartIncome();
     Show(promotionPanel, false);
@@ -714,20 +766,20 @@ void QuantumRoomController::Upgrade() {
     if (a != RoomAnswer::Done) return;
     Notifications::SuccessPurchase();
     GenerateMainUI();
-    if (user->quantumRoom->Level() > kQuantumMaxLevel - 1)
+    if (user->quantumRoom->LVL() > kQuantumMaxLevel - 1)
         if (auto* b = roomUpgradeBtn.get()) b->gameObject()->SetActive(false);
 }
 
 void QuantumRoomController::GenerateMainUI() {
     auto user = Player();
     if (!user) return;
-    const int level = user->quantumRoom->Level();
+    const int level = user->quantumRoom->LVL();
     SetText(roomLvlTxt, std::to_string(level));
     QBTCValue();
     SetText(qubitcionsIncomeTxt, fmt::format("{:.3f} QBTC / m", QuantumRatePerMinute(level)));
     SetText(roomUpgradeValueTxt, std::to_string(QuantumUpgradePrice(level)));
     std::size_t i = 0;
-    for (const auto& b : investments_) {
+    for (const auto& b : investments) {
         if (i >= investmentBranches.size()) break;
         if (auto* card = investmentBranches[i].get()) {
             card->Init(b, [this] {
@@ -766,7 +818,7 @@ void QuantumUpgradeController::OnDestroy() {
 
 void QuantumUpgradeController::SetObjectsActiveToLvl() {
     auto user = Player();
-    const int level = user ? user->quantumRoom->Level() : 0;
+    const int level = user ? user->quantumRoom->LVL() : 0;
     for (std::size_t i = 0; i < quantumPC.size(); ++i)
         Show(quantumPC[i], static_cast<int>(i) < level);
 }

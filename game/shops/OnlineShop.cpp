@@ -1,6 +1,9 @@
 #include "game/shops/OnlineShop.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Transform.h"
@@ -11,6 +14,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/catalogue/HardWareDB.h"
+#include "game/core/localization/LanguageTranslator.h"
 #include "game/core/ui/Notifications.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
@@ -26,6 +30,22 @@ using rig::GameObject;
 using rig::Transform;
 
 namespace {
+
+// What a player needs to choose a part before buying it: the socket of boards and processors,
+// the memory type of boards and modules, the power of supplies, from the part's own rows.
+std::string ChoosingFacts(const Caseworks::Data::Item& entry) {
+    std::vector<std::string> wanted;
+    for (const char* key : {"hwPropertiesSocket", "hwPropertiesRAMType", "hwPropertiesPower"})
+        wanted.push_back(LanguageTranslator::TranslateByKey(key));
+    std::string facts;
+    for (const auto& row : entry.SpecificationsList()) {
+        if (row.value.empty() || std::find(wanted.begin(), wanted.end(), row.key) == wanted.end())
+            continue;
+        if (!facts.empty()) facts += "   ";
+        facts += row.key + ": " + row.value;
+    }
+    return facts;
+}
 
 std::string Format(std::string pattern, const std::string& argument) {
     for (auto at = pattern.find("{0}"); at != std::string::npos; at = pattern.find("{0}", at))
@@ -193,6 +213,9 @@ void ShopFlex::Init(const std::shared_ptr<Caseworks::Data::Item>& entry,
     if (Transform* t = transform()->Find("Name"))
         if (auto* label = t->gameObject()->GetComponent<rig::Text>())
             label->SetText(entry->ShortName());
+    if (Transform* t = transform()->Find("Details"))
+        if (auto* label = t->gameObject()->GetComponent<rig::Text>())
+            label->SetText(ChoosingFacts(*entry));
     if (Transform* t = transform()->Find("Icon"))
         if (auto* image = t->gameObject()->GetComponent<rig::Image>())
             image->sprite = entry->IconSprite();

@@ -150,7 +150,7 @@ void DataBaseController::Start() {
         if (auto* c = self.get()) c->OnMessage(m);
     });
 
-    Caseworks::Data::LoadShippedHardWareDB();
+    Caseworks::Data::LoadShippedHardWareDB(hardwareController);
     TrustedClock::NetworkTimeLoader(this);
 }
 

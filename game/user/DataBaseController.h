@@ -81,7 +81,9 @@ public:
     static inline std::function<void(const std::vector<std::pair<std::string, std::string>>&)>
         showPrizes;
 
-    // Settings (scene data).
+    // Settings (scene data): the catalogue asset the start builds the catalogue from, the
+    // database's address, a user hash that overrides the stored one.
+    std::string hardwareController = "HardWareController";
     std::string DataBaseURL;
     std::string tempUserHash;
 
@@ -94,6 +96,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
+        v("hardwareController", hardwareController);
         v("DataBaseURL", DataBaseURL);
         v("tempUserHash", tempUserHash);
     }

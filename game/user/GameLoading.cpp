@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/Application.h"
+#include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -41,6 +42,18 @@ std::string GameLoading::LoadingLogPath() {
     return rig::Application::persistentDataPath() + "/GameLoadingLogs.log";
 }
 
+bool LoadingDebuger::Open() const {
+    std::error_code ec;
+    if (std::filesystem::exists(path_, ec)) return false;
+    std::ofstream(path_).flush();
+    return true;
+}
+
+void LoadingDebuger::WriteLog(const std::string& text) const {
+    std::ofstream(path_, std::ios::app)
+        << "[ " << rig::DateTime::Now().ToString() << " ] " << text << "\n";
+}
+
 void GameLoading::Start() {
     VersionController::OnVersionChange([this] {
         onLoadingComplete = [] {
@@ -50,12 +63,8 @@ void GameLoading::Start() {
                 UserOperations::Edit(*user, [](User& u) { u.currency->btc = 0; });
         };
     });
-    const std::string path = LoadingLogPath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        std::ofstream(path).flush();
-        rig::Debug::Log(path);
-    }
+    loadingDebuger.emplace(LoadingLogPath());
+    if (loadingDebuger->Open()) rig::Debug::Log(loadingDebuger->path());
     RandomNameGenerator::LoadNames();
     // The timer service lives from the loading scene on; made here when the scene has none.
     TimeService::GetInstance();

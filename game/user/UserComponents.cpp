@@ -10,6 +10,7 @@
 #include "game/user/GameLoading.h"
 #include "game/user/PrivacyPolicyController.h"
 #include "game/user/RestoringController.h"
+#include "game/user/UserFeatures.h"
 #include "game/user/UserInfoView.h"
 #include "game/user/UserOperations.h"
 #include "game/user/UserStatisticsService.h"
@@ -20,6 +21,8 @@ void UserComponents::Register() {
     using rig::ComponentTypes;
     using rig::Methods;
     ComponentTypes::Register<DataBaseController>("DataBaseController");
+    ComponentTypes::Register<userFeatures>("userFeatures");
+    Methods::Register<userFeatures>("AddUserFeatures", &userFeatures::AddUserFeatures);
     ComponentTypes::Register<GameLoading>("GameLoading");
     Methods::Register<GameLoading>("GameLoading", "StartLoading", &GameLoading::StartLoading);
     Methods::Register<GameLoading>("GameLoading", "StartRegistrating",

@@ -8,11 +8,13 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/Methods.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/catalogue/PartKinds.h"
+#include "game/catalogue/ui/GameController.h"
 #include "game/catalogue/ui/HWContextMenu.h"
 #include "game/catalogue/ui/LockedByLvlHandler.h"
 #include "game/core/json/JSON.h"
@@ -34,6 +36,7 @@
 #include "game/workshop/SlotAnchors.h"
 #include "game/workshop/ThermalPaste.h"
 #include "game/workshop/WorkshopPlayer.h"
+#include "game/workshop/WorkshopSidePanels.h"
 
 using namespace Caseworks::Data;
 using rig::GameObject;
@@ -153,6 +156,22 @@ void ReturnFreed(std::vector<std::shared_ptr<T>>& player,
         if (!owned && !Installed<T>(pc, w->hwHash)) add.push_back(w);
     }
     player.insert(player.end(), add.begin(), add.end());
+}
+
+// The case's colour slot: the gradient material for Gradient, else the palette colour.
+void ShowCaseColour(GameObject* caseObject, const PCCase& record) {
+    auto* renderer = caseObject->GetComponent<rig::MeshRenderer>();
+    GameController* colours = GameController::GetGameControllerInstance();
+    if (!renderer || !colours) return;
+    auto materials = renderer->materials();
+    const int slot = record.colorIndex;
+    if (slot < 0 || slot >= int(materials.size())) return;
+    if (record.color == Caseworks::Data::PCCaseColor::Gradient) {
+        materials[size_t(slot)] = colours->CaseMaterial(record.color);
+        renderer->SetMaterials(materials);
+    } else {
+        renderer->SetColor(slot, colours->CaseColor(record.color));
+    }
 }
 
 }  // namespace
@@ -572,6 +591,22 @@ void BuildingController::ShowItemList(bool hide) {
     }
 }
 
+void BuildingController::OpenShopForCategory() {
+    auto* opener = GameObject::Find("Canvas/LeftPanel/ShopButton");
+    auto* shop = opener ? opener->GetComponent<BuildingSceneShopController>() : nullptr;
+    if (!shop) {
+        rig::Debug::LogError("The workshop has no shop button");
+        return;
+    }
+    GameObject* window = shop->OpenShop();
+    if (!window) return;
+    // The shop keeps both kinds of disk under one tab.
+    const bool disk = activeCategory == HWCategory::HDD || activeCategory == HWCategory::SSD;
+    rig::Methods::Invoke(window, "SelectCategory",
+                         disk ? HWCategory::DRIVES.name : activeCategory.name,
+                         "OnlineShopController");
+}
+
 void BuildingController::HideIncompatible() {
     hideIncompatible = true;
     ShowItemList(true);
@@ -966,6 +1001,9 @@ void BuildingController::Generate3DPC() {
                 WireInstalled(go, pc.pcCase);
                 PCCaseManager::Of(go);
                 PrepareCase(go);
+                // A saved computer stands in its colour, as in the room; a new case keeps
+                // its template's look until it is painted.
+                if (buildingMode == BuildingMode::Editor) ShowCaseColour(go, *pc.pcCase);
                 CasePaintLayers::Load(go, *pc.pcCase);
                 currentPCCase = go;
                 ActivePC3DItems["PCCase"] = {Ref<GameObject>(go)};

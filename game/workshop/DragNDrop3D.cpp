@@ -35,7 +35,7 @@ constexpr PartKind kKinds[PartKinds::kCount] = {
     {4, "VC", "Motherboard", SlotList::BoardVC, true, "VIDEOCARD", "VC", false, "RemoveVC"},
     {5, "HDD", "PCCase", SlotList::CaseHDD, true, "HDD", "HDD", false, "RemoveHDD"},
     {6, "SSD", "PCCase", SlotList::CaseSSD, true, "SSD", "SSD", false, "RemoveSSD"},
-    {7, "PS", "PCCase", SlotList::CasePS, false, "POWER", "PS", true, "RemovePowerSupply"},
+    {7, "PS", "PCCase", SlotList::CasePS, false, "PS", "PS", true, "RemovePowerSupply"},
     {8, "COOL", "Motherboard", SlotList::BoardCOOLER, false, "COOLER", "Cooler", true,
      "RemoveCooler"},
 };
