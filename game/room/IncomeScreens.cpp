@@ -828,10 +828,6 @@ void QuantumUpgradeController::SetObjectsActiveToLvl() {
 void IncomeComponents::Register() {
     using rig::ComponentTypes;
     using rig::Methods;
-    // The main room's Mine button opens the set-up window for the computer on the table.
-    MainController::initializeMiningHandler = [](rig::GameObject* w, int pcIndex) {
-        if (auto* h = w ? w->GetComponent<MiningHandler>() : nullptr) h->Initialize(pcIndex);
-    };
     ComponentTypes::Register<MiningController>();
     Methods::Register<MiningController>("Withdraw", &MiningController::Withdraw);
     ComponentTypes::Register<MiningHandler>();

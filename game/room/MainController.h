@@ -70,16 +70,14 @@ public:
     });
     static inline std::function<void()> onUpdateDescription = [] {};
 
+    // Hooks: the room sits below the workshop, the orders and the operating system, and calls
+    // them only through these, which those higher subsystems set when they register. Windows
+    // of the room's own layer and below are opened and filled directly.
+    //
     // What the workshop is told before it loads (its controller installs these when it is
     // built into the game): the building mode (0 builder, 1 editor) and the computer to edit.
     static inline std::function<void(int)> setBuildingMode;
     static inline std::function<void(int)> setEditoringPCIndex;
-    // Set by the windows of later subsystems: the privacy window's accept action, the room
-    // shop jumped to a level, the parts overview of a computer, the table-mining window.
-    static inline std::function<void(rig::GameObject*, std::function<void()>)> privacyAccepted;
-    static inline std::function<void(rig::GameObject*, int)> showRoomByLvl;
-    static inline std::function<void(rig::GameObject*, int)> showOverview;
-    static inline std::function<void(rig::GameObject*, int)> initializeMiningHandler;
     // Set by the orders: the translated order texts rebuilt, the level-up window filled
     // (reward, old level, new level, on-close action), the road map readied and shown.
     static inline std::function<void()> generateOrderTranslations;

@@ -459,10 +459,5 @@ void UpgradeComponents::Register() {
     Methods::Register<UpgradeMonitorController>("Close", &UpgradeMonitorController::Close);
     Methods::Register<UpgradeMonitorController>("ShowMonitorByLvl",
                                                 &UpgradeMonitorController::ShowMonitorByLvl);
-    // The road map's jump into the room browser (MainController::OpenRoomUpgrade).
-    MainController::showRoomByLvl = [](rig::GameObject* panel, int level) {
-        if (auto* c = panel ? panel->GetComponent<UpgradeRoomController>() : nullptr)
-            c->ShowRoomByLvl(level);
-    };
     HudComponents::Register();
 }

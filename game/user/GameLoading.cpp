@@ -58,9 +58,7 @@ void GameLoading::Start() {
     VersionController::OnVersionChange([this] {
         onLoadingComplete = [] {
             auto user = DataBaseController::localUser();
-            // A record left below zero by an earlier version starts again from zero.
-            if (user && user->currency && user->currency->BTC() < 0)
-                UserOperations::Edit(*user, [](User& u) { u.currency->btc = 0; });
+            if (user) UserOperations::RepairBalances(*user);
         };
     });
     loadingDebuger.emplace(LoadingLogPath());

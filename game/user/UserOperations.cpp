@@ -273,6 +273,19 @@ OpResult UserOperations::Earn(User& user, Coin coin, double amount) {
     });
 }
 
+OpResult UserOperations::RepairBalances(User& user) {
+    if (!user.currency) return Refusal::NoRecord;
+    bool changed = false;
+    for (Coin coin : {Coin::USD, Coin::BTC, Coin::QBTC}) {
+        float& balance = BalanceOf(*user.currency, coin);
+        if (std::isfinite(balance) && balance >= 0) continue;
+        balance = 0;
+        changed = true;
+    }
+    if (changed) MarkChanged(user);
+    return {};
+}
+
 OpResult UserOperations::CanChangeReputation(const User& user, int64_t amount) {
     if (!user.stats) return Refusal::NoRecord;
     const int64_t after = static_cast<int64_t>(user.stats->reputation) + amount;

@@ -90,6 +90,9 @@ public:
     static OpResult Pay(User& user, Coin coin, double amount);
     static OpResult CanEarn(const User& user, Coin coin, double amount);
     static OpResult Earn(User& user, Coin coin, double amount);
+    // A balance left below zero or not a number by an earlier version starts again from zero;
+    // the others stay as they are.
+    static OpResult RepairBalances(User& user);
     // Reputation up (amount >= 0) or down; refused when it would fall below zero.
     static OpResult CanChangeReputation(const User& user, int64_t amount);
     static OpResult ChangeReputation(User& user, int64_t amount);

@@ -881,15 +881,7 @@ void BuildingController::ShowPCHWList() {
                     [part] { HWContextMenu(*part, HWContextMenuMode::Overview); });
         }
     };
-    add(pc.pcCase);
-    add(pc.motherBoard);
-    add(pc.CPUs);
-    add(pc.RAMs);
-    add(pc.videoCards);
-    add(pc.HDDs);
-    add(pc.SSDs);
-    add(pc.powerSupply);
-    add(pc.cooler);
+    ForEachPartKind([&](const auto& kind) { add(pc.*kind.inPC); });
     Relayout(HWScrollContent);
 }
 

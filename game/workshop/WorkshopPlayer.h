@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ProcessState.h"
 #include "game/pcmodel/Inventory.h"
 #include "game/pcmodel/Property.h"
 
@@ -28,6 +29,13 @@ public:
     static inline std::function<float()> buildingSkill;
     // The record changed (the operations' mark).
     static inline std::function<void()> save;
+    // Back to the start for each test (ProcessState): no hooks.
+    static inline const bool kReset = rig::ProcessState::OnReset("WorkshopPlayer", [] {
+        inventory = nullptr;
+        maxCapacityPC = nullptr;
+        buildingSkill = nullptr;
+        save = nullptr;
+    });
 
     static Caseworks::Data::Inventory& Inventory();
     static int MaxCapacityPC();

@@ -78,4 +78,26 @@ TEST(RecordWriterTest, OnlyTheSavePointWritesThePlayerRecord) {
     for (const auto& fault : faults) ADD_FAILURE() << fault;
 }
 
+// The balances change only through the checked operations, which keep them exact and never
+// below zero: no other game code calls the balance setters or assigns a balance.
+TEST(RecordWriterTest, OnlyTheOperationsChangeTheBalances) {
+    static const std::regex change(
+        R"re((?:->|\.)(?:SetUSD|SetBTC|SetQBTC|WithdrawUSD|WithdrawBTC|WithdrawQBTC)\s*\(|(?:->|\.)(?:usd|btc|qbtc)\s*[-+*/]?=[^=])re");
+    const std::set<std::string> owners = {"game/user/UserOperations.cpp",
+                                          "game/user/UserLevel.cpp"};
+    std::vector<std::string> faults;
+    for (const auto& entry : fs::recursive_directory_iterator("game")) {
+        const std::string path = entry.path().generic_string();
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        if (path.find("/tests/") != std::string::npos || owners.count(path)) continue;
+        const std::string text = Read(entry.path());
+        if (std::regex_search(text, change)) faults.push_back(path + " changes a balance itself");
+    }
+    for (const auto& fault : faults) ADD_FAILURE() << fault;
+    EXPECT_TRUE(std::regex_search(std::string("user->currency->SetUSD(5);"), change));
+    EXPECT_TRUE(std::regex_search(std::string("u.currency->btc = 0;"), change));
+    EXPECT_FALSE(std::regex_search(std::string("if (c.usd == 0)"), change));
+}
+
 }  // namespace

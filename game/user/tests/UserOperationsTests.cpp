@@ -204,6 +204,14 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
         EXPECT_EQ(Ops::CheckInvariants(*user), "");
     }
 
+    // A balance below zero or not a number from an earlier version starts again from zero.
+    auto damaged = Sample();
+    damaged->currency->btc = -0.5f;
+    damaged->currency->qbtc = NAN;
+    ASSERT_TRUE(Ops::RepairBalances(*damaged));
+    EXPECT_EQ(JSON::To(*damaged->currency), R"({"usd":1600.45,"btc":0.0,"qbtc":0.0})");
+    EXPECT_EQ(Ops::CheckInvariants(*damaged), "");
+
     // A record read before its repair may lack the sub-record an operation changes.
     User bare;
     EXPECT_EQ(Ops::Pay(bare, Coin::USD, 1).refusal, Refusal::NoRecord);
