@@ -170,6 +170,7 @@ void OpenLocked(Store& s, std::string path) {
     if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
         return MarkUnusable(s, "the path is not a regular file");
     const bool existed = fs::exists(file, ec);
+    const bool emptyFile = existed && fs::file_size(file, ec) == 0 && !ec;
     std::string notWritable;
     try {
         auto db = std::make_unique<SQLite::Database>(
@@ -187,6 +188,9 @@ void OpenLocked(Store& s, std::string path) {
                 db->exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
             s.db = std::move(db);
             s.state = State::Usable;
+            if (emptyFile)
+                Debug::LogWarning(kTag + std::string("The preference store \"") + s.path +
+                                  "\" was an empty file; it is used as a new, empty store.");
             return;
         }
     } catch (const SQLite::Exception& e) {

@@ -206,6 +206,26 @@ TEST(PlayerPrefsDefaultTest, FollowsTheDataFolder) {
     Application::SetPersistentDataPath("");
 }
 
+// An empty file becomes a new store, and the log says so once.
+TEST(PlayerPrefsEmptyFileTest, AnEmptyFileIsAdoptedWithOneLogLine) {
+    PlayerPrefs::Close();
+    TempDir dir;
+    LogCapture logs;
+    const std::string path = dir.File("preferences.db");
+    WriteBytes(path, "");
+    ASSERT_TRUE(PlayerPrefs::Open(path)) << PlayerPrefs::LastError();
+    ASSERT_TRUE(PlayerPrefs::SetInt("n", 3));
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("n"), 3);
+    PlayerPrefs::Close();
+    const auto warnings = logs.Texts(LogType::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"" + path + "\" was an empty file"), std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(logs.Count(LogType::Error), 0);
+}
+
 // A store that cannot be used is reported, refuses writes loudly, and its file stays as it was.
 TEST(PlayerPrefsBrokenTest, UnusableStoreIsReportedAndLeftUntouched) {
     struct Case {
