@@ -400,6 +400,16 @@ void DatabaseReference::SetRawJsonValueAsync(std::string_view text, DatabaseComp
 }
 
 void DatabaseReference::SetValueAsync(const json& value, DatabaseCompletion done) const {
+    // Measured before the value is copied into the update: a copy walks all of it.
+    if (error_.empty() && db_ && NestsDeeper(value, kMaxDepth - path_.size())) {
+        auto r = std::make_shared<CloudDatabase::Request>();
+        r->op = CloudDatabase::Request::Op::Write;
+        r->path = path_;
+        r->done = std::move(done);
+        r->refused = "Cannot write " + Path() + ": " + DepthError();
+        db_->Submit(std::move(r));
+        return;
+    }
     UpdateChildrenAsync({{"", value}}, std::move(done));
 }
 

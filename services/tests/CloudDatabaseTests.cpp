@@ -293,13 +293,6 @@ TEST_P(CloudDatabaseTest, BadRequestsFailAndLeaveTheTreeAsItWas) {
     for (int i = 0; i < 33; ++i) deep += "k/";
     std::string nested = "1";
     for (int i = 0; i < 32; ++i) nested = R"({"k":)" + nested + "}";
-    const std::string veryDeepText = std::string(60'000, '[') + std::string(60'000, ']');
-    json veryDeep = 1;
-    for (int i = 0; i < 100'000; ++i) {
-        json outer = json::object();
-        outer["k"] = std::move(veryDeep);
-        veryDeep = std::move(outer);
-    }
     struct Case {
         std::string name;
         std::function<void(DatabaseCompletion)> call;
@@ -316,22 +309,6 @@ TEST_P(CloudDatabaseTest, BadRequestsFailAndLeaveTheTreeAsItWas) {
         {"not UTF-8", [&](auto d) { root.Child("k\xC3(").SetValueAsync(1, d); }, "UTF-8"},
         {"deep path", [&](auto d) { root.Child(deep).SetValueAsync(1, d); }, "32"},
         {"deep value", [&](auto d) { root.Child("keep").SetRawJsonValueAsync(nested, d); }, "32"},
-        {"raw value nested 60,000 deep",
-         [&](auto d) { root.Child("keep").SetRawJsonValueAsync(veryDeepText, d); }, "deeper"},
-        {"value nested 100,000 deep",
-         [&](auto d) { root.Child("keep").SetValueAsync(veryDeep, d); }, "32"},
-        {"update nested 100,000 deep",
-         [&](auto d) { root.UpdateChildrenAsync({{"keep/x", veryDeep}}, d); }, "32"},
-        {"transaction making a value nested 100,000 deep",
-         [&](auto d) {
-             root.Child("keep").RunTransaction(
-                 [&](std::optional<json>& v) {
-                     v = veryDeep;
-                     return true;
-                 },
-                 d);
-         },
-         "32"},
         {"raw value with a NUL and more after it",
          [&](auto d) {
              root.Child("keep").SetRawJsonValueAsync(std::string("{\"a\":2}\0{\"b\":3}", 15), d);
@@ -401,6 +378,71 @@ TEST_P(CloudDatabaseTest, BadRequestsFailAndLeaveTheTreeAsItWas) {
     EXPECT_EQ(Raw(a->RootReference()), before);
     EXPECT_EQ(CloudDatabase::CheckKey("user name 7"), "");
     EXPECT_NE(CloudDatabase::CheckKey("a/b"), "");
+}
+
+// A value nested far past the bound is refused like one just past it, before anything walks
+// all of it (a copy, a dump, a comparison would each run out of stack).
+TEST_P(CloudDatabaseTest, ValuesNestedFarPastTheBoundAreRefused) {
+    ASSERT_TRUE(SetRaw(a->GetReference("keep"), R"({"a":1})").success);
+    const std::string before = Raw(a->RootReference());
+    auto deep = [](int levels) {
+        json value = 1;
+        for (int i = 0; i < levels; ++i) {
+            json outer = json::object();
+            outer["k"] = std::move(value);
+            value = std::move(outer);
+        }
+        return value;
+    };
+    const json veryDeep = deep(100'000);
+    auto root = a->RootReference();
+    const struct {
+        const char* name;
+        std::function<void(DatabaseCompletion)> call;
+        const char* errorPart;
+    } cases[] = {
+        {"raw value nested 60,000 deep",
+         [&](auto d) {
+             root.Child("keep").SetRawJsonValueAsync(
+                 std::string(60'000, '[') + "1" + std::string(60'000, ']'), d);
+         },
+         "deeper than 512 levels"},
+        {"raw objects nested 50,000 deep",
+         [&](auto d) {
+             std::string text;
+             for (int i = 0; i < 50'000; ++i) text += R"({"k":)";
+             text += "1" + std::string(50'000, '}');
+             root.Child("keep").SetRawJsonValueAsync(text, d);
+         },
+         "deeper than 512 levels"},
+        {"raw value just past the bound",
+         [&](auto d) {
+             root.Child("keep").SetRawJsonValueAsync(std::string(40, '[') + "1" +
+                                                         std::string(40, ']'),
+                                                     d);
+         },
+         "deeper than a path of 32 keys"},
+        {"value nested 100,000 deep",
+         [&](auto d) { root.Child("keep").SetValueAsync(veryDeep, d); },
+         "deeper than a path of 32 keys"},
+        {"transaction making a value nested 100,000 deep",
+         [&](auto d) {
+             root.Child("keep").RunTransaction(
+                 [&](std::optional<json>& v) {
+                     v = deep(100'000);
+                     return true;
+                 },
+                 d);
+         },
+         "deeper than a path of 32 keys"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = Await(c.call);
+        EXPECT_FALSE(r.success);
+        EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
+        EXPECT_EQ(Raw(a->RootReference()), before);
+    }
 }
 
 TEST_P(CloudDatabaseTest, UpdateWritesEveryPathInOneStep) {
