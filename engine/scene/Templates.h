@@ -136,8 +136,8 @@ void FieldReader::Read(const Json& j, T& m, const std::string& where) {
             // An enumeration with names takes only the numbers of its values: a number past
             // them would index past whatever table the values stand for.
             const bool fits = !j.is_number_unsigned() ||
-                              j.get<unsigned long long>() <= static_cast<unsigned long long>(
-                                                                 std::numeric_limits<int>::max());
+                              j.get<unsigned long long>() <=
+                                  static_cast<unsigned long long>(std::numeric_limits<int>::max());
             const long long n = fits ? j.get<long long>() : 0;
             bool named = !serial::EnumNames<T>::known;
             for (T value : serial::EnumNames<T>::Values())

@@ -74,9 +74,9 @@ void GameLoading::Start() {
 void GameLoading::StartLoading() {
     if (!rig::PlayerPrefs::IsUsable() || !rig::PlayerPrefs::IsWritable()) {
         const std::string why = rig::PlayerPrefs::LastError();
-        PopupDialog::Show(PopupType::Error,
-                          ReplaceFirst(Translated("popupErrorCannotSave", "The game cannot save: {0}"),
-                                       why));
+        PopupDialog::Show(
+            PopupType::Error,
+            ReplaceFirst(Translated("popupErrorCannotSave", "The game cannot save: {0}"), why));
         std::error_code ec;
         if (!rig::PlayerPrefs::IsUsable()) {
             if (std::filesystem::exists(rig::PlayerPrefs::Path(), ec)) {
@@ -217,9 +217,9 @@ GameLoading::StoredUser GameLoading::ReadStoredRecord(const std::string& text) {
     std::set<std::string> failed;
     std::vector<std::string> messages;
     rig::serial::FromJson(*doc, read, {.onError = [&](const rig::serial::Error& e) {
-                                           failed.insert(TopMember(e.path));
-                                           messages.push_back(e.message);
-                                       }});
+        failed.insert(TopMember(e.path));
+        messages.push_back(e.message);
+    }});
     // A version this game does not know is not read as any other: such a record is never
     // migrated, and its members are read as they are.
     if (!failed.count("version") && read.version > kRecordVersion) {

@@ -53,9 +53,9 @@ public:
     // as if it were missing and named in `reset`; the other members are kept as read. A
     // record with an unknown version gets the newest one, so it is never migrated.
     struct StoredUser {
-        std::shared_ptr<User> user;           // none when the text is not a JSON object
-        std::vector<std::string> reset;       // in the record's order
-        std::vector<std::string> problems;    // what the reader found, one sentence each
+        std::shared_ptr<User> user;         // none when the text is not a JSON object
+        std::vector<std::string> reset;     // in the record's order
+        std::vector<std::string> problems;  // what the reader found, one sentence each
     };
     static StoredUser ReadStoredRecord(const std::string& text);
     // The record of a stored document when it reads whole; none otherwise (not a JSON object,

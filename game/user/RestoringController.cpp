@@ -23,9 +23,10 @@ std::string RestoringController::LocalUserId() {
     // name the saves node itself, "a/b" a node of another player's).
     std::string id = GameServicesManager::GetUserID();
     if (const std::string why = rig::CloudDatabase::CheckKey(id); !id.empty() && !why.empty()) {
-        rig::Debug::LogWarning("[RestoringController] The games-services id cannot name a saved "
-                               "copy: " +
-                               why);
+        rig::Debug::LogWarning(
+            "[RestoringController] The games-services id cannot name a saved "
+            "copy: " +
+            why);
         return "";
     }
     return id;

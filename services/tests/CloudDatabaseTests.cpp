@@ -417,9 +417,8 @@ TEST_P(CloudDatabaseTest, ValuesNestedFarPastTheBoundAreRefused) {
          "deeper than 512 levels"},
         {"raw value just past the bound",
          [&](auto d) {
-             root.Child("keep").SetRawJsonValueAsync(std::string(40, '[') + "1" +
-                                                         std::string(40, ']'),
-                                                     d);
+             root.Child("keep").SetRawJsonValueAsync(
+                 std::string(40, '[') + "1" + std::string(40, ']'), d);
          },
          "deeper than a path of 32 keys"},
         {"value nested 100,000 deep",
@@ -698,9 +697,9 @@ TEST_F(EmbeddedCloudTest, AnEmptyFileIsAdoptedWithOneLogLine) {
         if (open == 0)
             ASSERT_TRUE(Await([&](auto d) { db->GetReference("a").SetValueAsync(1, d); }).success);
         else
-            EXPECT_EQ(Await([&](auto d) { db->GetReference("a").GetValueAsync(d); })
-                          .snapshot.IntValue(),
-                      1);
+            EXPECT_EQ(
+                Await([&](auto d) { db->GetReference("a").GetValueAsync(d); }).snapshot.IntValue(),
+                1);
     }
     const auto warnings = logs->Texts(LogType::Warning);
     ASSERT_EQ(warnings.size(), 1u);
@@ -741,8 +740,8 @@ TEST_F(EmbeddedCloudTest, StoredRowsDeeperThanTheBoundFailTheirReads) {
         EXPECT_FALSE(r.success);
         EXPECT_NE(r.error.find("lies deeper than a path of 32 keys"), std::string::npos) << r.error;
     }
-    EXPECT_EQ(Await([&](auto d) { db->GetReference("other").GetValueAsync(d); }).snapshot.IntValue(),
-              7);
+    EXPECT_EQ(
+        Await([&](auto d) { db->GetReference("other").GetValueAsync(d); }).snapshot.IntValue(), 7);
     EXPECT_TRUE(db->IsUsable());
     ASSERT_TRUE(Await([&](auto d) { db->GetReference("deep").SetValueAsync(2, d); }).success);
     auto r = Await([&](auto d) { db->RootReference().GetValueAsync(d); });

@@ -273,15 +273,9 @@ TEST(SerialParse, OnlyWhiteSpaceFollowsTheValue) {
         std::string text;
         bool parsed;
     } cases[] = {
-        {"{\"a\":1} \r\n\t"s, true},
-        {"{\"a\":1}\0"s, false},
-        {"{\"a\":1}\0{\"b\":2}"s, false},
-        {"{\"a\":1} \n\0 "s, false},
-        {"1\0"s, false},
-        {"\0"s, false},
-        {"[1,\0]"s, false},
-        {"\"a\0b\""s, false},
-        {"{\"a\":1}x"s, false},
+        {"{\"a\":1} \r\n\t"s, true}, {"{\"a\":1}\0"s, false}, {"{\"a\":1}\0{\"b\":2}"s, false},
+        {"{\"a\":1} \n\0 "s, false}, {"1\0"s, false},         {"\0"s, false},
+        {"[1,\0]"s, false},          {"\"a\0b\""s, false},    {"{\"a\":1}x"s, false},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -139,7 +139,7 @@ TEST_F(StartupTest, AMemberOfTheWrongTypeIsResetAndTheRecordKeptAside) {
         SCOPED_TRACE(member);
         auto doc = original;
         doc[member] = value.is_string() || value.is_null() ? rig::serial::Json::parse("[1]")
-                                                             : rig::serial::Json("x");
+                                                           : rig::serial::Json("x");
         const std::string text = doc.dump();
         DataBaseController::ResetState();
         logs->Clear();
