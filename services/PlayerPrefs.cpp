@@ -32,6 +32,7 @@ struct Store {
     bool pinned = false;  // opened by Open(path) rather than following the data folder
     std::string path;
     std::string error;
+    bool toldCannotSave = false;  // AcknowledgeCannotSave() since the last open
     std::unique_ptr<SQLite::Database> db;
     std::unordered_map<std::string, Value> cache;
 };
@@ -159,6 +160,7 @@ void OpenLocked(Store& s, std::string path) {
     s.db.reset();
     s.cache.clear();
     s.error.clear();
+    s.toldCannotSave = false;
     s.path = std::move(path);
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -223,7 +225,8 @@ template <class Bind, class Apply>
 bool WriteLocked(const std::string& what, const char* sql, Bind bind, Apply apply) {
     Store& s = TheStore();
     if (!EnsureLocked(s) || s.state != State::Usable) {
-        Debug::LogError(kTag + std::string("Cannot ") + what + ": " + s.error);
+        if (!s.toldCannotSave)
+            Debug::LogError(kTag + std::string("Cannot ") + what + ": " + s.error);
         return false;
     }
     try {
@@ -409,6 +412,7 @@ void PlayerPrefs::Close() {
     s.state = State::Closed;
     s.pinned = false;
     s.error.clear();
+    s.toldCannotSave = false;
 }
 
 std::string PlayerPrefs::Path() {
@@ -433,6 +437,14 @@ bool PlayerPrefs::IsWritable() {
     return EnsureLocked(s) && s.state == State::Usable;
 }
 
+bool PlayerPrefs::AcknowledgeCannotSave() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    if (EnsureLocked(s) && s.state == State::Usable) return false;
+    s.toldCannotSave = true;
+    return true;
+}
+
 std::string PlayerPrefs::LastError() {
     Store& s = TheStore();
     std::lock_guard lock(s.m);
@@ -451,7 +463,8 @@ bool PlayerPrefs::SetStringDeferred(const std::string& key,
     {
         std::lock_guard lock(s.m);
         if (!EnsureLocked(s) || s.state != State::Usable) {
-            Debug::LogError(kTag + std::string("Cannot set \"") + key + "\": " + s.error);
+            if (!s.toldCannotSave)
+                Debug::LogError(kTag + std::string("Cannot set \"") + key + "\": " + s.error);
             return false;
         }
         s.cache[key] = value;

@@ -50,6 +50,9 @@ std::string GameLoading::LoadingLogPath() {
 }
 
 void GameLoading::Start() {
+    // A store that cannot save has said so in the log once; the player is told in the window
+    // when the loading starts, and the game's writes are not logged again one by one.
+    rig::PlayerPrefs::AcknowledgeCannotSave();
     VersionController::OnVersionChange([this] {
         onLoadingComplete = [] {
             auto user = DataBaseController::localUser();
@@ -152,7 +155,13 @@ void GameLoading::OnRegistered(std::shared_ptr<User> user) {
     if (!user) return;
     if (auto* circle = LoadingCircle.get()) circle->SetActive(true);
     SetCircleAlpha(1);
-    rig::PlayerPrefs::SetString(DataBaseController::kUserKey, JSON::To(*user));
+    if (!rig::PlayerPrefs::SetString(DataBaseController::kUserKey, JSON::To(*user)) &&
+        !rig::PlayerPrefs::IsWritable()) {
+        // Nothing is saved in this run (the player was told why): the new player plays on.
+        DataBaseController::SetLocalUser(ProcessNullFields(std::move(user)));
+        DataBaseController::dataLoaded = true;
+        return FinishLoading();
+    }
     if (!DataBaseController::LoadLocalUser()) {
         rig::Debug::LogError("[GameLoading] The new player record could not be stored.");
         return;

@@ -12,7 +12,8 @@
 // A preference store that cannot save is told in a popup with the store's reason. When its
 // file exists but cannot be opened, the saved game in it is not taken as missing: the loading
 // screen stays, and registration is not offered over it. A read-only store is played from
-// without saving.
+// without saving, and so is a new player's record where no store can be made (a read-only
+// data folder); the store's one log line says so, not each refused save.
 //
 // Registration: a nickname of at least 2 characters with none of the 17 refused symbols and
 // nothing the cloud database cannot keep as a key (the nickname becomes one), then an avatar.

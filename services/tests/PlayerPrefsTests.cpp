@@ -368,6 +368,12 @@ TEST(PlayerPrefsReadOnlyTest, UnwritableStoreIsReadOnly) {
             EXPECT_FALSE(PlayerPrefs::Save());
             EXPECT_EQ(logs.Count(LogType::Error), errorsAtOpen + 3)
                 << "every refused write is logged";
+            // Once the player has been told, the refusals are not logged one by one.
+            EXPECT_TRUE(PlayerPrefs::AcknowledgeCannotSave());
+            EXPECT_FALSE(PlayerPrefs::SetString("User", "{}"));
+            EXPECT_FALSE(PlayerPrefs::SetStringDeferred("User", nullptr));
+            EXPECT_FALSE(PlayerPrefs::DeleteKey("Level"));
+            EXPECT_EQ(logs.Count(LogType::Error), errorsAtOpen + 3);
             if (c.withStore) {
                 EXPECT_EQ(PlayerPrefs::GetString("User"), record);
             }

@@ -1,9 +1,15 @@
 // Start-up: the loading sequence with a stored, a damaged and a migrated record, the
 // once-per-version hook, and the prizes of push messages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -108,6 +114,13 @@ TEST_F(StartupTest, ADamagedRecordIsKeptAsideAndRegistrationIsOffered) {
         }
     EXPECT_TRUE(kept);
     rig::PlayerPrefs::Close();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 std::string MessageOf(rig::GameObject* dialog) {
@@ -251,6 +264,123 @@ TEST_F(StartupTest, AStoreThatCannotBeOpenedIsNeverTakenForNoSave) {
     std::stringstream now;
     now << in.rdbuf();
     EXPECT_EQ(now.str(), bytes) << "the file is left as it is";
+}
+
+// While alive, file permissions bind the calling thread also when the tests run as root: it sets
+// aside the powers that bypass them (capabilities are per thread on Linux) and takes them back
+// at the end. bound() is false where a folder of mode 0555 can still be written even so.
+class PermissionsBind {
+public:
+    explicit PermissionsBind(const std::string& scratch) {
+        if (::syscall(SYS_capget, &header_, saved_) == 0) {
+            __user_cap_data_struct data[2] = {saved_[0], saved_[1]};
+            for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                data[cap / 32].effective &= ~(1u << (cap % 32));
+            dropped_ = ::syscall(SYS_capset, &header_, data) == 0;
+        }
+        const std::string folder = scratch + "/probe-folder";
+        std::filesystem::create_directories(folder);
+        ::chmod(folder.c_str(), 0555);
+        const std::string probe = folder + "/probe";
+        const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
+        bound_ = fd < 0;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+        }
+    }
+    ~PermissionsBind() {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsBind(const PermissionsBind&) = delete;
+    PermissionsBind& operator=(const PermissionsBind&) = delete;
+    bool bound() const { return bound_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool dropped_ = false;
+    bool bound_ = false;
+};
+
+// A data folder that cannot be written: the game plays, from the saved game when there is one
+// and from a new registration when there is none; nothing is saved, the player is told why,
+// and the log says it once, not at every save.
+TEST_F(StartupTest, AReadOnlyDataFolderPlaysWithoutSaving) {
+    for (const bool withSave : {true, false}) {
+        SCOPED_TRACE(withSave ? "a saved game" : "no saved game");
+        const std::string folder = rig::Application::persistentDataPath();
+        const std::string path = rig::PlayerPrefs::DefaultPath();
+        rig::PlayerPrefs::Close();
+        std::filesystem::remove(path);
+        if (withSave) {
+            User user("Reader", 2);
+            user.currency->SetUSD(777);
+            ASSERT_TRUE(rig::PlayerPrefs::SetString("User", JSON::To(user)));
+        }
+        rig::PlayerPrefs::Close();
+        std::ofstream(GameLoading::LoadingLogPath()).flush();
+        const auto before = std::filesystem::exists(path) ? ReadAll(path) : std::string();
+        // Nothing in the folder can be written, as on a read-only mount.
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file()) ::chmod(entry.path().c_str(), 0444);
+        ::chmod(folder.c_str(), 0555);
+        {
+            PermissionsBind bind(dir->File("scratch"));
+            if (!bind.bound()) {
+                ::chmod(folder.c_str(), 0755);
+                GTEST_SKIP() << "a folder cannot be made unwritable here";
+            }
+            logs->Clear();
+            std::string loaded;
+            GameLoading::OnUserLoaded().Add(this, [&](User& u) { loaded = u.userName; });
+            auto* registration = rig::GameObject::Create("Registration");
+            registration->SetActive(false);
+            auto* form = registration->AddComponent<Registration>();
+            rig::Ref<rig::GameObject> loading(rig::GameObject::Create("Loading"));
+            loading->AddComponent<GameLoading>()->RegistrationPanel = registration;
+            Seconds(3.2f);
+            if (!withSave) {
+                ASSERT_TRUE(registration->activeSelf()) << "a new player registers";
+                form->registratingUser = std::make_shared<User>("Newcomer", 1);
+                form->FinishRegistration();
+                Frames(2);
+            }
+            auto user = DataBaseController::localUser();
+            ASSERT_TRUE(user) << "the game plays";
+            EXPECT_EQ(user->userName, withSave ? "Reader" : "Newcomer");
+            if (withSave) {
+                EXPECT_FLOAT_EQ(user->currency->USD(), 777);
+            }
+            GameLoading::OnUserLoaded().Remove(this);
+            EXPECT_EQ(loaded, user->userName) << "the loading went through";
+            const auto open = PopupDialog::OpenDialogs();
+            ASSERT_GE(open.size(), 1u);
+            EXPECT_EQ(MessageOf(open[0]).rfind("The game cannot save: ", 0), 0u)
+                << MessageOf(open[0]);
+            // Playing on: every change asks for a save.
+            for (int i = 0; i < 5; ++i) {
+                user->currency->SetUSD(1000 + i);
+                DataBaseController::SaveLocalUser();
+                Frames(2);
+            }
+            DataBaseController::FlushSave();
+            std::vector<std::string> lines;
+            for (const auto& line : logs->Lines())
+                if ((line.type == rig::LogType::Warning || line.type == rig::LogType::Error) &&
+                    line.text.find("Scene with build index") == std::string::npos)
+                    lines.push_back(line.text);
+            ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+            EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+            rig::PlayerPrefs::Close();
+            if (loading) rig::Object::DestroyImmediate(loading.get());
+        }
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(std::filesystem::exists(path) ? ReadAll(path) : std::string(), before)
+            << "nothing is saved";
+        DataBaseController::ResetState();
+        for (auto* dialog : PopupDialog::OpenDialogs()) rig::Object::DestroyImmediate(dialog);
+    }
 }
 
 TEST_F(StartupTest, TheFirstStartOfAVersionResetsANegativeBitcoinBalance) {
