@@ -76,13 +76,33 @@ void GameLoading::Start() {
 
 void GameLoading::StartLoading() {
     if (!rig::PlayerPrefs::IsUsable() || !rig::PlayerPrefs::IsWritable()) {
-        const std::string why = rig::PlayerPrefs::LastError();
+        // The store's own reason is in the log; the player is told it in words of the game.
+        const std::string path = rig::PlayerPrefs::Path();
+        std::error_code ec;
+        const bool usable = rig::PlayerPrefs::IsUsable();
+        const bool exists = std::filesystem::exists(path, ec);
+        std::string why;
+        if (!usable && exists) {
+            why = ReplaceFirst(Translated("cannotSaveUnreadable",
+                                          "the file of the saved game, \"{0}\", cannot be "
+                                          "opened. It is kept as it is."),
+                               path);
+        } else if (usable) {
+            why = ReplaceFirst(Translated("cannotSaveReadOnly",
+                                          "the file of the saved game, \"{0}\", cannot be "
+                                          "written. The game plays without saving."),
+                               path);
+        } else {
+            why = ReplaceFirst(Translated("cannotSaveFolder",
+                                          "the data folder \"{0}\" cannot be written. The game "
+                                          "plays without saving."),
+                               std::filesystem::path(path).parent_path().string());
+        }
         PopupDialog::Show(
             PopupType::Error,
             ReplaceFirst(Translated("popupErrorCannotSave", "The game cannot save: {0}"), why));
-        std::error_code ec;
-        if (!rig::PlayerPrefs::IsUsable()) {
-            if (std::filesystem::exists(rig::PlayerPrefs::Path(), ec)) {
+        if (!usable) {
+            if (exists) {
                 rig::Debug::LogError(
                     "[GameLoading] The saved game cannot be opened; registration is not offered "
                     "over it.");

@@ -358,6 +358,10 @@ TEST_F(StartupTest, AReadOnlyDataFolderPlaysWithoutSaving) {
             ASSERT_GE(open.size(), 1u);
             EXPECT_EQ(MessageOf(open[0]).rfind("The game cannot save: ", 0), 0u)
                 << MessageOf(open[0]);
+            EXPECT_NE(MessageOf(open[0]).find(withSave ? "\"" + path + "\", cannot be written"
+                                                       : "folder \"" + folder + "\""),
+                      std::string::npos)
+                << MessageOf(open[0]);
             // Playing on: every change asks for a save.
             for (int i = 0; i < 5; ++i) {
                 user->currency->SetUSD(1000 + i);
