@@ -22,6 +22,9 @@ namespace rig {
 
 using CloudPath = std::vector<std::string>;
 
+// How many keys deep a path may reach, a value's own nesting counted.
+inline constexpr size_t kCloudMaxDepth = 32;
+
 // One node replaced: a value, or nothing (removed).
 struct CloudChange {
     CloudPath path;
