@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/TestSupport.h"
-#include "server/tests/Processes.h"
+#include "server/loopback/Processes.h"
 #include "services/PlayerPrefs.h"
 #include "services/ServerCloudDatabase.h"
 
