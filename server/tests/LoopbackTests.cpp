@@ -239,7 +239,7 @@ TEST_F(Loopback, AFlooderIsDroppedWithItsReasonAndTheOthersGoOn) {
         const std::string log = testing::ReadFile(dir.File("server.log"));
         return log.find("writes in a second") != std::string::npos &&
                log.find("more than 4096 bytes") != std::string::npos;
-    }));
+    })) << testing::ReadFile(dir.File("server.log"));
     calm->Send("set Rigsmith/Users/calm/v 1");
     EXPECT_EQ(calm->WaitLine("> set"), "> set Rigsmith/Users/calm/v ok");
 }
