@@ -63,6 +63,9 @@ inline std::shared_ptr<CPU> MakeCPU(Socket socket = Socket::LGA1151, int frequen
     c->frequency = frequency;
     c->integratedGPU = gpu;
     c->maxSupportedMemorySize = maxMemory;
+    // Fully pasted with a 100 degree limit: it never overheats in a running computer.
+    c->maxTemperature = 100;
+    c->thermalGreaseArea = 1;
     c->hwHash = "cpu01";
     c->wear = 100;
     return c;

@@ -9,7 +9,7 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 CAT = json.load(open(os.path.join(ROOT, "assets", "HardWareController.json")))
-BASE = json.load(open(os.path.join(ROOT, "game", "core", "user", "tests", "data", "new_user.json")))
+BASE = json.load(open(os.path.join(ROOT, "game", "user", "tests", "data", "new_user.json")))
 NEW_PC = json.load(open(os.path.join(ROOT, "game", "pcmodel", "tests", "data", "new_pc.json")))
 
 counter = [0]
@@ -128,3 +128,13 @@ inv["cool"] = [loose("coolerList", first("coolerList",
                                          lambda o: board["socket"] in o["suppSockets"]))]
 print("workshop parts:", board_models, cpu_models, ram_models)
 write("workshop_parts.json", parts)
+
+# A customer's computer in for overclocking, with the accepted order that asks for its
+# processor's multiplier raised by a tenth over the stock one.
+given = computer(tower, 5, source=2)
+bios = user([given])
+bios["orders"]["orders"] = [{
+    "accepted": True, "orderHash": "OC001", "customerName": "Mira Voss", "customerAvatarID": 4,
+    "orderType": 3, "requirements": {"OverclockingCPU": 0.1}, "pcObject": copy.deepcopy(given),
+    "reward": {"USD": 120.0, "EXP": 80.0, "REP": 5.0}}]
+write("bios_order.json", bios)
