@@ -44,7 +44,7 @@ TEXTS = {
     "osBiosHint": ("Settings beyond your Overclocking skill crash the computer.",
                    "Des réglages au-delà de votre compétence d'overclocking plantent l'ordinateur."),
     "osBiosReset": ("Defaults", "Par défaut"),
-    "osBiosReboot": ("Save & exit", "Quitter"),
+    "osBiosReboot": ("Reboot", "Redémarrer"),
     "osBiosApply": ("Apply", "Appliquer"),
     "osTempCPU": ("CPU", "CPU"),
     "osTempGPU": ("GPU", "GPU"),
@@ -58,9 +58,9 @@ TABS = [("Information", "osBiosTabInfo"), ("CPU", "osBiosTabCPU"), ("RAM", "osBi
 
 def _row(h, y, key, value_name, value_w=520, x=30):
     """A caption and its value label, one line of a block."""
-    return [h.label("Caption" + value_name, key, h.rect((260, 44), (x, y), (0, 1), pivot=(0, 1)), 26,
+    return [h.label("Caption" + value_name, key, h.rect((200, 44), (x, y), (0, 1), pivot=(0, 1)), 26,
                     DIM, "MiddleLeft"),
-            h.plain(value_name, "", h.rect((value_w, 44), (x + 270, y), (0, 1), pivot=(0, 1)), 28,
+            h.plain(value_name, "", h.rect((value_w, 44), (x + 210, y), (0, 1), pivot=(0, 1)), 28,
                     INK, "MiddleLeft")]
 
 
@@ -129,7 +129,7 @@ def screen_node(h):
                  [h.obj("BIOSManufacturer", h.rect((320, 160), (-40, -30), (1, 1), pivot=(1, 1)),
                         [h.image("#FFFFFFFF", preserveAspect=True)])], active=True)
     cpu = _page(h, "CPUTab", [
-        _block(h, "CPUInformation", _row(h, -10, "osBiosProcessor", "CPUInformationCPU", 330) +
+        _block(h, "CPUInformation", _row(h, -10, "osBiosProcessor", "CPUInformationCPU", 380) +
                _row(h, -70, "osBiosBaseClock", "CPUInformationCPUBaseClock", 330) +
                _row(h, -130, "osBiosMultiplier", "CPUInformationCPUClockMultiplier", 330), 0),
         _block(h, "CPUOverclocking",
@@ -141,7 +141,7 @@ def screen_node(h):
                       "osBiosSetMultiplier", -140), 640),
         _not_supported(h, "CPUOverclockingNS", 660)])
     ram = _page(h, "RAMTab", [
-        _block(h, "RAMInformation", _row(h, -10, "osBiosRAM", "RAMInformationRAM", 330) +
+        _block(h, "RAMInformation", _row(h, -10, "osBiosRAM", "RAMInformationRAM", 380) +
                _row(h, -70, "osBiosFrequency", "RAMInformationRAMFrequency", 330) +
                _row(h, -130, "osBiosTimings", "RAMInformationRAMTimings", 330), 0),
         _block(h, "RAMOverclocking",
@@ -151,7 +151,7 @@ def screen_node(h):
                       "osBiosSetRAM", -70), 640),
         _not_supported(h, "RAMOverclockingNS", 660)])
     gpu = _page(h, "GPUTab", [
-        _block(h, "GPUInformation", _row(h, -10, "osBiosGraphics", "GPUInformationGPU", 330) +
+        _block(h, "GPUInformation", _row(h, -10, "osBiosGraphics", "GPUInformationGPU", 380) +
                _row(h, -70, "osBiosCoreClock", "GPUInformationGPUFrequency", 330) +
                _row(h, -130, "osBiosMemoryClock", "GPUInformationGPUMemoryFrequency", 330), 0),
         _block(h, "GPUOverclocking",
@@ -175,14 +175,16 @@ def screen_node(h):
         h.obj("MiniBIOSManufacturer", h.rect((120, 54), (16, 0), (0, 0.5), pivot=(0, 0.5)),
               [h.image("#FFFFFFFF", preserveAspect=True)]),
         h.label("Text", "osBiosSetup", h.fill(), 30, THEME)])
-    actions = [_action(h, "ApplyButton", "osBiosApply", "Done", -40),
-               _action(h, "RebootButton", "osBiosReboot", "BIOSReboot", -300),
-               _action(h, "ResetButton", "osBiosReset", "BIOSReset", -560)]
-    hint = h.label("Hint", "osBiosHint", h.rect((520, 72), (40, 22), (0, 0), pivot=(0, 0)), 22,
+    # The buttons sit on a grey strip of their own: the theme colours their faces and labels.
+    strip = h.obj("ActionStrip", h.rect((800, 96), (-40, 10), (1, 0), pivot=(1, 0)), [h.image(PANEL)])
+    actions = [_action(h, "ApplyButton", "osBiosApply", "Done", -52),
+               _action(h, "RebootButton", "osBiosReboot", "BIOSReboot", -312),
+               _action(h, "ResetButton", "osBiosReset", "BIOSReset", -572)]
+    hint = h.label("Hint", "osBiosHint", h.rect((440, 72), (40, 22), (0, 0), pivot=(0, 0)), 22,
                    "#FFFFFFCC", "MiddleLeft")
     bios_panel = h.obj("BIOSPanel", h.fill(), [h.image("#00000000")],
                        [header] + [_tab_button(h, n + "TabButton", k, i) for i, (n, k) in enumerate(TABS)]
-                       + [tabs, hint] + actions, active=False)
+                       + [tabs, hint, strip] + actions, active=False)
     refs = {"ThemeBackground": {"ref": ROOT}, "BIOSLoadingPanel": {"ref": ROOT + "/BIOSLoading"},
             "BIOSPanel": {"ref": P}, "Tabs": {"ref": T}, "softwareController": {"ref": ""},
             "MiniBIOSManufacturer": {"ref": P + "/Header/MiniBIOSManufacturer"},

@@ -20,7 +20,7 @@ from uiassets import write_outputs  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 TABLE_TOP_Y = 7.5
-CASE_SCALE = 1.5
+CASE_SCALE = 1.2
 CLIP = "OverclockingCaseShow"
 
 TEXTS = {
@@ -90,7 +90,7 @@ def lights():
 
 def camera():
     return {"name": "Main Camera", "tag": "MainCamera",
-            "transform": {"position": [-6.5, 15, 21], "rotation": [14, 180, 0]},
+            "transform": {"position": [-7.5, 17, 33], "rotation": [15, 180, 0]},
             "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.5,
                             "farClipPlane": 200, "backgroundColor": "#15181D"}]}
 
