@@ -450,7 +450,7 @@ TEST_F(OrdersPanelTest, DecliningTheLastOrderClosesTheWindow) {
     Seconds(0.5f);
     EXPECT_FALSE(ref);
     EXPECT_TRUE(user->orders->orders.empty());
-    EXPECT_EQ(user->stats->reputation, 0);  // 150 asked, 100 held
+    EXPECT_EQ(user->stats->reputation, -50);  // 150 taken from 100
     EXPECT_TRUE(RayCastController::RayCastsEnabled);
 }
 
