@@ -15,7 +15,8 @@ using Caseworks::User::UserOperations;
 namespace {
 
 // Applies `change` to the computer `pcHash` of the local player in one edit.
-bool EditPC(const std::string& pcHash, const std::function<void(PC&, Caseworks::Data::Inventory&)>& change) {
+bool EditPC(const std::string& pcHash,
+            const std::function<void(PC&, Caseworks::Data::Inventory&)>& change) {
     auto user = DataBaseController::localUser();
     auto inv = user ? user->GetInventory() : nullptr;
     if (!inv || pcHash.empty()) return false;
@@ -34,7 +35,8 @@ bool DesktopOperations::HasProgram(const PC& pc, const std::string& programName)
                        [&](const auto& p) { return p && p->programName == programName; });
 }
 
-bool DesktopOperations::InstallProgram(const std::string& pcHash, std::shared_ptr<OSProgram> program,
+bool DesktopOperations::InstallProgram(const std::string& pcHash,
+                                       std::shared_ptr<OSProgram> program,
                                        const std::string& ownedHash) {
     if (!program) return false;
     return EditPC(pcHash, [&](PC& pc, Caseworks::Data::Inventory& inv) {
@@ -61,9 +63,10 @@ bool DesktopOperations::AddLeftovers(const std::string& pcHash, int viruses, int
     });
 }
 
-bool DesktopOperations::SetDrivers(const std::string& pcHash, Caseworks::Data::OSDriversRelevance state) {
-    return EditPC(pcHash,
-                  [&](PC& pc, Caseworks::Data::Inventory&) { pc.softWare.driversRelevance = state; });
+bool DesktopOperations::SetDrivers(const std::string& pcHash,
+                                   Caseworks::Data::OSDriversRelevance state) {
+    return EditPC(
+        pcHash, [&](PC& pc, Caseworks::Data::Inventory&) { pc.softWare.driversRelevance = state; });
 }
 
 bool DesktopOperations::ClearTrash(const std::string& pcHash) {
@@ -75,6 +78,7 @@ bool DesktopOperations::ClearViruses(const std::string& pcHash) {
 }
 
 bool DesktopOperations::SetWallpaper(const std::string& pcHash, int wallpaperId) {
-    return EditPC(pcHash,
-                  [&](PC& pc, Caseworks::Data::Inventory&) { pc.softWare.wallpaperId = wallpaperId; });
+    return EditPC(pcHash, [&](PC& pc, Caseworks::Data::Inventory&) {
+        pc.softWare.wallpaperId = wallpaperId;
+    });
 }

@@ -1,6 +1,7 @@
 #include "game/os/MediaViews.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -59,7 +60,8 @@ rig::Text* AddText(rig::GameObject* go, const std::string& s, int size, rig::Col
 // ---- the frame-rate counter
 
 void FPSGameController::Start() {
-    if (rig::GameObject* v = Child(gameObject(), "FPSValue")) FPSText = v->GetComponent<rig::Text>();
+    if (rig::GameObject* v = Child(gameObject(), "FPSValue"))
+        FPSText = v->GetComponent<rig::Text>();
 }
 
 float FPSGameController::Shown(float target, int limit, int draw) {
@@ -208,11 +210,13 @@ void WebViewController::Open(const std::string& address, bool game) {
         view->GetComponent<rig::Image>()->color = rig::Color(0.08f, 0.09f, 0.12f, 1);
         std::string name = address.substr(address.rfind('/') + 1);
         std::string program;
-        for (char c : name) program += c == '-' ? ' ' : char(std::toupper(static_cast<unsigned char>(c)));
+        for (char c : name)
+            program += c == '-' ? ' ' : char(std::toupper(static_cast<unsigned char>(c)));
         rig::GameObject* pic = UiChild("Picture", view->transform());
         Place(pic, {0.5f, 0.5f}, {0, 60}, {260, 260});
         auto* img = pic->AddComponent<rig::Image>();
-        img->sprite = rig::Resources::Load<rig::Sprite>("Sprites/Inventory/ProgramIcons/" + program);
+        img->sprite =
+            rig::Resources::Load<rig::Sprite>("Sprites/Inventory/ProgramIcons/" + program);
         img->preserveAspect = true;
         rig::GameObject* title = UiChild("Title", view->transform());
         Place(title, {0.5f, 0.5f}, {0, -130}, {1000, 60});
@@ -331,7 +335,8 @@ void MediaViews::Register() {
     ComponentTypes::Register<StreamVideoNative>("StreamVideoNative");
     ComponentTypes::Register<WebViewController>("WebViewController");
     ComponentTypes::Register<CartoonContentMaker>("CartoonContentMaker");
-    Methods::Register<CartoonContentMaker>("CartoonContentMaker", "Play", &CartoonContentMaker::Play);
+    Methods::Register<CartoonContentMaker>("CartoonContentMaker", "Play",
+                                           &CartoonContentMaker::Play);
     Methods::Register<CartoonContentMaker>("CartoonContentMaker", "Close",
                                            &CartoonContentMaker::Close);
 }

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
-#include "engine/Color.h"
 #include "engine/serial/EnumNames.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"

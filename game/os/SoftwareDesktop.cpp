@@ -92,10 +92,10 @@ std::string Truncated(float v) {
 }
 
 const std::vector<std::string> kGames = {
-    "GTAV",  "FORTNITE",     "CSGO",     "MINECRAFT", "COD4", "DOTA2",   "GTASA",
-    "PORTAL2", "PUBG", "SUPERMARIO64", "WITCHER3", "WOT", "VALORANT"};
-const std::vector<std::string> kWebGames = {"VENGE", "MOTO", "HIGHWAY", "RED BALL 2",
-                                            "SUPER BUDDY RUN", "ANGRY BIRDS"};
+    "GTAV",    "FORTNITE", "CSGO",         "MINECRAFT", "COD4", "DOTA2",   "GTASA",
+    "PORTAL2", "PUBG",     "SUPERMARIO64", "WITCHER3",  "WOT",  "VALORANT"};
+const std::vector<std::string> kWebGames = {
+    "VENGE", "MOTO", "HIGHWAY", "RED BALL 2", "SUPER BUDDY RUN", "ANGRY BIRDS"};
 bool In(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -452,7 +452,8 @@ void SoftwareController::OpenProgramsUninstaller() {
                     rig::Ref<SoftwareController> self(this);
                     rig::Ref<rig::GameObject> tileRef(tile);
                     b->onClick.AddListener([self, program, tileRef] {
-                        if (SoftwareController* c = self.get()) c->Uninstall(program, tileRef.get());
+                        if (SoftwareController* c = self.get())
+                            c->Uninstall(program, tileRef.get());
                     });
                 }
             }
@@ -570,8 +571,8 @@ void SoftwareController::StartVirusesScanning() {
 
 void SoftwareController::StartVirusesCleaning() {
     if (!openedProgram || !gameObject()->activeInHierarchy()) return;
-    StartCoroutine(
-        CleanRoutine(power_, rig::Ref<rig::GameObject>(Program(openedProgram->programName)), false));
+    StartCoroutine(CleanRoutine(
+        power_, rig::Ref<rig::GameObject>(Program(openedProgram->programName)), false));
 }
 
 namespace {
@@ -598,7 +599,8 @@ rig::Routine SoftwareController::ScanRoutine(uint64_t power, rig::Ref<rig::GameO
     Pace pace;
     RunStart(window.get());
     for (int n = 0; n < 200; ++n) {
-        if (rig::Slider* s = SliderAt(window.get(), "ProgressBar")) s->SetValue(s->value() + 0.005f);
+        if (rig::Slider* s = SliderAt(window.get(), "ProgressBar"))
+            s->SetValue(s->value() + 0.005f);
         co_await PacedWait{pace, 0.02f};
         if (!Powered(power)) co_return;
     }
@@ -632,7 +634,8 @@ rig::Routine SoftwareController::CleanRoutine(uint64_t power, rig::Ref<rig::Game
     Pace pace;
     RunStart(window.get());
     for (int n = 0; n < 200; ++n) {
-        if (rig::Slider* s = SliderAt(window.get(), "ProgressBar")) s->SetValue(s->value() + 0.005f);
+        if (rig::Slider* s = SliderAt(window.get(), "ProgressBar"))
+            s->SetValue(s->value() + 0.005f);
         co_await PacedWait{pace, 0.02f};
         if (!Powered(power)) co_return;
     }
@@ -698,10 +701,9 @@ rig::Routine SoftwareController::BenchmarkingRoutine(uint64_t power) {
     auto computer = PC();
     if (!computer) co_return;
     const auto e = Caseworks::Data::GetBenchmarkEvaluation(*computer);
-    const std::pair<const char*, float> rows[] = {{"MB", e.mb},         {"CPU", e.cpu},
-                                                  {"RAM", e.ram},       {"VC", e.vc},
-                                                  {"DRIVES", e.drives}, {"PS", e.ps},
-                                                  {"COOL", e.cool},     {"OS", e.os}};
+    const std::pair<const char*, float> rows[] = {
+        {"MB", e.mb},         {"CPU", e.cpu}, {"RAM", e.ram},   {"VC", e.vc},
+        {"DRIVES", e.drives}, {"PS", e.ps},   {"COOL", e.cool}, {"OS", e.os}};
     for (const auto& [name, value] : rows)
         SetText(w, std::string("BenchmarkResults/Parts/") + name + "/Value", Truncated(value));
     SetText(w, "BenchmarkResults/Summ/Value", Truncated(e.GetSumm()));
@@ -715,9 +717,9 @@ rig::Routine SoftwareController::BenchmarkVideoRoutine(uint64_t power) {
     auto computer = PC();
     if (!computer) co_return;
     const GameRequirement* entry = FindGameRequirement("3DMARK");
-    const float fps = FrameRate(entry ? entry->performanceMultiplier : 1,
-                                Caseworks::Data::GetBenchmarkEvaluation(*computer),
-                                computer->softWare.viruses);
+    const float fps =
+        FrameRate(entry ? entry->performanceMultiplier : 1,
+                  Caseworks::Data::GetBenchmarkEvaluation(*computer), computer->softWare.viruses);
     rig::GameObject* layer = Child(Desktop(), "GameLayer");
     SetActive(layer, true);
     SetActive(layer, "GameMenu", false);
@@ -783,7 +785,8 @@ void SoftwareController::PlayGame() {
 rig::Routine SoftwareController::GameRoutine(uint64_t power, uint64_t run) {
     Pace pace;
     auto live = [this, power, run] { return Powered(power) && run == gameRun_; };
-    const GameRequirement* entry = openedGame ? FindGameRequirement(openedGame->programName) : nullptr;
+    const GameRequirement* entry =
+        openedGame ? FindGameRequirement(openedGame->programName) : nullptr;
     auto computer = PC();
     if (!entry || !computer) co_return;
     const auto e = Caseworks::Data::GetBenchmarkEvaluation(*computer);

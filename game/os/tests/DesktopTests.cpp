@@ -262,16 +262,18 @@ TEST_F(DesktopTest, DownloadingAFreeProgram) {
     user->skills->SetSkillStep(SkillType::SoftwareInstalling, 0);
     auto* c = Desk();
     c->OpenProgramsInstaller();
-    Tap(c, "WorkSpace/ProgramsInstallerPanel/InternetPrograms/Scroll View/Viewport/Content/"
-           "DRIVERPACK/MainPanel/DownloadButton");
+    Tap(c,
+        "WorkSpace/ProgramsInstallerPanel/InternetPrograms/Scroll View/Viewport/Content/"
+        "DRIVERPACK/MainPanel/DownloadButton");
     EXPECT_FALSE(Shown(c, "WorkSpace/ProgramsInstallerPanel/InternetPrograms/Scroll View/NoItems"));
     Seconds(2.9f);
     EXPECT_TRUE(computer->softWare.programs.empty());
     Seconds(0.2f);
     ASSERT_EQ(computer->softWare.programs.size(), 1u);
     EXPECT_EQ(computer->softWare.programs[0]->programName, "DRIVERPACK");
-    EXPECT_TRUE(Shown(c, "WorkSpace/ProgramsInstallerPanel/InstallingProgramPanel/ProgramIcons/"
-                         "DRIVERPACK"));
+    EXPECT_TRUE(Shown(c,
+                      "WorkSpace/ProgramsInstallerPanel/InstallingProgramPanel/ProgramIcons/"
+                      "DRIVERPACK"));
     Seconds(9.8f);
     EXPECT_EQ(installed, 0);
     EXPECT_EQ(Tiles(c), 0);
@@ -308,8 +310,9 @@ TEST_F(DesktopTest, InstallingAnOwnedProgram) {
     user->GetInventory()->osP = {Owned("CSGO", "AAAAA"), Owned("CSGO", "BBBBB")};
     auto* c = Desk();
     c->OpenProgramsInstaller();
-    rig::GameObject* owned = Find(c, "WorkSpace/ProgramsInstallerPanel/InternetPrograms/"
-                                     "Scroll View/Viewport/Content/Content2");
+    rig::GameObject* owned = Find(c,
+                                  "WorkSpace/ProgramsInstallerPanel/InternetPrograms/"
+                                  "Scroll View/Viewport/Content/Content2");
     ASSERT_NE(owned, nullptr);
     ASSERT_EQ(owned->transform()->childCount(), 2);
     EXPECT_TRUE(c->InstallFromInventory(user->GetInventory()->osP[0]));
@@ -365,7 +368,8 @@ TEST_F(DesktopTest, Uninstalling) {
         Install("CSGO");
         auto* c = Desk();
         c->OpenProgramsUninstaller();
-        rig::GameObject* list = Find(c, "WorkSpace/ProgramsUninstallerPanel/Scroll View/Viewport/Content");
+        rig::GameObject* list =
+            Find(c, "WorkSpace/ProgramsUninstallerPanel/Scroll View/Viewport/Content");
         ASSERT_EQ(list->transform()->childCount(), 3);
         const long long saves = Caseworks::User::UserOperations::Changes();
         list->transform()->GetChild(0)->gameObject()->GetComponent<rig::Button>()->onClick.Invoke();
@@ -559,9 +563,14 @@ TEST_F(DesktopTest, TheBenchmarkRun) {
     EXPECT_FLOAT_EQ(video->GetComponent<rig::CanvasGroup>()->alpha, 1);
     const GameRequirement* entry = c->FindGameRequirement("3DMARK");
     ASSERT_NE(entry, nullptr);
-    EXPECT_FLOAT_EQ(video->transform()->Find("FPSPanel")->gameObject()->GetComponent<FPSGameController>()->targetFPS,
-                    SoftwareController::FrameRate(entry->performanceMultiplier,
-                                                  Caseworks::Data::GetBenchmarkEvaluation(*computer), 0));
+    EXPECT_FLOAT_EQ(
+        video->transform()
+            ->Find("FPSPanel")
+            ->gameObject()
+            ->GetComponent<FPSGameController>()
+            ->targetFPS,
+        SoftwareController::FrameRate(entry->performanceMultiplier,
+                                      Caseworks::Data::GetBenchmarkEvaluation(*computer), 0));
     Seconds(9.0f);  // 19.3 s
     EXPECT_EQ(c->softwareState, SoftwareState::OSWorkSpace);
     EXPECT_FALSE(Shown(c, "GameLayer"));
