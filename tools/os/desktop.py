@@ -120,18 +120,19 @@ def ctl(method, argument=None):
 
 
 def window(name, key, children, color="#F4F6F9FF", size=(900, 560), head="#2D6CDFFF"):
-    """A program window: a title bar with its name and a close button, hidden."""
-    return P.obj(name, P.rect(size, (60, 0)), [P.image(color, raycast=True),
-                                               {"type": "Animation",
-                                                "clips": ["DriverPackStart", "DriverPackEnd"]}
-                                               if name == "DRIVERPACK" else None], [
-        P.obj("TitleBar", P.rect((0, 56), (0, 0), (0, 1), (1, 1), (0.5, 1)), [P.image(head)], [
-            P.obj("Icon", P.rect((40, 40), (30, 0), (0, 0.5)),
-                  [P.image("#FFFFFFFF", icon_path(name), preserveAspect=True)]),
-            P.label("Title", key, P.rect((600, 50), (60, 0), (0, 0.5), pivot=(0, 0.5)), 28,
-                    "#FFFFFFFF", "MiddleLeft"),
-            P.button("CloseButton", P.rect((56, 56), (0, 0), (1, 0.5), pivot=(1, 0.5)),
-                     "#C0392BFF", [ctl("CloseAllPrograms")], [P.plain("Text", "X", P.fill(), 30)])]),
+    """A program window: a title bar with its icon, name and close button, hidden."""
+    title = [P.label("Title", key, P.rect((600, 50), (60 if name in PROGRAMS else 20, 0),
+                                          (0, 0.5), pivot=(0, 0.5)), 28, "#FFFFFFFF", "MiddleLeft"),
+             P.button("CloseButton", P.rect((56, 56), (0, 0), (1, 0.5), pivot=(1, 0.5)),
+                      "#C0392BFF", [ctl("CloseAllPrograms")], [P.plain("Text", "X", P.fill(), 30)])]
+    if name in PROGRAMS:
+        title.insert(0, P.obj("Icon", P.rect((40, 40), (30, 0), (0, 0.5)),
+                              [P.image("#FFFFFFFF", icon_path(name), preserveAspect=True)]))
+    comps = [P.image(color, raycast=True)]
+    if name == "DRIVERPACK":
+        comps.append({"type": "Animation", "clips": ["DriverPackStart", "DriverPackEnd"]})
+    return P.obj(name, P.rect(size, (-60, 0)), comps, [
+        P.obj("TitleBar", P.rect((0, 56), (0, 0), (0, 1), (1, 1), (0.5, 1)), [P.image(head)], title),
     ] + children, active=False)
 
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/PCRequirementType.h"
+#include "game/core/localization/LanguageTranslator.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/TutorialController.h"
 #include "game/os/MediaViews.h"
@@ -72,12 +75,19 @@ protected:
         SoftwareController::OnOSWorkSpace([this] { ++desktops; });
         SoftwareController::OnProgramInstalled([this] { ++installed; });
         SoftwareController::OnDriverPackProcessed([this] { ++driverSearches; });
+        // The English texts, as the language service sets them.
+        LanguageTranslator::Table english;
+        auto doc = nlohmann::json::parse(rig::Resources::LoadText("Languages").value_or("{}"));
+        for (auto& [key, value] : doc["en"].items())
+            if (value.is_string()) english[key] = value.get<std::string>();
+        LanguageTranslator::SetTable(english);
     }
     void TearDown() override {
         SoftwareController::OnOSWorkSpace(nullptr);
         SoftwareController::OnProgramInstalled(nullptr);
         SoftwareController::OnDriverPackProcessed(nullptr);
         TutorialController::isPlaying = false;
+        LanguageTranslator::SetTable({});
         rig::Settings::ClearOverrides();
         UserTest::TearDown();
     }
@@ -254,30 +264,32 @@ TEST_F(DesktopTest, WallpaperCyclesAndAStoredIdPastTheListShowsTheDefault) {
     EXPECT_EQ(computer->softWare.wallpaperId, 0);
 }
 
-// A free program downloads in 3 s and installs in 10 s at the lowest skill: it is on the
+// A free program downloads in 2.9 s and installs in 9.6 s at the lowest skill step (1 of
+// 20, s = 0.05: 100 x (0.01 + 0.02 x 0.95) and 200 x (0.01 + 0.04 x 0.95)): it is on the
 // computer once the download ends, its tile and the hook come at the end, and the record
 // has 0 or 1 more virus and 0..249 MB more junk. Downloading it again runs the download
 // fully and is then refused.
 TEST_F(DesktopTest, DownloadingAFreeProgram) {
-    user->skills->SetSkillStep(SkillType::SoftwareInstalling, 0);
+    user->skills->SetSkillStep(SkillType::SoftwareInstalling, 1);
+    ASSERT_FLOAT_EQ(user->skills->GetSkillAmount(SkillType::SoftwareInstalling), 0.05f);
     auto* c = Desk();
     c->OpenProgramsInstaller();
     Tap(c,
         "WorkSpace/ProgramsInstallerPanel/InternetPrograms/Scroll View/Viewport/Content/"
         "DRIVERPACK/MainPanel/DownloadButton");
     EXPECT_FALSE(Shown(c, "WorkSpace/ProgramsInstallerPanel/InternetPrograms/Scroll View/NoItems"));
-    Seconds(2.9f);
+    Seconds(2.8f);
     EXPECT_TRUE(computer->softWare.programs.empty());
-    Seconds(0.2f);
+    Seconds(0.15f);
     ASSERT_EQ(computer->softWare.programs.size(), 1u);
     EXPECT_EQ(computer->softWare.programs[0]->programName, "DRIVERPACK");
     EXPECT_TRUE(Shown(c,
                       "WorkSpace/ProgramsInstallerPanel/InstallingProgramPanel/ProgramIcons/"
                       "DRIVERPACK"));
-    Seconds(9.8f);
+    Seconds(9.5f);
     EXPECT_EQ(installed, 0);
     EXPECT_EQ(Tiles(c), 0);
-    Seconds(0.3f);
+    Seconds(0.15f);
     EXPECT_EQ(installed, 1);
     EXPECT_EQ(Tiles(c), 1);
     EXPECT_NE(Find(c, "WorkSpace/ProgramTilesContent/DRIVERPACK"), nullptr);
@@ -290,9 +302,9 @@ TEST_F(DesktopTest, DownloadingAFreeProgram) {
     EXPECT_NE(computer->softWare.programs[0].get(), OSProgram::DRIVERPACK.get());
 
     c->StartDownloading("DRIVERPACK");
-    Seconds(2.9f);
+    Seconds(2.8f);
     EXPECT_TRUE(PopupDialog::OpenDialogs().empty());
-    Seconds(0.2f);
+    Seconds(0.15f);
     EXPECT_EQ(PopupDialog::OpenDialogs().size(), 1u);
     EXPECT_EQ(computer->softWare.programs.size(), 1u);
     EXPECT_TRUE(Shown(c, "WorkSpace/ProgramsInstallerPanel/InternetPrograms/Scroll View/NoItems"));
