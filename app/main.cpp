@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,6 +33,7 @@ struct Options {
     std::string dataDir;
     std::string screenshot;
     std::string scenario;
+    std::string screenshots;  // the folder of the scenario's "screenshot" steps
     std::string error;
 };
 
@@ -47,6 +51,8 @@ void PrintHelp() {
         "  --screenshot FILE    render N frames (--frames, default 3) and write the last as PNG\n"
         "  --scenario FILE      run a scenario script headless; exit 1 at the first failure\n"
         "                       (with --screenshot: then write the frame after it as PNG)\n"
+        "  --screenshots DIR    with --scenario: each \"screenshot NAME\" step writes "
+        "DIR/NAME.png\n"
         "  --help               show this help\n"
         "\n"
         "In the window: the left button touches, the right button holds a second finger\n"
@@ -103,9 +109,12 @@ Options Parse(int argc, char** argv) {
                 if (!Seconds(v, kMaxSeconds, o.seconds))
                     o.error =
                         "--seconds needs a number from 0 to " + std::to_string(long(kMaxSeconds));
-        } else if (a == "--data-dir" || a == "--screenshot" || a == "--scenario") {
-            std::string& value =
-                a == "--data-dir" ? o.dataDir : (a == "--screenshot" ? o.screenshot : o.scenario);
+        } else if (a == "--data-dir" || a == "--screenshot" || a == "--scenario" ||
+                   a == "--screenshots") {
+            std::string& value = a == "--data-dir"      ? o.dataDir
+                                 : a == "--screenshot"  ? o.screenshot
+                                 : a == "--screenshots" ? o.screenshots
+                                                        : o.scenario;
             if (const char* v = next()) {
                 value = v;
                 if (value.empty()) o.error = a + " needs a non-empty path";
@@ -115,6 +124,8 @@ Options Parse(int argc, char** argv) {
         }
         if (!o.error.empty()) break;
     }
+    if (o.error.empty() && !o.screenshots.empty() && o.scenario.empty())
+        o.error = "--screenshots needs --scenario";
     return o;
 }
 
@@ -165,15 +176,58 @@ int RunWindow(const Options& opt, rig::World& world, rig::Window& window) {
     return 0;
 }
 
-int RunScreenshot(const Options& opt, rig::World& world) {
-    // With no display, SDL renders offscreen.
+// A hidden window to draw frames for pictures: offscreen where there is no display.
+std::unique_ptr<rig::Window> OpenPictureWindow(std::string* error) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string error;
     rig::WindowOptions wo;
     wo.hidden = true;
-    auto window = rig::Window::Open(wo, &error);
+    return rig::Window::Open(wo, error);
+}
+
+// The scenario's "screenshot" steps: the folder is made, the window opened at the first.
+class ScenarioPictures {
+public:
+    ScenarioPictures(rig::World& world, std::filesystem::path folder, float frameSeconds)
+        : world_(world), folder_(std::move(folder)), dt_(frameSeconds) {}
+
+    bool Shoot(const std::string& name, std::string& error) {
+        if (!window_) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder_, ec);
+            if (ec) {
+                error = "cannot make " + folder_.string() + ": " + ec.message();
+                return false;
+            }
+            window_ = OpenPictureWindow(&error);
+            if (!window_) return false;
+        }
+        const std::string file = (folder_ / (name + ".png")).string();
+        rig::Graphics::SetRenderer(window_->sharedRenderer());
+        window_->PumpEvents(&world_);
+        world_.Tick(dt_);
+        const bool ok = window_->SaveScreenshot(file);
+        window_->Present();
+        rig::Graphics::SetRenderer(nullptr);
+        if (!ok) {
+            error = "could not write " + file;
+            return false;
+        }
+        std::printf("rigsmith: wrote %s\n", file.c_str());
+        return true;
+    }
+
+private:
+    rig::World& world_;
+    std::filesystem::path folder_;
+    float dt_;
+    std::unique_ptr<rig::Window> window_;
+};
+
+int RunScreenshot(const Options& opt, rig::World& world) {
+    std::string error;
+    auto window = OpenPictureWindow(&error);
     if (!window) {
         std::fprintf(stderr, "rigsmith: cannot render a screenshot: %s\n", error.c_str());
         return 3;
@@ -220,6 +274,14 @@ int main(int argc, char** argv) {
     if (!opt.scenario.empty()) {
         // Scenarios run headless and load their scenes themselves.
         rig::ScenarioRunner runner(world);
+        runner.beforeReadingPreferences = &GameSetup::FlushSaves;
+        std::optional<ScenarioPictures> pictures;
+        if (!opt.screenshots.empty()) {
+            pictures.emplace(world, opt.screenshots, runner.frameSeconds);
+            runner.SetShooter([&pictures](const std::string& name, std::string& error) {
+                return pictures->Shoot(name, error);
+            });
+        }
         rig::ScenarioResult r = runner.RunFile(opt.scenario);
         if (!r.ok) {
             std::fprintf(stderr, "%s\n", r.message.c_str());

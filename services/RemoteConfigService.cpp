@@ -87,6 +87,10 @@ void LocalRemoteConfig::FetchAsync(double, Done done) {
     if (!url.empty()) {
         Http::Get(url, [this, alive, url, done](const HttpResponse& r) {
             if (alive.expired()) return;
+            if (r.result == HttpResponse::Result::ConnectionError) {
+                FinishFetch(std::nullopt, std::string(kUnreachable) + ": " + r.error, done);
+                return;
+            }
             if (!r.ok()) {
                 FinishFetch(std::nullopt, "Remote configuration fetch failed: " + r.error, done);
                 return;

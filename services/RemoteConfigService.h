@@ -37,6 +37,9 @@ class RemoteConfigService {
 public:
     // ok false carries the reason in error.
     using Done = std::function<void(bool ok, const std::string& error)>;
+    // How the error of a fetch begins when the source's server could not be reached at all
+    // (followed by ": " and the client's reason).
+    static constexpr const char* kUnreachable = "The remote configuration server cannot be reached";
 
     virtual ~RemoteConfigService() = default;
     // Defaults as texts (numbers as their decimal text).

@@ -108,6 +108,9 @@ using Words = std::vector<std::string>;
 
 constexpr double kMaxClockSeconds = 20.0 * 366 * 86400;  // twenty years away
 
+constexpr const char* kShotNameChars =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_";
+
 // The system clock moved forward by the scenario's "clock" steps.
 class OffsetClock final : public rig::IClock {
 public:
@@ -151,6 +154,8 @@ struct ScenarioRunner::Impl {
     std::mutex m;
     std::vector<std::string> logLines;
     std::shared_ptr<OffsetClock> clock_;  // made by the first "clock" step
+    std::function<void()> beforeReadingPreferences;
+    ScenarioRunner::Shooter shoot;        // the "screenshot" step's, when set
 
     explicit Impl(World& w, float frame) : world(w), dt(frame) {
         listener = Debug::AddThreadedListener(
@@ -360,6 +365,19 @@ struct ScenarioRunner::Impl {
         });
     }
     // Moves the device clock forward (time away from the game), without running frames.
+    // One frame; with a shooter (a folder of screenshots), drawn and written as NAME.png.
+    void Screenshot(const Words& t) {
+        const std::string& name = t[1];
+        const bool plain = !name.empty() && name.size() <= 64 &&
+                           name.find_first_not_of(kShotNameChars) == std::string::npos;
+        if (!plain) throw Failure{"a screenshot's name is 1 to 64 letters, digits, '-' and '_'", 2};
+        if (!shoot) {
+            Frames(1);
+            return;
+        }
+        std::string error;
+        if (!shoot(name, error)) throw Failure{"the screenshot was not written: " + error};
+    }
     void ClockForward(const Words& t) {
         const double s = NumberAtMost(t[1], kMaxClockSeconds, "S");
         if (!clock_) {
@@ -405,6 +423,7 @@ struct ScenarioRunner::Impl {
     }
     void ExpectPref(const std::string& key, const std::string& op, const std::string& expected) {
         if (op != "contains") throw Failure{"use contains", 2};
+        if (beforeReadingPreferences) beforeReadingPreferences();
         if (!PlayerPrefs::HasKey(key)) throw Failure{"no preference \"" + key + "\""};
         std::string value = PlayerPrefs::GetString(key);
         if (value.empty()) value = std::to_string(PlayerPrefs::GetInt(key));
@@ -452,6 +471,7 @@ constexpr Step kSteps[] = {
     {"seconds", 2, 2, "seconds <S>", &I::Seconds},
     {"timescale", 2, 2, "timescale <factor>", &I::TimeScale},
     {"clock", 2, 2, "clock <seconds forward>", &I::ClockForward},
+    {"screenshot", 2, 2, "screenshot <name>", &I::Screenshot},
     {"expect exists", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectExists},
     {"expect missing", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectMissing},
     {"expect active", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectActive},
@@ -513,8 +533,13 @@ ScenarioResult ScenarioRunner::RunFile(const std::string& path) {
     return Run(text, path);
 }
 
+void ScenarioRunner::SetShooter(Shooter shooter) {
+    impl_->shoot = std::move(shooter);
+}
+
 ScenarioResult ScenarioRunner::Run(const std::string& script, const std::string& name) {
     impl_->dt = frameSeconds > 0 && std::isfinite(frameSeconds) ? frameSeconds : 1.0f / 60.0f;
+    impl_->beforeReadingPreferences = beforeReadingPreferences;
     ScenarioResult result;
     std::istringstream in(script);
     std::string line;

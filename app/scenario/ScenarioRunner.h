@@ -32,6 +32,16 @@ public:
     ScenarioResult Run(const std::string& script, const std::string& name = "scenario");
 
     float frameSeconds = 1.0f / 60.0f;
+    // Run before a step reads a stored preference: the game writes what its save point holds
+    // (a record changed this frame is written when the frame is over, which a step that reads
+    // right after a tap would not see).
+    std::function<void()> beforeReadingPreferences;
+
+    // Runs one frame, draws it and writes it as the picture `name` (letters, digits, '-' and
+    // '_'); false with the reason when it could not. Without one, the "screenshot" step runs
+    // one frame and writes nothing.
+    using Shooter = std::function<bool(const std::string& name, std::string& error)>;
+    void SetShooter(Shooter shooter);
 
     struct Impl;  // the steps; opaque outside the runner's source
 

@@ -1,6 +1,7 @@
 #include "game/catalogue/ItemStack.h"
 
 #include "engine/Random.h"
+#include "game/catalogue/PartKinds.h"
 
 namespace Caseworks::Data {
 
@@ -47,45 +48,21 @@ int ItemStack::ItemsCount() const {
 }
 
 bool ItemStack::AddRandomItemFromItemStack(const ItemStack& source) {
-    if (source.pcCase.empty() && source.mb.empty() && source.cpu.empty() && source.ram.empty() &&
-        source.vc.empty() && source.hdd.empty() && source.ssd.empty() && source.ps.empty() &&
-        source.cool.empty() && source.tg.empty())
-        return false;
-    // Kinds in draw order: case, board, CPU, RAM, video card, HDD, SSD, supply, cooler, paste.
-    // An empty kind is drawn again, so the loop ends at the first non-empty one drawn.
+    bool any = false;
+    ForEachOwnedKind([&](const auto& kind) {
+        any = any || !(source.*std::decay_t<decltype(kind)>::inStack).empty();
+    });
+    if (!any) return false;
+    // Kinds in the table's order, the paste last. An empty kind is drawn again, so the loop
+    // ends at the first non-empty one drawn.
     for (;;) {
-        switch (rig::Random::Range(0, 10)) {
-            case 0:
-                if (DrawInto(pcCase, source.pcCase)) return true;
-                break;
-            case 1:
-                if (DrawInto(mb, source.mb)) return true;
-                break;
-            case 2:
-                if (DrawInto(cpu, source.cpu)) return true;
-                break;
-            case 3:
-                if (DrawInto(ram, source.ram)) return true;
-                break;
-            case 4:
-                if (DrawInto(vc, source.vc)) return true;
-                break;
-            case 5:
-                if (DrawInto(hdd, source.hdd)) return true;
-                break;
-            case 6:
-                if (DrawInto(ssd, source.ssd)) return true;
-                break;
-            case 7:
-                if (DrawInto(ps, source.ps)) return true;
-                break;
-            case 8:
-                if (DrawInto(cool, source.cool)) return true;
-                break;
-            default:
-                if (DrawInto(tg, source.tg)) return true;
-                break;
-        }
+        const auto drawn = static_cast<std::size_t>(rig::Random::Range(0, kPartKindCount + 1));
+        bool done = false;
+        ForEachOwnedKind([&](const auto& kind) {
+            constexpr auto list = std::decay_t<decltype(kind)>::inStack;
+            if (kind.index == drawn) done = DrawInto(this->*list, source.*list);
+        });
+        if (done) return true;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/catalogue/ItemStack.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/catalogue/RecordOps.h"
 
 namespace Caseworks::Data {
@@ -16,12 +17,6 @@ bool AllShareFirstName(const std::vector<std::shared_ptr<T>>& parts) {
     const std::string first = parts.front()->ShortName();
     return std::all_of(parts.begin(), parts.end(),
                        [&](const auto& part) { return part && part->ShortName() == first; });
-}
-
-template <class T>
-void AppendParts(std::vector<std::shared_ptr<T>>& to, const std::vector<std::shared_ptr<T>>& from) {
-    for (const auto& part : from)
-        if (part) to.push_back(part);
 }
 
 }  // namespace
@@ -83,15 +78,9 @@ bool PC::GPUOverclockingAllowed() const {
 
 ItemStack PC::GetItems() const {
     ItemStack stack;
-    if (pcCase) stack.pcCase.push_back(pcCase);
-    if (motherBoard) stack.mb.push_back(motherBoard);
-    AppendParts(stack.cpu, CPUs);
-    AppendParts(stack.ram, RAMs);
-    AppendParts(stack.vc, videoCards);
-    AppendParts(stack.hdd, HDDs);
-    AppendParts(stack.ssd, SSDs);
-    if (powerSupply) stack.ps.push_back(powerSupply);
-    if (cooler) stack.cool.push_back(cooler);
+    ForEachPart(*this, [&](const auto& kind, const auto& part) {
+        (stack.*std::decay_t<decltype(kind)>::inStack).push_back(part);
+    });
     return stack;
 }
 

@@ -30,7 +30,8 @@ std::vector<HWSpecification> PCCase::SpecificationsList() const {
     HWSpecificationsList list;
     list.Add(LT::TranslateByKey("hwPropertiesManufacturer"), manufacturer);
     list.Add(LT::TranslateByKey("hwPropertiesModel"), model);
-    list.Add(LT::TranslateByKey("hwPropertiesIntegratedPS"), integratedPS ? "True" : "False");
+    list.Add(LT::TranslateByKey("hwPropertiesIntegratedPS"),
+             LT::TranslateByKey(integratedPS ? "hwPropertiesYes" : "hwPropertiesNo"));
     list.Add(LT::TranslateByKey("hwPropertiesPS"), ps.manufacturer + " " + ps.model);
     for (FormFactor ff : suppff)
         list.Add(LT::TranslateByKey("hwPropertiesFormFactors"), EnumController::EnumToString(ff));

@@ -26,7 +26,7 @@ namespace Caseworks::Data {
 // One kind: T the record type, InPC the computer's member (nullptr for none), InStack the
 // bag's list.
 template <class T, auto InPC, auto InStack>
-struct PartKind {
+struct KindRow {
     using Type = T;
     static constexpr auto inPC = InPC;
     static constexpr auto inStack = InStack;
@@ -38,16 +38,16 @@ struct PartKind {
     std::string_view key;  // the name of the inventory's and the bag's list
 };
 
-using PCCaseKind = PartKind<PCCase, &PC::pcCase, &ItemStack::pcCase>;
-using MotherBoardKind = PartKind<MotherBoard, &PC::motherBoard, &ItemStack::mb>;
-using CPUKind = PartKind<CPU, &PC::CPUs, &ItemStack::cpu>;
-using RAMKind = PartKind<RAM, &PC::RAMs, &ItemStack::ram>;
-using VideoCardKind = PartKind<VideoCard, &PC::videoCards, &ItemStack::vc>;
-using HDDKind = PartKind<HDD, &PC::HDDs, &ItemStack::hdd>;
-using SSDKind = PartKind<SSD, &PC::SSDs, &ItemStack::ssd>;
-using PowerSupplyKind = PartKind<PowerSupply, &PC::powerSupply, &ItemStack::ps>;
-using CoolerKind = PartKind<Cooler, &PC::cooler, &ItemStack::cool>;
-using PasteKind = PartKind<ThermalGrease, nullptr, &ItemStack::tg>;
+using PCCaseKind = KindRow<PCCase, &PC::pcCase, &ItemStack::pcCase>;
+using MotherBoardKind = KindRow<MotherBoard, &PC::motherBoard, &ItemStack::mb>;
+using CPUKind = KindRow<CPU, &PC::CPUs, &ItemStack::cpu>;
+using RAMKind = KindRow<RAM, &PC::RAMs, &ItemStack::ram>;
+using VideoCardKind = KindRow<VideoCard, &PC::videoCards, &ItemStack::vc>;
+using HDDKind = KindRow<HDD, &PC::HDDs, &ItemStack::hdd>;
+using SSDKind = KindRow<SSD, &PC::SSDs, &ItemStack::ssd>;
+using PowerSupplyKind = KindRow<PowerSupply, &PC::powerSupply, &ItemStack::ps>;
+using CoolerKind = KindRow<Cooler, &PC::cooler, &ItemStack::cool>;
+using PasteKind = KindRow<ThermalGrease, nullptr, &ItemStack::tg>;
 
 // The table.
 inline constexpr std::tuple<PCCaseKind, MotherBoardKind, CPUKind, RAMKind, VideoCardKind, HDDKind,

@@ -1,9 +1,13 @@
 #include "game/orders/LevelUpController.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
+#include "game/core/localization/LanguagesService.h"
+#include "game/core/ui/EditorHelper.h"
+#include "game/orders/OrderSystemController.h"
 #include "game/orders/OrdersSystemHandler.h"
 #include "game/room/MainController.h"
 
@@ -40,7 +44,20 @@ void OrdersComponents::Register() {
     rig::ComponentTypes::Register<RoadMapController>("RoadMapController");
     rig::Methods::Register<RoadMapController>("RoadMapController", "Close",
                                               &RoadMapController::Close);
+    rig::ComponentTypes::Register<OrdersSystemHandler>();
+    for (auto [name, fn] :
+         {std::pair{"AcceptOrder", &OrdersSystemHandler::AcceptOrder},
+          {"VerifyOrder", &OrdersSystemHandler::VerifyOrder},
+          {"DeclineOrder", &OrdersSystemHandler::DeclineOrder},
+          {"OpenPCSelectionPanel", &OrdersSystemHandler::OpenPCSelectionPanel},
+          {"GenerateMainOrderPanel", &OrdersSystemHandler::GenerateMainOrderPanel},
+          {"Close", &OrdersSystemHandler::Close}})
+        rig::Methods::Register<OrdersSystemHandler>(name, fn);
+    rig::ComponentTypes::Register<OrderSystemController>();
+    // The help's way into the orders window: its close switches taps on 3D objects off again.
+    EditorHelper::ordersOnClose = &OrdersSystemHandler::onClose;
     MainController::generateOrderTranslations = [] { OrdersSystemHandler::GenerateTranslations(); };
+    LanguagesService::generateTranslations = [] { OrdersSystemHandler::GenerateTranslations(); };
     MainController::initLevelUp = [](rig::GameObject* window,
                                      const Caseworks::User::UserLevel::LvlReward& reward,
                                      int oldLevel, int newLevel, std::function<void()> onClose) {

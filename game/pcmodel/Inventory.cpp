@@ -1,4 +1,5 @@
 #include "game/pcmodel/Inventory.h"
+#include "game/catalogue/PartKinds.h"
 
 #include <algorithm>
 
@@ -58,16 +59,8 @@ std::vector<std::shared_ptr<Item>> Inventory::Items() const {
         for (const auto& item : list)
             if (item) items.push_back(item);
     };
-    add(pcCase);
-    add(mb);
-    add(cpu);
-    add(ram);
-    add(vc);
-    add(hdd);
-    add(ssd);
-    add(ps);
-    add(cool);
-    add(tg);
+    ForEachOwnedKind(
+        [&](const auto& kind) { add(ListOf<typename std::decay_t<decltype(kind)>::Type>()); });
     return items;
 }
 

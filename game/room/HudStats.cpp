@@ -17,9 +17,11 @@
 #include "game/core/ui/EditorHelper.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/UserOperations.h"
 #include "services/CloudDatabase.h"
 
 using Caseworks::User::DataBaseController;
+using Caseworks::User::UserOperations;
 
 namespace {
 
@@ -164,8 +166,8 @@ void VisualStatsController::DisplayValues() {
 void VisualStatsController::AddExp() {
     auto user = Player();
     if (!user) return;
-    user->stats->reputation += 130;
-    user->stats->usrLvl.AddEXP(250);
+    UserOperations::ChangeReputation(*user, 130);
+    UserOperations::AddExperience(*user, 250);
 }
 
 // ---------------------------------------------------------------- the player panel
@@ -240,8 +242,8 @@ void ClaimCode(PanelRef panel, UserPtr user, std::shared_ptr<rig::CloudDatabase>
                         CodeNotStored(w.error);
                         return;
                     }
-                    user->discordKey = code;
-                    DataBaseController::SaveLocalUser();
+                    UserOperations::Edit(*user,
+                                         [&](Caseworks::User::User& u) { u.discordKey = code; });
                     if (InformationPanelController* p = panel.get()) p->ShowCode(code);
                 });
         });
@@ -273,9 +275,8 @@ void InformationPanelController::DisplayDiscordKey() {
             }
             if (r.snapshot.Exists()) {
                 const std::string code = r.snapshot.StringValue();
-                user->discordKey = code;
+                UserOperations::Edit(*user, [&](Caseworks::User::User& u) { u.discordKey = code; });
                 if (InformationPanelController* p = self.get()) p->ShowCode(code);
-                DataBaseController::SaveLocalUser();
                 return;
             }
             ClaimCode(self, user, db, id, kCodeAttempts);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -11,10 +12,13 @@
 #include "game/core/json/JSON.h"
 #include "game/core/time/ServerTime.h"
 #include "game/pcmodel/PCFigures.h"
+#include "game/user/UserOperations.h"
 #include "services/PlayerPrefs.h"
 
 namespace Caseworks::Income {
 
+using Caseworks::User::Coin;
+using Caseworks::User::UserOperations;
 using Data::Rarity;
 
 float SelectValueFromRange(float minValue, float maxValue, float value) {
@@ -32,11 +36,11 @@ std::string CycleLabel(float seconds) {
     return TwoDigits(span.Hours()) + ":" + TwoDigits(span.Minutes());
 }
 
-float SecondsSince(const Data::MiningInfo& info, const rig::DateTime& now) {
+double ExactSecondsSince(const Data::MiningInfo& info, const rig::DateTime& now) {
     rig::DateTime start;
     if (!rig::DateTime::TryParse(info.startDateTime.value, start)) return 0;
     const double s = (now - start).TotalSeconds();
-    return s > 0 ? static_cast<float>(s) : 0.0f;
+    return s > 0 ? s : 0.0;
 }
 
 float Skill(const User& user) {
@@ -44,17 +48,18 @@ float Skill(const User& user) {
 }
 
 bool PayBTC(User& user, float amount) {
-    if (!user.currency) return false;
-    user.currency->SetBTC(user.currency->BTC() + amount);
-    return true;
+    return UserOperations::Earn(user, Coin::BTC, amount).ok();
 }
 
 // Applies a computer's own result with the balance, through the record given (not the hooks).
 void SettleMining(User& user, PC& pc, const rig::DateTime& now) {
     const auto result = Data::GetMiningResult(pc, Skill(user), now);
     PayBTC(user, result.profit);
-    pc.videoCards.clear();
-    for (const auto& card : result.videocards) pc.videoCards.push_back(card->Copy());
+    // The cards' wear: the same cards (copies with their hashes) in their places.
+    UserOperations::Edit(user, [&](User&) {
+        pc.videoCards.clear();
+        for (const auto& card : result.videocards) pc.videoCards.push_back(card->Copy());
+    });
 }
 
 std::vector<std::shared_ptr<PC>>& InventoryPCs(User& user) {
@@ -92,14 +97,19 @@ TablePredictions PredictTableMining(const PC& pc, float perfomance, float mining
 TableMiningRun::TableMiningRun(const PC& pc, MiningRanges r) : activePC(pc.Copy()), ranges(r) {}
 
 void TableMiningRun::CatchUp(const rig::DateTime& now, float skill) {
-    const float T = SecondsSince(activePC->miningInfo, now);
+    const double T = ExactSecondsSince(activePC->miningInfo, now);
     profit = 0;
     profitTick = 0;
-    timePassed = T;
+    timePassed = static_cast<float>(T);
+    covered_ = T;
     const float p = activePC->miningInfo.perfomance;
     MiningTime = SelectValueFromRange(ranges.MinimalMiningTime, ranges.MaximalMiningTime, 1 - p);
     Profitability =
         SelectValueFromRange(ranges.MinimalProfitability, ranges.MaximalProfitability, 1 - p);
+    PayElapsed(static_cast<float>(T), skill);
+}
+
+void TableMiningRun::PayElapsed(float T, float skill) {
     Data::AvarageValueCalculator wears;
     const float B = 1 + 0.5f * skill;
     for (auto& card : activePC->videoCards) {
@@ -119,6 +129,7 @@ void TableMiningRun::CatchUp(const rig::DateTime& now, float skill) {
 }
 
 void TableMiningRun::Tick(float skill) {
+    covered_ += 1;
     profitTick = 0;
     Data::AvarageValueCalculator wears;
     const float B = 1 + 0.5f * skill;
@@ -138,16 +149,27 @@ void TableMiningRun::Tick(float skill) {
     averageWear = wears.Calculate();
 }
 
+void TableMiningRun::Tick(const rig::DateTime& now, float skill) {
+    const double T = ExactSecondsSince(activePC->miningInfo, now);
+    timePassed = static_cast<float>(T);
+    // The clock ran ahead of the game's seconds (the device slept, the game stalled): the
+    // time beyond this tick's second is paid as time away is.
+    const double ahead = T - covered_ - 1;
+    if (ahead > 0) {
+        PayElapsed(static_cast<float>(ahead), skill);
+        covered_ += ahead;
+    }
+    Tick(skill);
+}
+
 bool WithdrawTableMining(User& user, const TableMiningRun& run) {
     auto copy = run.activePC->Copy();
     copy->miningInfo.active = false;
     PayBTC(user, run.profit);
     auto& pcs = InventoryPCs(user);
     for (auto& pc : pcs) {
-        if (pc && pc->hwHash && copy->hwHash && *pc->hwHash == *copy->hwHash) {
-            pc = copy;
-            return true;
-        }
+        if (pc && pc->hwHash && copy->hwHash && *pc->hwHash == *copy->hwHash)
+            return UserOperations::ReplaceComputer(user, pc, copy).ok();
     }
     rig::Debug::LogWarning("Mining withdrawal: the computer " + copy->hwHash.value_or("") +
                            " is no longer in the inventory; only the profit was paid");
@@ -172,10 +194,9 @@ const char* PopupKey(RoomAnswer answer) {
 }
 
 RoomAnswer BuyMiningRoom(User& user, float shopCost) {
-    if (!user.currency || !user.miningRoom || shopCost > user.currency->USD())
+    if (!user.miningRoom || !UserOperations::Pay(user, Coin::USD, shopCost))
         return RoomAnswer::NotEnoughMoney;
-    user.currency->SetUSD(user.currency->USD() - shopCost);
-    user.miningRoom->status.bought = true;
+    UserOperations::Edit(user, [](User& u) { u.miningRoom->status.bought = true; });
     return RoomAnswer::Done;
 }
 
@@ -186,13 +207,16 @@ RoomAnswer AddToRack(User& user, const std::shared_ptr<PC>& pc, float perfomance
     if (pc->videoCards.empty()) return RoomAnswer::NoVideoCards;
     // Still mining on the work table: what it earned there is paid before it moves.
     if (pc->miningInfo.active) SettleMining(user, *pc, now);
-    pc->miningInfo.SetPerfomance(perfomance);
-    pc->miningInfo.active = true;
-    pc->miningInfo.startDateTime = GameDateTime(now);
-    auto& pcs = InventoryPCs(user);
-    const std::string hash = pc->hwHash.value_or("");
-    std::erase_if(pcs, [&](const auto& p) { return p && p->hwHash.value_or("") == hash; });
-    user.miningRoom->miningPC.push_back(pc);
+    // The computer moves from the list to the rack: still stored once.
+    UserOperations::Edit(user, [&](User& u) {
+        pc->miningInfo.SetPerfomance(perfomance);
+        pc->miningInfo.active = true;
+        pc->miningInfo.startDateTime = GameDateTime(now);
+        auto& pcs = InventoryPCs(u);
+        const std::string hash = pc->hwHash.value_or("");
+        std::erase_if(pcs, [&](const auto& p) { return p && p->hwHash.value_or("") == hash; });
+        u.miningRoom->miningPC.push_back(pc);
+    });
     return RoomAnswer::Done;
 }
 
@@ -207,9 +231,12 @@ RoomAnswer TakeBackFromRack(User& user, const std::string& hwHash, const rig::Da
     if (static_cast<int>(pcs.size()) >= capacity) return RoomAnswer::RoomFull;
     auto pc = *it;
     SettleMining(user, *pc, now);
-    pc->miningInfo.active = false;
-    pcs.push_back(pc);
-    std::erase_if(rack, [&](const auto& p) { return p && p->hwHash.value_or("") == hwHash; });
+    // From the rack back to the list: still stored once.
+    UserOperations::Edit(user, [&](User&) {
+        pc->miningInfo.active = false;
+        pcs.push_back(pc);
+        std::erase_if(rack, [&](const auto& p) { return p && p->hwHash.value_or("") == hwHash; });
+    });
     return RoomAnswer::Done;
 }
 
@@ -218,8 +245,10 @@ void WithdrawAllFromRack(User& user, const rig::DateTime& now) {
     for (auto& pc : user.miningRoom->miningPC) {
         if (!pc) continue;
         SettleMining(user, *pc, now);
-        pc->miningInfo.active = true;
-        pc->miningInfo.startDateTime = GameDateTime(now);
+        UserOperations::Edit(user, [&](User&) {
+            pc->miningInfo.active = true;
+            pc->miningInfo.startDateTime = GameDateTime(now);
+        });
     }
 }
 
@@ -230,11 +259,12 @@ int MiningRoomUpgradePrice(const Data::MiningRoom& room) {
 RoomAnswer UpgradeMiningRoom(User& user) {
     if (!user.miningRoom || !user.stats) return RoomAnswer::NotFound;
     const int price = MiningRoomUpgradePrice(*user.miningRoom);
-    if (user.stats->reputation < price) return RoomAnswer::NotEnoughReputation;
-    user.stats->reputation -= price;
-    auto& params = user.miningRoom->parameters;
-    params.roomLevel += 1;
-    if (params.roomLevel == 5) params.pcLimit = 10;
+    if (!UserOperations::ChangeReputation(user, -price)) return RoomAnswer::NotEnoughReputation;
+    UserOperations::Edit(user, [](User& u) {
+        auto& params = u.miningRoom->parameters;
+        params.roomLevel += 1;
+        if (params.roomLevel == 5) params.pcLimit = 10;
+    });
     return RoomAnswer::Done;
 }
 
@@ -255,10 +285,12 @@ MiningTotals RackTotals(const Data::MiningRoom& room, float skill, const rig::Da
 // ---- quantum room
 
 float QuantumRatePerMinute(int level) {
-    return 0.02f + 0.01f * static_cast<float>(level - 1);
+    using Q = Data::QuantumRoom;
+    return Q::incomePerMin + Q::increaseIncomePerLvl * static_cast<float>(level - 1);
 }
 int QuantumUpgradePrice(int level) {
-    return 2500 + 500 * (level - 1);
+    using Q = Data::QuantumRoom;
+    return Q::startUpgradeCost + Q::upgradeCostIncreasePerLvl * (level - 1);
 }
 
 double QuantumMinutesAway(const std::optional<rig::DateTime>& entered,
@@ -288,30 +320,44 @@ float PayQuantumTimeAway(User& user, const rig::DateTime& now) {
     const double minutes =
         QuantumMinutesAway(ReadStoredTime(kEnteredTimeKey), ReadStoredTime(kExitedTimeKey), now);
     const float amount =
-        QuantumRatePerMinute(user.quantumRoom->Level()) * static_cast<float>(minutes);
-    user.currency->SetQBTC(user.currency->QBTC() + amount);
+        QuantumRatePerMinute(user.quantumRoom->LVL()) * static_cast<float>(minutes);
+    UserOperations::Earn(user, Coin::QBTC, amount);
     return amount;
 }
 
 RoomAnswer BuyQuantumRoom(User& user, float price) {
-    if (!user.currency || !user.quantumRoom || !user.currency->WithdrawUSD(price))
+    if (!user.quantumRoom || !UserOperations::Pay(user, Coin::USD, price))
         return RoomAnswer::NotEnoughMoney;
-    user.quantumRoom->isBought = true;
-    user.quantumRoom->SetLevel(1);
+    UserOperations::Edit(user, [](User& u) {
+        u.quantumRoom->isBought = true;
+        u.quantumRoom->SetLVL(1);
+    });
     return RoomAnswer::Done;
 }
 
 RoomAnswer UpgradeQuantumRoom(User& user) {
     if (!user.currency || !user.quantumRoom) return RoomAnswer::NotFound;
-    const int level = user.quantumRoom->Level();
+    const int level = user.quantumRoom->LVL();
     if (level > kQuantumMaxLevel - 1) return RoomAnswer::NotFound;
-    if (!user.currency->WithdrawUSD(static_cast<float>(QuantumUpgradePrice(level))))
+    if (!UserOperations::Pay(user, Coin::USD, QuantumUpgradePrice(level)))
         return RoomAnswer::NotEnoughMoney;
-    user.quantumRoom->SetLevel(level + 1);
+    UserOperations::Edit(user, [&](User& u) { u.quantumRoom->SetLVL(level + 1); });
     return RoomAnswer::Done;
 }
 
 // ---- research branches
+
+bool InvestmentsDB::InvestmentsEnum::MoveNext() {
+    const long count = static_cast<long>(branches_->size());
+    if (position_ < count) ++position_;
+    return position_ < count;
+}
+
+const InvestmentBranch& InvestmentsDB::InvestmentsEnum::Current() const {
+    if (position_ < 0 || position_ >= static_cast<long>(branches_->size()))
+        throw std::logic_error("The enumeration is not on a research branch");
+    return (*branches_)[static_cast<std::size_t>(position_)];
+}
 
 InvestmentsDB InvestmentsDB::Load() {
     auto text = rig::Resources::LoadText("Data/InvestmentsDB");
@@ -329,16 +375,16 @@ int BranchSteps(const Data::QuantumRoom& room, const std::string& name) {
 
 BranchStep BuyBranchStep(User& user, const InvestmentBranch& branch) {
     BranchStep out;
-    if (!user.currency || !user.quantumRoom ||
-        !user.currency->WithdrawQBTC(branch.upgradePrice.price, true)) {
+    if (!user.quantumRoom || !UserOperations::Pay(user, Coin::QBTC, branch.upgradePrice.price)) {
         out.answer = RoomAnswer::NotEnoughMoney;
         return out;
     }
-    int& steps = user.quantumRoom->branches[branch.name];  // made when the record lacks it
-    steps += 1;
-    if (steps >= branch.maxSteps) {
+    UserOperations::Edit(user, [&](User& u) {
+        int& steps = u.quantumRoom->branches[branch.name];  // made when the record lacks it
+        steps += 1;
+        if (steps < branch.maxSteps) return;
         out.completed = true;
-        auto inventory = user.inventory;  // the main inventory, also during a battle
+        auto inventory = u.inventory;  // the main inventory, also during a battle
         for (std::size_t i = 0; i < 2 && i < branch.rewardItemsID.size(); ++i) {
             auto item = Data::HardWareDB::GetItem(branch.rewardItemsID[i]);
             if (!item) {
@@ -346,11 +392,12 @@ BranchStep BuyBranchStep(User& user, const InvestmentBranch& branch) {
                                      "\" is not in the catalogue; skipped");
                 continue;
             }
+            // A new copy of the catalogue's part under a new hash.
             if (inventory) inventory->AddItem(item);
             out.rewards.push_back(item);
         }
         steps = 0;
-    }
+    });
     return out;
 }
 

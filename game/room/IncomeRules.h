@@ -72,6 +72,15 @@ public:
     void CatchUp(const rig::DateTime& now, float miningSkill);
     // One second's worth, however long the wait really took.
     void Tick(float miningSkill);
+    // One second's worth, and first, when the clock at `now` is further from the start than
+    // the seconds paid so far and this one, the surplus by the rule for time away.
+    void Tick(const rig::DateTime& now, float miningSkill);
+
+private:
+    // Pays T seconds at once: a card that lasts them is paid in full, one that runs out is paid
+    // its remaining share.
+    void PayElapsed(float T, float miningSkill);
+    double covered_ = 0;  // seconds since the start time paid so far
 };
 
 // Withdrawal: the profit goes to the bitcoin balance; the player's computer with the copy's
@@ -168,6 +177,23 @@ public:
     std::size_t Count() const { return investmentBranches.size(); }
     auto begin() const { return investmentBranches.begin(); }
     auto end() const { return investmentBranches.end(); }
+
+    // Steps through the branches in order: it starts before the first, MoveNext goes one on
+    // (false once past the last), Reset goes back before the first, and Current outside the
+    // list throws std::logic_error.
+    class InvestmentsEnum {
+    public:
+        explicit InvestmentsEnum(const std::vector<InvestmentBranch>& branches)
+            : branches_(&branches) {}
+        bool MoveNext();
+        void Reset() { position_ = -1; }
+        const InvestmentBranch& Current() const;
+
+    private:
+        const std::vector<InvestmentBranch>* branches_;
+        long position_ = -1;
+    };
+    InvestmentsEnum GetEnumerator() const { return InvestmentsEnum(investmentBranches); }
     // The shipped asset; empty (with an error line) when it cannot be read.
     static InvestmentsDB Load();
 };

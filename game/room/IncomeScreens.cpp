@@ -21,11 +21,14 @@
 #include "game/room/PCCaseController.h"
 #include "game/room/SellPCController.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/UserOperations.h"
 
 namespace Caseworks::Income {
 
+using Caseworks::User::Coin;
 using Caseworks::User::DataBaseController;
 using Caseworks::User::SkillType;
+using Caseworks::User::UserOperations;
 
 namespace {
 
@@ -139,6 +142,20 @@ void MiningController::StartMining() {
     if (!run_) return;
     gameObject()->SetActive(true);
     Show(smokingEffect, false);
+    DestroyEffects();
+    rig::GameObject* caseObject =
+        PCID >= 0 && PCID < static_cast<int>(TableController::pcCases.size())
+            ? TableController::pcCases[static_cast<std::size_t>(PCID)].get()
+            : nullptr;
+    auto make = [&](const rig::Ref<rig::GameObject>& tpl, bool shown) -> rig::GameObject* {
+        if (!caseObject || !tpl) return nullptr;
+        rig::GameObject* effect = rig::GameObject::Instantiate(tpl.get(), caseObject->transform());
+        effect->transform()->SetLocalPosition(EffectsPosition);
+        effect->SetActive(shown);
+        return effect;
+    };
+    InstantiatedWorkingEffect = make(WorkingEffectPrefab, true);
+    InstantiatedSmokingEffect = make(SmokingEffectPrefab, false);
     if (routine_) StopCoroutine(routine_);
     routine_ = StartCoroutine(Mine());
     if (auto* b = withdrawButton.get()) b->SetInteractable(true);
@@ -149,10 +166,20 @@ rig::Routine MiningController::Mine() {
     DisplayInfo();
     while (true) {
         co_await rig::Wait{1.0f};
-        run_->Tick(MiningSkill());
-        if (run_->smoking) Show(smokingEffect, true);
+        run_->Tick(rig::DateTime::Now(), MiningSkill());
+        if (run_->smoking) {
+            Show(smokingEffect, true);
+            Show(InstantiatedSmokingEffect, true);
+        }
         DisplayInfo();
     }
+}
+
+void MiningController::DestroyEffects() {
+    for (auto* effect : {InstantiatedWorkingEffect.get(), InstantiatedSmokingEffect.get()})
+        if (effect) rig::Object::Destroy(effect);
+    InstantiatedWorkingEffect = nullptr;
+    InstantiatedSmokingEffect = nullptr;
 }
 
 void MiningController::DisplayInfo() {
@@ -171,7 +198,6 @@ void MiningController::Withdraw() {
     const std::string hash = run_->activePC->hwHash.value_or("");
     if (auto user = Player()) {
         WithdrawTableMining(*user, *run_);
-        DataBaseController::SaveLocalUser();
         // The computer, found by its hash (the list may have changed since the start), stays
         // on the table with its context menu.
         const auto& pcs = user->GetInventory()->pc;
@@ -184,6 +210,7 @@ void MiningController::Withdraw() {
     }
     run_.reset();
     Show(smokingEffect, false);
+    DestroyEffects();
     if (auto* anim = GetComponent<rig::Animation>(); anim && anim->Play("MiningInfoPanelHide"))
         return;
     gameObject()->SetActive(false);
@@ -215,6 +242,8 @@ void MiningHandler::CalculatePredictions() {
     SetText(FullCycleTimeValue, predictions.FullCycleTime);
     SetText(WearOfVideoCardsValue, predictions.WearOfVideoCards);
     SetText(estimatedEarningsText, fmt::format("{:.5f}", predictions.estimatedEarnings));
+    // A computer without video cards is accepted and mines nothing; the window says why.
+    Show(noVideoCardNotice, activePC_->videoCards.empty());
 }
 
 void MiningHandler::StartMining() {
@@ -231,9 +260,10 @@ void MiningHandler::StartMining() {
     // One computer mines on the table at a time: one already running is settled first.
     if (overlay && overlay->Run()) overlay->Withdraw();
     if (auto* b = StartButton.get()) b->SetInteractable(false);
-    pc->miningInfo = Data::MiningInfo(true, rig::DateTime::Now());
-    pc->miningInfo.perfomance = perfomance;
-    DataBaseController::SaveLocalUser();
+    UserOperations::Edit(*user, [&](Caseworks::User::User&) {
+        pc->miningInfo = Data::MiningInfo(true, rig::DateTime::Now());
+        pc->miningInfo.perfomance = perfomance;
+    });
     if (overlay) {
         overlay->gameObject()->SetActive(true);
         overlay->InitializeMining(PCID);
@@ -352,7 +382,10 @@ void MiningRoomController::GeneratePromotionUI() {
             locked ? fmt::format("{} {}", LanguageTranslator::TranslateByKey("Level"), requiredLvl)
                    : "");
     Show(BuyButton, !locked);
-    Show(FreeButton, !locked);
+    // The free way in is by watching advertisements, which this game does not show: its
+    // button would only spin and its count of advertisements mean nothing.
+    Show(FreeButton, false);
+    if (auto* ads = AdsLeft.get()) ads->gameObject()->SetActive(false);
 }
 
 void MiningRoomController::Purchase() {
@@ -360,7 +393,6 @@ void MiningRoomController::Purchase() {
     if (!user) return;
     const RoomAnswer a = BuyMiningRoom(*user, shopCost);
     if (a != RoomAnswer::Done) return Popup(a);
-    DataBaseController::SaveLocalUser();
     GenerateMainUI();
 }
 
@@ -408,7 +440,7 @@ void MiningRoomController::GenerateMainUI() {
             OnClick(add, [this] { OpenAddFlow(); });
         }
     }
-    SetText(UpgradePrice, std::to_string(MiningRoomUpgradePrice(room)));
+    SetText(UpgradePrice, std::to_string(GetUpgradePrice()));
 }
 
 void MiningRoomController::GenerateShop() {
@@ -431,9 +463,14 @@ void MiningRoomController::InstantiatePC(const PC& pc) {
             tpl = rig::Resources::Load<rig::GameObject>(
                 fmt::format("Prefabs/BodyTypes/{}", pc.pcCase->prefabIndex));
         rig::GameObject* model = nullptr;
-        if (tpl)
+        if (tpl) {
             model = rig::GameObject::Instantiate(tpl, b->transform());
-        else if (auto* fallback = RackModelPrefab.get())
+            // A case model has the workshop's size, its bottom at its origin: shrunk, it
+            // stands on its place's shelf instead of reaching through the shelves above.
+            rig::Transform* t = model->transform();
+            t->SetLocalScale(t->localScale() * rackCaseScale);
+            t->SetLocalPosition(t->localPosition() * rackCaseScale + rackCaseOffset);
+        } else if (auto* fallback = RackModelPrefab.get())
             model = rig::GameObject::Instantiate(fallback, b->transform());
         if (model) model->SetActive(true);
         return;
@@ -457,11 +494,22 @@ void MiningRoomController::WithdrawProfit() {
     if (auto user = Player()) WithdrawAllFromRack(*user, rig::DateTime::Now());
 }
 
+int MiningRoomController::GetUpgradePrice() const {
+    auto user = Player();
+    return user && user->miningRoom ? MiningRoomUpgradePrice(*user->miningRoom) : 0;
+}
+
 void MiningRoomController::UpgradeRoomButton() {
     auto user = Player();
     if (!user) return;
     const RoomAnswer a = UpgradeMiningRoom(*user);
     if (a != RoomAnswer::Done) return Popup(a);
+    UpgradeRoom();
+}
+
+void MiningRoomController::UpgradeRoom() {
+    auto user = Player();
+    if (!user) return;
     const int level = user->miningRoom->parameters.roomLevel;
     if (static_cast<int>(RoomElements.size()) >= level) {
         if (auto* e = RoomElements[level - 1].get()) {
@@ -474,7 +522,6 @@ void MiningRoomController::UpgradeRoomButton() {
         anim->Play("LevelUpBounce");
     }
     GenerateMainUI();
-    DataBaseController::SaveLocalUser();
 }
 
 void MiningRoomController::OpenAddFlow() {
@@ -510,7 +557,6 @@ void MiningRoomController::ChooseComputer(int inventoryIndex) {
         if (a != RoomAnswer::Done) return Popup(a);
         GenerateMainUI();
         GenerateShop();
-        DataBaseController::SaveLocalUser();
     });
 }
 
@@ -526,7 +572,6 @@ void MiningRoomController::OpenTakeBack(int rackIndex) {
         if (!u) return;
         const RoomAnswer a = TakeBackFromRack(*u, hash, rig::DateTime::Now());
         if (a != RoomAnswer::Done) return Popup(a);
-        DataBaseController::SaveLocalUser();
         GenerateMainUI();
         GenerateShop();
     });
@@ -589,7 +634,6 @@ void InvestmentBranchController::Upgrade() {
         return;
     }
     if (r.completed) ShowRewards(r.rewards);
-    DataBaseController::SaveLocalUser();
     if (onUpgrade) onUpgrade();
     SetView();
     Notifications::SuccessPurchase();
@@ -614,8 +658,8 @@ void InvestmentBranchController::ShowRewards(
 }
 
 void QuantumRoomController::Start() {
-    investments_ = InvestmentsDB::Load();
-    if (auto* b = closeButton.get()) {
+    investments = InvestmentsDB::Load();
+    if (auto* b = closeBtn.get()) {
         b->onClick.RemoveAllListeners();
         b->onClick.AddListener([] { rig::SceneManager::LoadSceneAsync("Main"); });
     }
@@ -624,7 +668,7 @@ void QuantumRoomController::Start() {
     user->currency->onQBTCChange = [this] { QBTCValue(); };
     auto& room = *user->quantumRoom;
     if (room.isBought) {
-        if (room.Level() > kQuantumMaxLevel - 1) {
+        if (room.LVL() > kQuantumMaxLevel - 1) {
             Show(rig::Ref<rig::GameObject>(roomUpgradeBtn.get() ? roomUpgradeBtn.get()->gameObject()
                                                                 : nullptr),
                  false);
@@ -635,8 +679,8 @@ void QuantumRoomController::Start() {
             });
         }
         PayQuantumTimeAway(*user, ServiceNow());
-        WriteStoredTime(kEnteredTimeKey, ServiceNow());
-        DataBaseController::SaveLocalUser();
+        enteredTime = ServiceNow();
+        WriteStoredTime(kEnteredTimeKey, enteredTime);
         StartIncome();
     } else {
         GeneratePromotionUI();
@@ -663,8 +707,7 @@ rig::Routine QuantumRoomController::MineQBTC() {
         co_await rig::WaitRealtime{60.0f};
         auto user = Player();
         if (!user || !mineQBTC) continue;
-        user->currency->SetQBTC(user->currency->QBTC() +
-                                QuantumRatePerMinute(user->quantumRoom->Level()));
+        UserOperations::Earn(*user, Coin::QBTC, QuantumRatePerMinute(user->quantumRoom->LVL()));
         SetText(qubitcionsValueTxt, fmt::format("{:.3f}", user->currency->QBTC()));
     }
 }
@@ -675,14 +718,17 @@ void QuantumRoomController::OnDestroy() {
     if (!user) return;
     if (user->quantumRoom->isBought) {
         user->quantumRoom->RemoveActionOnLVLUp(&kQuantumControllerKey);
-        WriteStoredTime(kExitedTimeKey, ServiceNow());
-        DataBaseController::SaveLocalUser();
+        exitedTime = ServiceNow();
+        WriteStoredTime(kExitedTimeKey, exitedTime);
     }
     user->currency->onQBTCChange = nullptr;
 }
 
 void QuantumRoomController::GeneratePromotionUI() {
-    SetText(requiredLvlTxt, std::to_string(requiredLvl));
+    // The level needed, said as such: a number alone reads as nothing.
+    SetText(requiredLvlTxt,
+            fmt::format("{} {}", LanguageTranslator::TranslateByKey("upgradeUnlocksAtLevel"),
+                        requiredLvl));
     SetText(roomPriceTxt, fmt::format("$ {}", roomPrice));
     if (auto* b = buyButton.get()) {
         b->onClick.RemoveAllListeners();
@@ -701,8 +747,8 @@ void QuantumRoomController::Purchase() {
         Notifications::NoMoney();
         return;
     }
-    DataBaseController::SaveLocalUser();
-    WriteStoredTime(kEnteredTimeKey, ServiceNow());
+    enteredTime = ServiceNow();
+    WriteStoredTime(kEnteredTimeKey, enteredTime);
     Notifications::SuccessPurchase();
     StartIncome();
     Show(promotionPanel, false);
@@ -718,23 +764,22 @@ void QuantumRoomController::Upgrade() {
         return;
     }
     if (a != RoomAnswer::Done) return;
-    DataBaseController::SaveLocalUser();
     Notifications::SuccessPurchase();
     GenerateMainUI();
-    if (user->quantumRoom->Level() > kQuantumMaxLevel - 1)
+    if (user->quantumRoom->LVL() > kQuantumMaxLevel - 1)
         if (auto* b = roomUpgradeBtn.get()) b->gameObject()->SetActive(false);
 }
 
 void QuantumRoomController::GenerateMainUI() {
     auto user = Player();
     if (!user) return;
-    const int level = user->quantumRoom->Level();
+    const int level = user->quantumRoom->LVL();
     SetText(roomLvlTxt, std::to_string(level));
     QBTCValue();
     SetText(qubitcionsIncomeTxt, fmt::format("{:.3f} QBTC / m", QuantumRatePerMinute(level)));
     SetText(roomUpgradeValueTxt, std::to_string(QuantumUpgradePrice(level)));
     std::size_t i = 0;
-    for (const auto& b : investments_) {
+    for (const auto& b : investments) {
         if (i >= investmentBranches.size()) break;
         if (auto* card = investmentBranches[i].get()) {
             card->Init(b, [this] {
@@ -773,7 +818,7 @@ void QuantumUpgradeController::OnDestroy() {
 
 void QuantumUpgradeController::SetObjectsActiveToLvl() {
     auto user = Player();
-    const int level = user ? user->quantumRoom->Level() : 0;
+    const int level = user ? user->quantumRoom->LVL() : 0;
     for (std::size_t i = 0; i < quantumPC.size(); ++i)
         Show(quantumPC[i], static_cast<int>(i) < level);
 }
@@ -783,10 +828,6 @@ void QuantumUpgradeController::SetObjectsActiveToLvl() {
 void IncomeComponents::Register() {
     using rig::ComponentTypes;
     using rig::Methods;
-    // The main room's Mine button opens the set-up window for the computer on the table.
-    MainController::initializeMiningHandler = [](rig::GameObject* w, int pcIndex) {
-        if (auto* h = w ? w->GetComponent<MiningHandler>() : nullptr) h->Initialize(pcIndex);
-    };
     ComponentTypes::Register<MiningController>();
     Methods::Register<MiningController>("Withdraw", &MiningController::Withdraw);
     ComponentTypes::Register<MiningHandler>();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/ui/Animation.h"
@@ -29,7 +31,12 @@ public:
     rig::Ref<rig::Text> hashRateText, profitText;
     rig::Ref<rig::Slider> videoCardsWearSlider;
     rig::Ref<rig::Button> withdrawButton;
-    rig::Ref<rig::GameObject> smokingEffect;
+    rig::Ref<rig::GameObject> smokingEffect;  // the overlay's own sign of a worn-out card
+    // The effects on the mining computer's case: made from their templates under it at
+    // EffectsPosition when mining starts, gone at the withdrawal.
+    rig::Ref<rig::GameObject> WorkingEffectPrefab, SmokingEffectPrefab;
+    rig::Ref<rig::GameObject> InstantiatedWorkingEffect, InstantiatedSmokingEffect;
+    glm::vec3 EffectsPosition{0.0f};
     MiningRanges ranges;
     float THValue = Data::Mining::TH;
     int PCID = -1;
@@ -51,6 +58,9 @@ public:
         v("videoCardsWearSlider", videoCardsWearSlider);
         v("withdrawButton", withdrawButton);
         v("smokingEffect", smokingEffect);
+        v("WorkingEffectPrefab", WorkingEffectPrefab);
+        v("SmokingEffectPrefab", SmokingEffectPrefab);
+        v("EffectsPosition", EffectsPosition);
         v("THValue", THValue);
     }
 
@@ -60,6 +70,7 @@ public:
 
 private:
     rig::Routine Mine();
+    void DestroyEffects();
     // Shared, so that the overlay can be copied from its template (which has none).
     std::shared_ptr<TableMiningRun> run_;
     rig::Coroutine routine_;
@@ -73,6 +84,7 @@ public:
     rig::Ref<rig::Text> estimatedEarningsText, perfomanceValue, FullCycleTimeValue,
         WearOfVideoCardsValue;
     rig::Ref<rig::Button> StartButton;
+    rig::Ref<rig::GameObject> noVideoCardNotice;  // shown for a computer without video cards
     MiningRanges ranges;
     int PCID = -1;
     float perfomance = 0.5f;
@@ -93,6 +105,7 @@ public:
         v("FullCycleTimeValue", FullCycleTimeValue);
         v("WearOfVideoCardsValue", WearOfVideoCardsValue);
         v("StartButton", StartButton);
+        v("noVideoCardNotice", noVideoCardNotice);
     }
 
 private:
@@ -152,6 +165,10 @@ public:
         FreeUpgradePanel, MainPanel, PromotionPanel, BuyButton, FreeButton, RackModelPrefab;
     rig::Ref<rig::Button> CloseButton;
     rig::Ref<rig::Animation> LevelUp;
+    // How a case model is fitted into a rack place: its scale there, and where its bottom
+    // goes in the place's space.
+    float rackCaseScale = 1;
+    glm::vec3 rackCaseOffset{0.0f};
 
     void Start() override;
     void GenerateShop();
@@ -159,7 +176,12 @@ public:
     void GenerateMainUI();
     void Purchase();
     void WithdrawProfit();
+    // 250 reputation a level.
+    int GetUpgradePrice() const;
+    // The upgrade button: the price paid, then UpgradeRoom.
     void UpgradeRoomButton();
+    // The room one level up on screen: its next decoration, the level bounce, saved.
+    void UpgradeRoom();
     // The computer picker under "Canvas"; the choice opens the computer's mining window.
     void OpenAddFlow();
     // The add flow's choice: the computer at that index of the inventory.
@@ -197,6 +219,8 @@ public:
         v("RackModelPrefab", RackModelPrefab);
         v("CloseButton", CloseButton);
         v("LevelUp", LevelUp);
+        v("rackCaseScale", rackCaseScale);
+        v("rackCaseOffset", rackCaseOffset);
     }
 
 private:
@@ -245,10 +269,14 @@ public:
     rig::Ref<rig::GameObject> promotionPanel, mainPanel, requiredLvlPanel, buyButtonObject;
     rig::Ref<rig::Text> requiredLvlTxt, roomPriceTxt, roomLvlTxt, qubitcionsValueTxt,
         qubitcionsIncomeTxt, roomUpgradeValueTxt;
-    rig::Ref<rig::Button> buyButton, roomUpgradeBtn, closeButton;
+    rig::Ref<rig::Button> buyButton, roomUpgradeBtn, closeBtn;
     rig::Ref<rig::Animation> levelPanel;
     std::vector<rig::Ref<InvestmentBranchController>> investmentBranches;
     bool mineQBTC = false;
+    InvestmentsDB investments;  // the research branches, read when the scene starts
+    // When the player last entered and left the bought room, as stored under kEnteredTimeKey
+    // and kExitedTimeKey.
+    rig::DateTime enteredTime, exitedTime;
 
     void Start() override;
     void OnDestroy() override;
@@ -274,7 +302,7 @@ public:
         v("roomUpgradeValueTxt", roomUpgradeValueTxt);
         v("buyButton", buyButton);
         v("roomUpgradeBtn", roomUpgradeBtn);
-        v("closeButton", closeButton);
+        v("closeBtn", closeBtn);
         v("levelPanel", levelPanel);
         v("investmentBranches", investmentBranches);
     }
@@ -282,7 +310,6 @@ public:
 private:
     rig::Routine MineQBTC();
     void StartIncome();
-    InvestmentsDB investments_;
     bool started_ = false;
 };
 

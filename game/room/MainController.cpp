@@ -12,6 +12,7 @@
 #include "game/catalogue/HWFilter.h"
 #include "game/catalogue/PC.h"
 #include "game/catalogue/ui/GameController.h"
+#include "game/catalogue/ui/OverviewController.h"
 #include "game/core/localization/LanguageTranslator.h"
 #include "game/core/online/GameServicesManager.h"
 #include "game/core/time/TimeService.h"
@@ -21,8 +22,10 @@
 #include "game/pcmodel/PCGenerator.h"
 #include "game/room/IncomeScreens.h"
 #include "game/room/PCCaseController.h"
+#include "game/room/RoomUpgrades.h"
 #include "game/room/SellPCController.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/PrivacyPolicyController.h"
 #include "services/Device.h"
 #include "services/PlayerPrefs.h"
 
@@ -261,13 +264,11 @@ rig::Routine MainController::privacyPolicyChecker() {
         if (onUpdateDescription) onUpdateDescription();
         co_return;
     }
-    if (rig::GameObject* w = OpenWindow("PrivacyPolicyPanel")) {
-        // The window's accept action reads the hook when the player accepts.
-        if (privacyAccepted)
-            privacyAccepted(w, [] {
+    if (rig::GameObject* w = OpenWindow("PrivacyPolicyPanel"))
+        if (auto* privacy = w->GetComponent<Caseworks::User::PrivacyPolicyController>())
+            privacy->OnAccept([] {
                 if (onUpdateDescription) onUpdateDescription();
             });
-    }
 }
 
 void MainController::OnLevelUp(int oldLevel, int newLevel) {
@@ -298,7 +299,8 @@ void MainController::OpenRoomUpgrade(int level) {
     rig::Ref<rig::GameObject> ref(panel);
     TimeService::SkipFrames(
         [ref, level] {
-            if (ref && showRoomByLvl) showRoomByLvl(ref.get(), level);
+            if (auto* rooms = ref ? ref->GetComponent<UpgradeRoomController>() : nullptr)
+                rooms->ShowRoomByLvl(level);
         },
         1);
 }
@@ -393,7 +395,10 @@ void MainController::OverclockActivePC() {
 void MainController::OverviewActivePC() {
     if (!ActivePC()) return;
     if (rig::GameObject* w = OpenWindow("OverviewPanel"))
-        if (showOverview) showOverview(w, activePCIndex);
+        if (auto* o = w->GetComponent<OverviewController>()) {
+            o->Initialize(activePCIndex);
+            o->ShowItems();
+        }
 }
 
 void MainController::DisassembleActivePC() {
@@ -417,7 +422,8 @@ void MainController::SellActivePC() {
 void MainController::ShowFX() {
     if (!ActivePC()) return;
     if (rig::GameObject* w = OpenWindow("MiningHandlerPanel"))
-        if (initializeMiningHandler) initializeMiningHandler(w, activePCIndex);
+        if (auto* h = w->GetComponent<Caseworks::Income::MiningHandler>())
+            h->Initialize(activePCIndex);
 }
 
 // ---- the room

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/base/Singletone.h"
 #include "game/room/RoomRecords.h"
@@ -60,18 +61,23 @@ public:
     static inline bool OpenOrdersPanelInfoOnStart = false;
     static inline rig::Ref<rig::GameObject> roomObject;
     static inline int activePCIndex = -1;
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset = rig::ProcessState::OnReset("MainController", [] {
+        OpenOrdersPanelOnStart = false;
+        OpenOrdersPanelInfoOnStart = false;
+        roomObject.reset();
+        activePCIndex = -1;
+    });
     static inline std::function<void()> onUpdateDescription = [] {};
 
+    // Hooks: the room sits below the workshop, the orders and the operating system, and calls
+    // them only through these, which those higher subsystems set when they register. Windows
+    // of the room's own layer and below are opened and filled directly.
+    //
     // What the workshop is told before it loads (its controller installs these when it is
     // built into the game): the building mode (0 builder, 1 editor) and the computer to edit.
     static inline std::function<void(int)> setBuildingMode;
     static inline std::function<void(int)> setEditoringPCIndex;
-    // Set by the windows of later subsystems: the privacy window's accept action, the room
-    // shop jumped to a level, the parts overview of a computer, the table-mining window.
-    static inline std::function<void(rig::GameObject*, std::function<void()>)> privacyAccepted;
-    static inline std::function<void(rig::GameObject*, int)> showRoomByLvl;
-    static inline std::function<void(rig::GameObject*, int)> showOverview;
-    static inline std::function<void(rig::GameObject*, int)> initializeMiningHandler;
     // Set by the orders: the translated order texts rebuilt, the level-up window filled
     // (reward, old level, new level, on-close action), the road map readied and shown.
     static inline std::function<void()> generateOrderTranslations;

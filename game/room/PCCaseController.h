@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/render/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 
@@ -87,6 +88,9 @@ private:
 class TableController : public rig::MonoBehaviour, public rig::ColliderPointerHandler {
 public:
     static inline std::vector<rig::Ref<rig::GameObject>> pcCases;
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset =
+        rig::ProcessState::OnReset("TableController", [] { pcCases.clear(); });
     glm::vec3 PCPosition{0.0f};
     glm::vec3 PCRotation{0.0f};
     bool openUpgradePanel = false;

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/ui/Graphic.h"
 
 class PCContextMenuController : public rig::MonoBehaviour {
 public:
     static constexpr int kMaxPartLines = 13;
     static inline rig::Ref<PCContextMenuController> Instance;
+    // Back to the start for each test (ProcessState).
+    static inline const bool kReset =
+        rig::ProcessState::OnReset("PCContextMenuController", [] { Instance.reset(); });
 
     rig::Ref<rig::GameObject> MBLinePrefab, CPULinePrefab, RAMLinePrefab, GPULinePrefab,
         DiskLinePrefab, PSLinePrefab, CoolerLinePrefab;

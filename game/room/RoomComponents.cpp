@@ -122,10 +122,4 @@ void RoomComponents::Register() {
         auto inv = user ? user->GetInventory() : nullptr;
         return inv ? &inv->pc : nullptr;
     };
-    MainController::showOverview = [](rig::GameObject* w, int index) {
-        if (auto* o = w->GetComponent<OverviewController>()) {
-            o->Initialize(index);
-            o->ShowItems();
-        }
-    };
 }

@@ -17,10 +17,13 @@
 #include "game/room/HudStats.h"
 #include "game/room/MainController.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/UserOperations.h"
 #include "services/PlayerPrefs.h"
 
 using Caseworks::Data::Monitor;
+using Caseworks::User::Coin;
 using Caseworks::User::DataBaseController;
+using Caseworks::User::UserOperations;
 
 namespace {
 
@@ -243,7 +246,6 @@ bool UpgradeRoomController::RoomHoldsComputers(const RoomPreset& preset) const {
 }
 
 void UpgradeRoomController::Rebuild() {
-    DataBaseController::SaveLocalUser();
     RebuildRoom();
 }
 
@@ -251,15 +253,15 @@ void UpgradeRoomController::Buy() {
     auto user = Player();
     const RoomPreset* preset = Active();
     if (!user || !preset || !RoomHoldsComputers(*preset)) return;
-    auto& currency = *user->currency;
-    if (!(preset->price <= currency.USD())) {
+    if (!UserOperations::Pay(*user, Coin::USD, preset->price)) {
         ErrorPopup("popupErrorNotEnoughMoney");
         return;
     }
-    currency.SetUSD(currency.USD() - preset->price);
-    user->property->roomId = activeRoomId;
-    user->property->maxCapacityPC = preset->pcCapacity;
-    Opened(user->openedRooms).insert(activeRoomId);
+    UserOperations::Edit(*user, [&](Caseworks::User::User& u) {
+        u.property->roomId = activeRoomId;
+        u.property->maxCapacityPC = preset->pcCapacity;
+        Opened(u.openedRooms).insert(activeRoomId);
+    });
     Rebuild();
     Close();
 }
@@ -268,8 +270,10 @@ void UpgradeRoomController::SelectRoom() {
     auto user = Player();
     const RoomPreset* preset = Active();
     if (!user || !preset || !RoomHoldsComputers(*preset)) return;
-    user->property->roomId = activeRoomId;
-    user->property->maxCapacityPC = preset->pcCapacity;
+    UserOperations::Edit(*user, [&](Caseworks::User::User& u) {
+        u.property->roomId = activeRoomId;
+        u.property->maxCapacityPC = preset->pcCapacity;
+    });
     Rebuild();
     Close();
 }
@@ -404,15 +408,14 @@ void UpgradeMonitorController::Purchase() {
         activeMonitorIndex >= static_cast<int>(monitorPresets.size()))
         return;
     const Monitor& preset = monitorPresets[static_cast<size_t>(activeMonitorIndex)];
-    auto& currency = *user->currency;
-    if (!(currency.BTC() >= preset.price)) {
+    if (!UserOperations::Pay(*user, Coin::BTC, preset.price)) {
         ErrorPopup("buyShopErrorDescription");
         return;
     }
-    currency.SetBTC(currency.BTC() - preset.price);
-    user->property->monitor = EditorHelper::CreateCloneObject(preset);
-    Opened(user->openedMonitors).insert(activeMonitorIndex);
-    DataBaseController::SaveLocalUser();
+    UserOperations::Edit(*user, [&](Caseworks::User::User& u) {
+        u.property->monitor = EditorHelper::CreateCloneObject(preset);
+        Opened(u.openedMonitors).insert(activeMonitorIndex);
+    });
     RebuildRoom();
     GenerateUI();
     Close();
@@ -424,10 +427,11 @@ void UpgradeMonitorController::Select() {
         activeMonitorIndex >= static_cast<int>(monitorPresets.size()))
         return;
     GenerateUI();
-    user->property->monitor =
-        EditorHelper::CreateCloneObject(monitorPresets[static_cast<size_t>(activeMonitorIndex)]);
+    UserOperations::Edit(*user, [&](Caseworks::User::User& u) {
+        u.property->monitor = EditorHelper::CreateCloneObject(
+            monitorPresets[static_cast<size_t>(activeMonitorIndex)]);
+    });
     RebuildRoom();
-    DataBaseController::SaveLocalUser();
     Close();
 }
 
@@ -455,10 +459,5 @@ void UpgradeComponents::Register() {
     Methods::Register<UpgradeMonitorController>("Close", &UpgradeMonitorController::Close);
     Methods::Register<UpgradeMonitorController>("ShowMonitorByLvl",
                                                 &UpgradeMonitorController::ShowMonitorByLvl);
-    // The road map's jump into the room browser (MainController::OpenRoomUpgrade).
-    MainController::showRoomByLvl = [](rig::GameObject* panel, int level) {
-        if (auto* c = panel ? panel->GetComponent<UpgradeRoomController>() : nullptr)
-            c->ShowRoomByLvl(level);
-    };
     HudComponents::Register();
 }

@@ -14,10 +14,12 @@
 #include "game/room/MainController.h"
 #include "game/room/PCCaseController.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/UserOperations.h"
 
 using Caseworks::Data::HWSourceType;
 using Caseworks::Data::PC;
 using Caseworks::User::DataBaseController;
+using Caseworks::User::UserOperations;
 
 namespace {
 
@@ -209,16 +211,15 @@ void SellPCController::Sell() {
         return;
     }
     SetBusy("Content", true);
-    inv->pc.erase(inv->pc.begin() + PCID);
-    user->currency->SetUSD(user->currency->USD() + Caseworks::Data::GetInstantlyPrice(*ActivePC));
-    DataBaseController::SaveLocalUser();
+    UserOperations::SellComputer(*user, ActivePC, Caseworks::Data::GetInstantlyPrice(*ActivePC));
     SetBusy("Content", false);
     AfterRemoval();
 }
 
 void DisassembleController::Disassemble() {
     auto inv = PlayerInventory();
-    if (!ActivePC || !inv || PCID < 0 || PCID >= int(inv->pc.size()) ||
+    auto user = DataBaseController::localUser();
+    if (!ActivePC || !inv || !user || PCID < 0 || PCID >= int(inv->pc.size()) ||
         inv->pc[size_t(PCID)] != ActivePC)
         return;
     if (ActivePC->source == HWSourceType::GivenByTask) {
@@ -227,18 +228,7 @@ void DisassembleController::Disassemble() {
         return;
     }
     SetBusy("Text", true);
-    PC& c = *ActivePC;
-    if (c.pcCase) inv->pcCase.push_back(c.pcCase);
-    if (c.motherBoard) inv->mb.push_back(c.motherBoard);
-    for (auto& p : c.CPUs) inv->cpu.push_back(p);
-    for (auto& p : c.RAMs) inv->ram.push_back(p);
-    for (auto& p : c.videoCards) inv->vc.push_back(p);
-    for (auto& p : c.HDDs) inv->hdd.push_back(p);
-    for (auto& p : c.SSDs) inv->ssd.push_back(p);
-    if (c.powerSupply) inv->ps.push_back(c.powerSupply);
-    if (c.cooler) inv->cool.push_back(c.cooler);
-    inv->pc.erase(inv->pc.begin() + PCID);
-    DataBaseController::SaveLocalUser();
+    UserOperations::DisassembleComputer(*user, ActivePC);
     SetBusy("Text", false);
     AfterRemoval();
 }

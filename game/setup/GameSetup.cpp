@@ -22,6 +22,7 @@
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
 #include "game/user/UserComponents.h"
+#include "game/user/UserOperations.h"
 #include "game/user/records/orders/Contract.h"
 #include "game/workshop/WorkshopComponents.h"
 #include "services/CloudDatabase.h"
@@ -49,7 +50,7 @@ void InstallLocalPlayerHooks() {
             rig::Debug::LogError("Mining income has no player record to go to");
             return;
         }
-        user->currency->SetBTC(user->currency->BTC() + amount);
+        Caseworks::User::UserOperations::Earn(*user, Caseworks::User::Coin::BTC, amount);
     };
 }
 
@@ -127,6 +128,10 @@ bool GameSetup::SetUp(rig::World& world) {
 }
 
 void GameSetup::ShutDown() {
+    Caseworks::User::DataBaseController::FlushSave();
+}
+
+void GameSetup::FlushSaves() {
     Caseworks::User::DataBaseController::FlushSave();
 }
 

@@ -33,6 +33,9 @@ public:
     // What every run does when it ends: the player record's last save is written and
     // committed.
     static void ShutDown();
+    // Writes what the game's save point holds back (the player record marked this frame),
+    // for a reader of the stored preferences outside the game (the scenario runner).
+    static void FlushSaves();
 
     // The subsystems, in the order they register and start.
     static std::vector<std::string> Subsystems();

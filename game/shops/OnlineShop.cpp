@@ -1,6 +1,9 @@
 #include "game/shops/OnlineShop.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Transform.h"
@@ -11,6 +14,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/catalogue/HardWareDB.h"
+#include "game/core/localization/LanguageTranslator.h"
 #include "game/core/ui/Notifications.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
@@ -18,6 +22,7 @@
 #include "game/shops/ShopComponents.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
+#include "game/user/UserOperations.h"
 #include "game/workshop/BuildingController.h"
 
 using namespace Caseworks::Data;
@@ -25,6 +30,22 @@ using rig::GameObject;
 using rig::Transform;
 
 namespace {
+
+// What a player needs to choose a part before buying it: the socket of boards and processors,
+// the memory type of boards and modules, the power of supplies, from the part's own rows.
+std::string ChoosingFacts(const Caseworks::Data::Item& entry) {
+    std::vector<std::string> wanted;
+    for (const char* key : {"hwPropertiesSocket", "hwPropertiesRAMType", "hwPropertiesPower"})
+        wanted.push_back(LanguageTranslator::TranslateByKey(key));
+    std::string facts;
+    for (const auto& row : entry.SpecificationsList()) {
+        if (row.value.empty() || std::find(wanted.begin(), wanted.end(), row.key) == wanted.end())
+            continue;
+        if (!facts.empty()) facts += "   ";
+        facts += row.key + ": " + row.value;
+    }
+    return facts;
+}
 
 std::string Format(std::string pattern, const std::string& argument) {
     for (auto at = pattern.find("{0}"); at != std::string::npos; at = pattern.find("{0}", at))
@@ -103,12 +124,12 @@ std::shared_ptr<Item> Fresh(const std::shared_ptr<Item>& entry) {
     return list.empty() ? nullptr : list.back();
 }
 
+// The workshop's working copy of the inventory, which is not the record.
 template <class T>
-bool AddTo(const std::shared_ptr<Item>& copy, Inventory& player, Inventory* working) {
+bool AddTo(const std::shared_ptr<Item>& copy, Inventory& working) {
     auto typed = std::dynamic_pointer_cast<T>(copy);
     if (!typed) return false;
-    player.ListOf<T>().push_back(typed);
-    if (working) working->ListOf<T>().push_back(typed);
+    working.ListOf<T>().push_back(typed);
     return true;
 }
 
@@ -192,6 +213,9 @@ void ShopFlex::Init(const std::shared_ptr<Caseworks::Data::Item>& entry,
     if (Transform* t = transform()->Find("Name"))
         if (auto* label = t->gameObject()->GetComponent<rig::Text>())
             label->SetText(entry->ShortName());
+    if (Transform* t = transform()->Find("Details"))
+        if (auto* label = t->gameObject()->GetComponent<rig::Text>())
+            label->SetText(ChoosingFacts(*entry));
     if (Transform* t = transform()->Find("Icon"))
         if (auto* image = t->gameObject()->GetComponent<rig::Image>())
             image->sprite = entry->IconSprite();
@@ -220,19 +244,20 @@ bool ShopFlex::Buy() {
         rig::Debug::LogError("The shop has no player record to sell to");
         return false;
     }
-    if (!user->currency->WithdrawUSD(Item->factoryPrice)) {
+    using Caseworks::User::UserOperations;
+    if (!UserOperations::CanPay(*user, Caseworks::User::Coin::USD, Item->factoryPrice)) {
         Notify(&Notifications::NoMoney);
         return false;
     }
-    AddToInventory();
-    Caseworks::User::DataBaseController::SaveLocalUser();
+    if (!AddToInventory(Item->factoryPrice)) return false;
     rig::Debug::Log("Bought " + Item->ShortName());
     Notify(&Notifications::SuccessPurchase);
     if (afterClick_) afterClick_();
     return true;
 }
 
-std::shared_ptr<Caseworks::Data::Item> ShopFlex::AddToInventory() {
+std::shared_ptr<Caseworks::Data::Item> ShopFlex::AddToInventory(float price) {
+    using Caseworks::User::UserOperations;
     auto user = Caseworks::User::DataBaseController::localUser();
     std::shared_ptr<Inventory> player = user ? user->GetInventory() : nullptr;
     if (!Item || !player) return nullptr;
@@ -242,18 +267,27 @@ std::shared_ptr<Caseworks::Data::Item> ShopFlex::AddToInventory() {
                       &Fresh<Cooler>, &Fresh<ThermalGrease>, &Fresh<OS>, &Fresh<OSProgram>})
         if ((copy = make(Item))) break;
     if (!copy) return nullptr;
+    const auto bought = UserOperations::BuyPart(*user, Caseworks::User::Coin::USD, price, copy);
+    if (!bought) {
+        rig::Debug::LogWarning(std::string("The purchase was refused: ") +
+                               Caseworks::User::RefusalName(bought.refusal));
+        if (bought.refusal == Caseworks::User::Refusal::NotEnoughMoney)
+            Notify(&Notifications::NoMoney);
+        return nullptr;
+    }
     // In the workshop the part joins its working inventory too, unless that is already the
     // player's own (once a step-by-step build was stored): then once is enough.
     BuildingController* bc = BuildingController::Instance.get();
     const bool inWorkshop = bc && rig::World::Current().activeScene().name == "3DBuilding";
     Inventory* working =
         inWorkshop && &bc->Working() != player.get() ? &bc->ActiveInventory : nullptr;
-    (void)(AddTo<PCCase>(copy, *player, working) || AddTo<MotherBoard>(copy, *player, working) ||
-           AddTo<CPU>(copy, *player, working) || AddTo<RAM>(copy, *player, working) ||
-           AddTo<VideoCard>(copy, *player, working) || AddTo<HDD>(copy, *player, working) ||
-           AddTo<SSD>(copy, *player, working) || AddTo<PowerSupply>(copy, *player, working) ||
-           AddTo<Cooler>(copy, *player, working) || AddTo<ThermalGrease>(copy, *player, working) ||
-           AddTo<OS>(copy, *player, working) || AddTo<OSProgram>(copy, *player, working));
+    if (working)
+        (void)(AddTo<PCCase>(copy, *working) || AddTo<MotherBoard>(copy, *working) ||
+               AddTo<CPU>(copy, *working) || AddTo<RAM>(copy, *working) ||
+               AddTo<VideoCard>(copy, *working) || AddTo<HDD>(copy, *working) ||
+               AddTo<SSD>(copy, *working) || AddTo<PowerSupply>(copy, *working) ||
+               AddTo<Cooler>(copy, *working) || AddTo<ThermalGrease>(copy, *working) ||
+               AddTo<OS>(copy, *working) || AddTo<OSProgram>(copy, *working));
     if (inWorkshop) bc->ChangeActiveCategory();
     return copy;
 }

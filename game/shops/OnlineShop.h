@@ -74,9 +74,10 @@ public:
               std::function<void()> afterClick);
     // One unit for dollars: false (the "NoMoney" notice) when the balance is short.
     bool Buy();
-    // One new owned copy of the entry into the player's inventory in use (and, in the
-    // workshop, into its working inventory); the copy, or null for a kind not sold.
-    std::shared_ptr<Caseworks::Data::Item> AddToInventory();
+    // One new owned copy of the entry bought for `price` dollars into the player's inventory
+    // in use (and, in the workshop, into its working inventory); the copy, or null for a kind
+    // not sold or a purchase refused.
+    std::shared_ptr<Caseworks::Data::Item> AddToInventory(float price);
 
 private:
     std::function<void()> afterClick_;

@@ -150,13 +150,17 @@ void DataBaseController::Start() {
         if (auto* c = self.get()) c->OnMessage(m);
     });
 
-    Caseworks::Data::LoadShippedHardWareDB();
+    Caseworks::Data::LoadShippedHardWareDB(hardwareController);
     TrustedClock::NetworkTimeLoader(this);
 }
 
 void DataBaseController::OnDestroy() {
     if (tokenHandler_ >= 0) rig::PushMessages::TokenReceived().Remove(tokenHandler_);
     if (messageHandler_ >= 0) rig::PushMessages::MessageReceived().Remove(messageHandler_);
+}
+
+void DataBaseController::OnApplicationFocus(bool focus) {
+    if (!focus && !duplicate_) FlushSave();
 }
 
 void DataBaseController::OnMessage(const rig::PushMessage& message) {
@@ -181,6 +185,16 @@ void DataBaseController::OnMessage(const rig::PushMessage& message) {
 
 void DataBaseController::ResetState() {
     FlushSave();
+    ForgetRecord();
+}
+
+void DataBaseController::Forget() {
+    showPrizes = nullptr;
+    instance_.reset();
+    ForgetRecord();
+}
+
+void DataBaseController::ForgetRecord() {
     localUser_.reset();
     saveMarked_ = false;
     userHash.clear();

@@ -11,7 +11,9 @@
 //    writes at once.
 //  - A kill at any moment leaves the last committed record or the newest, never a broken one;
 //    at most the saves of the last frame or two are lost. FlushSave() writes a marked record
-//    and waits for the writer; the game calls it when it quits.
+//    and waits for the writer; the game calls it when it quits and when it loses focus.
+//  - The record's checked operations (UserOperations) are what mark it; nothing else changes
+//    the record, and nothing but this save point writes the preference "User".
 //
 // The player's node is "Rigsmith/Users/<userHash>". The hash is the setting tempUserHash,
 // else the preference "UserHash", else the record's own userHash (stored in "UserHash" as
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ProcessState.h"
 #include "game/user/User.h"
 #include "services/CloudDatabase.h"
 #include "services/PushMessages.h"
@@ -78,16 +81,22 @@ public:
     static inline std::function<void(const std::vector<std::pair<std::string, std::string>>&)>
         showPrizes;
 
-    // Settings (scene data).
+    // Settings (scene data): the catalogue asset the start builds the catalogue from, the
+    // database's address, a user hash that overrides the stored one.
+    std::string hardwareController = "HardWareController";
     std::string DataBaseURL;
     std::string tempUserHash;
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // Losing focus may be the last moment the game has (a phone closes it unseen): a marked
+    // record is written at once.
+    void OnApplicationFocus(bool focus) override;
 
     template <class V>
     void Fields(V& v) {
+        v("hardwareController", hardwareController);
         v("DataBaseURL", DataBaseURL);
         v("tempUserHash", tempUserHash);
     }
@@ -105,6 +114,12 @@ private:
     static inline rig::DatabaseReference reference_;
     static inline std::shared_ptr<rig::CloudDatabase> defaultInstance_;
     static inline rig::Ref<DataBaseController> instance_;
+    // Back to the start for each test (ProcessState).
+    // Back to the start for each test (ProcessState): forgotten, not written (the test's
+    // data folder may be gone).
+    static void Forget();
+    static void ForgetRecord();
+    static inline const bool kReset = rig::ProcessState::OnReset("DataBaseController", &Forget);
     bool duplicate_ = false;
     int tokenHandler_ = -1;
     int messageHandler_ = -1;

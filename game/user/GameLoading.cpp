@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/Application.h"
+#include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -15,6 +16,7 @@
 #include "game/core/ui/EditorHelper.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/UserOperations.h"
 #include "game/user/VersionMerger.h"
 #include "services/CloudDatabase.h"
 #include "services/PlayerPrefs.h"
@@ -40,19 +42,27 @@ std::string GameLoading::LoadingLogPath() {
     return rig::Application::persistentDataPath() + "/GameLoadingLogs.log";
 }
 
+bool LoadingDebuger::Open() const {
+    std::error_code ec;
+    if (std::filesystem::exists(path_, ec)) return false;
+    std::ofstream(path_).flush();
+    return true;
+}
+
+void LoadingDebuger::WriteLog(const std::string& text) const {
+    std::ofstream(path_, std::ios::app)
+        << "[ " << rig::DateTime::Now().ToString() << " ] " << text << "\n";
+}
+
 void GameLoading::Start() {
     VersionController::OnVersionChange([this] {
         onLoadingComplete = [] {
             auto user = DataBaseController::localUser();
-            if (user && user->currency && user->currency->BTC() < 0) user->currency->SetBTC(0);
+            if (user) UserOperations::RepairBalances(*user);
         };
     });
-    const std::string path = LoadingLogPath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        std::ofstream(path).flush();
-        rig::Debug::Log(path);
-    }
+    loadingDebuger.emplace(LoadingLogPath());
+    if (loadingDebuger->Open()) rig::Debug::Log(loadingDebuger->path());
     RandomNameGenerator::LoadNames();
     // The timer service lives from the loading scene on; made here when the scene has none.
     TimeService::GetInstance();
@@ -113,7 +123,9 @@ void GameLoading::OnRegistered(std::shared_ptr<User> user) {
     if (!user) return;
     if (auto* circle = LoadingCircle.get()) circle->SetActive(true);
     SetCircleAlpha(1);
-    rig::PlayerPrefs::SetString(DataBaseController::kUserKey, JSON::To(*user));
+    // Stored through the one writer, then read back as every start reads it.
+    DataBaseController::SetLocalUser(user);
+    DataBaseController::SaveLocalUserNow();
     if (!DataBaseController::LoadLocalUser()) {
         rig::Debug::LogError("[GameLoading] The new player record could not be stored.");
         return;

@@ -12,7 +12,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -23,6 +25,20 @@
 
 namespace Caseworks::User {
 
+// The start-up log file, "GameLoadingLogs.log" in the persistent data folder: made when loading
+// starts, with no line in it yet; WriteLog appends "[ <local time> ] <text>" and a line break.
+class LoadingDebuger {
+public:
+    explicit LoadingDebuger(std::string path) : path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+    // Creates the file empty when there is none; answers whether it made one.
+    bool Open() const;
+    void WriteLog(const std::string& text) const;
+
+private:
+    std::string path_;
+};
+
 class GameLoading : public rig::MonoBehaviour {
 public:
     static constexpr const char* kDamagedPrefix = "User_Damaged_";
@@ -30,6 +46,8 @@ public:
     rig::Ref<rig::GameObject> RegistrationPanel;
     rig::Ref<rig::GameObject> LoadingCircle;
     std::function<void()> onLoadingComplete;
+    // The start-up log, opened when loading starts.
+    std::optional<LoadingDebuger> loadingDebuger;
 
     static rig::Event<User&>& OnUserLoaded();
 

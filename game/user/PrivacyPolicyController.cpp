@@ -4,6 +4,7 @@
 #include "engine/ui/Animation.h"
 #include "game/core/ui/RayCastController.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/UserOperations.h"
 #include "services/Settings.h"
 #include "services/SystemBrowser.h"
 
@@ -24,9 +25,10 @@ void PrivacyPolicyController::Start() {
 
 void PrivacyPolicyController::AcceptPrivacyPolicy() {
     if (auto user = DataBaseController::localUser()) {
-        if (!user->accountInfo) user->accountInfo = std::make_shared<AccountInfo>();
-        user->accountInfo->privacyPolicyAccepted = true;
-        DataBaseController::SaveLocalUser();
+        UserOperations::Edit(*user, [](User& u) {
+            if (!u.accountInfo) u.accountInfo = std::make_shared<AccountInfo>();
+            u.accountInfo->privacyPolicyAccepted = true;
+        });
     }
     PlayOrDestroy(gameObject(), "PrivacyPolicyHide");
     RayCastController::EnableRayCasts();

@@ -167,7 +167,6 @@ void RestoringController::DownloadSave() {
                 return panel->Play(panel->DownloadButton.get(), "LoadButtonError");
             }
             DataBaseController::SetLocalUser(GameLoading::ProcessNullFields(copy));
-            DataBaseController::SaveLocalUser();
             VersionMerger::CheckMerge(raw);
             panel->Play(panel->DownloadButton.get(), "LoadButtonSuccess");
             rig::SceneManager::LoadScene(1);

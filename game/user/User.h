@@ -1,7 +1,7 @@
 #pragma once
 // User: the player record. Every saved state of the game hangs off it, one sub-record per
-// feature, changed in place and saved whole (DataBaseController::SaveLocalUser). Its saved
-// document lists the members below in this order.
+// feature, changed through its checked operations (UserOperations) and saved whole by the one
+// save point (DataBaseController). Its saved document lists the members below in this order.
 //
 // The sub-records are held by pointer because a document read from storage may lack one: the
 // reader's record (User()) starts with every member empty, and the start-up repair

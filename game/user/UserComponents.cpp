@@ -10,7 +10,9 @@
 #include "game/user/GameLoading.h"
 #include "game/user/PrivacyPolicyController.h"
 #include "game/user/RestoringController.h"
+#include "game/user/UserFeatures.h"
 #include "game/user/UserInfoView.h"
+#include "game/user/UserOperations.h"
 #include "game/user/UserStatisticsService.h"
 
 using namespace Caseworks::User;
@@ -19,6 +21,8 @@ void UserComponents::Register() {
     using rig::ComponentTypes;
     using rig::Methods;
     ComponentTypes::Register<DataBaseController>("DataBaseController");
+    ComponentTypes::Register<userFeatures>("userFeatures");
+    Methods::Register<userFeatures>("AddUserFeatures", &userFeatures::AddUserFeatures);
     ComponentTypes::Register<GameLoading>("GameLoading");
     Methods::Register<GameLoading>("GameLoading", "StartLoading", &GameLoading::StartLoading);
     Methods::Register<GameLoading>("GameLoading", "StartRegistrating",
@@ -54,7 +58,10 @@ void UserComponents::Register() {
     Methods::Register<DatabaseDebuger>("DatabaseDebuger", "ResetNewEvent",
                                        &DatabaseDebuger::ResetNewEvent);
 
-    GameDateTime::onRepaired = [] { DataBaseController::SaveLocalUser(); };
+    // A stored date of the record was repaired while read: the record changed.
+    GameDateTime::onRepaired = [] {
+        if (auto user = DataBaseController::localUser()) UserOperations::MarkChanged(*user);
+    };
     PrefabsController::subscribeUserLoaded = [](PrefabsController* registry) {
         rig::Ref<PrefabsController> ref(registry);
         GameLoading::OnUserLoaded().Add(&PrefabsController::subscribeUserLoaded, [ref](User& user) {

@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/UserOperations.h"
 #include "services/RemoteConfigService.h"
 
 namespace Caseworks::User {
@@ -84,12 +85,12 @@ void UserLevel::CheckLevelUp(int32_t oldLevel) {
     auto it = table.find(newLevel);
     const LvlReward reward = it == table.end() ? LvlReward() : it->second;
     if (auto user = DataBaseController::localUser()) {
-        if (user->currency) {
-            user->currency->SetUSD(user->currency->USD() + reward.RewardUSD());
-            user->currency->SetBTC(user->currency->BTC() + reward.RewardBTC());
-        }
-        if (user->stats) user->stats->reputation += reward.RewardRep();
-        if (user->orders) user->orders->concurrentOrdersLimit = std::clamp(newLevel + 3, 3, 12);
+        UserOperations::Earn(*user, Coin::USD, reward.RewardUSD());
+        UserOperations::Earn(*user, Coin::BTC, reward.RewardBTC());
+        UserOperations::ChangeReputation(*user, reward.RewardRep());
+        UserOperations::Edit(*user, [&](User& u) {
+            if (u.orders) u.orders->concurrentOrdersLimit = std::clamp(newLevel + 3, 3, 12);
+        });
     }
     OnLevelUp.Invoke(oldLevel, newLevel);
 }

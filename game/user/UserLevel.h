@@ -1,8 +1,9 @@
 #pragma once
 // The player's progress and wealth: experience and level (UserLevel, with the reward of each
 // level), the balances in dollars, bitcoin and quantum bitcoin (Currency), reputation and
-// company gems (Statistics) and the skill steps (Skills). Nothing here saves the record: the
-// caller saves after a change.
+// company gems (Statistics) and the skill steps (Skills). Nothing here saves the record. The
+// game changes the balances only through UserOperations (exact in each currency's unit); the
+// setters below are the record's own, for reading a record and for tests.
 //
 // Amounts are checked: a balance operation given a negative, NaN or infinite amount refuses
 // it (returns false, changes nothing, logs a warning), and experience never falls below 0.

@@ -72,8 +72,8 @@ float BalanceOf(const Currency& currency, Coin coin) {
 }
 
 // The amount in units, exactly when it is a whole number of units (up to the rounding of its
-// decimal text), else rounded up or down.
-int64_t ToUnits(Coin coin, double amount, bool up) {
+// decimal text), else the whole units in it.
+int64_t ToUnits(Coin coin, double amount) {
     if (!std::isfinite(amount) || amount < 0) return -1;
     // The amount's shortest decimal text: a price of 1600.45 is 1600.45, not the float's
     // 1600.449951...
@@ -83,7 +83,7 @@ int64_t ToUnits(Coin coin, double amount, bool up) {
     const double nearest = std::round(scaled);
     if (std::abs(scaled - nearest) <= 1e-7 * std::max(1.0, nearest))
         return static_cast<int64_t>(nearest);
-    return static_cast<int64_t>(up ? std::ceil(scaled) : std::floor(scaled));
+    return static_cast<int64_t>(std::floor(scaled));
 }
 
 void Notify(Currency& currency, Coin coin) {
@@ -227,11 +227,11 @@ float UserOperations::FromUnits(Coin coin, int64_t units) {
 }
 
 int64_t UserOperations::PaymentUnits(Coin coin, double amount) {
-    return ToUnits(coin, amount, true);
+    return ToUnits(coin, amount);
 }
 
 int64_t UserOperations::EarningUnits(Coin coin, double amount) {
-    return ToUnits(coin, amount, false);
+    return ToUnits(coin, amount);
 }
 
 float UserOperations::Balance(const User& user, Coin coin) {
@@ -271,6 +271,19 @@ OpResult UserOperations::Earn(User& user, Coin coin, double amount) {
         BalanceOf(currency, coin) = FromUnits(coin, before + EarningUnits(coin, amount));
         Notify(currency, coin);
     });
+}
+
+OpResult UserOperations::RepairBalances(User& user) {
+    if (!user.currency) return Refusal::NoRecord;
+    bool changed = false;
+    for (Coin coin : {Coin::USD, Coin::BTC, Coin::QBTC}) {
+        float& balance = BalanceOf(*user.currency, coin);
+        if (std::isfinite(balance) && balance >= 0) continue;
+        balance = 0;
+        changed = true;
+    }
+    if (changed) MarkChanged(user);
+    return {};
 }
 
 OpResult UserOperations::CanChangeReputation(const User& user, int64_t amount) {
@@ -387,8 +400,12 @@ OpResult UserOperations::CanReplaceComputerIn(const Inventory& inventory,
         if (!SameComputer(kept, old) && SameComputer(kept, replacement)) elsewhere = true;
     });
     if (elsewhere) return Refusal::ComputerAlreadyStored;
+    // Only the parts it brings in must be free; those the old one had stay where they were.
+    const auto stored = std::find_if(inventory.pc.begin(), inventory.pc.end(),
+                                     [&](const auto& pc) { return SameComputer(pc, old); });
     for (const auto& part : PartsOf(*replacement))
-        if (InComputers(inventory, rack, part, old, replacement)) return Refusal::PartsNotFree;
+        if (!Keeps(**stored, part) && InComputers(inventory, rack, part, old, replacement))
+            return Refusal::PartsNotFree;
     return {};
 }
 

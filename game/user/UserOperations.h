@@ -17,10 +17,10 @@
 // Money is exact: amounts are turned into whole units first (the shortest decimal text of the
 // amount, so 1600.45 is 160045 cents), added or taken in whole units, and the balance keeps
 // the nearest value to that many units in its stored (single precision) form, so the saved
-// text of a balance is its decimal amount. A payment of a fraction of a unit costs the unit
-// begun; an earning of one pays the whole units only. Whole units are exact in the stored form
-// up to 2^24 units ($167,772.16, 167 bitcoin, 16,777 quantum bitcoin); above that the stored
-// form keeps the nearest value it can.
+// text of a balance is its decimal amount. An amount with a fraction of a unit counts its whole
+// units only: a payment never costs more than the price, an earning never pays more than it. Whole
+// units are exact in the stored form up to 2^24 units ($167,772.16, 167 bitcoin, 16,777 quantum
+// bitcoin); above that the stored form keeps the nearest value it can.
 //
 // Changes that carry none of these invariants (a chosen room, a monitor, a flag, a skill
 // step) go through Edit, which applies them and marks the record.
@@ -79,7 +79,7 @@ public:
     static int64_t BalanceUnits(const Currency& currency, Coin coin);
     // The stored value of a balance of `units` units.
     static float FromUnits(Coin coin, int64_t units);
-    // An amount in units: rounded up for a payment, down for an earning; -1 when the amount is
+    // An amount in whole units (a fraction of a unit is dropped); -1 when the amount is
     // negative or not finite.
     static int64_t PaymentUnits(Coin coin, double amount);
     static int64_t EarningUnits(Coin coin, double amount);
@@ -90,6 +90,9 @@ public:
     static OpResult Pay(User& user, Coin coin, double amount);
     static OpResult CanEarn(const User& user, Coin coin, double amount);
     static OpResult Earn(User& user, Coin coin, double amount);
+    // A balance left below zero or not a number by an earlier version starts again from zero;
+    // the others stay as they are.
+    static OpResult RepairBalances(User& user);
     // Reputation up (amount >= 0) or down; refused when it would fall below zero.
     static OpResult CanChangeReputation(const User& user, int64_t amount);
     static OpResult ChangeReputation(User& user, int64_t amount);

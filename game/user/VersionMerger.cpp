@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/serial/Serial.h"
 #include "game/user/DataBaseController.h"
+#include "game/user/UserOperations.h"
 #include "services/PlayerPrefs.h"
 
 namespace Caseworks::User {
@@ -63,23 +64,24 @@ void VersionMerger::Merge0_1(const std::string& rawJson) {
     MergeUserLvl(name && name->is_string() ? name->get<std::string>() : std::string());
     AddOpenedRooms(IntAt(doc, {"property", "roomId"}));
     AddOpenedMonitors(IntAt(doc, {"property", "monitor", "prefabId"}));
-    user->version = 1;
-    DataBaseController::SaveLocalUser();
+    UserOperations::Edit(*user, [](User& u) { u.version = 1; });
 }
 
 void VersionMerger::MergeUserLvl(const std::string& name) {
     auto user = DataBaseController::localUser();
     if (!user || !user->stats) return;
-    auto& level = user->stats->usrLvl;
-    level.AddEXP(UserLevel::LevelStart(LevelOfName(name)) - level.EXP());
+    UserOperations::AddExperience(
+        *user, UserLevel::LevelStart(LevelOfName(name)) - user->stats->usrLvl.EXP());
 }
 
 void VersionMerger::AddOpenedRooms(int roomId) {
-    if (auto user = DataBaseController::localUser()) user->openedRooms = Upto(roomId);
+    if (auto user = DataBaseController::localUser())
+        UserOperations::Edit(*user, [&](User& u) { u.openedRooms = Upto(roomId); });
 }
 
 void VersionMerger::AddOpenedMonitors(int monitorId) {
-    if (auto user = DataBaseController::localUser()) user->openedMonitors = Upto(monitorId);
+    if (auto user = DataBaseController::localUser())
+        UserOperations::Edit(*user, [&](User& u) { u.openedMonitors = Upto(monitorId); });
 }
 
 void VersionController::OnVersionChange(const std::function<void()>& action) {

@@ -8,10 +8,13 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/Methods.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/catalogue/PartKinds.h"
+#include "game/catalogue/ui/GameController.h"
 #include "game/catalogue/ui/HWContextMenu.h"
 #include "game/catalogue/ui/LockedByLvlHandler.h"
 #include "game/core/json/JSON.h"
@@ -22,6 +25,7 @@
 #include "game/core/ui/ShowObject.h"
 #include "game/core/ui/TutorialController.h"
 #include "game/pcmodel/PCBuilding.h"
+#include "game/user/UserOperations.h"
 #include "game/workshop/BuildingExceptionPanel.h"
 #include "game/workshop/BuildingFlex.h"
 #include "game/workshop/CameraMovement.h"
@@ -32,6 +36,7 @@
 #include "game/workshop/SlotAnchors.h"
 #include "game/workshop/ThermalPaste.h"
 #include "game/workshop/WorkshopPlayer.h"
+#include "game/workshop/WorkshopSidePanels.h"
 
 using namespace Caseworks::Data;
 using rig::GameObject;
@@ -151,6 +156,22 @@ void ReturnFreed(std::vector<std::shared_ptr<T>>& player,
         if (!owned && !Installed<T>(pc, w->hwHash)) add.push_back(w);
     }
     player.insert(player.end(), add.begin(), add.end());
+}
+
+// The case's colour slot: the gradient material for Gradient, else the palette colour.
+void ShowCaseColour(GameObject* caseObject, const PCCase& record) {
+    auto* renderer = caseObject->GetComponent<rig::MeshRenderer>();
+    GameController* colours = GameController::GetGameControllerInstance();
+    if (!renderer || !colours) return;
+    auto materials = renderer->materials();
+    const int slot = record.colorIndex;
+    if (slot < 0 || slot >= int(materials.size())) return;
+    if (record.color == Caseworks::Data::PCCaseColor::Gradient) {
+        materials[size_t(slot)] = colours->CaseMaterial(record.color);
+        renderer->SetMaterials(materials);
+    } else {
+        renderer->SetColor(slot, colours->CaseColor(record.color));
+    }
 }
 
 }  // namespace
@@ -570,6 +591,22 @@ void BuildingController::ShowItemList(bool hide) {
     }
 }
 
+void BuildingController::OpenShopForCategory() {
+    auto* opener = GameObject::Find("Canvas/LeftPanel/ShopButton");
+    auto* shop = opener ? opener->GetComponent<BuildingSceneShopController>() : nullptr;
+    if (!shop) {
+        rig::Debug::LogError("The workshop has no shop button");
+        return;
+    }
+    GameObject* window = shop->OpenShop();
+    if (!window) return;
+    // The shop keeps both kinds of disk under one tab.
+    const bool disk = activeCategory == HWCategory::HDD || activeCategory == HWCategory::SSD;
+    rig::Methods::Invoke(window, "SelectCategory",
+                         disk ? HWCategory::DRIVES.name : activeCategory.name,
+                         "OnlineShopController");
+}
+
 void BuildingController::HideIncompatible() {
     hideIncompatible = true;
     ShowItemList(true);
@@ -844,15 +881,7 @@ void BuildingController::ShowPCHWList() {
                     [part] { HWContextMenu(*part, HWContextMenuMode::Overview); });
         }
     };
-    add(pc.pcCase);
-    add(pc.motherBoard);
-    add(pc.CPUs);
-    add(pc.RAMs);
-    add(pc.videoCards);
-    add(pc.HDDs);
-    add(pc.SSDs);
-    add(pc.powerSupply);
-    add(pc.cooler);
+    ForEachPartKind([&](const auto& kind) { add(pc.*kind.inPC); });
     Relayout(HWScrollContent);
 }
 
@@ -964,6 +993,9 @@ void BuildingController::Generate3DPC() {
                 WireInstalled(go, pc.pcCase);
                 PCCaseManager::Of(go);
                 PrepareCase(go);
+                // A saved computer stands in its colour, as in the room; a new case keeps
+                // its template's look until it is painted.
+                if (buildingMode == BuildingMode::Editor) ShowCaseColour(go, *pc.pcCase);
                 CasePaintLayers::Load(go, *pc.pcCase);
                 currentPCCase = go;
                 ActivePC3DItems["PCCase"] = {Ref<GameObject>(go)};
@@ -1132,30 +1164,31 @@ void BuildingController::Construct() {
                                [&](const auto& p) { return p && p->hwHash == StartPC->hwHash; });
         if (it != player.pc.end()) player.pc.erase(it);
     }
+    // A computer is stored once: one stored already (a second finish) is left as it is.
+    using Caseworks::User::UserOperations;
+    const auto check = UserOperations::CanStoreComputerIn(player, ActivePC, WorkshopPlayer::Rack());
+    if (!check) {
+        rig::Debug::LogWarning(std::string("The computer is not stored again: ") +
+                               Caseworks::User::RefusalName(check.refusal));
+        CasePaintLayers::ForgetVisit();
+        Leave();
+        return;
+    }
     // The player's list and the working one are the same once ConstructPC has stored a
     // build: the parts are read from a copy of the working lists first.
     const Inventory freed = working;
     player.pc.push_back(ActivePC);
-
-    RemoveFirstByHash(player.pcCase, pc.pcCase);
-    RemoveFirstByHash(player.mb, pc.motherBoard);
-    RemoveFirstByHash(player.cool, pc.cooler);
-    RemoveFirstByHash(player.ps, pc.powerSupply);
-    RemoveByHashes(player.cpu, pc.CPUs);
-    RemoveByHashes(player.ram, pc.RAMs);
-    RemoveByHashes(player.vc, pc.videoCards);
-    RemoveByHashes(player.hdd, pc.HDDs);
-    RemoveByHashes(player.ssd, pc.SSDs);
-
-    ReturnFreed(player.pcCase, freed.pcCase, pc);
-    ReturnFreed(player.cool, freed.cool, pc);
-    ReturnFreed(player.mb, freed.mb, pc);
-    ReturnFreed(player.cpu, freed.cpu, pc);
-    ReturnFreed(player.ram, freed.ram, pc);
-    ReturnFreed(player.vc, freed.vc, pc);
-    ReturnFreed(player.hdd, freed.hdd, pc);
-    ReturnFreed(player.ssd, freed.ssd, pc);
-    ReturnFreed(player.ps, freed.ps, pc);
+    ForEachPartKind([&](const auto& kind) {
+        using T = typename std::decay_t<decltype(kind)>::Type;
+        if constexpr (std::decay_t<decltype(kind)>::single)
+            RemoveFirstByHash(player.ListOf<T>(), pc.*kind.inPC);
+        else
+            RemoveByHashes(player.ListOf<T>(), pc.*kind.inPC);
+    });
+    ForEachPartKind([&](const auto& kind) {
+        using T = typename std::decay_t<decltype(kind)>::Type;
+        ReturnFreed(player.ListOf<T>(), freed.ListOf<T>(), pc);
+    });
 
     WorkshopPlayer::Save();
     CasePaintLayers::ForgetVisit();
@@ -1176,29 +1209,31 @@ void BuildingController::ConstructPC() {
     }
     PC& pc = *ActivePC;
     Inventory& w = Working();
-    auto drop = [](auto& list, const auto& used) {
-        if constexpr (requires { used.size(); })
-            RemoveByHashes(list, used);
-        else if (used)
-            std::erase_if(list, [&](const auto& e) { return e && e->hwHash == used->hwHash; });
-    };
-    drop(w.pcCase, pc.pcCase);
-    drop(w.mb, pc.motherBoard);
-    drop(w.ps, pc.powerSupply);
-    drop(w.cool, pc.cooler);
-    drop(w.cpu, pc.CPUs);
-    drop(w.ram, pc.RAMs);
-    drop(w.vc, pc.videoCards);
-    drop(w.hdd, pc.HDDs);
-    drop(w.ssd, pc.SSDs);
+    using Caseworks::User::UserOperations;
+    // A computer is stored once: a second finish of the same build is refused.
+    const bool editing = buildingMode == BuildingMode::Editor && EditoringPCIndex >= 0 &&
+                         EditoringPCIndex < int(w.pc.size());
+    const auto check =
+        editing ? UserOperations::CanReplaceComputerIn(w, w.pc[size_t(EditoringPCIndex)], ActivePC,
+                                                       WorkshopPlayer::Rack())
+                : UserOperations::CanStoreComputerIn(w, ActivePC, WorkshopPlayer::Rack());
+    if (buildingMode == BuildingMode::Builder && !check) {
+        rig::Debug::LogWarning(std::string("The computer is not stored again: ") +
+                               Caseworks::User::RefusalName(check.refusal));
+        Show(PCConstructingLoading, false);
+        return;
+    }
+    ForEachPartKind([&](const auto& kind) {
+        using T = typename std::decay_t<decltype(kind)>::Type;
+        RemoveByHashes(w.ListOf<T>(), PartsOf(pc, kind));
+    });
     pc.InitializeBIOS();
     if (buildingMode == BuildingMode::Editor) {
-        if (EditoringPCIndex >= 0 && EditoringPCIndex < int(w.pc.size()))
-            w.pc[size_t(EditoringPCIndex)] = ActivePC;
+        if (editing) UserOperations::ReplaceComputerIn(w, w.pc[size_t(EditoringPCIndex)], ActivePC);
     } else {
         pc.CreateHWHash();
         pc.SetPCSource(HWSourceType::Created);
-        w.pc.push_back(ActivePC);
+        UserOperations::StoreComputerIn(w, ActivePC, WorkshopPlayer::Rack());
     }
     Inventory& player = WorkshopPlayer::Inventory();
     if (!sharedWithPlayer_) {

@@ -162,6 +162,8 @@ public:
     void ShowItemList(bool hideIncompatible);
     void HideIncompatible();
     void ShowIncompatible();
+    // The empty list's shop button: the online shop, open on the list's category.
+    void OpenShopForCategory();
     void OnPointerDown() {}
     void SetFlexMarkItem(BuildingFlex* card);
     void ResetFlexMarkItem(BuildingFlex* card);

@@ -102,3 +102,34 @@ void CameraMovement::Place() {
     c->SetPosition(pivot);
     c->Translate({ActiveCheckpoint.cameraScaller.x, 0.0f, -ActiveCheckpoint.scale});
 }
+
+// ---- category and part buttons
+
+void MainMenuButtonController::ChangeToSelect(int count, const std::string& text) {
+    if (auto* mark = notInstalled.get()) mark->SetActive(false);
+    if (auto* t = countHWItems.get()) {
+        t->gameObject()->SetActive(true);
+        t->SetText(std::to_string(count));
+    }
+    if (auto* t = description.get()) {
+        t->gameObject()->SetActive(true);
+        t->SetText(text);
+    }
+    if (auto* i = imageButton.get()) i->SetColor(selectedColorButton);
+    if (auto* i = icon.get()) i->SetColor(selectedColorIcon);
+    if (auto* t = header.get()) t->SetColor(selectedColorHeader);
+}
+
+void MainMenuButtonController::ChangeToUnSelect() {
+    if (auto* mark = notInstalled.get()) mark->SetActive(true);
+    if (auto* t = countHWItems.get()) t->gameObject()->SetActive(false);
+    if (auto* t = description.get()) t->gameObject()->SetActive(false);
+    if (auto* i = imageButton.get()) i->SetColor(unSelectedColorButton);
+    if (auto* t = header.get()) t->SetColor(unSelectedColorHeader);
+    if (auto* i = icon.get()) i->SetColor(unSelectedColorIcon);
+}
+
+void DragHWButtonController::Start() {
+    if (CameraMovement* camera = CameraMovement::Instance.get())
+        distanceToCamera = camera->TargetCheckpoint.scale;
+}

@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/serial/EnumNames.h"
+#include "engine/ui/Graphic.h"
 
 struct CameraCheckpoint {
     float x = 0;                    // yaw, degrees
@@ -94,4 +95,51 @@ public:
 private:
     // Puts the camera where ActiveCheckpoint says, around the target.
     void Place();
+};
+
+// A category button of the workshop's menu as its scene sets it up: selected, it shows how many
+// parts of its kind are in and a description; unselected, its "not installed" mark. The scene's
+// buttons call the two operations.
+class MainMenuButtonController : public rig::MonoBehaviour {
+public:
+    static constexpr const char* kTypeName = "MainMenuButtonController";
+    rig::Color selectedColorButton, unSelectedColorButton, selectedColorIcon, unSelectedColorIcon,
+        selectedColorHeader, unSelectedColorHeader;
+    rig::Ref<rig::Text> description, countHWItems, header;
+    rig::Ref<rig::Image> icon, imageButton;
+    rig::Ref<rig::GameObject> notInstalled;
+
+    template <class V>
+    void Fields(V& v) {
+        v("selectedColorButton", selectedColorButton);
+        v("unSelectedColorButton", unSelectedColorButton);
+        v("selectedColorIcon", selectedColorIcon);
+        v("unSelectedColorIcon", unSelectedColorIcon);
+        v("selectedColorHeader", selectedColorHeader);
+        v("unSelectedColorHeader", unSelectedColorHeader);
+        v("description", description);
+        v("countHWItems", countHWItems);
+        v("header", header);
+        v("icon", icon);
+        v("imageButton", imageButton);
+        v("notInstalled", notInstalled);
+    }
+
+    void ChangeToSelect(int count, const std::string& text);
+    void ChangeToUnSelect();
+};
+
+// A part button that can be dragged: it learns the camera's distance when it starts; its drag
+// handlers do nothing of their own.
+class DragHWButtonController : public rig::MonoBehaviour {
+public:
+    static constexpr const char* kTypeName = "DragHWButtonController";
+    float distanceToCamera = 17;
+
+    template <class V>
+    void Fields(V& v) {
+        v("distanceToCamera", distanceToCamera);
+    }
+
+    void Start() override;
 };

@@ -10,6 +10,7 @@
 #include "engine/render/Physics.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/EventSystem.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/pcmodel/PCBuilding.h"
 #include "game/workshop/BuildingController.h"
 #include "game/workshop/BuildingExceptionPanel.h"
@@ -34,7 +35,7 @@ constexpr PartKind kKinds[PartKinds::kCount] = {
     {4, "VC", "Motherboard", SlotList::BoardVC, true, "VIDEOCARD", "VC", false, "RemoveVC"},
     {5, "HDD", "PCCase", SlotList::CaseHDD, true, "HDD", "HDD", false, "RemoveHDD"},
     {6, "SSD", "PCCase", SlotList::CaseSSD, true, "SSD", "SSD", false, "RemoveSSD"},
-    {7, "PS", "PCCase", SlotList::CasePS, false, "POWER", "PS", true, "RemovePowerSupply"},
+    {7, "PS", "PCCase", SlotList::CasePS, false, "PS", "PS", true, "RemovePowerSupply"},
     {8, "COOL", "Motherboard", SlotList::BoardCOOLER, false, "COOLER", "Cooler", true,
      "RemoveCooler"},
 };
@@ -291,26 +292,12 @@ void DragNDrop3D::MoveIn() {
 }
 
 void DragNDrop3D::Arrive() {
-    switch (kind_->category) {
-        case 0:
-            return Commit(std::dynamic_pointer_cast<PCCase>(record));
-        case 1:
-            return Commit(std::dynamic_pointer_cast<MotherBoard>(record));
-        case 2:
-            return Commit(std::dynamic_pointer_cast<CPU>(record));
-        case 3:
-            return Commit(std::dynamic_pointer_cast<RAM>(record));
-        case 4:
-            return Commit(std::dynamic_pointer_cast<VideoCard>(record));
-        case 5:
-            return Commit(std::dynamic_pointer_cast<HDD>(record));
-        case 6:
-            return Commit(std::dynamic_pointer_cast<SSD>(record));
-        case 7:
-            return Commit(std::dynamic_pointer_cast<PowerSupply>(record));
-        default:
-            return Commit(std::dynamic_pointer_cast<Cooler>(record));
-    }
+    // The category numbers are the rows of the kinds table; a number past it is the cooler's.
+    const bool known = WithPartKind(kind_->category, [&](const auto& kind) {
+        using T = typename std::decay_t<decltype(kind)>::Type;
+        Commit(std::dynamic_pointer_cast<T>(record));
+    });
+    if (!known) Commit(std::dynamic_pointer_cast<Cooler>(record));
 }
 
 void DragNDrop3D::Finish() {
@@ -368,24 +355,15 @@ bool DragNDrop3D::Replace() {
 
 namespace {
 
-// Where a kind's record goes in the computer, and whether the computer already holds it.
+// Whether the computer already holds the part (its slot or list, from the kinds table).
 template <class T>
 bool Holds(const PC& pc, const std::shared_ptr<T>& part) {
-    auto in = [&](const auto& list) {
-        for (const auto& p : list)
-            if (p == part) return true;
-        return false;
-    };
-    if constexpr (std::is_same_v<T, PCCase>) return pc.pcCase == part;
-    if constexpr (std::is_same_v<T, MotherBoard>) return pc.motherBoard == part;
-    if constexpr (std::is_same_v<T, CPU>) return in(pc.CPUs);
-    if constexpr (std::is_same_v<T, RAM>) return in(pc.RAMs);
-    if constexpr (std::is_same_v<T, VideoCard>) return in(pc.videoCards);
-    if constexpr (std::is_same_v<T, HDD>) return in(pc.HDDs);
-    if constexpr (std::is_same_v<T, SSD>) return in(pc.SSDs);
-    if constexpr (std::is_same_v<T, PowerSupply>) return pc.powerSupply == part;
-    if constexpr (std::is_same_v<T, Cooler>) return pc.cooler == part;
-    return false;
+    bool held = false;
+    ForEachPartKind([&](const auto& kind) {
+        if constexpr (std::is_same_v<typename std::decay_t<decltype(kind)>::Type, T>)
+            for (const auto& p : PartsOf(pc, kind)) held = held || p == part;
+    });
+    return held;
 }
 
 }  // namespace

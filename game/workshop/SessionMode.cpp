@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/render/Renderers.h"
+#include "game/core/localization/LanguageTranslator.h"
 #include "game/core/settings/Themes.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/ShowObject.h"
@@ -75,6 +76,9 @@ rig::Routine SessionController::CheckAvailability() {
         PlayerPrefs::SetString(kPreference, kNotAvailable);
         Show(arButton, false);
         rig::Debug::Log("Augmented reality is not available on this device");
+        // The check the player's press started found nothing: the button's going is explained.
+        if (possible)
+            PopupDialog::Show(PopupType::Warning, LanguageTranslator::TranslateByKey("arNoDevice"));
     }
     PlayerPrefs::Save();
 }
@@ -114,6 +118,13 @@ void SessionController::ChangeARState() {
 
 // ---- AR placement
 
+void ARSessionController::Start() {
+    arOrigin = rig::Ref<ARSessionOrigin>(GetComponent<ARSessionOrigin>());
+    arRaycastManager = rig::Ref<ARRaycastManager>(GetComponent<ARRaycastManager>());
+    arPlaneManager = rig::Ref<ARPlaneManager>(GetComponent<ARPlaneManager>());
+    arAnchorManager = rig::Ref<ARAnchorManager>(GetComponent<ARAnchorManager>());
+}
+
 void ARSessionController::OnEnable() {
     Show(placementText, true);
     if (plane) {
@@ -147,7 +158,8 @@ void ARSessionController::UpdatePlacementPose() {
     if (!cam) cam = rig::Camera::main();
     glm::vec2 centre{0.0f};
     if (cam) centre = glm::vec2(cam->ViewportToScreenPoint(glm::vec3(0.5f, 0.5f, 0.0f)));
-    const auto hits = ARPlatform::RaycastPlanes(centre);
+    const auto hits =
+        arRaycastManager ? arRaycastManager->Raycast(centre) : ARPlatform::RaycastPlanes(centre);
     isPlacementPoseValid = !hits.empty();
     if (!isPlacementPoseValid) return;
     placementPose.position = hits.front().position;
@@ -181,7 +193,7 @@ void ARSessionController::PlaceObject() {
         platform->transform()->SetRotation(placementPose.rotation);
     }
     placedObjectState = PlacedObjectState::TRUE;
-    arAnchor = placementPose;
+    arAnchor = arAnchorManager ? arAnchorManager->AddAnchor(placementPose) : placementPose;
     Show(arrow, false);
     Show(placementText, false);
 }

@@ -101,6 +101,30 @@ private:
     rig::Routine CheckAvailability();
 };
 
+// The AR session's parts on the AR origin, as the device's AR functions would give them; here
+// they ask ARPlatform, which finds no device unless tests play one.
+class ARSessionOrigin : public rig::MonoBehaviour {};
+
+// Plane hits under a screen point, nearest first; none without a device.
+class ARRaycastManager : public rig::MonoBehaviour {
+public:
+    std::vector<ARPose> Raycast(glm::vec2 screen) const {
+        return ARPlatform::RaycastPlanes(screen);
+    }
+};
+
+// The planes the device has found: their hits are what ARRaycastManager reports.
+class ARPlaneManager : public rig::MonoBehaviour {
+public:
+    bool HasPlanes(glm::vec2 screen) const { return !ARPlatform::RaycastPlanes(screen).empty(); }
+};
+
+// Anchors keep a placed object where it was put on the surface.
+class ARAnchorManager : public rig::MonoBehaviour {
+public:
+    ARPose AddAnchor(const ARPose& pose) const { return pose; }
+};
+
 enum class PlacedObjectState { TRUE = 0, FALSE = 1 };
 
 class ARSessionController : public rig::MonoBehaviour {
@@ -109,6 +133,11 @@ public:
         placementText, arrow;
     glm::vec3 scale{0.1f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The session's parts, taken from this object when it starts.
+    rig::Ref<ARSessionOrigin> arOrigin;
+    rig::Ref<ARRaycastManager> arRaycastManager;
+    rig::Ref<ARPlaneManager> arPlaneManager;
+    rig::Ref<ARAnchorManager> arAnchorManager;
     ARPose placementPose;
     bool isPlacementPoseValid = false;
     std::optional<ARPose> arAnchor;
@@ -126,6 +155,7 @@ public:
         v("scale", scale);
     }
 
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -22,6 +22,7 @@ void WorkshopComponents::Register() {
     ComponentTypes::Register<BuildingController>("BuildingController");
     using BC = BuildingController;
     Methods::Register<BC>("BuildingController", "Close", &BC::Close);
+    Methods::Register<BC>("BuildingController", "OpenShopForCategory", &BC::OpenShopForCategory);
     Methods::Register<BC>("BuildingController", "ReturnToMainMenu", &BC::ReturnToMainMenu);
     Methods::Register<BC>("BuildingController", "ChangeActiveCategory",
                           static_cast<void (BC::*)(int)>(&BC::ChangeActiveCategory));
@@ -39,6 +40,12 @@ void WorkshopComponents::Register() {
     Methods::Register<BC>("BuildingController", "ConfirmColor", &BC::ConfirmColor);
 
     ComponentTypes::Register<CameraMovement>("CameraMovement");
+    ComponentTypes::Register<MainMenuButtonController>("MainMenuButtonController");
+    ComponentTypes::Register<DragHWButtonController>("DragHWButtonController");
+    // ChangeToSelect takes two values, which an event's binding cannot pass: the scene's
+    // buttons bind the unselected look only.
+    Methods::Register<MainMenuButtonController>("ChangeToUnSelect",
+                                                &MainMenuButtonController::ChangeToUnSelect);
     ComponentTypes::Register<PCCaseManager>("PCCaseManager");
     ComponentTypes::Register<MotherBoardController>("MotherBoardController");
     ComponentTypes::Register<CupController>("CupController");

@@ -56,6 +56,10 @@ void RegisterWorkshopPeriphery() {
     ComponentTypes::Register<Rotator>("Rotator");
     ComponentTypes::Register<RotateObject>("RotateObject");
     ComponentTypes::Register<ReferencePointManager>("ReferencePointManager");
+    ComponentTypes::Register<ARSessionOrigin>("ARSessionOrigin");
+    ComponentTypes::Register<ARRaycastManager>("ARRaycastManager");
+    ComponentTypes::Register<ARPlaneManager>("ARPlaneManager");
+    ComponentTypes::Register<ARAnchorManager>("ARAnchorManager");
 
     ComponentTypes::Register<BuildingRewardController>("BuildingRewardController");
     ComponentTypes::Register<BuildingSceneShopController>("BuildingSceneShopController");

@@ -4,17 +4,18 @@
 // include the engine, services, game/core, game/catalogue and game/pcmodel.
 //
 // WorkshopPlayer: what the workshop needs of the player record: the inventory in use (the
-// record's Inventory accessor), the room capacity, the Building skill, and the save. Each
-// comes from a hook when one is set (tests, benchmarks), else from the local player record
-// (DataBaseController's) when one is loaded. With neither, a stand-in keeps the inventory
-// and the property of the saved record (the preference "User", members "inventory" and
-// "property"), read when a workshop visit starts, and saves by writing those two members
-// back into that document, leaving its other members as they were: for a workshop opened
-// without the loading scene (scenarios).
+// record's Inventory accessor), the room capacity, the Building skill, and the mark that the
+// record changed. Each comes from a hook when one is set (tests, benchmarks), else from the
+// local player record (DataBaseController's). A workshop opened without the loading scene
+// (scenarios) loads the stored record as the loading scene does, or starts an empty one; the
+// record is written only by its one save point.
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/ProcessState.h"
 #include "game/pcmodel/Inventory.h"
 #include "game/pcmodel/Property.h"
 
@@ -26,24 +27,23 @@ public:
     static inline std::function<int()> maxCapacityPC;
     // The Building skill's amount, 0 to 1.
     static inline std::function<float()> buildingSkill;
-    // Writes the whole player record.
+    // The record changed (the operations' mark).
     static inline std::function<void()> save;
+    // Back to the start for each test (ProcessState): no hooks.
+    static inline const bool kReset = rig::ProcessState::OnReset("WorkshopPlayer", [] {
+        inventory = nullptr;
+        maxCapacityPC = nullptr;
+        buildingSkill = nullptr;
+        save = nullptr;
+    });
 
     static Caseworks::Data::Inventory& Inventory();
     static int MaxCapacityPC();
     static float BuildingSkill();
     static void Save();
 
-    // Reads the stand-in's record again from the preference "User" (a visit starts); does
-    // nothing while a hook or the local record serves.
+    // Loads the local record when none is (a visit starts); does nothing while a hook serves.
     static void Reload();
-
-private:
-    struct StandIn {
-        Caseworks::Data::Inventory inventory;
-        Caseworks::Data::Property property;
-        float buildingSkill = 0;
-        bool loaded = false;
-    };
-    static StandIn& Local();
+    // The mining rack's computers, which count as the player's too; none while a hook serves.
+    static const std::vector<std::shared_ptr<Caseworks::Data::PC>>* Rack();
 };

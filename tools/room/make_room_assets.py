@@ -356,8 +356,9 @@ def scene(room_eps):
     # The player card, shown in every state.
     player_card = rect("Room", (30, -30), (620, 170), amin=(0, 1), pivot=(0, 1), comps=[{"type": "Image", "color": "#1E2229CC"}],
                        kids=[rect("Person", (-220, 0), (150, 150), comps=[{"type": "Image", "preserveAspect": True}]),
-                             rect("Avatar", (-150, -50), (60, 60), comps=[{"type": "Image", "preserveAspect": True}]),
-                             text("UserName", "", (90, 36), (400, 60), 40, align="MiddleLeft"),
+                             # The small avatar at the card's top right, clear of the portrait.
+                             rect("Avatar", (265, 36), (60, 60), comps=[{"type": "Image", "preserveAspect": True}]),
+                             text("UserName", "", (55, 36), (330, 60), 40, align="MiddleLeft"),
                              text("Balances", "", (90, -32), (400, 50), 30, "#FFE08AFF", align="MiddleLeft")])
     main_menu_kids = []
     for i, (n, label, key, method, col) in enumerate(menu_buttons):
@@ -398,16 +399,19 @@ def scene(room_eps):
                ("ExchangeButton", "Exchange", "roomExchange", "OpenExchangePanel"),
                ("InnovationBoxButton", "Innovation box", "roomInnovationBox", "OpenInnovationBoxPanel"),
                ("DarkNetButton", "Dark net", "roomDarkNet", "OpenDarkNetPanel"),
-               ("MemoryGameButton", "Memory game", "roomMemoryGame", "OpenCoronaGamePanel")]
+               ("MemoryGameButton", "Memory game", "roomMemoryGame", "OpenCoronaGamePanel"),
+               ("PartsGalleryButton", "Parts gallery", "roomPartsGallery", "OpenScene", "HWGallery")]
     more_kids = []
-    for i, (n, label, key, method) in enumerate(further):
+    for i, (n, label, key, method, *argument) in enumerate(further):
         b = button(n, label, key, (-160 + (i % 2) * 320, 180 - (i // 2) * 92), (300, 80), sc, method,
                    "MainController", "#3D8CF2FF", fs=26)
+        if argument:
+            b["components"][1]["onClick"][0]["argument"] = argument[0]
         # Each choice also folds the panel away.
         b["components"][1]["onClick"].append({"target": {"ref": more_path}, "method": "DisableMySelf",
                                               "component": "EditorHelper"})
         more_kids.append(b)
-    more_kids.append(button("Close", "Close", "roomClose", (0, -200), (300, 72), more_path, "DisableMySelf",
+    more_kids.append(button("Close", "Close", "roomClose", (160, -188), (300, 72), more_path, "DisableMySelf",
                             "EditorHelper", "#5A6270FF", fs=26))
     place_kids.append(rect("MorePanel", (340, 0), (680, 500), amin=(0, 1), pivot=(0, 1), active=False,
                            comps=[{"type": "Image", "color": "#1E2229F0"}, {"type": "EditorHelper"}], kids=more_kids))
@@ -416,18 +420,19 @@ def scene(room_eps):
                                "#FFF4D6FF", key="roomMonitorTip", amin=(0.5, 0), pivot=(0.5, 0)))
     stars = [rect("Star%d" % i, (-120 + i * 60, 0), (52, 52), comps=[
         {"type": "Image", "color": "#F6C344FF", "imageType": 3, "fillMethod": 0, "fillAmount": 0}]) for i in range(5)]
-    info = rect("Info", (-30, 0), (560, 860), amin=(1, 0.5), pivot=(1, 0.5), active=False,
+    # Between the HUD counters above and the computer's action buttons below.
+    info = rect("Info", (-30, -5), (560, 720), amin=(1, 0.5), pivot=(1, 0.5), active=False,
                 comps=[{"type": "Image", "color": "#1E2229E6"}], kids=[
-        text("Title", "Parts", (0, 390), (500, 60), 38, key="roomParts"),
-        rect("HWList", (0, 30), (520, 600), comps=[
+        text("Title", "Parts", (0, 320), (500, 60), 38, key="roomParts"),
+        rect("HWList", (0, 20), (520, 500), comps=[
             {"type": "VerticalLayoutGroup", "spacing": 4, "childControlWidth": True, "childControlHeight": False,
              "childForceExpandWidth": True, "childForceExpandHeight": False, "childAlignment": 1,
              "padding": {"left": 10, "right": 10, "top": 6, "bottom": 6}}]),
-        rect("Rating", (0, -310), (320, 60), comps=[{"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 4}],
+        rect("Rating", (0, -270), (320, 60), comps=[{"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 4}],
              kids=[rect("StarBacks", (0, 0), (320, 60), kids=[
                  rect("Back%d" % i, (-120 + i * 60, 0), (52, 52), comps=[{"type": "Image", "color": "#FFFFFF26"}])
                  for i in range(5)])] + stars),
-        rect("WearIndicator", (0, -380), (440, 28), comps=[{"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 4},
+        rect("WearIndicator", (0, -330), (440, 28), comps=[{"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 4},
                                                             {"type": "Image", "color": "#FFFFFF26"}],
              kids=[rect("WearIndicatorValue", (0, 0), (0, 0), amin=(0, 0), amax=(1, 1), comps=[
                  {"type": "Image", "color": "#4CC38AFF", "imageType": 3, "fillMethod": 0, "fillAmount": 1}])]),
@@ -502,7 +507,11 @@ def scene(room_eps):
     canvas["children"] += upgrade_panels.canvas_parts(h, colours["roomPresets"])
     controller["components"][1].update({"monitors": upgrade_panels.monitor_refs(),
                                         "roomUpgradePanel": {"ref": upgrade_panels.ROOMS_PANEL}})
-    return {"name": "Main", "objects": [controller, camera_target, canvas]}
+    # Order arrival: one object for the whole run (a second one, by tag, removes itself).
+    order_system = {"name": "OrderSystem", "tag": "OrderSystem", "components": [
+        {"type": "OrderSystemController", "firstOrderInterval": 15, "minOrderInterval": 45,
+         "maxOrderInterval": 120, "OrderEventPanel": {"prefab": "Prefabs/Orders/OrderEventPanel"}}]}
+    return {"name": "Main", "objects": [controller, camera_target, canvas, order_system]}
 
 
 def line(name, color, label=""):

@@ -200,7 +200,8 @@ def mining_room():
             translated(text("Pitch", T("roomsMiningPitch"), (0, 110), (900, 120), 34), "roomsMiningPitch"),
             text("AdsLeft", "4", (300, -20), (120, 60)),
             text("RequiredLevel", "", (0, -20), (500, 60), 36, "#FF8080"),
-            button("BuyButton", T("roomsMiningBuy"), (-200, -200), (340, 110), [], "#2FA84F", "roomsMiningBuy"),
+            # The free way in (by advertisements) is hidden: the game shows none.
+            button("BuyButton", T("roomsMiningBuy"), (0, -200), (340, 110), [], "#2FA84F", "roomsMiningBuy"),
             ui("FreeButton", (200, -200), (340, 110), [image("#3A7BD5"), {"type": "Button"},
                                                         {"type": "ButtonLoading", "LoadingObjectName": "LoadingCircle"},
                                                         ], [translated(text("Text", T("roomsFree"), size=(340, 110), fs=32), "roomsFree"),
@@ -231,6 +232,8 @@ def mining_room():
     ])
     controller = {"name": C, "components": [{
         "type": "MiningRoomController", "shopCost": 500, "requiredLvl": 1,
+        # A case model has the workshop's size: shrunk to stand on its place's shelf.
+        "rackCaseScale": 0.2, "rackCaseOffset": [0, -0.57, 0],
         "RoomElements": [{"ref": f"Room/Decorations/{d['name']}"} for d in decorations],
         "ProductBoxes": [{"ref": f"Room/Places/{b['name']}"} for b in boxes],
         "ShopLevelColors": ["#FFD23F", "#4CD964", "#3A7BD5", "#C86DD7", "#FF6B5E"],
@@ -328,7 +331,7 @@ def quantum_room():
          "roomUpgradeValueTxt": {"ref": "Canvas/MainPanel/Upgrade/Price"},
          "buyButton": {"ref": "Canvas/PromotionPanel/BuyButton"},
          "roomUpgradeBtn": {"ref": "Canvas/MainPanel/Upgrade/UpgradeButton"},
-         "closeButton": {"ref": "Canvas/CloseButton"},
+         "closeBtn": {"ref": "Canvas/CloseButton"},
          "levelPanel": {"ref": "Canvas/MainPanel/Info"},
          "investmentBranches": [{"ref": f"Canvas/MainPanel/Branches/Branch{i}"} for i in range(4)]},
         {"type": "QuantumUpgradeController",
@@ -339,17 +342,31 @@ def quantum_room():
 
 
 # ---------------------------------------------------------------- table-mining windows
+def caption(name, s, key, pos, size, fs=20):
+    return translated(text(name, s, pos, size, fs, "#8FA3B8"), key)
+
+
+# The overlay sits low on the right, clear of the HUD counters at the top; each figure has its
+# caption.
 def mining_info_panel():
-    return ui("MiningInfoPanel", (-700, -200), (460, 300), [image("#1C2430E0"), {
+    return ui("MiningInfoPanel", (-700, -740), (460, 300), [image("#1C2430E0"), {
         "type": "MiningController", "perfomanceImage": {"ref": "Performance"},
         "hashRateText": {"ref": "Rate"}, "profitText": {"ref": "Profit"},
         "videoCardsWearSlider": {"ref": "Wear"}, "withdrawButton": {"ref": "Withdraw"},
-        "smokingEffect": {"ref": "Smoke"}}], [
-        translated(text("Title", "Mining", (-170, 138), (120, 30), 22, "#8FA3B8"), "roomMining"),
+        "smokingEffect": {"ref": "Smoke"},
+        "WorkingEffectPrefab": {"prefab": "Prefabs/Room/MiningWorkingEffect"},
+        "SmokingEffectPrefab": {"prefab": "Prefabs/Room/MiningSmokingEffect"},
+        # Above the tallest case model (5.6 high).
+        "EffectsPosition": [0, 5.8, 0]}], [
+        translated(text("Title", "Mining", (-170, 128), (120, 30), 22, "#8FA3B8"), "roomMining"),
         ui("Performance", (-170, 90), (80, 80), [{"type": "Image", "color": "#4CD964", "imageType": 3,
                                                   "fillMethod": 4, "fillAmount": 0.5}]),
-        text("Profit", "0.000000", (50, 95), (320, 60), 40, "#FFD23F"),
-        text("Rate", "0.000 TH/s", (50, 35), (320, 50), 30),
+        caption("PerformanceLabel", "Performance", "miningPerformanceLabel", (-170, 36), (150, 24)),
+        caption("ProfitLabel", "Profit, BTC", "miningProfitLabel", (50, 132), (320, 24)),
+        text("Profit", "0.000000", (50, 100), (320, 46), 40, "#FFD23F"),
+        caption("RateLabel", "Hash rate", "miningRateLabel", (50, 70), (320, 24)),
+        text("Rate", "0.000 TH/s", (50, 40), (320, 40), 30),
+        caption("WearLabel", "Video card wear", "miningWearLabel", (0, -2), (400, 24)),
         slider("Wear", (0, -30), (400, 26)),
         ui("Smoke", (180, -30), (40, 40), [image("#909090")], active=False),
         button("Withdraw", T("roomsWithdraw"), (0, -100), (300, 70), [call("", "Withdraw", "MiningController")], "#2FA84F",
@@ -363,15 +380,25 @@ def mining_handler_panel():
         "estimatedEarningsText": {"ref": "Window/Earnings"},
         "perfomanceValue": {"ref": "Window/Performance"},
         "FullCycleTimeValue": {"ref": "Window/FullCycle"},
-        "WearOfVideoCardsValue": {"ref": "Window/Wear"}, "StartButton": {"ref": "Window/Start"}}], [
+        "WearOfVideoCardsValue": {"ref": "Window/Wear"}, "StartButton": {"ref": "Window/Start"},
+        "noVideoCardNotice": {"ref": "Window/NoVideoCard"}}], [
         ui("Window", (0, 0), (900, 620), [image("#1C2430")], [
             translated(text("Title", T("roomsMining"), (0, 250), (800, 70), 48), "roomsMining"),
+            caption("PerformanceLabel", "Performance", "miningPerformanceLabel", (-250, 195), (300, 36), 24),
             text("Performance", "50%", (-250, 150), (300, 60)),
             slider("Slider", (150, 150), (450, 40), [call("", "SetNewPerfomanceValue", "MiningHandler")], True,
                    "Window/Slider"),
+            caption("FullCycleLabel", "Full cycle", "miningFullCycleLabel", (-200, 95), (300, 36), 24),
             text("FullCycle", "00:00", (-200, 50), (300, 60)),
+            caption("WearLabel", "Video card wear", "miningWearLabel", (200, 95), (300, 36), 24),
             text("Wear", "0%", (200, 50), (300, 60)),
-            text("Earnings", "0.00000", (0, -50), (600, 70), 48, "#FFD23F"),
+            caption("EarningsLabel", "Estimated earnings, BTC", "miningEarningsLabel", (0, 0), (600, 36), 24),
+            text("Earnings", "0.00000", (0, -45), (600, 70), 48, "#FFD23F"),
+            # A computer without video cards mines nothing: the window says why.
+            ui("NoVideoCard", (0, -110), (820, 40), [
+                {"type": "Text", "text": "Mining needs a video card: this computer has none.", "fontSize": 24,
+                 "color": "#FFB347", "alignment": "MiddleCenter"},
+                {"type": "LanguageTranslator", "key": "miningNeedsVideoCard"}], active=False),
             ui("Start", (0, -200), (360, 100), [image("#2FA84F"), {"type": "Button", "onClick": [
                 call("", "StartMining", "MiningHandler")]}],
                [translated(text("Text", T("roomsStart"), size=(360, 100), fs=36), "roomsStart"),

@@ -85,16 +85,21 @@ def panel():
 
 def card():
     return node("ShopFlex", rect(size=(1400, 96)),
-                [{"type": "LayoutElement", "preferredHeight": 96},
+                [{"type": "LayoutElement", "preferredHeight": 110},
                  {"type": "ShopFlex", "itemBtn": {"ref": "Body"}, "buyBtn": {"ref": "Buy"},
                   "buyBtnText": {"ref": "Buy/Label"}}],
                 [node("Border", rect(**STRETCH), [image("#FFFFFFFF", raycast=False)]),
-                 node("Body", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(3, 0), size=(-6, -6)),
+                 node("Body", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, 0), size=(-6, -6)),
                       [image(CARD), {"type": "Button"}]),
                  node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(80, 80)),
                       [image("#FFFFFFFF", raycast=False)]),
-                 label("Name", "", 28, rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(-40, 0), size=(-400, 0)),
+                 label("Name", "", 28, rect(anchor_min=(0, 0.42), anchor_max=(1, 1), pos=(-40, -4),
+                                            size=(-400, 0)),
                        align="MiddleLeft"),
+                 # What a player chooses by: socket, memory type, power (the card fills it in).
+                 label("Details", "", 24, rect(anchor_min=(0, 0), anchor_max=(1, 0.45), pos=(-40, 8),
+                                               size=(-400, 0)),
+                       color="#9FB0C4", align="MiddleLeft"),
                  button("Buy", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(240, 70)), "",
                         [], color="success", size=26)])
 

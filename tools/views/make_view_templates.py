@@ -390,6 +390,12 @@ def gallery_scene():
         buttons.append(button(k, rect((220, 64), (130, -70 - 76 * i), (0, 1)), T("kind" + k), [call("ShowKind", "Gallery", "HWGallery", k)], color=ROW, size=32, label_name="Text", label_color="textBright", key="kind" + k))
     buttons.append(button("Filters", rect((220, 64), (130, -70 - 76 * len(KINDS) - 20),
                                                      (0, 1)), T("filtersButton"), [call("OpenFilters", "Gallery", "HWGallery")], color=ACCENT, size=32, label_name="Text", label_color="textBright", key="filtersButton"))
+    # Back to the main room, where the More panel opened the gallery.
+    back = button("Back", rect((220, 64), (-130, 70), (1, 0)), T("galleryBack"),
+                  [call("LoadScene", "Kinds/Back", "EditorHelper", 1)], color=ACCENT, size=32,
+                  label_name="Text", label_color="textBright", key="galleryBack")
+    back["components"].append({"type": "EditorHelper"})
+    buttons.append(back)
     with open(os.path.join(ASSETS, "Prefabs", "PrefabsController.json")) as f:
         registry = json.load(f)
     registry["name"] = "PrefabsController"

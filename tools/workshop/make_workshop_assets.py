@@ -98,10 +98,21 @@ def scene():
                                     "childForceExpandWidth": True,
                                     "childForceExpandHeight": False}])])]),
                  node("Loading", rect(size=(120, 120)), [image(ACCENT)], active=False),
+                 # An empty list says so, and offers the shop on its category.
                  node("NoItemPanel", rect(anchor_min=(0, 0.5), anchor_max=(1, 0.5),
-                                          size=(-40, 200)),
+                                          size=(-40, 300)),
                       [image(CARD)],
-                      [label("NoItemMain", "", 30, color="#C8D2E0FF")], active=False),
+                      [label("NoItemMain", "", 30, rect(anchor_min=(0, 0.4), anchor_max=(1, 1), size=(0, 0)),
+                             color="#C8D2E0FF"),
+                       node("ShopButton", rect(anchor_min=(0.5, 0), anchor_max=(0.5, 0), pivot=(0.5, 0),
+                                               pos=(0, 24), size=(360, 90)),
+                            [image("#2F7DE1FF"),
+                             {"type": "Button", "onClick": [
+                                 {"target": {"ref": "Scene Controller"},
+                                  "method": "OpenShopForCategory",
+                                  "component": "BuildingController"}]}],
+                            [label("Label", "BUY IN THE SHOP", 30, key="buildingBuyInShop")])],
+                      active=False),
              ], tag="HWPanel"),  # a part dragged back over the list is given up
         # The left column: leaving, the workbench's size and turn.
         node("LeftPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20), size=(420, 470)),
@@ -719,7 +730,10 @@ def session_objects():
             "Day": "#2A3038FF", "Night": "#15181DFF",
             "Day_plane": "#6B4A2FFF", "Night_plane": "#4A3321FF"}]),
         node("AR Session", components=[{"type": "ARSession"}], active=False),
+        # The AR session's parts (stand-ins that find no device here) and its controller.
         node(origin, components=[
+            {"type": "ARSessionOrigin"}, {"type": "ARRaycastManager"}, {"type": "ARPlaneManager"},
+            {"type": "ARAnchorManager"},
             {"type": "ARSessionController", "placementIndicator": {"ref": origin + "/PlacementIndicator"},
              "plane": {"ref": "Platform/Table"}, "platform": {"ref": "Platform"},
              "currentCamera": {"ref": origin + "/AR Camera"},

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/scenario/ScenarioRunner.h"
 #include "engine/GameObject.h"
@@ -211,6 +213,11 @@ TEST_F(ScenarioRunnerTest, StopsAtTheFirstFailureWithItsLine) {
         {"move 10,10", 1, 1, "move: no press is held"},
         {"release", 1, 1, "release: no press is held"},
         {"load Fixture\npress Canvas/Handle\ntap Box", 3, 1, "a press is held"},
+        // A screenshot's name becomes a file name: plain, short and never a path.
+        {"screenshot ../room", 1, 2, "a screenshot's name is 1 to 64"},
+        {"screenshot a/b", 1, 2, "a screenshot's name is"},
+        {"screenshot \"\"", 1, 2, "a screenshot's name is"},
+        {"screenshot", 1, 2, "expected: screenshot <name>"},
     };
     for (const auto& c : cases) {
         ScenarioRunner runner(*world);
@@ -224,6 +231,34 @@ TEST_F(ScenarioRunnerTest, StopsAtTheFirstFailureWithItsLine) {
         world->SetTimeScale(1);
         world->LoadScene("Empty");
     }
+}
+
+// The screenshot step hands each name to the shooter after the steps before it ran; a
+// shooter that fails stops the script there. Without one it only runs a frame.
+TEST_F(ScenarioRunnerTest, ScreenshotStepsGoToTheShooterInOrder) {
+    ScenarioRunner runner(*world);
+    std::vector<std::string> shots;
+    runner.SetShooter([&](const std::string& name, std::string& error) {
+        shots.push_back(name + ":" + rig::PlayerPrefs::GetString("User"));
+        if (name == "broken") error = "no window";
+        return name != "broken";
+    });
+    ScenarioResult r = runner.Run(
+        "load Fixture\nscreenshot 01-start\ntap \"Canvas/Play Button\"\n"
+        "screenshot 02_clicked\nscreenshot broken\nframes 1\n",
+        "shots.txt");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 5);
+    EXPECT_NE(r.message.find("the screenshot was not written: no window"), std::string::npos)
+        << r.message;
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(shots[0].rfind("01-start:", 0), 0u);
+    EXPECT_NE(shots[1].find("\"clicks\":1"), std::string::npos) << shots[1];
+
+    ScenarioRunner plain(*world);
+    const int64_t before = world->frameCount();
+    EXPECT_TRUE(plain.Run("screenshot one\n", "plain.txt").ok);
+    EXPECT_EQ(world->frameCount(), before + 1);
 }
 
 TEST_F(ScenarioRunnerTest, AMissingFileIsReported) {

@@ -56,8 +56,9 @@ LanguageTranslator::Table MarkedTable() {
           "hwPropertiesSSDType", "hwPropertiesPower", "hwPropertiesCountPCIE_6_2",
           "hwPropertiesCoolerType", "hwPropertiesSockets", "hwPropertiesMaxCoolingTDP",
           "hwPropertiesThermalCond", "hwPropertiesIntegratedPS", "hwPropertiesPS",
-          "hwPropertiesFormFactors", "hwPropertiesOSName", "hwPropertiesVersion",
-          "hwPropertiesArchitecture", "hwPropertiesLicenseDuration", "hwPropertiesProgramName",
+          "hwPropertiesYes", "hwPropertiesNo", "hwPropertiesFormFactors", "hwPropertiesOSName",
+          "hwPropertiesVersion", "hwPropertiesArchitecture", "hwPropertiesLicenseDuration",
+          "hwPropertiesProgramName",
           // Present in the table but shown unchanged by the records.
           "iGPU", "TDP", "FSB"})
         table[key] = std::string("<") + key + ">";
@@ -248,7 +249,7 @@ const RowsCase kCases[] = {
      },
      {{"<hwPropertiesManufacturer>", "ZALMVN"},
       {"<hwPropertiesModel>", "T3"},
-      {"<hwPropertiesIntegratedPS>", "False"},
+      {"<hwPropertiesIntegratedPS>", "<hwPropertiesNo>"},
       {"<hwPropertiesPS>", "No"},
       {"<hwPropertiesFormFactors>", "ATX"},
       {"", "MINI ITX"}}},
@@ -264,7 +265,7 @@ const RowsCase kCases[] = {
      },
      {{"<hwPropertiesManufacturer>", "AEROCOL"},
       {"<hwPropertiesModel>", "CS-1"},
-      {"<hwPropertiesIntegratedPS>", "True"},
+      {"<hwPropertiesIntegratedPS>", "<hwPropertiesYes>"},
       {"<hwPropertiesPS>", "AEROCOL VX 400W"}}},
     {"os",
      [] {

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/core/json/JSON.h"
+#include "game/core/online/Unreachable.h"
 #include "game/core/online/WebService.h"
 #include "services/PlayerPrefs.h"
 #include "services/Settings.h"
@@ -14,6 +15,16 @@ namespace {
 std::optional<OnlineLocalization::Languages>& ShippedCache() {
     static std::optional<OnlineLocalization::Languages> cache;
     return cache;
+}
+
+// No storage host where the game runs is usual: said once a run. Other failures are logged
+// as every failed request is.
+void StorageFailure(const rig::HttpResponse& r) {
+    if (r.result == rig::HttpResponse::Result::ConnectionError) {
+        Unreachable::ReportOnce("The localization storage", r.error, "its shipped texts");
+        return;
+    }
+    rig::Debug::Log(std::string(OnlineLocalization::kObjectName) + ": Error: " + r.error);
 }
 
 std::string& ReferenceName() {
@@ -141,6 +152,8 @@ void OnlineLocalization::Update(std::function<void()> onUpdate) {
                     rig::Debug::Log("<color=green>ONLINE LOCALIZATION UPDATOR:</color> " + content);
                     FromJSON(content, md5).Save();
                     if (onUpdate) onUpdate();
-                }));
-        }));
+                }),
+                StorageFailure);
+        }),
+        StorageFailure);
 }

@@ -9,6 +9,7 @@
 #include "engine/Object.h"
 #include "game/core/json/JSON.h"
 #include "game/core/online/IRemoteConfig.h"
+#include "game/core/online/Unreachable.h"
 #include "services/RemoteConfigService.h"
 #include "services/Settings.h"
 
@@ -102,6 +103,23 @@ rig::RemoteConfigService::Done Callback(const std::shared_ptr<Step>& step) {
 
 }  // namespace
 
+namespace {
+
+// A server that is not there is said once, plainly; any other failure is an error.
+void Report(const std::string& error) {
+    const std::string unreachable = rig::RemoteConfigService::kUnreachable;
+    if (error.rfind(unreachable, 0) == 0) {
+        const auto why = error.find(": ");
+        Unreachable::ReportOnce("The remote configuration",
+                                why == std::string::npos ? error : error.substr(why + 2),
+                                "its shipped values");
+        return;
+    }
+    rig::Debug::LogException(std::runtime_error(error));
+}
+
+}  // namespace
+
 rig::Routine RemoteConfig::Initilize() {
     // The service stays alive for the sequence even if another one is installed meanwhile.
     auto service = rig::RemoteConfigService::CurrentShared();
@@ -112,7 +130,7 @@ rig::Routine RemoteConfig::Initilize() {
     rig::WaitUntil answered{[step] { return step->ok.has_value(); }};
     co_await answered;
     if (!*step->ok) {
-        rig::Debug::LogException(std::runtime_error(step->error));
+        Report(step->error);
         co_return;
     }
 
@@ -120,7 +138,7 @@ rig::Routine RemoteConfig::Initilize() {
     service->FetchAsync(0, Callback(step));
     co_await answered;
     if (!*step->ok) {
-        rig::Debug::LogException(std::runtime_error(step->error));
+        Report(step->error);
         co_return;
     }
 
@@ -128,7 +146,7 @@ rig::Routine RemoteConfig::Initilize() {
     service->ActivateAsync(Callback(step));
     co_await answered;
     if (!*step->ok) {
-        rig::Debug::LogException(std::runtime_error(step->error));
+        Report(step->error);
         co_return;
     }
 

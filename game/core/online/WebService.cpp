@@ -61,6 +61,21 @@ void WebService::GetRequest(const std::string& address, TextAction action) {
     }));
 }
 
+void WebService::GetRequest(const std::string& address, TextAction action,
+                            std::function<void(const rig::HttpResponse&)> onFailure) {
+    WebService* service = Running("a GET request");
+    if (!service) return;
+    rig::HttpRequest request;
+    request.url = address;
+    service->StartCoroutine(Request(request, [action, onFailure](const rig::HttpResponse& r) {
+        if (r.ok()) {
+            if (action) action(r.text());
+        } else if (onFailure) {
+            onFailure(r);
+        }
+    }));
+}
+
 void WebService::GetRequest(const std::string& address, ResultAction action) {
     rig::Debug::Log("Get request to : " + address);
     WebService* service = Running("a GET request");

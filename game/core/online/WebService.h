@@ -44,6 +44,10 @@ public:
     // GET. Success: the action with the body. Failure: the log line
     // "<last address segment>: Error: <error text>"; the action is not called.
     static void GetRequest(const std::string& address, TextAction action);
+    // GET. Success: the action with the body. Failure: `onFailure` with the answer, and no
+    // log line (the caller says what failing means).
+    static void GetRequest(const std::string& address, TextAction action,
+                           std::function<void(const rig::HttpResponse&)> onFailure);
     // Logs "Get request to : <address>", then GET. Success: (true, body). Failure: the same
     // error line, then (false, none).
     static void GetRequest(const std::string& address, ResultAction action);

@@ -196,3 +196,18 @@ void DisableVSync::Start() {
     rig::QualitySettings::vSyncCount = 0;
     rig::Application::SetTargetFrameRate(60);
 }
+
+void VolumeUI::Start() {
+    if (!hardVolumeController)
+        hardVolumeController = rig::Ref<HardVolumeController>(
+            rig::GameObject::FindObjectOfType<HardVolumeController>());
+    if (auto* c = hardVolumeController.get()) OnDisplay(c->volume);
+}
+
+void VolumeUI::OnDisplay(int volume) {
+    auto* label = displayText.get();
+    auto* c = hardVolumeController.get();
+    if (!label || !c) return;
+    label->SetText("Hard Volume : " + std::to_string(volume) + " / " +
+                   std::to_string(c->maxVolume));
+}

@@ -17,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/ProcessState.h"
 #include "engine/Routine.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 
 namespace rig {
@@ -180,4 +181,35 @@ public:
         v("DisabeVSync", DisabeVSync);
         v("targetFrameRate", targetFrameRate);
     }
+};
+
+// The device's hardware volume as the platform reports it: its steps and the largest. There
+// is no such control where the game runs here, so it stands at the values set on it.
+class HardVolumeController : public rig::MonoBehaviour {
+public:
+    int volume = 0;
+    int maxVolume = 15;
+
+    template <class V>
+    void Fields(V& v) {
+        v("volume", volume);
+        v("maxVolume", maxVolume);
+    }
+};
+
+// A debug readout of the hardware volume: "Hard Volume : <volume> / <maximum>".
+class VolumeUI : public rig::MonoBehaviour {
+public:
+    rig::Ref<rig::Text> displayText;
+    rig::Ref<HardVolumeController> hardVolumeController;
+
+    template <class V>
+    void Fields(V& v) {
+        v("displayText", displayText);
+        v("hardVolumeController", hardVolumeController);
+    }
+
+    // Finds the scene's hardware-volume component when none is set, and shows its volume.
+    void Start() override;
+    void OnDisplay(int volume);
 };

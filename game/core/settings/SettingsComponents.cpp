@@ -42,6 +42,9 @@ void SettingsComponents::Register() {
                                        &AudioController::StopBackgroundMusic);
     ComponentTypes::Register<ApplicationTargetFramRate>("ApplicationTargetFramRate");
     ComponentTypes::Register<DisableVSync>("DisableVSync");
+    ComponentTypes::Register<HardVolumeController>("HardVolumeController");
+    ComponentTypes::Register<VolumeUI>("VolumeUI");
+    Methods::Register<VolumeUI>("VolumeUI", "OnDisplay", &VolumeUI::OnDisplay);
 
     ComponentTypes::Register<ThemeHandler>("ThemeHandler");
     Methods::Register<ThemeHandler>("ThemeHandler", "ChangeTheme", &ThemeHandler::ChangeTheme);

@@ -196,6 +196,42 @@ TEST_F(LocalizationTest, FirstStartStoresTheShippedDocumentThenTheDownloadedOne)
     EXPECT_EQ(generated, 3);
 }
 
+// With no storage host where the game runs, the shipped texts are used and the game says so
+// once a run, as one plain line, however often the texts are refreshed.
+TEST_F(LocalizationTest, AStorageThatIsNotThereIsSaidOnceARunInOnePlainLine) {
+    rig::testing::HttpPeer gone;
+    gone.Start();
+    const std::string address = gone.url();
+    gone.Stop();  // nothing listens on its port any more
+    rig::Settings::Set("LocalizationStorageHost", address);
+    auto said = [&] {
+        int n = 0;
+        for (const auto& line : logs->Lines())
+            if (line.text.find("The localization storage cannot be reached") != std::string::npos)
+                ++n;
+        return n;
+    };
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Reset();
+        StartService();
+        EXPECT_EQ(LanguageTranslator::TranslateByKey("hello"), "Hello");
+        if (start == 0) {
+            ASSERT_TRUE(Pump([&] { return said() > 0; }));
+        }
+        Pump([] { return false; }, 0.3);
+    }
+    EXPECT_EQ(said(), 1);
+    for (const auto& line : logs->Lines()) {
+        if (line.text.find("cannot be reached") == std::string::npos) continue;
+        EXPECT_EQ(line.type, rig::LogType::Log);
+        EXPECT_NE(line.text.find("the game goes on with its shipped texts"), std::string::npos)
+            << line.text;
+    }
+    EXPECT_EQ(logs->Count(rig::LogType::Error), 0);
+    EXPECT_EQ(logs->Count(rig::LogType::Exception), 0);
+}
+
 TEST_F(LocalizationTest, AnUnsoundDownloadReplacesNothing) {
     struct Case {
         const char* name;

@@ -123,4 +123,38 @@ TEST_F(RemoteConfigTest, AFailedStepStopsTheSequence) {
     }
 }
 
+// A configured server that is not there: the shipped defaults stay, queued actions wait as
+// for any failure, and the run says so once, as one plain line, not as an error.
+TEST_F(RemoteConfigTest, AServerThatIsNotThereIsSaidOnceARunInOnePlainLine) {
+    rig::testing::HttpPeer gone;
+    gone.Start();
+    rig::Settings::Set("RemoteConfigURL", gone.url("/config"));
+    gone.Stop();
+    auto said = [&] {
+        int n = 0;
+        for (const auto& line : logs->Lines())
+            if (line.text.find("The remote configuration cannot be reached") != std::string::npos) {
+                EXPECT_EQ(line.type, LogType::Log);
+                EXPECT_NE(line.text.find("the game goes on with its shipped values"),
+                          std::string::npos)
+                    << line.text;
+                ++n;
+            }
+        return n;
+    };
+    int runs = 0;
+    RemoteConfig::OnFetch([&] { ++runs; });
+    Create();
+    ASSERT_TRUE(Pump([&] { return said() > 0; }));
+    Create();  // the loading scene entered again
+    Frames(5);
+    Pump([] { return false; }, 0.3);
+    EXPECT_EQ(said(), 1);
+    EXPECT_EQ(logs->Count(LogType::Exception), 0);
+    EXPECT_EQ(logs->Count(LogType::Error), 0);
+    EXPECT_FALSE(RemoteConfig::isFetched());
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Int("maxLvl"), 20);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/base/CoreComponents.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/core/settings/Themes.h"
@@ -155,6 +156,26 @@ TEST_F(GameSettingsTest, TheFrameRateIsHeldAt60) {
     rig::Application::SetTargetFrameRate(30);
     Seconds(2.1f);
     EXPECT_EQ(rig::Application::targetFrameRate(), 60);
+}
+
+// The volume readout finds the scene's hardware volume when none is set and shows it with its
+// maximum; without a label or a volume it shows nothing.
+TEST_F(GameSettingsTest, TheVolumeReadoutShowsTheHardwareVolumeAndItsMaximum) {
+    auto* hard = rig::GameObject::Create("HardVolume")->AddComponent<HardVolumeController>();
+    hard->volume = 7;
+    hard->maxVolume = 15;
+    rig::GameObject* readout = rig::GameObject::Create<rig::RectTransform>("VolumeUI");
+    auto* label = readout->AddComponent<rig::Text>();
+    auto* ui = readout->AddComponent<VolumeUI>();
+    ui->displayText = rig::Ref<rig::Text>(label);
+    Frames(1);
+    EXPECT_EQ(ui->hardVolumeController.get(), hard);
+    EXPECT_EQ(label->text(), "Hard Volume : 7 / 15");
+    ui->OnDisplay(3);
+    EXPECT_EQ(label->text(), "Hard Volume : 3 / 15");
+    ui->displayText = nullptr;
+    ui->OnDisplay(9);
+    EXPECT_EQ(label->text(), "Hard Volume : 3 / 15");
 }
 
 class ThemesTest : public rig::testing::WorldTest {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "game/room/IncomeRules.h"
 #include "game/room/tests/IncomeFixture.h"
 #include "services/PlayerPrefs.h"
@@ -67,6 +71,45 @@ TEST_F(IncomeTest, TableMiningTicksOneSecondEachAndSmokesWhenACardIsOut) {
     run.Tick(0.5f);
     EXPECT_EQ(run.profit, paid);
     EXPECT_EQ(run.profitTick, 0);
+}
+
+// Time the device clock moves on while the game runs is paid as time away is; a clock that
+// keeps pace with the ticks, or goes back, pays one second a tick.
+TEST_F(IncomeTest, TableMiningTicksPayTheClockTimeBeyondTheirSecond) {
+    struct Case {
+        const char* name;
+        double clockAtTick;  // seconds since the start when the tick runs
+        float profit;        // bitcoin after the catch-up of 60 s and the tick
+        float wear;
+        bool smoking;
+    };
+    const Case cases[] = {
+        {"the clock kept pace", 61, 61 * kRate, 100 - 61 / 72.0f, false},
+        {"the clock went back", 10, 61 * kRate, 100 - 61 / 72.0f, false},
+        {"ten minutes passed", 660, 660 * kRate, 100 - 660 / 72.0f, false},
+        {"a day passed: the card is paid its whole life", 86400, 7200 * kRate, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pc = Computer("tab04", {{9750, 100}});
+        pc->miningInfo = Data::MiningInfo(true, Now());
+        pc->miningInfo.perfomance = 0.5f;
+        TableMiningRun run(*pc);
+        run.CatchUp(Now().AddSeconds(60), 0);
+        run.Tick(Now().AddSeconds(c.clockAtTick), 0);
+        EXPECT_NEAR(run.profit, c.profit, 1e-4f);
+        EXPECT_NEAR(run.activePC->videoCards[0]->wear, c.wear, 1e-3f);
+        EXPECT_EQ(run.smoking, c.smoking);
+    }
+    // Paid once: the tick after the jump pays one second.
+    auto pc = Computer("tab05", {{9750, 100}});
+    pc->miningInfo = Data::MiningInfo(true, Now());
+    pc->miningInfo.perfomance = 0.5f;
+    TableMiningRun run(*pc);
+    run.CatchUp(Now(), 0);
+    run.Tick(Now().AddSeconds(600), 0);
+    run.Tick(Now().AddSeconds(601), 0);
+    EXPECT_NEAR(run.profit, 601 * kRate, 1e-4f);
 }
 
 TEST_F(IncomeTest, TablePredictionsHalveQuantumCardsAndShowTheCycle) {
@@ -212,7 +255,7 @@ TEST_F(IncomeTest, QuantumTimeAwayCountsFromTheLaterStoredTimeAndNeverBackwards)
 
     // Paid at the level's rate through the stored keys: level 3, 90 minutes, 3.6 QBTC.
     user->quantumRoom->isBought = true;
-    user->quantumRoom->SetLevel(3);
+    user->quantumRoom->SetLVL(3);
     WriteStoredTime(kEnteredTimeKey, now.AddSeconds(-200 * 60));
     WriteStoredTime(kExitedTimeKey, now.AddSeconds(-90 * 60));
     user->currency->SetQBTC(1);
@@ -236,12 +279,12 @@ TEST_F(IncomeTest, QuantumRoomPurchaseAndUpgradesUpToLevelEleven) {
     EXPECT_FALSE(room.isBought);
     user->currency->SetUSD(1000 + 47500);
     EXPECT_EQ(BuyQuantumRoom(*user, 1000), RoomAnswer::Done);
-    EXPECT_EQ(room.Level(), 1);
+    EXPECT_EQ(room.LVL(), 1);
     for (int level = 1; level <= 10; ++level) {
         EXPECT_EQ(QuantumUpgradePrice(level), 2500 + 500 * (level - 1));
         EXPECT_EQ(UpgradeQuantumRoom(*user), RoomAnswer::Done) << level;
     }
-    EXPECT_EQ(room.Level(), 11);
+    EXPECT_EQ(room.LVL(), 11);
     EXPECT_FLOAT_EQ(user->currency->USD(), 0);  // 2500 + 3000 + ... + 7000 = 47500
     EXPECT_EQ(UpgradeQuantumRoom(*user), RoomAnswer::NotFound);
     EXPECT_EQ(heard, 11);
@@ -251,11 +294,35 @@ TEST_F(IncomeTest, QuantumRoomPurchaseAndUpgradesUpToLevelEleven) {
 
 TEST_F(IncomeTest, QuantumUpgradeRefusedWithTooLittleMoneyChangesNothing) {
     user->quantumRoom->isBought = true;
-    user->quantumRoom->SetLevel(2);
+    user->quantumRoom->SetLVL(2);
     user->currency->SetUSD(2999.99f);
     EXPECT_EQ(UpgradeQuantumRoom(*user), RoomAnswer::NotEnoughMoney);
-    EXPECT_EQ(user->quantumRoom->Level(), 2);
+    EXPECT_EQ(user->quantumRoom->LVL(), 2);
     EXPECT_FLOAT_EQ(user->currency->USD(), 2999.99f);
+}
+
+// The branches' enumerator: before the first until the first step, one at a time, past the
+// last it stays; reading it off the list throws; Reset starts over.
+TEST_F(IncomeTest, TheBranchEnumeratorStepsInOrderAndRefusesToReadOffTheList) {
+    const auto db = InvestmentsDB::Load();
+    ASSERT_EQ(db.Count(), 4u);
+    auto e = db.GetEnumerator();
+    EXPECT_THROW(e.Current(), std::logic_error);
+    std::vector<std::string> names;
+    while (e.MoveNext()) names.push_back(e.Current().name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Medicine", "Robotics", "Aerospace", "Biochemistry"}));
+    EXPECT_THROW(e.Current(), std::logic_error);
+    EXPECT_FALSE(e.MoveNext());
+    e.Reset();
+    EXPECT_THROW(e.Current(), std::logic_error);
+    ASSERT_TRUE(e.MoveNext());
+    EXPECT_EQ(e.Current().name, "Medicine");
+
+    InvestmentsDB none;
+    auto empty = none.GetEnumerator();
+    EXPECT_FALSE(empty.MoveNext());
+    EXPECT_THROW(empty.Current(), std::logic_error);
 }
 
 TEST_F(IncomeTest, AResearchBranchPaysItsTwoPartsAtItsLastStepAndStartsAgain) {

@@ -65,6 +65,16 @@ TEST_F(IncomeScenesTest, BuyTheMiningRoomPlaceAComputerAndCollectAfterAnHour) {
     Advance(3600);
     ASSERT_TRUE(world->LoadScene("MiningRoom"));
     Seconds(1.5f);
+    // The computer's case stands on the first shelf, below the second (its model's root is a
+    // side panel as tall as the case).
+    rig::GameObject* place = rig::GameObject::Find("Room/Places/Place0");
+    ASSERT_NE(place, nullptr);
+    ASSERT_EQ(place->transform()->childCount(), 1);
+    const rig::Transform* model = place->transform()->GetChild(0);
+    const float half = model->lossyScale().y / 2;
+    const float shelf0Top = 0.12f, shelf1Bottom = 0.58f;
+    EXPECT_NEAR(model->position().y - half, shelf0Top, 0.02f);
+    EXPECT_LT(model->position().y + half, shelf1Bottom);
     const float expected = 1.6f / 7200 * 3600;
     EXPECT_NEAR(std::stof(TextAt("Canvas/MainPanel/Totals/Profit")), expected, 2e-3f);
     EXPECT_NE(TextAt("Canvas/MainPanel/Totals/Rate"), "0.000 TH/s");
@@ -97,6 +107,17 @@ TEST_F(IncomeScenesTest, TheMainRoomResumesTableMiningAndAWithdrawalFindsTheComp
     ASSERT_NE(overlay, nullptr);
     ASSERT_NE(overlay->Run(), nullptr);
     EXPECT_EQ(overlay->PCID, 1);
+    // The mining computer's case shows the working effect above it; the smoke waits for a
+    // worn-out card.
+    rig::Transform* miner = TableController::pcCases[1]->transform();
+    rig::Transform* working = miner->Find("MiningWorkingEffect(Clone)");
+    rig::Transform* smoking = miner->Find("MiningSmokingEffect(Clone)");
+    ASSERT_NE(working, nullptr);
+    ASSERT_NE(smoking, nullptr);
+    EXPECT_TRUE(working->gameObject()->activeSelf());
+    EXPECT_FALSE(smoking->gameObject()->activeSelf());
+    EXPECT_EQ(working->localPosition(), overlay->EffectsPosition);
+    EXPECT_GT(overlay->EffectsPosition.y, 0);
     // The idle computer leaves the inventory meanwhile (an order took it): the withdrawal still
     // pays the hour and writes the worn cards back to the mining computer, not its neighbour.
     user->GetInventory()->pc.erase(user->GetInventory()->pc.begin());
@@ -107,14 +128,16 @@ TEST_F(IncomeScenesTest, TheMainRoomResumesTableMiningAndAWithdrawalFindsTheComp
     EXPECT_NEAR(pcs[0]->videoCards[0]->wear, 50, 0.1f);
     EXPECT_TRUE(pcs[1]->miningInfo.active);
     EXPECT_FLOAT_EQ(pcs[1]->videoCards[0]->wear, 100);
-    // The overlay is hidden and found again for the next start.
+    // The overlay is hidden and found again for the next start; the effects are gone.
     Frames(1);
+    EXPECT_EQ(miner->Find("MiningWorkingEffect(Clone)"), nullptr);
+    EXPECT_EQ(miner->Find("MiningSmokingEffect(Clone)"), nullptr);
     EXPECT_EQ(MiningController::Overlay(), overlay);
 }
 
 TEST_F(IncomeScenesTest, TheQuantumRoomPaysTheTimeAwayOnEntryAndEachMinuteInside) {
     user->quantumRoom->isBought = true;
-    user->quantumRoom->SetLevel(3);
+    user->quantumRoom->SetLVL(3);
     ASSERT_TRUE(world->LoadScene("Room_Quantum"));
     Frames(2);
     const rig::DateTime now = rig::DateTime::Now();  // no service clock runs here

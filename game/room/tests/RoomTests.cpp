@@ -73,16 +73,11 @@ protected:
         WorldTest::SetUp();
         UserComponents::Register();
         RoomComponents::Register();
-        DataBaseController::ResetState();
-        MainController::activePCIndex = -1;
-        TableController::pcCases.clear();
         user = std::make_shared<Caseworks::User::User>("Tester", 1);
         DataBaseController::SetLocalUser(user);
     }
     void TearDown() override {
-        TableController::pcCases.clear();
-        MainController::activePCIndex = -1;
-        DataBaseController::ResetState();
+        DataBaseController::FlushSave();  // before the test's data folder goes
         WorldTest::TearDown();
     }
 
@@ -161,7 +156,6 @@ TEST_F(RoomTest, ContextMenuCapsPartLinesAtThirteenThenOneLineForTheRest) {
             EXPECT_EQ(last->gameObject()->GetComponent<rig::Text>()->text(), "SSD 0");
         }
         rig::Object::DestroyImmediate(c->gameObject()->transform()->root()->gameObject());
-        PCContextMenuController::Instance = nullptr;
     }
 }
 
@@ -187,7 +181,6 @@ TEST_F(RoomTest, ContextMenuPicksTheSystemPanelAndFillsTheStars) {
         EXPECT_NEAR(fills[3], 0.4f, 1e-4f);
         EXPECT_FLOAT_EQ(fills[4], 0);
         rig::Object::DestroyImmediate(c->gameObject()->transform()->root()->gameObject());
-        PCContextMenuController::Instance = nullptr;
     }
 }
 

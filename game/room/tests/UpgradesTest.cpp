@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/json/JSON.h"
 #include "game/core/localization/LanguagesService.h"
 #include "game/core/ui/EditorHelper.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/PrefabsController.h"
 #include "game/room/HudStats.h"
+#include "game/room/IncomeRules.h"
 #include "game/room/MainController.h"
 #include "game/room/RoomUpgrades.h"
 #include "game/room/tests/IncomeFixture.h"
@@ -245,6 +248,64 @@ TEST_F(UpgradesTest, SelectingABoughtSmallerRoomLowersTheLimitWithoutARefund) {
     Frames(1);
     EXPECT_EQ(TakePopups(), (std::vector<std::string>{"You have reached the limit of computers."}));
     EXPECT_EQ(user->property->roomId, 1);
+}
+
+// ---- exact money
+
+TEST_F(UpgradesTest, EveryPurchaseInTheRoomLeavesTheExactChange) {
+    using Caseworks::User::DataBaseController;
+    auto saved = [&](const std::string& member) {
+        DataBaseController::FlushSave();
+        return Stored().find(member) != std::string::npos;
+    };
+    // Room 1 ($1500) bought with $1600.45: $100.45 left, not $100.44.
+    Player(3, 1600.45f);
+    LoadRoom();
+    UpgradeRoomController* rooms = OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    rooms->Buy();
+    Seconds(0.5f);
+    EXPECT_EQ(user->property->roomId, 1);
+    EXPECT_TRUE(saved("\"usd\":100.45,")) << Stored().substr(0, 400);
+
+    // The next monitor (0.002 bitcoin) bought with 0.01001.
+    user->currency->btc = 0.01001f;
+    UpgradeMonitorController* shop = OpenMonitors();
+    ASSERT_NE(shop, nullptr);
+    shop->BuyButton->onClick.Invoke();
+    Seconds(0.5f);
+    EXPECT_EQ(user->property->monitor.prefabId, 1);
+    EXPECT_TRUE(saved("\"btc\":0.00801,"));
+
+    // The rooms' own purchases, each from a balance with cents.
+    struct Case {
+        const char* what;
+        float usd, qbtc;
+        std::function<bool()> buy;
+        const char* member;  // the saved balance after it
+    };
+    InvestmentBranch branch;
+    branch.name = "Medicine";
+    branch.maxSteps = 5;
+    branch.upgradePrice.price = 1.234f;
+    const std::vector<Case> cases = {
+        {"the mining room", 1000.07f, 0,
+         [&] { return BuyMiningRoom(*user, 1000) == RoomAnswer::Done; }, "\"usd\":0.07,"},
+        {"the quantum room", 1234.56f, 0,
+         [&] { return BuyQuantumRoom(*user, 1000) == RoomAnswer::Done; }, "\"usd\":234.56,"},
+        {"a quantum room level", 3000.01f, 0,
+         [&] { return UpgradeQuantumRoom(*user) == RoomAnswer::Done; }, "\"usd\":500.01,"},
+        {"a research step", 0, 10.001f,
+         [&] { return BuyBranchStep(*user, branch).answer == RoomAnswer::Done; },
+         "\"qbtc\":8.767}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user->currency->usd = c.usd;
+        user->currency->qbtc = c.qbtc;
+        ASSERT_TRUE(c.buy());
+        EXPECT_TRUE(saved(c.member)) << JSON::To(*user->currency);
+    }
 }
 
 // ---- monitors

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/GameObject.h"
+#include "game/user/UserFeatures.h"
 #include "game/user/tests/UserFixture.h"
 
 namespace Caseworks::User {
@@ -175,6 +177,27 @@ TEST(SkillsTest, StepsStayWithinTheirRange) {
     EXPECT_FALSE(skills.SkillsCompleted());
     skills.CompleteAllSkills();
     EXPECT_TRUE(skills.SkillsCompleted());
+}
+
+// The developer's shortcut gives 5 bitcoin, 20000 dollars and 30000 reputation on top of what
+// the player has, in debug builds; without a player it gives nothing.
+TEST_F(LevelTest, TheDevelopersShortcutAddsItsBalancesInDebugBuilds) {
+    auto* features = rig::GameObject::Create("Features")->AddComponent<userFeatures>();
+    DataBaseController::SetLocalUser(nullptr);
+    EXPECT_FALSE(features->AddUserFeatures());
+    auto user = NewLocalUser();
+    user->currency->SetUSD(500);
+    const int reputation = user->stats->reputation;
+    const bool given = features->AddUserFeatures();
+#ifdef NDEBUG
+    EXPECT_FALSE(given);
+    EXPECT_FLOAT_EQ(user->currency->USD(), 500);
+#else
+    EXPECT_TRUE(given);
+    EXPECT_FLOAT_EQ(user->currency->USD(), 20500);
+    EXPECT_FLOAT_EQ(user->currency->BTC(), 5);
+    EXPECT_EQ(user->stats->reputation, reputation + 30000);
+#endif
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -61,6 +63,29 @@ TEST_F(StartupTest, AVersionZeroRecordIsRepairedThenMigrated) {
     DataBaseController::ResetState();
     ASSERT_TRUE(DataBaseController::LoadLocalUser());
     EXPECT_EQ(DataBaseController::localUser()->stats->reputation, 1400);
+}
+
+// The start-up log: made empty once, kept on later starts; each line written is the local time
+// in brackets and the text.
+TEST_F(StartupTest, TheStartUpLogIsMadeOnceAndTakesTimedLines) {
+    const std::string path = GameLoading::LoadingLogPath();
+    std::filesystem::remove(path);
+    LoadingDebuger log(path);
+    EXPECT_TRUE(log.Open());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    log.WriteLog("first");
+    log.WriteLog("second");
+    EXPECT_FALSE(log.Open()) << "an existing log is kept";
+    std::ifstream in(path);
+    std::string a, b, rest;
+    std::getline(in, a);
+    std::getline(in, b);
+    EXPECT_FALSE(std::getline(in, rest));
+    EXPECT_EQ(a.rfind("[ ", 0), 0u) << a;
+    EXPECT_NE(a.find(" ] first"), std::string::npos) << a;
+    EXPECT_EQ(a.substr(a.size() - 8), " ] first");
+    EXPECT_EQ(b.substr(b.size() - 9), " ] second");
 }
 
 TEST_F(StartupTest, RankNamesAreComparedExactly) {

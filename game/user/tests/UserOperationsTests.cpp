@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/core/json/JSON.h"
 #include "game/user/GameLoading.h"
@@ -203,6 +204,14 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
         EXPECT_EQ(Ops::CheckInvariants(*user), "");
     }
 
+    // A balance below zero or not a number from an earlier version starts again from zero.
+    auto damaged = Sample();
+    damaged->currency->btc = -0.5f;
+    damaged->currency->qbtc = NAN;
+    ASSERT_TRUE(Ops::RepairBalances(*damaged));
+    EXPECT_EQ(JSON::To(*damaged->currency), R"({"usd":1600.45,"btc":0.0,"qbtc":0.0})");
+    EXPECT_EQ(Ops::CheckInvariants(*damaged), "");
+
     // A record read before its repair may lack the sub-record an operation changes.
     User bare;
     EXPECT_EQ(Ops::Pay(bare, Coin::USD, 1).refusal, Refusal::NoRecord);
@@ -266,7 +275,8 @@ TEST_F(UserOperationsTest, MoneyIsExactInEachCurrencysUnit) {
         {Coin::USD, 1600.45f, 1500, true, "100.45"},  // room 1 bought with $1600.45
         {Coin::USD, 0.3f, 0.1, true, "0.2"},
         {Coin::USD, 100.1f, 0.07, true, "100.03"},
-        {Coin::USD, 10.01f, 0.005, true, "10.0"},  // a payment of half a cent costs the cent
+        {Coin::USD, 10.01f, 0.005, true, "10.01"},   // half a cent costs nothing
+        {Coin::QBTC, 10.0f, 1.2345, true, "8.766"},  // never more than the price
         {Coin::USD, 19.99f, 0.01, false, "20.0"},
         {Coin::USD, 0.0f, 0.009, false, "0.0"},  // an earning below a cent pays nothing
         {Coin::BTC, 0.01f, 0.002, true, "0.008"},
@@ -434,6 +444,26 @@ TEST_F(UserOperationsTest, ChangesInAFrameAreWrittenOnceWhenItEnds) {
     EXPECT_NE(Stored().find("\"usd\":520.0"), std::string::npos);
     Frames(2);
     EXPECT_EQ(DataBaseController::SavesWritten(), before + 1) << "nothing changed since";
+}
+
+TEST_F(UserOperationsTest, LosingFocusWritesAMarkedRecordAtOnce) {
+    auto user = NewLocalUser();
+    rig::GameObject* holder = rig::GameObject::Create("DataBase");
+    holder->AddComponent<DataBaseController>();
+    const long long before = DataBaseController::SavesWritten();
+    long long inFrame = -1;
+    const int system = world->AddSystem(rig::FramePhase::EarlyUpdate, [&] {
+        Ops::Earn(*user, Coin::BTC, 0.25);
+        world->SetApplicationFocus(false);
+        inFrame = DataBaseController::SavesWritten();
+    });
+    Frames(1);
+    world->RemoveSystem(system);
+    EXPECT_EQ(inFrame, before + 1) << "written before the frame is over";
+    EXPECT_NE(Stored().find("\"btc\":0.25"), std::string::npos);
+    Frames(1);
+    EXPECT_EQ(DataBaseController::SavesWritten(), before + 1) << "and only once";
+    world->SetApplicationFocus(true);
 }
 
 }  // namespace

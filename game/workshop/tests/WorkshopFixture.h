@@ -53,10 +53,6 @@ protected:
         ASSERT_TRUE(Caseworks::Data::LoadShippedHardWareDB());
     }
     void TearDown() override {
-        WorkshopPlayer::inventory = nullptr;
-        WorkshopPlayer::maxCapacityPC = nullptr;
-        WorkshopPlayer::buildingSkill = nullptr;
-        WorkshopPlayer::save = nullptr;
         BuildingExceptionPanel::Clear();
         rig::Templates::ClearCache();
         WorldTest::TearDown();

@@ -26,6 +26,7 @@
 #include "game/shops/OnlineShop.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
+#include "game/user/UserOperations.h"
 #include "game/workshop/BuildingController.h"
 #include "game/workshop/BuildingExceptionPanel.h"
 #include "game/workshop/CameraMovement.h"
@@ -614,9 +615,111 @@ TEST_F(PeripheryTest, APartBoughtInTheWorkshopJoinsBothInventoriesAndTheList) {
     EXPECT_FALSE(cards[0]->Buy());
     EXPECT_EQ(user->GetInventory()->pcCase.size(), ownedBefore + 1);
     EXPECT_FLOAT_EQ(user->currency->USD(), 1);
+
+    // Exact to the cent: the price and 45 cents leave 45 cents.
+    {
+        using Caseworks::User::Coin;
+        using Caseworks::User::UserOperations;
+        user->currency->usd = UserOperations::FromUnits(
+            Coin::USD, UserOperations::PaymentUnits(Coin::USD, price) + 45);
+        ASSERT_TRUE(cards[0]->Buy());
+        EXPECT_NE(JSON::To(*user->currency).find("\"usd\":0.45,"), std::string::npos)
+            << JSON::To(*user->currency);
+    }
     controller->Close();
     EXPECT_FALSE(OnlineShopState::opened);
     Caseworks::User::DataBaseController::SetLocalUser(nullptr);
+}
+
+// A category button: selected, it shows the count and description in its selected colours
+// and hides its "not installed" mark; unselected, the reverse. A part button takes the
+// camera's distance when it starts.
+TEST_F(PeripheryTest, CategoryButtonsSwitchTheirLookAndPartButtonsReadTheCamera) {
+    GameObject* button = GameObject::Create<rig::RectTransform>("CategoryButton");
+    auto* c = button->AddComponent<MainMenuButtonController>();
+    auto text = [&](const char* name) {
+        GameObject* go = GameObject::Create<rig::RectTransform>(name);
+        go->transform()->SetParent(button->transform());
+        return go->AddComponent<rig::Text>();
+    };
+    auto image = [&](const char* name) {
+        GameObject* go = GameObject::Create<rig::RectTransform>(name);
+        go->transform()->SetParent(button->transform());
+        return go->AddComponent<rig::Image>();
+    };
+    c->description = text("Description");
+    c->countHWItems = text("Count");
+    c->header = text("Header");
+    c->icon = image("Icon");
+    c->imageButton = image("Face");
+    c->notInstalled = GameObject::Create<rig::RectTransform>("NotInstalled");
+    c->selectedColorButton = rig::Color(1, 0, 0, 1);
+    c->unSelectedColorButton = rig::Color(0, 0, 1, 1);
+    c->selectedColorIcon = rig::Color(0, 1, 0, 1);
+    c->unSelectedColorIcon = rig::Color(0.5f, 0.5f, 0.5f, 1);
+    c->selectedColorHeader = rig::Color(1, 1, 0, 1);
+    c->unSelectedColorHeader = rig::Color(0, 1, 1, 1);
+
+    c->ChangeToSelect(3, "H110M-DGS");
+    EXPECT_FALSE(c->notInstalled->activeSelf());
+    EXPECT_EQ(c->countHWItems->text(), "3");
+    EXPECT_EQ(c->description->text(), "H110M-DGS");
+    EXPECT_TRUE(c->description->gameObject()->activeSelf());
+    EXPECT_EQ(c->imageButton->color, c->selectedColorButton);
+    EXPECT_EQ(c->icon->color, c->selectedColorIcon);
+    EXPECT_EQ(c->header->color, c->selectedColorHeader);
+
+    c->ChangeToUnSelect();
+    EXPECT_TRUE(c->notInstalled->activeSelf());
+    EXPECT_FALSE(c->countHWItems->gameObject()->activeSelf());
+    EXPECT_FALSE(c->description->gameObject()->activeSelf());
+    EXPECT_EQ(c->imageButton->color, c->unSelectedColorButton);
+    EXPECT_EQ(c->icon->color, c->unSelectedColorIcon);
+    EXPECT_EQ(c->header->color, c->unSelectedColorHeader);
+
+    GameObject* camera = GameObject::Create("Camera");
+    auto* movement = camera->AddComponent<CameraMovement>();
+    CameraMovement::Instance = rig::Ref<CameraMovement>(movement);
+    movement->TargetCheckpoint.scale = 12.5f;
+    auto* drag = GameObject::Create("Part")->AddComponent<DragHWButtonController>();
+    EXPECT_EQ(drag->distanceToCamera, 17);
+    Frames(1);
+    EXPECT_EQ(drag->distanceToCamera, 12.5f);
+    CameraMovement::Instance = rig::Ref<CameraMovement>();
+}
+
+// The AR origin's parts: the controller takes them from its object when it starts; without a
+// device its ray casts find no surface and it asks the player to find one; with one (played by
+// the hook) the placement lands on the surface's hit and is anchored there.
+TEST_F(PeripheryTest, TheArOriginsManagersFindNoSurfaceWithoutADevice) {
+    GameObject* origin = GameObject::Create("AR Session Origin");
+    origin->AddComponent<ARSessionOrigin>();
+    origin->AddComponent<ARRaycastManager>();
+    origin->AddComponent<ARPlaneManager>();
+    origin->AddComponent<ARAnchorManager>();
+    auto* c = origin->AddComponent<ARSessionController>();
+    c->findSurfaceText = GameObject::Create("FindSurface");
+    c->findSurfaceText->SetActive(false);
+    Frames(1);
+    ASSERT_NE(c->arRaycastManager.get(), nullptr);
+    ASSERT_NE(c->arAnchorManager.get(), nullptr);
+    EXPECT_NE(c->arOrigin.get(), nullptr);
+    EXPECT_NE(c->arPlaneManager.get(), nullptr);
+    EXPECT_FALSE(c->isPlacementPoseValid);
+    EXPECT_TRUE(c->findSurfaceText->activeSelf());
+    EXPECT_FALSE(c->arPlaneManager->HasPlanes({960, 540}));
+
+    ARPose floor;
+    floor.position = {1, 0, 2};
+    ARPlatform::raycastPlanes = [floor](glm::vec2) { return std::vector<ARPose>{floor}; };
+    Frames(1);
+    EXPECT_TRUE(c->isPlacementPoseValid);
+    EXPECT_EQ(c->placementPose.position, floor.position);
+    c->PlaceObject();
+    ASSERT_TRUE(c->arAnchor.has_value());
+    EXPECT_EQ(c->arAnchor->position, floor.position);
+    EXPECT_EQ(c->placedObjectState, PlacedObjectState::TRUE);
+    ARPlatform::raycastPlanes = nullptr;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/HardWareDB.h"
+#include "game/catalogue/ui/GameController.h"
 #include "game/catalogue/ui/HWContextMenuController.h"
 #include "game/core/json/JSON.h"
 #include "game/core/ui/PopupDialog.h"
@@ -550,6 +551,24 @@ TEST_F(WorkshopTest, ConstructPCKeepsPasteSpentDuringTheVisit) {
     EXPECT_EQ(CardCount(bc), 7);
 }
 
+// The last step's Next pressed again after a finish, or the 3D finish after the step-by-step
+// one: the computer is stored once, its hash and parts as the first finish left them.
+TEST_F(WorkshopTest, ASecondFinishStoresNothing) {
+    BuildingController* bc = Open();
+    FitEveryPart(bc);
+    bc->ConstructPC();
+    ASSERT_EQ(player.pc.size(), 1u);
+    const std::string once = JSON::To(player);
+    bc->ConstructPC();
+    EXPECT_EQ(player.pc.size(), 1u);
+    EXPECT_EQ(JSON::To(player), once);
+    bc->ActiveScrewCount = 4;
+    bc->Construct();
+    EXPECT_EQ(player.pc.size(), 1u);
+    EXPECT_EQ(JSON::To(player), once);
+    EXPECT_TRUE(logs->Contains("ComputerAlreadyStored"));
+}
+
 // Refusals wait in order and one panel shows at a time; a visit starts with an empty
 // queue, so a panel left open by an earlier visit does not hold up later ones.
 TEST_F(WorkshopTest, ExceptionQueueShowsOneAtATimeAndAVisitStartsEmpty) {
@@ -621,6 +640,47 @@ TEST_F(WorkshopTest, ProgressListLines) {
     EXPECT_TRUE(two[4].second);
     EXPECT_TRUE(two[5].second);
     EXPECT_FALSE(two[0].second);
+}
+
+// A computer opened for editing stands in its own colour, as in the room: the palette
+// colour in the case's colour slot, or the gradient material there; a new case keeps its
+// template's look.
+TEST_F(WorkshopTest, AnEditedComputersCaseShowsItsColour) {
+    struct Case {
+        const char* name;
+        PCCaseColor color;
+        bool gradient;
+    };
+    for (const Case c :
+         {Case{"blue", PCCaseColor::Blue, false}, Case{"gradient", PCCaseColor::Gradient, true}}) {
+        SCOPED_TRACE(c.name);
+        auto painted = std::make_shared<PCCase>(*pcCase);
+        painted->color = c.color;
+        auto pc = std::make_shared<PC>();
+        pc->CreateHWHash();
+        pc->pcCase = painted;
+        pc->motherBoard = board;
+        player.pcCase.clear();
+        player.mb.clear();
+        player.pc = {pc};
+        BuildingController::buildingMode = BuildingMode::Editor;
+        BuildingController::EditoringPCIndex = 0;
+        BuildingController* bc = Open();
+        rig::Transform* shown = bc->platform->transform()->Find("PCCASE");
+        ASSERT_NE(shown, nullptr);
+        auto* renderer = shown->gameObject()->GetComponent<rig::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        auto materials = renderer->materials();
+        ASSERT_LT(size_t(painted->colorIndex), materials.size());
+        const auto& slot = materials[size_t(painted->colorIndex)];
+        GameController* colours = GameController::GetGameControllerInstance();
+        ASSERT_NE(colours, nullptr);
+        EXPECT_EQ(slot->gradient().has_value(), c.gradient);
+        if (!c.gradient) {
+            EXPECT_EQ(slot->color(), colours->CaseColor(c.color));
+        }
+    }
+    BuildingController::buildingMode = BuildingMode::Builder;
 }
 
 // Editing: the computer's parts stand first in the working lists (processors in reverse
@@ -776,7 +836,7 @@ TEST_F(WorkshopDragTest, EachKindGoesIntoItsSlot) {
          [](const PC& pc) { return pc.HDDs.size(); }},
         {6, 0, "SSD", "SSD", [&] { return caseSlots.SSD.at(0); },
          [](const PC& pc) { return pc.SSDs.size(); }},
-        {7, 0, "POWER", "PS", [&] { return caseSlots.PS.at(0); },
+        {7, 0, "PS", "PS", [&] { return caseSlots.PS.at(0); },
          [](const PC& pc) { return size_t(pc.powerSupply != nullptr); }},
         {8, 0, "MOTHERBOARD/COOLER", "Cooler", [&] { return boardSlots().COOLER.at(0); },
          [](const PC& pc) { return size_t(pc.cooler != nullptr); }},

@@ -9,7 +9,7 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 CAT = json.load(open(os.path.join(ROOT, "assets", "HardWareController.json")))
-BASE = json.load(open(os.path.join(ROOT, "game", "core", "user", "tests", "data", "new_user.json")))
+BASE = json.load(open(os.path.join(ROOT, "game", "user", "tests", "data", "new_user.json")))
 NEW_PC = json.load(open(os.path.join(ROOT, "game", "pcmodel", "tests", "data", "new_pc.json")))
 
 counter = [0]
@@ -128,3 +128,9 @@ inv["cool"] = [loose("coolerList", first("coolerList",
                                          lambda o: board["socket"] in o["suppSockets"]))]
 print("workshop parts:", board_models, cpu_models, ram_models)
 write("workshop_parts.json", parts)
+
+# The first computer of room_two.json without its video card, for the mining window's word
+# that mining needs one.
+no_card = json.load(open(os.path.join(HERE, "room_two.json")))
+no_card["inventory"]["pc"][0]["videoCards"] = []
+write("room_no_card.json", no_card)

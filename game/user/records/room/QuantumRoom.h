@@ -14,14 +14,23 @@ namespace Caseworks::Data {
 
 class QuantumRoom {
 public:
+    // Income and upgrade price by level: incomePerMin + increaseIncomePerLvl x (level - 1)
+    // quantum bitcoin a minute; startUpgradeCost + upgradeCostIncreasePerLvl x (level - 1)
+    // dollars for the next level.
+    static constexpr float incomePerMin = 0.02f;
+    static constexpr float increaseIncomePerLvl = 0.01f;
+    static constexpr int upgradeCostIncreasePerLvl = 500;
+    static constexpr int startUpgradeCost = 2500;
+
     bool isBought = false;
     // Branch name to step, in the order the branches are shown.
     nlohmann::ordered_map<std::string, int32_t> branches{
         {"Medicine", 0}, {"Robotics", 0}, {"Aerospace", 0}, {"Biochemistry", 0}};
 
-    int32_t Level() const { return lvl; }
+    // The level (saved as "lvl"), read and set only through LVL.
+    int32_t LVL() const { return lvl; }
     // Stores the level, then runs every level-up listener.
-    void SetLevel(int32_t value) {
+    void SetLVL(int32_t value) {
         lvl = value;
         auto listeners = onLvlUp;  // a listener may remove itself
         for (auto& [key, fn] : listeners)
