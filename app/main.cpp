@@ -18,6 +18,7 @@
 #include "app/scenario/ScenarioRunner.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Sanitizers.h"
 #include "engine/World.h"
 #include "engine/render/Graphics.h"
 #include "engine/sdl/Window.h"
@@ -315,7 +316,7 @@ int main(int argc, char** argv) {
     return RunWindow(opt, world, *window);
 }
 
-#if defined(__SANITIZE_ADDRESS__) && defined(RIGSMITH_LSAN_SUPPRESSIONS)
+#if RIG_ADDRESS_SANITIZER && defined(RIGSMITH_LSAN_SUPPRESSIONS)
 // The sanitized build leaves the OpenGL driver's own leaks (Mesa) out of its report.
 extern "C" const char* __lsan_default_options() {
     return "suppressions=" RIGSMITH_LSAN_SUPPRESSIONS;

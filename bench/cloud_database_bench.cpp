@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "engine/MainThread.h"
 #include "services/CloudDatabase.h"
 
@@ -24,12 +24,7 @@ constexpr int kSingleWrites = 200;
 constexpr int kLeaves = 10000;
 
 const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "rigsmith-cloud-bench-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        return std::string(made ? made : ".");
-    }();
+    static const std::string folder = bench::MakeTempFolder("rigsmith-cloud-bench");
     return folder;
 }
 

@@ -964,10 +964,12 @@ void World::Tick(float dt) {
     size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
         // Components live all over the heap: fetch a few ahead so the calls do not wait on memory.
+        // A removed updater leaves a null entry until the list is compacted: nothing to fetch.
         if (i + kPrefetch < n) {
-            const char* p = reinterpret_cast<const char*>(updaters_[i + kPrefetch]);
-            __builtin_prefetch(p);
-            __builtin_prefetch(p + 64);
+            if (const char* p = reinterpret_cast<const char*>(updaters_[i + kPrefetch])) {
+                __builtin_prefetch(p);
+                __builtin_prefetch(p + 64);
+            }
         }
         Component* c = updaters_[i];
         if (!c || !c->started_ || !c->enabledState_) continue;

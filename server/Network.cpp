@@ -167,8 +167,10 @@ private:
                             self->writing_ = false;
                             self->outBytes_ -= self->outbox_.front().size();
                             self->outbox_.pop_front();
-                            if (ec) {
+                            if (ec || self->closed_) {
                                 self->closed_ = true;
+                                self->outbox_.clear();
+                                self->outBytes_ = 0;
                                 return;
                             }
                             self->Write();
@@ -179,7 +181,11 @@ private:
         if (closed_) return;
         closed_ = true;
         log_(fmt::format("dropped {}: {}", name_, why));
-        outbox_.clear();
+        // A write on its way still reads the message at the front: that one goes when it ends.
+        while (outbox_.size() > (writing_ ? 1u : 0u)) {
+            outBytes_ -= outbox_.back().size();
+            outbox_.pop_back();
+        }
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
         beast::get_lowest_layer(ws_).socket().close(ignored);

@@ -13,6 +13,7 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "engine/serial/Serial.h"
 #include "services/CloudTree.h"
 #include "services/EmbeddedCloudTree.h"
 #include "services/Settings.h"
@@ -24,7 +25,7 @@ using json = nlohmann::json;
 
 constexpr const char* kTag = "[CloudDatabase] ";
 constexpr size_t kMaxKeyBytes = 768;
-constexpr size_t kMaxDepth = 32;
+constexpr size_t kMaxDepth = kCloudMaxDepth;
 constexpr int kMaxTransactionAttempts = 25;
 constexpr long long kDefaultMaxValueBytes = 16LL * 1024 * 1024;
 
@@ -74,6 +75,20 @@ std::string SizeError(size_t bytes) {
 }
 
 std::string AppendPath(std::string_view text, std::vector<std::string>& path);
+std::string DepthError() {
+    return fmt::format("the value nests deeper than a path of {} keys", kMaxDepth);
+}
+
+// Whether a value nests objects and arrays more than `room` levels (as Normalize counts them).
+// It looks no deeper than that, so a value of any depth is measured on a bounded stack, before
+// anything walks all of it.
+bool NestsDeeper(const json& value, size_t room) {
+    if (!value.is_structured() || value.empty()) return false;
+    if (room == 0) return true;
+    for (const json& child : value)
+        if (NestsDeeper(child, room - 1)) return true;
+    return false;
+}
 
 // Turns a written value into its stored form: arrays become objects keyed by index, nulls and
 // empty containers vanish, keys are checked. `room` is how many more levels the path may take.
@@ -97,8 +112,7 @@ std::string Normalize(const json& in, size_t room, std::optional<json>& out) {
         case json::value_t::object:
         case json::value_t::array: {
             if (in.empty()) return "";
-            if (room == 0)
-                return fmt::format("the value nests deeper than a path of {} keys", kMaxDepth);
+            if (room == 0) return DepthError();
             json object = json::object();
             auto add = [&](const std::string& key, const json& child) -> std::string {
                 std::optional<json> kept;
@@ -383,18 +397,13 @@ void DatabaseReference::SetRawJsonValueAsync(std::string_view text, DatabaseComp
         db_->Submit(std::move(r));
         return;
     }
-    json value;
+    std::optional<serial::Json> value;
     std::string parseError;
-    if (!ValidUtf8(text)) {
+    if (!ValidUtf8(text))
         parseError = "the text is not valid UTF-8";
-    } else {
-        try {
-            value = json::parse(text);
-        } catch (const std::exception& e) {
-            parseError = e.what();
-        }
-    }
-    if (!parseError.empty()) {
+    else
+        value = serial::ParseJson(text, &parseError);
+    if (!value) {
         auto r = std::make_shared<CloudDatabase::Request>();
         r->op = CloudDatabase::Request::Op::Write;
         r->path = path_;
@@ -404,10 +413,20 @@ void DatabaseReference::SetRawJsonValueAsync(std::string_view text, DatabaseComp
         db_->Submit(std::move(r));
         return;
     }
-    SetValueAsync(value, std::move(done));
+    SetValueAsync(json(*value), std::move(done));
 }
 
 void DatabaseReference::SetValueAsync(const json& value, DatabaseCompletion done) const {
+    // Measured before the value is copied into the update: a copy walks all of it.
+    if (error_.empty() && db_ && NestsDeeper(value, kMaxDepth - path_.size())) {
+        auto r = std::make_shared<CloudDatabase::Request>();
+        r->op = CloudDatabase::Request::Op::Write;
+        r->path = path_;
+        r->done = std::move(done);
+        r->refused = "Cannot write " + Path() + ": " + DepthError();
+        db_->Submit(std::move(r));
+        return;
+    }
     UpdateChildrenAsync({{"", value}}, std::move(done));
 }
 
@@ -432,6 +451,10 @@ void DatabaseReference::UpdateChildrenAsync(const std::map<std::string, json>& v
         change.path = path_;
         if (auto e = AppendPath(relative, change.path); !e.empty()) {
             r->refused = fmt::format("Cannot update {}: bad path \"{}\": {}", Path(), relative, e);
+            break;
+        }
+        if (NestsDeeper(value, kMaxDepth - change.path.size())) {
+            r->refused = "Cannot write " + CloudPathText(change.path) + ": " + DepthError();
             break;
         }
         total += value.is_string()      ? value.get_ref<const std::string&>().size() + 2
@@ -678,7 +701,9 @@ void CloudDatabase::Submit(std::shared_ptr<Request> r) {
         CloudChange change;
         change.path = r->path;
         std::string e;
-        if (value) {
+        if (value && NestsDeeper(*value, kMaxDepth - r->path.size())) {
+            e = DepthError();
+        } else if (value) {
             const size_t bytes = value->dump().size();
             if (static_cast<long long>(bytes) > MaxValueBytes())
                 e = SizeError(bytes);

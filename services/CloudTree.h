@@ -22,6 +22,9 @@ namespace rig {
 
 using CloudPath = std::vector<std::string>;
 
+// How many keys deep a path may reach, a value's own nesting counted.
+inline constexpr size_t kCloudMaxDepth = 32;
+
 // One node replaced: a value, or nothing (removed).
 struct CloudChange {
     CloudPath path;
@@ -56,8 +59,6 @@ std::string CloudNormalize(const nlohmann::json& in, size_t depth,
                            std::optional<nlohmann::json>& out);
 // Checked keys of "a/b/c" (empty segments skipped): "" or the reason.
 std::string CloudParsePath(std::string_view text, CloudPath& path);
-// The deepest path a node may have.
-constexpr size_t kCloudMaxDepth = 32;
 
 class CloudTree {
 public:

@@ -1,5 +1,6 @@
 #include "services/EmbeddedCloudTree.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <unordered_set>
@@ -12,6 +13,9 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kTag = "[CloudDatabase] ";
+// SQLite's application id of our files ("RgsC"): a file that carries another is another
+// program's, and is left alone.
+constexpr int kApplicationId = 0x52677343;
 
 // Resets a statement when the step using it ends, however it ends.
 struct Done {
@@ -112,6 +116,7 @@ void EmbeddedCloudTree::Open() {
     }
     if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
         return MarkUnusable("the path is not a regular file");
+    const bool emptyFile = fs::exists(file, ec) && fs::file_size(file, ec) == 0 && !ec;
     try {
         if (sqlite3_open_v2(path_.c_str(), &db_,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -134,6 +139,31 @@ void EmbeddedCloudTree::Open() {
             sqlite3_finalize(check);
             if (verdict != "ok") return MarkUnusable("the database is damaged (" + verdict + ")");
         }
+        // Another program's database is refused as it is: nothing of it is changed or added to.
+        // Ours holds the nodes table alone, and carries our application id (files made before
+        // the id was set carry none).
+        {
+            sqlite3_stmt* st = Prepare(
+                "SELECT type, name FROM sqlite_master WHERE NOT (type = 'table' AND name = "
+                "'nodes') LIMIT 1");
+            std::string other;
+            if (sqlite3_step(st) == SQLITE_ROW)
+                other = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) +
+                        " \"" + reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) + "\"";
+            sqlite3_finalize(st);
+            if (!other.empty())
+                return MarkUnusable("it is another program's database (it holds the " + other +
+                                    ")");
+        }
+        int applicationId = 0;
+        {
+            sqlite3_stmt* st = Prepare("PRAGMA application_id");
+            if (sqlite3_step(st) == SQLITE_ROW) applicationId = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+        }
+        if (applicationId != 0 && applicationId != kApplicationId)
+            return MarkUnusable("it is another program's database (its application id is " +
+                                std::to_string(applicationId) + ")");
         bool hasTable = false;
         {
             sqlite3_stmt* st = Prepare(
@@ -162,6 +192,13 @@ void EmbeddedCloudTree::Open() {
                 "WITHOUT ROWID");
             prepareAll();
         }
+        if (applicationId != kApplicationId) {
+            const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId);
+            Exec(mark.c_str());
+        }
+        if (emptyFile)
+            Debug::LogWarning(kTag + std::string("The cloud database \"") + path_ +
+                              "\" was an empty file; it is used as a new, empty database.");
     } catch (const std::exception& e) {
         MarkUnusable(e.what());
     }
@@ -222,6 +259,16 @@ std::optional<json> EmbeddedCloudTree::LoadLocked(const CloudPath& path) {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(getRange_, 0));
         std::string_view rest(text + low.size(),
                               static_cast<size_t>(sqlite3_column_bytes(getRange_, 0)) - low.size());
+        // No write makes a path deeper than the bound; a row that has one did not come from
+        // here, and is not built into a value every later step would have to walk.
+        if (path.size() + 1 + static_cast<size_t>(std::count(rest.begin(), rest.end(), '/')) >
+            kCloudMaxDepth) {
+            const std::string_view row(text, std::min<size_t>(low.size() + rest.size(), 80));
+            throw StoreError("cannot read: the stored row \"" + std::string(row) +
+                                 "...\" lies deeper than a path of " +
+                                 std::to_string(kCloudMaxDepth) + " keys",
+                             SQLITE_ERROR);
+        }
         size_t slash = rest.find('/');
         if (slash == std::string_view::npos) {
             top.emplace_hint(top.end(), std::string(rest), Column(getRange_, 1));

@@ -12,10 +12,13 @@
 // in other processes, may open the same file; a transaction's conflict test and write run
 // under SQLite's write lock.
 //
-// Failures: a file that cannot be opened, is not a SQLite database, fails its check, or holds
-// a "nodes" table of another shape is reported once in the log and left exactly as it is;
-// every call on the tree then fails with the reason. A step that finds the file damaged later
-// stops the tree the same way.
+// Our files carry SQLite's application id "RgsC" and hold the "nodes" table alone. A file that
+// cannot be opened, is not a SQLite database, fails its check, is another program's (another
+// application id, or other tables) or holds a "nodes" table of another shape is reported once
+// in the log and left exactly as it is; every call on the tree then fails with the reason. A
+// step that finds the file damaged later stops the tree the same way. An empty (0-byte) file
+// becomes a new database, with a line in the log. A stored row deeper than the depth bound
+// fails the reads of the nodes above it.
 
 #include <sqlite3.h>
 

@@ -32,6 +32,7 @@ struct Store {
     bool pinned = false;  // opened by Open(path) rather than following the data folder
     std::string path;
     std::string error;
+    bool toldCannotSave = false;  // AcknowledgeCannotSave() since the last open
     std::unique_ptr<SQLite::Database> db;
     std::unordered_map<std::string, Value> cache;
 };
@@ -159,6 +160,7 @@ void OpenLocked(Store& s, std::string path) {
     s.db.reset();
     s.cache.clear();
     s.error.clear();
+    s.toldCannotSave = false;
     s.path = std::move(path);
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -170,6 +172,7 @@ void OpenLocked(Store& s, std::string path) {
     if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
         return MarkUnusable(s, "the path is not a regular file");
     const bool existed = fs::exists(file, ec);
+    const bool emptyFile = existed && fs::file_size(file, ec) == 0 && !ec;
     std::string notWritable;
     try {
         auto db = std::make_unique<SQLite::Database>(
@@ -187,6 +190,9 @@ void OpenLocked(Store& s, std::string path) {
                 db->exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
             s.db = std::move(db);
             s.state = State::Usable;
+            if (emptyFile)
+                Debug::LogWarning(kTag + std::string("The preference store \"") + s.path +
+                                  "\" was an empty file; it is used as a new, empty store.");
             return;
         }
     } catch (const SQLite::Exception& e) {
@@ -219,7 +225,8 @@ template <class Bind, class Apply>
 bool WriteLocked(const std::string& what, const char* sql, Bind bind, Apply apply) {
     Store& s = TheStore();
     if (!EnsureLocked(s) || s.state != State::Usable) {
-        Debug::LogError(kTag + std::string("Cannot ") + what + ": " + s.error);
+        if (!s.toldCannotSave)
+            Debug::LogError(kTag + std::string("Cannot ") + what + ": " + s.error);
         return false;
     }
     try {
@@ -405,6 +412,7 @@ void PlayerPrefs::Close() {
     s.state = State::Closed;
     s.pinned = false;
     s.error.clear();
+    s.toldCannotSave = false;
 }
 
 std::string PlayerPrefs::Path() {
@@ -429,6 +437,14 @@ bool PlayerPrefs::IsWritable() {
     return EnsureLocked(s) && s.state == State::Usable;
 }
 
+bool PlayerPrefs::AcknowledgeCannotSave() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.m);
+    if (EnsureLocked(s) && s.state == State::Usable) return false;
+    s.toldCannotSave = true;
+    return true;
+}
+
 std::string PlayerPrefs::LastError() {
     Store& s = TheStore();
     std::lock_guard lock(s.m);
@@ -447,7 +463,8 @@ bool PlayerPrefs::SetStringDeferred(const std::string& key,
     {
         std::lock_guard lock(s.m);
         if (!EnsureLocked(s) || s.state != State::Usable) {
-            Debug::LogError(kTag + std::string("Cannot set \"") + key + "\": " + s.error);
+            if (!s.toldCannotSave)
+                Debug::LogError(kTag + std::string("Cannot set \"") + key + "\": " + s.error);
             return false;
         }
         s.cache[key] = value;

@@ -28,6 +28,8 @@
 // Read-only: a store whose file or folder cannot be written is opened read-only, with one
 // warning log line: its saved values are read (IsUsable() true, IsWritable() false) and every
 // write fails loudly as above. A missing file in a folder that cannot be written is unusable.
+// A caller that has told the player the store cannot save (AcknowledgeCannotSave) keeps the log
+// to that one line: until the store is opened again, refused writes return false without a line.
 //
 // Deferred writes: SetStringDeferred takes a large text (the player record) without a copy: the
 // store's readers see it at once, and a writer thread of the store commits it on a connection
@@ -61,6 +63,10 @@ public:
     static bool IsUsable();
     // Opens the store when needed; true when writes can be saved.
     static bool IsWritable();
+    // Opens the store when needed. When it cannot save (unusable or read-only), refused writes are
+    // no longer logged until the store is opened again, and the answer is true; false (and
+    // nothing changed) while it can save.
+    static bool AcknowledgeCannotSave();
     // Why the store is unusable or read-only, or why the last write failed; "" when all is well.
     static std::string LastError();
 

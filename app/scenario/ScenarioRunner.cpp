@@ -155,7 +155,7 @@ struct ScenarioRunner::Impl {
     std::vector<std::string> logLines;
     std::shared_ptr<OffsetClock> clock_;  // made by the first "clock" step
     std::function<void()> beforeReadingPreferences;
-    ScenarioRunner::Shooter shoot;        // the "screenshot" step's, when set
+    ScenarioRunner::Shooter shoot;  // the "screenshot" step's, when set
 
     explicit Impl(World& w, float frame) : world(w), dt(frame) {
         listener = Debug::AddThreadedListener(
@@ -324,6 +324,23 @@ struct ScenarioRunner::Impl {
         if (Ref<InputField> f(field); f) f->DeactivateInputField();
         Frames(1);
     }
+    void Clear(const Words& t) {
+        // Erases the field's text as a player does: focused, one backspace per character.
+        GameObject* go = Need(t[1]);
+        auto* field = go->GetComponent<InputField>();
+        if (!field) throw Failure{"\"" + t[1] + "\" has no input field"};
+        if (!go->activeInHierarchy()) throw Failure{"\"" + t[1] + "\" is not active"};
+        Ref<InputField> f(field);
+        f->ActivateInputField();
+        for (int i = 0; i < 1000 && f && !f->text().empty(); ++i) {
+            Input::FeedKey(KeyCode::Backspace, true);
+            Frames(1);
+            Input::FeedKey(KeyCode::Backspace, false);
+            Frames(1);
+        }
+        if (f) f->DeactivateInputField();
+        Frames(1);
+    }
     void Open(const Words& t) {
         // Shows a template the way a screen of the game would: a copy under PATH (a scene
         // root when none is given), named as the template.
@@ -462,6 +479,7 @@ constexpr Step kSteps[] = {
     {"move", 2, 2, "move <path or x,y>", &I::Move},
     {"release", 1, 1, "release", &I::Release},
     {"type", 3, 3, "type <path> \"text\"", &I::Type},
+    {"clear", 2, 2, "clear <path>", &I::Clear},
     {"open", 2, 3, "open <template> [under path]", &I::Open},
     {"pref", 3, 3, "pref <key> <file beside the script>", &I::Pref},
     {"setting", 3, 3, "setting <name> \"value\"", &I::Setting},

@@ -14,9 +14,12 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/serial/EnumNames.h"
+
 namespace rig {
 
 enum class PrimitiveType { Box = 0, Cylinder = 1, Plane = 2, Sphere = 3 };
+RIG_ENUM_NAMES(PrimitiveType, Box, Cylinder, Plane, Sphere)
 
 struct Vertex {
     glm::vec3 position{0.0f};

@@ -20,6 +20,7 @@
 // libraries that define them (ComponentTypes). Uses engine/ and engine/serial only.
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -132,7 +133,20 @@ void FieldReader::Read(const Json& j, T& m, const std::string& where) {
             bad("true or false");
     } else if constexpr (std::is_enum_v<T>) {
         if (j.is_number_integer()) {
-            m = static_cast<T>(j.get<int>());
+            // An enumeration with names takes only the numbers of its values: a number past
+            // them would index past whatever table the values stand for.
+            const bool fits = !j.is_number_unsigned() ||
+                              j.get<unsigned long long>() <=
+                                  static_cast<unsigned long long>(std::numeric_limits<int>::max());
+            const long long n = fits ? j.get<long long>() : 0;
+            bool named = !serial::EnumNames<T>::known;
+            for (T value : serial::EnumNames<T>::Values())
+                named = named || static_cast<long long>(value) == n;
+            if (fits && named && n >= std::numeric_limits<int>::min() &&
+                n <= std::numeric_limits<int>::max())
+                m = static_cast<T>(n);
+            else
+                bad("an enumeration value (its name or number)");
         } else if (auto v = j.is_string() ? serial::EnumNames<T>::Parse(j.get<std::string>())
                                           : std::nullopt) {
             m = *v;

@@ -13,13 +13,14 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Sanitizers.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/render/Png.h"
 #include "engine/sdl/UiDrawer.h"
 #include "engine/ui/Canvas.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RIG_ADDRESS_SANITIZER
 #include <dlfcn.h>
 #include <link.h>
 #include <sanitizer/lsan_interface.h>
@@ -33,7 +34,7 @@ namespace {
 // The OpenGL driver keeps allocations for the life of the process and unloads itself
 // before the leak checker looks; what it allocates while the window starts is not ours.
 struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
+#if RIG_ADDRESS_SANITIZER
     DriverAllocations() {
         __lsan_disable();
     }
@@ -47,7 +48,7 @@ struct DriverAllocations {
 // that the leak report can name them and the suppression file (tools/sanitizers) can
 // leave the driver's own leaks out.
 void KeepDriverLoaded() {
-#if defined(__SANITIZE_ADDRESS__)
+#if RIG_ADDRESS_SANITIZER
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const char* name = info->dlpi_name;

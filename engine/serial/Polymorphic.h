@@ -24,10 +24,11 @@ class Reader;
 class Collector;
 class Copier;
 class Comparer;
+class FiniteChecker;
 struct Probe;
 // Every visitor kind that reaches a record through its base pointer.
 using AnyVisitor = std::variant<Writer<TextSink>*, Writer<TreeSink>*, Reader*, Collector*, Copier*,
-                                Comparer*, Probe*>;
+                                Comparer*, FiniteChecker*, Probe*>;
 
 template <class T>
 std::shared_ptr<Polymorphic> MakeNew() {

@@ -558,7 +558,15 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
         return fail("The text nests arrays and objects deeper than " + std::to_string(kMaxNesting) +
                     " levels.");
     try {
-        return Json::parse(text.begin(), text.end());
+        Json value = Json::parse(text.begin(), text.end());
+        // The library's reader takes a NUL byte for the end of the text, so whatever follows a
+        // NUL after a complete value would pass unseen. A NUL anywhere inside a value is already
+        // refused (as an unescaped control character or a cut-off value); after one, only white
+        // space may follow.
+        if (std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+            return fail("A NUL byte follows the value at byte " + std::to_string(nul + 1) +
+                        "; only white space may follow it.");
+        return value;
     } catch (const Json::exception& e) {
         std::string message = e.what();
         // Drop the library's "[json.exception.parse_error.101] " prefix.

@@ -1202,6 +1202,48 @@ private:
     std::vector<Identity> active_;
 };
 
+// Looks for a floating-point member that is not finite (NaN or an infinity), anywhere below a
+// value: pointees by their class, elements of lists, sets and dictionaries.
+class FiniteChecker {
+public:
+    template <class M>
+    void operator()(const char*, M& member) {
+        if (!found_) Check(member);
+    }
+
+    template <class M>
+    void Check(const M& m) {
+        if constexpr (std::is_floating_point_v<M>) {
+            if (!std::isfinite(m)) found_ = true;
+        } else if constexpr (IsPlainT<M>::value) {
+        } else if constexpr (IsOptionalT<M>::value) {
+            if (m) Check(*m);
+        } else if constexpr (IsSharedPtrT<M>::value) {
+            if (m) Check(*m);
+        } else if constexpr (IsVectorT<M>::value || IsSetT<M>::value) {
+            for (const auto& e : m)
+                if (!found_) Check(e);
+        } else if constexpr (IsUnorderedMapT<M>::value || kIsMap<M>) {
+            for (const auto& e : m)
+                if (!found_) Check(e.second);
+        } else if constexpr (Record<M> || PolyType<M>) {
+            for (const Identity& x : active_)
+                if (x == AddressOf(m)) return;
+            active_.push_back(AddressOf(m));
+            VisitRecord(const_cast<M&>(m), *this);
+            active_.pop_back();
+        } else {
+            static_assert(kAlwaysFalse<M>, "this member type cannot be checked");
+        }
+    }
+
+    bool found() const { return found_; }
+
+private:
+    bool found_ = false;
+    std::vector<Identity> active_;
+};
+
 template <class T>
 void Dispatch(T& self, AnyVisitor visitor) {
     std::visit([&self](auto* v) { self.Fields(*v); }, visitor);
@@ -1284,6 +1326,16 @@ template <class T>
 bool Equal(const T& a, const T& b) {
     detail::Comparer comparer;
     return comparer.Same(a, b);
+}
+
+// Whether every floating-point number below `value` is finite. The text form writes NaN and
+// the infinities as "NaN", "Infinity" and "-Infinity" and reads them back; records whose
+// numbers must be finite check them with this after reading.
+template <class T>
+bool AllFinite(const T& value) {
+    detail::FiniteChecker checker;
+    checker.Check(value);
+    return !checker.found();
 }
 
 }  // namespace rig::serial

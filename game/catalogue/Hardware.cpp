@@ -1,5 +1,7 @@
 #include "game/catalogue/Hardware.h"
 
+#include <cmath>
+
 #include "game/catalogue/PartRecordTypes.h"
 
 namespace Caseworks::Data {
@@ -11,7 +13,9 @@ const bool kRegistered = (RegisterPartRecordTypes(), true);
 }  // namespace
 
 float Hardware::GetPrice() const {
-    return factoryPrice * 0.9f * (0.5f + wear * 0.5f * 0.01f);
+    // A wear that is not a number (set by code, never read so) prices as worn out.
+    const float w = std::isfinite(wear) ? wear : 0.0f;
+    return factoryPrice * 0.9f * (0.5f + w * 0.5f * 0.01f);
 }
 
 std::optional<bool> Hardware::MatchFilterElement(const std::string& key,

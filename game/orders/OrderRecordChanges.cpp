@@ -108,9 +108,8 @@ DeclineResult Decline(User& user, const std::string& orderHash) {
         result.swapped =
             Caseworks::Data::IsStolenParts(*own, *declined.pcObject, declined.GetAllowedChanges());
     result.penalty = DeclinePenalty(declined, result.swapped);
-    // The record keeps reputation at zero or more: what is left is all a decline can take.
-    const int32_t available = user.stats ? std::max(user.stats->reputation, 0) : 0;
-    UserOperations::ChangeReputation(user, -int64_t(std::min(result.penalty, available)));
+    // The whole penalty is taken, even where it leaves the reputation below zero.
+    UserOperations::ChargeReputationPenalty(user, result.penalty);
     RemoveOrder(user, orderHash);
     // The customer takes the computer back, with whatever was put into it.
     if (declined.accepted && own) UserOperations::RemoveComputer(user, own);

@@ -499,6 +499,7 @@ void OrdersSystemHandler::GenerateQuantumOrderPanel() {
         cartoon->onClick.RemoveAllListeners();
         cartoon->onClick.AddListener([] { TryOpen("Cartoon_0"); });
     }
+    if (activeOrder) SetChildText(quantumPanel.get(), "UserName", activeOrder->customerName);
     Show(quantumText, true);
     Show(quantumRequirementsText, true);
     Show(quantumRequirementsPanel, true);

@@ -1,8 +1,11 @@
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
+#include "game/os/BIOSController.h"
 #include "game/os/MediaViews.h"
 #include "game/os/OSPanelKeyboardHandler.h"
+#include "game/os/OverclockingController.h"
 #include "game/os/SoftwareController.h"
+#include "game/os/TemperatureController.h"
 #include "game/os/VideoPlayer.h"
 #include "game/room/MainController.h"
 
@@ -56,6 +59,19 @@ void OSComponents::Register() {
     Methods::Register<SoftwareStateHandler>("SoftwareStateHandler", "FinishState",
                                             &SoftwareStateHandler::FinishState);
     ComponentTypes::Register<VideoPlayer>("VideoPlayer");
+    ComponentTypes::Register<BIOSController>("BIOSController");
+    Methods::Register<BIOSController>("BIOSController", "SetThemeColor",
+                                      &BIOSController::SetThemeColor);
+    ComponentTypes::Register<TemperatureController>("TemperatureController");
+    using O = OverclockingController;
+    ComponentTypes::Register<O>("OverclockingController");
+    for (auto [name, fn] : {std::pair{"SetValueCPUFreq", &O::SetValueCPUFreq},
+                            {"SetValueGPUCoreFreq", &O::SetValueGPUCoreFreq},
+                            {"SetValueGPUMemFreq", &O::SetValueGPUMemFreq},
+                            {"ApplyOverclocking", &O::ApplyOverclocking},
+                            {"ResetOverclocking", &O::ResetOverclocking},
+                            {"Close", &O::Close}})
+        Methods::Register<O>("OverclockingController", name, fn);
 
     MainController::bindOSWindow = [](rig::GameObject* window,
                                       std::shared_ptr<Caseworks::Data::PC> pc, int index) {

@@ -14,6 +14,7 @@
 #include "game/core/ui/ButtonLoading.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
+#include "game/os/BIOSController.h"
 #include "game/os/OSInstallation.h"
 #include "game/os/VideoPlayer.h"
 #include "game/pcmodel/PCBuilding.h"
@@ -510,6 +511,8 @@ rig::Routine SoftwareController::BIOSRoutine(uint64_t gen) {
     co_await rig::Wait{1};
     if (!Current(gen)) co_return;
     ShowScreen(BIOSStatePanel.get());
+    if (rig::GameObject* screen = BIOSStatePanel.get())
+        if (auto* setup = screen->GetComponent<BIOSController>()) setup->GenerateUI();
 }
 
 rig::Routine SoftwareController::BIOSLoadingRoutine(uint64_t gen) {

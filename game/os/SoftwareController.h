@@ -339,13 +339,6 @@ private:
     bool started_ = false;
 };
 
-// What the room tells the operating system, and the overclocking scene's computer.
-class OverclockingController {
-public:
-    static inline std::shared_ptr<Caseworks::Data::PC> activePC;
-    static inline int PCReferenceID = -1;
-};
-
 // Registers the system's component types and sets the main room's hooks.
 class OSComponents {
 public:

@@ -10,7 +10,8 @@ namespace Caseworks::Data {
 namespace {
 
 float InstantPart(const Hardware& part) {
-    return part.factoryPrice * (0.5f + (part.wear * 0.5f) * 0.01f);
+    const float wear = std::isfinite(part.wear) ? part.wear : 0.0f;  // as Hardware::GetPrice
+    return part.factoryPrice * (0.5f + (wear * 0.5f) * 0.01f);
 }
 
 // Calls f for every installed part in the order case, board, CPUs, video cards, modules,

@@ -113,8 +113,8 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::Graphics::Install(world);
     // Scenes by build index; those not made yet have no name. The parts gallery, which no
     // room opens yet, and the income rooms, opened by name, come after the numbered scenes.
-    world.SetBuildList({"GameLoading", "Main", "", "", "", "", "", "", "", "", "3DBuilding",
-                        "HWGallery", "MiningRoom", "Room_Quantum"});
+    world.SetBuildList({"GameLoading", "Main", "", "", "", "", "", "Overclocking", "", "",
+                        "3DBuilding", "HWGallery", "MiningRoom", "Room_Quantum"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();

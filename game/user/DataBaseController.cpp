@@ -43,7 +43,7 @@ void DataBaseController::SaveLocalUser() {
 
 void DataBaseController::SaveLocalUserNow() {
     saveMarked_ = false;
-    if (!localUser_) return;
+    if (!localUser_ || savesHeld_) return;
     auto text = std::make_shared<const std::string>(JSON::To(*localUser_));
     if (rig::PlayerPrefs::SetStringDeferred(kUserKey, std::move(text))) ++savesWritten_;
 }
@@ -55,9 +55,28 @@ bool DataBaseController::FlushSave() {
 
 bool DataBaseController::LoadLocalUser() {
     const std::string text = rig::PlayerPrefs::GetString(kUserKey);
-    auto read = GameLoading::ReadStoredUser(text);
-    if (!read) return false;
-    SetLocalUser(GameLoading::ProcessNullFields(read));
+    GameLoading::StoredUser read = GameLoading::ReadStoredRecord(text);
+    if (!read.user) return false;
+    lastDamage_.reset();
+    if (!read.reset.empty()) {
+        Damage damage{read.reset, GameLoading::KeepDamagedCopy(text)};
+        std::string names;
+        for (const std::string& name : damage.reset) names += (names.empty() ? "" : ", ") + name;
+        for (const std::string& problem : read.problems)
+            rig::Debug::LogWarning("[DataBaseController] " + problem);
+        if (damage.keptAs.empty()) {
+            savesHeld_ = true;
+            rig::Debug::LogError(
+                "[DataBaseController] The saved player record could not be read whole (" + names +
+                " start anew) nor copied aside; nothing is saved over it in this run.");
+        } else {
+            rig::Debug::LogError(
+                "[DataBaseController] The saved player record could not be read whole: " + names +
+                " start anew. The record as it was is kept as \"" + damage.keptAs + "\".");
+        }
+        lastDamage_ = std::move(damage);
+    }
+    SetLocalUser(GameLoading::ProcessNullFields(read.user));
     VersionMerger::CheckMerge(text);
     dataLoaded = true;
     return true;
@@ -197,6 +216,8 @@ void DataBaseController::Forget() {
 void DataBaseController::ForgetRecord() {
     localUser_.reset();
     saveMarked_ = false;
+    savesHeld_ = false;
+    lastDamage_.reset();
     userHash.clear();
     PUSH_TOKEN = "null";
     dataLoaded = false;

@@ -24,6 +24,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +61,21 @@ public:
     static long long SavesWritten() { return savesWritten_; }
     // Reads "User", repairs, stores (and saves), migrates, marks loaded. False, with the
     // record left as it was, when the stored text is not a JSON object.
+    //
+    // A record that cannot be read whole (GameLoading::ReadStoredRecord) is first copied, as
+    // it is, to "User_Damaged_<date>"; then its sound members are used and the others start
+    // anew, with an error line naming them (lastDamage() tells the loading screen). When the
+    // copy cannot be committed, no save is written over the stored record in this run.
     static bool LoadLocalUser();
+
+    struct Damage {
+        std::vector<std::string> reset;  // the members that start anew
+        std::string keptAs;              // the key of the copy; "" when it could not be made
+    };
+    // What the last LoadLocalUser had to reset; none when the record read whole.
+    static const std::optional<Damage>& lastDamage() { return lastDamage_; }
+    // Whether saves are held back (a damaged record that could not be copied).
+    static bool savesHeld() { return savesHeld_; }
 
     static inline std::string userHash;
     static inline std::string PUSH_TOKEN = "null";
@@ -110,6 +125,8 @@ private:
 
     static inline std::shared_ptr<User> localUser_;
     static inline bool saveMarked_ = false;
+    static inline bool savesHeld_ = false;
+    static inline std::optional<Damage> lastDamage_;
     static inline long long savesWritten_ = 0;
     static inline rig::DatabaseReference reference_;
     static inline std::shared_ptr<rig::CloudDatabase> defaultInstance_;

@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 
 #include "engine/Application.h"
 #include "engine/DateTime.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "engine/serial/Serial.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/json/JSON.h"
@@ -29,6 +32,12 @@ namespace {
 std::string Translated(const std::string& key, const std::string& english) {
     std::string text = LanguageTranslator::TranslateByKey(key);
     return text == LanguageTranslator::kNotLoaded ? english : text;
+}
+
+// `pattern` with its "{0}" replaced by `value`.
+std::string ReplaceFirst(std::string pattern, const std::string& value) {
+    if (auto at = pattern.find("{0}"); at != std::string::npos) pattern.replace(at, 3, value);
+    return pattern;
 }
 
 }  // namespace
@@ -55,6 +64,9 @@ void LoadingDebuger::WriteLog(const std::string& text) const {
 }
 
 void GameLoading::Start() {
+    // A store that cannot save has said so in the log once; the player is told in the window
+    // when the loading starts, and the game's writes are not logged again one by one.
+    rig::PlayerPrefs::AcknowledgeCannotSave();
     VersionController::OnVersionChange([this] {
         onLoadingComplete = [] {
             auto user = DataBaseController::localUser();
@@ -73,6 +85,42 @@ void GameLoading::Start() {
 }
 
 void GameLoading::StartLoading() {
+    if (!rig::PlayerPrefs::IsUsable() || !rig::PlayerPrefs::IsWritable()) {
+        // The store's own reason is in the log; the player is told it in words of the game.
+        const std::string path = rig::PlayerPrefs::Path();
+        std::error_code ec;
+        const bool usable = rig::PlayerPrefs::IsUsable();
+        const bool exists = std::filesystem::exists(path, ec);
+        std::string why;
+        if (!usable && exists) {
+            why = ReplaceFirst(Translated("cannotSaveUnreadable",
+                                          "the file of the saved game, \"{0}\", cannot be "
+                                          "opened. It is kept as it is."),
+                               path);
+        } else if (usable) {
+            why = ReplaceFirst(Translated("cannotSaveReadOnly",
+                                          "the file of the saved game, \"{0}\", cannot be "
+                                          "written. The game plays without saving."),
+                               path);
+        } else {
+            why = ReplaceFirst(Translated("cannotSaveFolder",
+                                          "the data folder \"{0}\" cannot be written. The game "
+                                          "plays without saving."),
+                               std::filesystem::path(path).parent_path().string());
+        }
+        PopupDialog::Show(
+            PopupType::Error,
+            ReplaceFirst(Translated("popupErrorCannotSave", "The game cannot save: {0}"), why));
+        if (!usable) {
+            if (exists) {
+                rig::Debug::LogError(
+                    "[GameLoading] The saved game cannot be opened; registration is not offered "
+                    "over it.");
+                return;
+            }
+            return StartRegistrating();
+        }
+    }
     if (!rig::PlayerPrefs::HasKey(DataBaseController::kUserKey)) return StartRegistrating();
     if (!DataBaseController::LoadLocalUser()) {
         const std::string kept = KeepDamagedUser();
@@ -85,18 +133,32 @@ void GameLoading::StartLoading() {
             "\" and a new player registers.");
         return StartRegistrating();
     }
+    if (const auto& damage = DataBaseController::lastDamage()) {
+        std::string names;
+        for (const std::string& name : damage->reset) names += (names.empty() ? "" : ", ") + name;
+        PopupDialog::Show(
+            PopupType::Error,
+            ReplaceFirst(Translated("popupErrorSavePartlyDamaged",
+                                    "Part of your saved game could not be read and starts anew: "
+                                    "{0}. The saved game as it was is kept aside."),
+                         names));
+    }
     FinishLoading();
 }
 
-std::string GameLoading::KeepDamagedUser() {
-    const std::string text = rig::PlayerPrefs::GetString(DataBaseController::kUserKey);
+std::string GameLoading::KeepDamagedCopy(const std::string& text) {
     std::string key = kDamagedPrefix + rig::DateTime::Now().ToString("yyyyMMddHHmmss");
     for (int n = 2; rig::PlayerPrefs::HasKey(key); ++n)
         key = kDamagedPrefix + rig::DateTime::Now().ToString("yyyyMMddHHmmss") + "_" +
               std::to_string(n);
+    return rig::PlayerPrefs::SetString(key, text) ? key : std::string();
+}
+
+std::string GameLoading::KeepDamagedUser() {
+    const std::string text = rig::PlayerPrefs::GetString(DataBaseController::kUserKey);
+    const std::string key = KeepDamagedCopy(text);
     // Only once the copy is committed does the original go.
-    if (rig::PlayerPrefs::SetString(key, text))
-        rig::PlayerPrefs::DeleteKey(DataBaseController::kUserKey);
+    if (!key.empty()) rig::PlayerPrefs::DeleteKey(DataBaseController::kUserKey);
     return key;
 }
 
@@ -126,6 +188,12 @@ void GameLoading::OnRegistered(std::shared_ptr<User> user) {
     // Stored through the one writer, then read back as every start reads it.
     DataBaseController::SetLocalUser(user);
     DataBaseController::SaveLocalUserNow();
+    if (!rig::PlayerPrefs::IsWritable()) {
+        // Nothing is saved in this run (the player was told why): the new player plays on.
+        DataBaseController::SetLocalUser(ProcessNullFields(std::move(user)));
+        DataBaseController::dataLoaded = true;
+        return FinishLoading();
+    }
     if (!DataBaseController::LoadLocalUser()) {
         rig::Debug::LogError("[GameLoading] The new player record could not be stored.");
         return;
@@ -155,10 +223,73 @@ void GameLoading::FinishLoading() {
     rig::SceneManager::LoadScene(1);
 }
 
+namespace {
+
+// The member of the record a reader's path lies in: "inventory" of "inventory.pc[0].wear".
+std::string TopMember(const std::string& path) {
+    return path.substr(0, path.find_first_of(".["));
+}
+
+// Collects the members of the record whose numbers are not all finite.
+struct NonFiniteMembers {
+    std::set<std::string>& out;
+    template <class M>
+    void operator()(const char* name, M& member) {
+        if (!rig::serial::AllFinite(member)) out.insert(name);
+    }
+};
+
+// The names of the record's members in its own order.
+struct MemberNames {
+    std::vector<std::string> names;
+    template <class M>
+    void operator()(const char* name, M&) {
+        names.emplace_back(name);
+    }
+};
+
+}  // namespace
+
+GameLoading::StoredUser GameLoading::ReadStoredRecord(const std::string& text) {
+    StoredUser result;
+    std::optional<rig::serial::Json> doc = rig::serial::ParseJson(text);
+    if (!doc || !doc->is_object()) return result;
+    User read;
+    std::set<std::string> failed;
+    std::vector<std::string> messages;
+    rig::serial::FromJson(*doc, read, {.onError = [&](const rig::serial::Error& e) {
+        failed.insert(TopMember(e.path));
+        messages.push_back(e.message);
+    }});
+    // A version this game does not know is not read as any other: such a record is never
+    // migrated, and its members are read as they are.
+    if (!failed.count("version") && read.version > kRecordVersion) {
+        failed.insert("version");
+        messages.push_back("Version " + std::to_string(read.version) + " is not known.");
+    }
+    NonFiniteMembers nonFinite{failed};
+    read.Fields(nonFinite);
+    if (!failed.empty()) {
+        // Each member that did not read whole is left out and read again as if missing; the
+        // others are kept as they were read.
+        rig::serial::Json kept = *doc;
+        for (const std::string& name : failed) kept.erase(name);
+        read = User();
+        rig::serial::FromJson(kept, read);
+        if (failed.count("version")) read.version = kRecordVersion;
+        MemberNames names;
+        read.Fields(names);
+        for (const std::string& name : names.names)
+            if (failed.count(name)) result.reset.push_back(name);
+        result.problems = std::move(messages);
+    }
+    result.user = std::make_shared<User>(std::move(read));
+    return result;
+}
+
 std::shared_ptr<User> GameLoading::ReadStoredUser(const std::string& text) {
-    const auto json = rig::serial::Json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return nullptr;
-    return std::make_shared<User>(JSON::From<User>(text));
+    StoredUser read = ReadStoredRecord(text);
+    return read.reset.empty() ? read.user : nullptr;
 }
 
 std::shared_ptr<User> GameLoading::ProcessNullFields(std::shared_ptr<User> user) {

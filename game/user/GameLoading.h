@@ -5,7 +5,15 @@
 // main scene, and the main scene (build index 1).
 //
 // A stored "User" that is not a JSON object is not overwritten: its text moves to the key
-// "User_Damaged_<date>", the player is told in a popup, and registration is offered.
+// "User_Damaged_<date>", the player is told in a popup, and registration is offered. One that
+// is an object but cannot be read whole is copied there too; the game goes on with its sound
+// members and the popup names the ones that start anew.
+//
+// A preference store that cannot save is told in a popup with the store's reason. When its
+// file exists but cannot be opened, the saved game in it is not taken as missing: the loading
+// screen stays, and registration is not offered over it. A read-only store is played from
+// without saving, and so is a new player's record where no store can be made (a read-only
+// data folder); the store's one log line says so, not each refused save.
 //
 // Registration: a nickname of at least 2 characters with none of the 17 refused symbols and
 // nothing the cloud database cannot keep as a key (the nickname becomes one), then an avatar.
@@ -56,7 +64,21 @@ public:
     void StartRegistrating();
     void FinishLoading();
 
-    // The record of a stored document; none when the text is not a JSON object.
+    // The newest format of the record.
+    static constexpr uint16_t kRecordVersion = 1;
+
+    // A stored document read as a record. A member that cannot be read whole (of the wrong
+    // type, a number out of range or not finite, a version this game does not know) is read
+    // as if it were missing and named in `reset`; the other members are kept as read. A
+    // record with an unknown version gets the newest one, so it is never migrated.
+    struct StoredUser {
+        std::shared_ptr<User> user;         // none when the text is not a JSON object
+        std::vector<std::string> reset;     // in the record's order
+        std::vector<std::string> problems;  // what the reader found, one sentence each
+    };
+    static StoredUser ReadStoredRecord(const std::string& text);
+    // The record of a stored document when it reads whole; none otherwise (not a JSON object,
+    // or a member that had to be reset).
     static std::shared_ptr<User> ReadStoredUser(const std::string& text);
     // Creates every missing sub-record; returns the same record.
     static std::shared_ptr<User> ProcessNullFields(std::shared_ptr<User> user);
@@ -65,6 +87,9 @@ public:
     static std::shared_ptr<User> ProcessDownloadedUser(std::shared_ptr<User> user);
     // Moves an unreadable "User" aside; answers the key it now has.
     static std::string KeepDamagedUser();
+    // Stores `text` under a new "User_Damaged_<date>" key; answers the key once the copy is
+    // committed, "" when it could not be.
+    static std::string KeepDamagedCopy(const std::string& text);
     // The path of the start-up log file.
     static std::string LoadingLogPath();
 

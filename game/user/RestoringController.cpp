@@ -13,12 +13,23 @@
 #include "game/user/DataBaseController.h"
 #include "game/user/GameLoading.h"
 #include "game/user/VersionMerger.h"
+#include "services/CloudDatabase.h"
 #include "services/GamesServices.h"
 
 namespace Caseworks::User {
 
 std::string RestoringController::LocalUserId() {
-    return GameServicesManager::GetUserID();
+    // The id names one child of the saves node: a key of the store, never a path ("/" would
+    // name the saves node itself, "a/b" a node of another player's).
+    std::string id = GameServicesManager::GetUserID();
+    if (const std::string why = rig::CloudDatabase::CheckKey(id); !id.empty() && !why.empty()) {
+        rig::Debug::LogWarning(
+            "[RestoringController] The games-services id cannot name a saved "
+            "copy: " +
+            why);
+        return "";
+    }
+    return id;
 }
 
 void RestoringController::SetLoading(rig::GameObject* button) {

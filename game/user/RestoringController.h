@@ -4,7 +4,9 @@
 //
 // A download is offered only for a copy of another record than the one in use (another
 // userHash). A download that finds no node, or a node that is not a readable record, fails
-// like a failed request ("LoadButtonError") and leaves the record in use as it was.
+// like a failed request ("LoadButtonError") and leaves the record in use as it was. An id that
+// is not a key of the store (empty, "/", "a/b", a "." or "$" in it) names no copy: both buttons
+// fail the same way.
 
 #include <string>
 

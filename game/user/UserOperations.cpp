@@ -289,7 +289,9 @@ OpResult UserOperations::RepairBalances(User& user) {
 OpResult UserOperations::CanChangeReputation(const User& user, int64_t amount) {
     if (!user.stats) return Refusal::NoRecord;
     const int64_t after = static_cast<int64_t>(user.stats->reputation) + amount;
-    if (after < 0) return Refusal::NotEnoughReputation;
+    // Spending is refused past zero; a gain always lands, also on a reputation a penalty left
+    // below zero.
+    if (amount < 0 && after < 0) return Refusal::NotEnoughReputation;
     if (after > INT32_MAX) return Refusal::BadAmount;
     return {};
 }
@@ -297,6 +299,20 @@ OpResult UserOperations::CanChangeReputation(const User& user, int64_t amount) {
 OpResult UserOperations::ChangeReputation(User& user, int64_t amount) {
     return Apply(user, CanChangeReputation(user, amount), [&] {
         user.stats->reputation = static_cast<int32_t>(user.stats->reputation + amount);
+    });
+}
+
+OpResult UserOperations::CanChargeReputationPenalty(const User& user, int64_t penalty) {
+    if (!user.stats) return Refusal::NoRecord;
+    if (penalty < 0) return Refusal::BadAmount;
+    if (static_cast<int64_t>(user.stats->reputation) - penalty < INT32_MIN)
+        return Refusal::BadAmount;
+    return {};
+}
+
+OpResult UserOperations::ChargeReputationPenalty(User& user, int64_t penalty) {
+    return Apply(user, CanChargeReputationPenalty(user, penalty), [&] {
+        user.stats->reputation = static_cast<int32_t>(user.stats->reputation - penalty);
     });
 }
 
@@ -537,7 +553,6 @@ std::string UserOperations::CheckInvariants(const User& user) {
                 return std::string("the balance ") + name + " is not a whole number of units";
         }
     }
-    if (user.stats && user.stats->reputation < 0) return "the reputation is below zero";
     if (!user.inventory) return "";
     const Inventory& inventory = *user.inventory;
     const Rack* rack = user.miningRoom ? &user.miningRoom->miningPC : nullptr;

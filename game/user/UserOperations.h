@@ -93,9 +93,13 @@ public:
     // A balance left below zero or not a number by an earlier version starts again from zero;
     // the others stay as they are.
     static OpResult RepairBalances(User& user);
-    // Reputation up (amount >= 0) or down; refused when it would fall below zero.
+    // Reputation up (amount >= 0) or down; a fall is refused when it would end below zero.
     static OpResult CanChangeReputation(const User& user, int64_t amount);
     static OpResult ChangeReputation(User& user, int64_t amount);
+    // A penalty (a declined order's): reputation falls by `penalty`, below zero if it must; the
+    // one way reputation turns negative. Refused for a negative penalty.
+    static OpResult CanChargeReputationPenalty(const User& user, int64_t penalty);
+    static OpResult ChargeReputationPenalty(User& user, int64_t penalty);
 
     // Experience up (or down, never below 0) through the level's rules, which pay a level-up.
     static OpResult AddExperience(User& user, int64_t amount);

@@ -64,8 +64,8 @@ struct Kind;
         static std::shared_ptr<T>& Slot(PC& pc) { return pc.member; }        \
         static auto& List(Inventory& inv) { return inv.invList; }            \
         static const HWCategory& Category() { return HWCategory::category; } \
-        static constexpr const char* kKey = key;                             \
-        static constexpr const char* kObject = object;                       \
+        [[maybe_unused]] static constexpr const char* kKey = key;            \
+        [[maybe_unused]] static constexpr const char* kObject = object;      \
     }
 #define WORKSHOP_LIST_KIND(T, member, invList, category, key, object)            \
     template <>                                                                  \
@@ -74,8 +74,8 @@ struct Kind;
         static std::vector<std::shared_ptr<T>>& Of(PC& pc) { return pc.member; } \
         static auto& List(Inventory& inv) { return inv.invList; }                \
         static const HWCategory& Category() { return HWCategory::category; }     \
-        static constexpr const char* kKey = key;                                 \
-        static constexpr const char* kObject = object;                           \
+        [[maybe_unused]] static constexpr const char* kKey = key;                \
+        [[maybe_unused]] static constexpr const char* kObject = object;          \
     }
 
 WORKSHOP_SLOT_KIND(PCCase, pcCase, pcCase, PCCase, "PCCase", "PCCASE");

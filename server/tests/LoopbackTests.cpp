@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/TestSupport.h"
-#include "server/tests/Processes.h"
+#include "server/loopback/Processes.h"
 #include "services/PlayerPrefs.h"
 #include "services/ServerCloudDatabase.h"
 
@@ -239,7 +239,7 @@ TEST_F(Loopback, AFlooderIsDroppedWithItsReasonAndTheOthersGoOn) {
         const std::string log = testing::ReadFile(dir.File("server.log"));
         return log.find("writes in a second") != std::string::npos &&
                log.find("more than 4096 bytes") != std::string::npos;
-    }));
+    })) << testing::ReadFile(dir.File("server.log"));
     calm->Send("set Rigsmith/Users/calm/v 1");
     EXPECT_EQ(calm->WaitLine("> set"), "> set Rigsmith/Users/calm/v ok");
 }

@@ -309,6 +309,11 @@ TEST_P(CloudDatabaseTest, BadRequestsFailAndLeaveTheTreeAsItWas) {
         {"not UTF-8", [&](auto d) { root.Child("k\xC3(").SetValueAsync(1, d); }, "UTF-8"},
         {"deep path", [&](auto d) { root.Child(deep).SetValueAsync(1, d); }, "32"},
         {"deep value", [&](auto d) { root.Child("keep").SetRawJsonValueAsync(nested, d); }, "32"},
+        {"raw value with a NUL and more after it",
+         [&](auto d) {
+             root.Child("keep").SetRawJsonValueAsync(std::string("{\"a\":2}\0{\"b\":3}", 15), d);
+         },
+         "NUL"},
         {"bad JSON", [&](auto d) { root.Child("keep").SetRawJsonValueAsync(R"({"a":)", d); },
          "JSON"},
         {"bad key inside",
@@ -373,6 +378,70 @@ TEST_P(CloudDatabaseTest, BadRequestsFailAndLeaveTheTreeAsItWas) {
     EXPECT_EQ(Raw(a->RootReference()), before);
     EXPECT_EQ(CloudDatabase::CheckKey("user name 7"), "");
     EXPECT_NE(CloudDatabase::CheckKey("a/b"), "");
+}
+
+// A value nested far past the bound is refused like one just past it, before anything walks
+// all of it (a copy, a dump, a comparison would each run out of stack).
+TEST_P(CloudDatabaseTest, ValuesNestedFarPastTheBoundAreRefused) {
+    ASSERT_TRUE(SetRaw(a->GetReference("keep"), R"({"a":1})").success);
+    const std::string before = Raw(a->RootReference());
+    auto deep = [](int levels) {
+        json value = 1;
+        for (int i = 0; i < levels; ++i) {
+            json outer = json::object();
+            outer["k"] = std::move(value);
+            value = std::move(outer);
+        }
+        return value;
+    };
+    const json veryDeep = deep(100'000);
+    auto root = a->RootReference();
+    const struct {
+        const char* name;
+        std::function<void(DatabaseCompletion)> call;
+        const char* errorPart;
+    } cases[] = {
+        {"raw value nested 60,000 deep",
+         [&](auto d) {
+             root.Child("keep").SetRawJsonValueAsync(
+                 std::string(60'000, '[') + "1" + std::string(60'000, ']'), d);
+         },
+         "deeper than 512 levels"},
+        {"raw objects nested 50,000 deep",
+         [&](auto d) {
+             std::string text;
+             for (int i = 0; i < 50'000; ++i) text += R"({"k":)";
+             text += "1" + std::string(50'000, '}');
+             root.Child("keep").SetRawJsonValueAsync(text, d);
+         },
+         "deeper than 512 levels"},
+        {"raw value just past the bound",
+         [&](auto d) {
+             root.Child("keep").SetRawJsonValueAsync(
+                 std::string(40, '[') + "1" + std::string(40, ']'), d);
+         },
+         "deeper than a path of 32 keys"},
+        {"value nested 100,000 deep",
+         [&](auto d) { root.Child("keep").SetValueAsync(veryDeep, d); },
+         "deeper than a path of 32 keys"},
+        {"transaction making a value nested 100,000 deep",
+         [&](auto d) {
+             root.Child("keep").RunTransaction(
+                 [&](std::optional<json>& v) {
+                     v = deep(100'000);
+                     return true;
+                 },
+                 d);
+         },
+         "deeper than a path of 32 keys"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = Await(c.call);
+        EXPECT_FALSE(r.success);
+        EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
+        EXPECT_EQ(Raw(a->RootReference()), before);
+    }
 }
 
 TEST_P(CloudDatabaseTest, UpdateWritesEveryPathInOneStep) {
@@ -526,6 +595,32 @@ TEST_F(EmbeddedCloudTest, ADamagedStoreIsReportedLeftAloneAndRefusesEveryCall) {
              db.exec("CREATE TABLE nodes (name TEXT, size INTEGER)");
          },
          "cannot be used"},
+        {"another program's database",
+         [](const std::string& p) {
+             SQLite::Database db(p, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT)");
+             db.exec("INSERT INTO accounts VALUES (1, 'ledger')");
+         },
+         "another program's database (it holds the table \"accounts\")"},
+        {"another program's database beside a nodes table of our shape",
+         [](const std::string& p) {
+             SQLite::Database db(p, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec(
+                 "CREATE TABLE nodes (path TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT "
+                 "ROWID");
+             db.exec("CREATE INDEX by_value ON nodes (value)");
+         },
+         "another program's database (it holds the index \"by_value\")"},
+        {"another program's database by its application id",
+         [](const std::string& p) {
+             SQLite::Database db(p, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("PRAGMA application_id = 1234567");
+             db.exec(
+                 "CREATE TABLE nodes (path TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT "
+                 "ROWID");
+             db.exec("INSERT INTO nodes VALUES ('/a', 'theirs')");
+         },
+         "its application id is 1234567"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,6 +655,104 @@ TEST_F(EmbeddedCloudTest, ADamagedStoreIsReportedLeftAloneAndRefusesEveryCall) {
             EXPECT_FALSE(std::filesystem::exists(path + extra) &&
                          std::filesystem::file_size(path + extra) > 0);
     }
+}
+
+// Our files carry our application id; one made before the id was set is taken and marked.
+TEST_F(EmbeddedCloudTest, OurFilesCarryTheApplicationId) {
+    auto applicationId = [](const std::string& path) {
+        SQLite::Database db(path, SQLite::OPEN_READONLY);
+        return db.execAndGet("PRAGMA application_id").getInt();
+    };
+    {
+        auto db = CloudDatabase::OpenEmbedded(File());
+        ASSERT_TRUE(db->IsUsable()) << db->LastError();
+    }
+    EXPECT_EQ(applicationId(File()), 0x52677343);
+    const std::string older = dir->File("older.db");
+    {
+        SQLite::Database db(older, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(
+            "CREATE TABLE nodes (path TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID");
+        db.exec("INSERT INTO nodes VALUES ('/a', 5)");
+    }
+    {
+        auto db = CloudDatabase::OpenEmbedded(older);
+        ASSERT_TRUE(db->IsUsable()) << db->LastError();
+        auto r = Await([&](auto d) { db->GetReference("a").GetValueAsync(d); });
+        EXPECT_EQ(r.snapshot.IntValue(), 5);
+    }
+    EXPECT_EQ(applicationId(older), 0x52677343);
+    EXPECT_EQ(logs->Count(LogType::Error), 0);
+    EXPECT_EQ(logs->Count(LogType::Warning), 0);
+}
+
+// An empty file becomes a new tree, and the log says so once.
+TEST_F(EmbeddedCloudTest, AnEmptyFileIsAdoptedWithOneLogLine) {
+    std::filesystem::create_directories(std::filesystem::path(File()).parent_path());
+    std::ofstream(File(), std::ios::binary).flush();
+    ASSERT_EQ(std::filesystem::file_size(File()), 0u);
+    for (int open = 0; open < 2; ++open) {
+        auto db = std::make_shared<CloudDatabase>(std::make_shared<EmbeddedCloudTree>(File()));
+        ASSERT_TRUE(db->IsUsable()) << db->LastError();
+        if (open == 0)
+            ASSERT_TRUE(Await([&](auto d) { db->GetReference("a").SetValueAsync(1, d); }).success);
+        else
+            EXPECT_EQ(
+                Await([&](auto d) { db->GetReference("a").GetValueAsync(d); }).snapshot.IntValue(),
+                1);
+    }
+    const auto warnings = logs->Texts(LogType::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"" + File() + "\" was an empty file"), std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(logs->Count(LogType::Error), 0);
+}
+
+// A stored row deeper than any write makes (another program's, or a damaged file's) fails the
+// reads of the nodes above it with the reason; the rest of the tree reads, and writing over the
+// node replaces the row.
+TEST_F(EmbeddedCloudTest, StoredRowsDeeperThanTheBoundFailTheirReads) {
+    {
+        auto db = CloudDatabase::OpenEmbedded(File());
+        ASSERT_TRUE(Await([&](auto d) { db->GetReference("other").SetValueAsync(7, d); }).success);
+    }
+    auto rowOf = [](int segments, const char* top = "/deep") {
+        std::string path = top;
+        for (int i = 1; i < segments; ++i) path += "/k";
+        return path;
+    };
+    {
+        SQLite::Database file(File(), SQLite::OPEN_READWRITE);
+        SQLite::Statement put(file, "INSERT INTO nodes VALUES (?, 1)");
+        for (const std::string& row : {rowOf(100'000), rowOf(33)}) {
+            put.bind(1, row);
+            put.exec();
+            put.reset();
+        }
+    }
+    auto db = CloudDatabase::OpenEmbedded(File());
+    ASSERT_TRUE(db->IsUsable()) << db->LastError();
+    for (const char* node : {"", "deep", "deep/k/k"}) {
+        SCOPED_TRACE(node);
+        auto r = Await([&](auto d) {
+            (*node ? db->GetReference(node) : db->RootReference()).GetValueAsync(d);
+        });
+        EXPECT_FALSE(r.success);
+        EXPECT_NE(r.error.find("lies deeper than a path of 32 keys"), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(
+        Await([&](auto d) { db->GetReference("other").GetValueAsync(d); }).snapshot.IntValue(), 7);
+    EXPECT_TRUE(db->IsUsable());
+    ASSERT_TRUE(Await([&](auto d) { db->GetReference("deep").SetValueAsync(2, d); }).success);
+    auto r = Await([&](auto d) { db->RootReference().GetValueAsync(d); });
+    ASSERT_TRUE(r.success) << r.error;
+    EXPECT_EQ(r.snapshot.GetRawJsonValue(), R"({"deep":2,"other":7})");
+    // A row at the bound reads.
+    {
+        SQLite::Database file(File(), SQLite::OPEN_READWRITE);
+        file.exec("INSERT INTO nodes VALUES ('" + rowOf(32, "/edge") + "', 3)");
+    }
+    EXPECT_TRUE(Await([&](auto d) { db->RootReference().GetValueAsync(d); }).success);
 }
 
 TEST_F(EmbeddedCloudTest, ReadingANodeVisitsOnlyItsOwnRows) {

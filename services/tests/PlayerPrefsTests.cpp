@@ -206,6 +206,26 @@ TEST(PlayerPrefsDefaultTest, FollowsTheDataFolder) {
     Application::SetPersistentDataPath("");
 }
 
+// An empty file becomes a new store, and the log says so once.
+TEST(PlayerPrefsEmptyFileTest, AnEmptyFileIsAdoptedWithOneLogLine) {
+    PlayerPrefs::Close();
+    TempDir dir;
+    LogCapture logs;
+    const std::string path = dir.File("preferences.db");
+    WriteBytes(path, "");
+    ASSERT_TRUE(PlayerPrefs::Open(path)) << PlayerPrefs::LastError();
+    ASSERT_TRUE(PlayerPrefs::SetInt("n", 3));
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("n"), 3);
+    PlayerPrefs::Close();
+    const auto warnings = logs.Texts(LogType::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"" + path + "\" was an empty file"), std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(logs.Count(LogType::Error), 0);
+}
+
 // A store that cannot be used is reported, refuses writes loudly, and its file stays as it was.
 TEST(PlayerPrefsBrokenTest, UnusableStoreIsReportedAndLeftUntouched) {
     struct Case {
@@ -348,6 +368,12 @@ TEST(PlayerPrefsReadOnlyTest, UnwritableStoreIsReadOnly) {
             EXPECT_FALSE(PlayerPrefs::Save());
             EXPECT_EQ(logs.Count(LogType::Error), errorsAtOpen + 3)
                 << "every refused write is logged";
+            // Once the player has been told, the refusals are not logged one by one.
+            EXPECT_TRUE(PlayerPrefs::AcknowledgeCannotSave());
+            EXPECT_FALSE(PlayerPrefs::SetString("User", "{}"));
+            EXPECT_FALSE(PlayerPrefs::SetStringDeferred("User", nullptr));
+            EXPECT_FALSE(PlayerPrefs::DeleteKey("Level"));
+            EXPECT_EQ(logs.Count(LogType::Error), errorsAtOpen + 3);
             if (c.withStore) {
                 EXPECT_EQ(PlayerPrefs::GetString("User"), record);
             }

@@ -26,6 +26,7 @@ GENERATORS = [
     "shops/make_shop_assets.py",
     "workshop/make_workshop_assets.py",
     "os/make_os_panel.py",
+    "os/make_overclocking_scene.py",
     "orders/make_order_assets.py",
 ]
 

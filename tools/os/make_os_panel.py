@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from pngwrite import png  # noqa: E402
 from uiassets import write_outputs  # noqa: E402
+import bios_screen  # noqa: E402
 import desktop  # noqa: E402
 import desktop_pictures  # noqa: E402
 
@@ -36,8 +37,6 @@ TEXTS = {
     "osBiosMemory": ("Memory test ... OK", "Test de la mémoire ... OK"),
     "osBooting": ("Looking for a bootable drive ...", "Recherche d'un disque de démarrage ..."),
     "osBiosSetup": ("BIOS SETUP UTILITY", "UTILITAIRE DE CONFIGURATION DU BIOS"),
-    "osBiosInfo": ("System overview", "Vue d'ensemble du système"),
-    "osBiosExit": ("Save and reboot", "Enregistrer et redémarrer"),
     "osChooseTitle": ("Install an operating system", "Installer un système d'exploitation"),
     "osChooseWindows": ("Windows", "Windows"),
     "osChooseWindowsDesc": ("Install from a package you own", "Installer depuis un paquet possédé"),
@@ -73,6 +72,7 @@ TEXTS = {
     "osStart": ("start", "démarrer"),
     "osKeyboardHint": ("Tap the keys to speed up", "Tapez les touches pour accélérer"),
 }
+TEXTS.update(bios_screen.TEXTS)
 
 TEXTS.update(desktop.TEXTS)
 
@@ -396,14 +396,7 @@ def common_screens():
         obj("Cursor", rect((16, 4), (44, -100), (0, 1), pivot=(0, 1)), [image("#C8C8C8FF"),
             {"type": "Animation", "clips": ["OSCursorBlink"], "clip": "OSCursorBlink",
              "playAutomatically": True}])])
-    bios = screen("BIOS", "#0F15B5FF", [
-        obj("Header", rect((0, 60), (0, 0), (0, 1), (1, 1), (0.5, 1)), [image("#B4B4B4FF")],
-            [label("Text", "osBiosSetup", fill(), 30, "#0F15B5FF")]),
-        label("Info", "osBiosInfo", rect((800, 50), (60, -110), (0, 1), pivot=(0, 1)), 28,
-              "#FFFFFFFF", "MiddleLeft"),
-        button("ExitButton", rect((360, 70), (-40, 40), (1, 0), pivot=(1, 0)), "#B4B4B4FF",
-               [call("", "Reboot", "SoftwareController")],
-               [label("Text", "osBiosExit", fill(), 28, "#0F15B5FF")])])
+    bios = bios_screen.screen_node(sys.modules[__name__])
     choice_btn = lambda name, key, desc, pos, tag, kids: button(  # noqa: E731
         name, rect((520, 300), pos), "#FFFFFF22",
         [call("", "InstallWindows" if name == "InstallWindowsButton" else "InstallLinux",
@@ -502,7 +495,8 @@ def panel():
         image("#000000D0", raycast=True),
         {"type": "CanvasGroup"},
         {"type": "Animation", "clips": ["OSPanelShow", "OSPanelHide"]},
-        {"type": "SoftwareController"}], [
+        {"type": "SoftwareController"},
+        bios_screen.temperature_controller()], [
         obj("MonitorBackgrounds", rect((1500, 900), (-60, 110)), [], monitors),
         obj("Screen", rect((1360, 765), (-60, 110)), [image("#000000FF")],
             screens + [browser], active=False),
@@ -527,6 +521,7 @@ def panel():
         side("BIOSButton", "osBios", 50, "StartBIOS", "#6B4DD9FF"),
         side("CloseButton", "osClose", -60, "Close", "#C0392BFF", "OSCloseButton"),
     ] + beside + [
+        bios_screen.temperatures(sys.modules[__name__]),
         obj("Templates", rect((0, 0)), [], [package_card()] + desktop.templates(), active=False),
     ])
     # References, by path from the root.
@@ -834,6 +829,7 @@ def pictures():
     out["Sprites/OS/Done.png"] = done_picture()
     out["Sprites/OS/Dot.png"] = dot_picture()
     out["Sprites/OS/Gradient.png"] = gradient_picture()
+    out.update(bios_screen.pictures(sys.modules[__name__]))
     return out
 
 

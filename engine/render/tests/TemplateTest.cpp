@@ -71,5 +71,46 @@ TEST_F(TemplateTest, ThreeDimensionalPartsComeFromTemplates) {
     EXPECT_EQ(c->GetComponent<MeshRenderer>()->sharedMaterials()[0]->color(), Color::blue());
 }
 
+// The mesh names one of the primitive meshes, by name or number; anything else is reported
+// like any other bad value and the renderer keeps its box.
+TEST_F(TemplateTest, AMeshOutsideThePrimitivesIsRefused) {
+    Templates::Install();
+    RegisterRenderComponents();
+    const struct {
+        const char* mesh;
+        PrimitiveType built;  // the renderer's mesh afterwards
+        bool refused;
+    } cases[] = {
+        {"3", PrimitiveType::Sphere, false},
+        {"\"Plane\"", PrimitiveType::Plane, false},
+        {"4", PrimitiveType::Box, true},
+        {"1000000", PrimitiveType::Box, true},
+        {"-1", PrimitiveType::Box, true},
+        {"4294967297", PrimitiveType::Box, true},  // 1 once cut to 32 bits
+        {"18446744073709551615", PrimitiveType::Box, true},
+        {"\"Cone\"", PrimitiveType::Box, true},
+        {"2.5", PrimitiveType::Box, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mesh);
+        const std::string text =
+            std::string(R"({"name": "M", "components": [{"type": "MeshRenderer", "mesh": )") +
+            c.mesh + "}]}";
+        LoadReport report;
+        GameObject* tmpl = Templates::FromJson(Json::parse(text), "Prefabs/M", &report);
+        ASSERT_NE(tmpl, nullptr);
+        if (c.refused) {
+            ASSERT_EQ(report.errors.size(), 1u);
+            EXPECT_EQ(report.errors[0],
+                      "Prefabs/M: M/MeshRenderer.mesh: expected an enumeration value (its name or "
+                      "number)");
+        } else {
+            EXPECT_TRUE(report.errors.empty()) << report.errors.front();
+        }
+        GameObject* copy = GameObject::Instantiate(tmpl);
+        EXPECT_EQ(copy->GetComponent<MeshRenderer>()->mesh(), Mesh::Primitive(c.built));
+    }
+}
+
 }  // namespace
 }  // namespace rig

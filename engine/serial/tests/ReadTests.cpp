@@ -265,6 +265,29 @@ TEST(SerialParse, NestingPastTheBoundIsRefused) {
     EXPECT_EQ(error, "The text nests arrays and objects deeper than 512 levels.");
 }
 
+// Only white space may follow the value; the library's reader would stop at a NUL byte and
+// take the text before it for the whole.
+TEST(SerialParse, OnlyWhiteSpaceFollowsTheValue) {
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        bool parsed;
+    } cases[] = {
+        {"{\"a\":1} \r\n\t"s, true}, {"{\"a\":1}\0"s, false}, {"{\"a\":1}\0{\"b\":2}"s, false},
+        {"{\"a\":1} \n\0 "s, false}, {"1\0"s, false},         {"\0"s, false},
+        {"[1,\0]"s, false},          {"\"a\0b\""s, false},    {"{\"a\":1}x"s, false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        std::optional<ser::Json> tree = ser::ParseJson(c.text, &error);
+        EXPECT_EQ(tree.has_value(), c.parsed) << testing::PrintToString(c.text) << ": " << error;
+        EXPECT_EQ(error.empty(), c.parsed) << testing::PrintToString(c.text);
+    }
+    std::string error;
+    ser::ParseJson("{\"a\":1}\0x"s, &error);
+    EXPECT_EQ(error, "A NUL byte follows the value at byte 8; only white space may follow it.");
+}
+
 // Error lines quote a short excerpt of the value; writing it visits no more of the value
 // than it shows, however deep the value is.
 TEST(SerialParse, ExcerptsOfDeepValuesStayShort) {

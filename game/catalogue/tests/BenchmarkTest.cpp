@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -271,7 +272,12 @@ INSTANTIATE_TEST_SUITE_P(AllRecords, BenchmarkTest, ::testing::ValuesIn(kCases),
 TEST(PriceTest, HardwareLosesHalfItsResaleValueWithWear) {
     struct Case {
         float wear, price;
-    } cases[] = {{100, 90}, {50, 67.5f}, {0, 45}};
+    } cases[] = {{100, 90},
+                 {50, 67.5f},
+                 {0, 45},
+                 // A wear that is not a number prices as worn out, never as NaN.
+                 {std::numeric_limits<float>::quiet_NaN(), 45},
+                 {std::numeric_limits<float>::infinity(), 45}};
     for (const auto& c : cases) {
         RAM part;
         part.factoryPrice = 100;

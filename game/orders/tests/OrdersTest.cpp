@@ -177,11 +177,11 @@ TEST_F(OrdersTest, DecliningCostsReputationByTakenAndSwapped) {
         EXPECT_FALSE(Open("UPG01"));
         EXPECT_EQ(user->inventory->pc.size(), c.pcsLeft);
     }
-    // The record keeps reputation at zero or more: a decline takes what is left.
+    // The whole penalty is taken, leaving the reputation below zero where it must.
     user->stats->reputation = 10;
     UpgradeOrder(435);
     EXPECT_EQ(Orders::Decline(*user, "UPG01").penalty, 43);
-    EXPECT_EQ(user->stats->reputation, 0);
+    EXPECT_EQ(user->stats->reputation, -33);
     EXPECT_FALSE(Open("UPG01"));
 }
 

@@ -63,6 +63,7 @@ inline std::shared_ptr<CPU> MakeCPU(Socket socket = Socket::LGA1151, int frequen
     c->frequency = frequency;
     c->integratedGPU = gpu;
     c->maxSupportedMemorySize = maxMemory;
+    c->maxTemperature = 100;
     c->hwHash = "cpu01";
     c->wear = 100;
     return c;
@@ -139,13 +140,15 @@ inline std::shared_ptr<Cooler> MakeCooler(std::vector<Socket> sockets = {Socket:
     return c;
 }
 
-// A complete, sound computer: case, board, CPU with integrated graphics, one module, an
-// SSD, a supply and a cooler.
+// A complete, sound computer: case, board, CPU with integrated graphics (fully pasted), one
+// module, an SSD, a supply and a cooler.
 inline PC MakeCompletePC() {
     PC pc;
     pc.pcCase = MakeCase();
     pc.motherBoard = MakeBoard();
     pc.CPUs = {MakeCPU(Socket::LGA1151, 3450, IntegratedGPU::UHD630)};
+    // Built with the paste spread over the whole processor: it never overheats running.
+    pc.CPUs[0]->thermalGreaseArea = 1;
     pc.RAMs = {MakeRAM()};
     pc.SSDs = {MakeSSD()};
     pc.powerSupply = MakeSupply();

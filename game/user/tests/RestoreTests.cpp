@@ -153,6 +153,55 @@ TEST_P(RestoreTest, ADownloadThatFindsNoRecordChangesNothing) {
     }
 }
 
+// Signed in under a fixed id, whatever it is.
+class FixedIdServices final : public rig::GamesServices {
+public:
+    explicit FixedIdServices(std::string id) : id_(std::move(id)) {}
+    void Initialize(const rig::GamesServicesClientConfig&) override {}
+    void SetDebugLog(bool) override {}
+    void Activate() override {}
+    void Authenticate(bool, std::function<void(bool)> done) override {
+        if (done) done(true);
+    }
+    bool IsAuthenticated() const override { return true; }
+    std::string UserId() const override { return id_; }
+    std::string PlatformName() const override { return "Local"; }
+
+private:
+    std::string id_;
+};
+
+// An id that is not a key of the store names no copy: "/" would be the saves node itself,
+// whose children (other players' copies) read as one record.
+TEST_P(RestoreTest, AnIdThatIsNotAKeyNamesNoCopy) {
+    Write(R"({"userHash":"THEIRS","userName":"Other","inventory":{"pc":[]}})");
+    auto user = NewLocalUser("Keep", 1);
+    const std::string before = Stored();
+    auto saves = [&] {
+        std::string raw;
+        db->RootReference().Child("PlayerSaves").GetValueAsync([&](const rig::DatabaseResult& r) {
+            raw = r.snapshot.GetRawJsonValue();
+        });
+        Frames(3);
+        return raw;
+    };
+    const std::string savesBefore = saves();
+    for (const char* bad : {"/", "a/b", "x.y", "$id", "id#1"}) {
+        SCOPED_TRACE(bad);
+        rig::GamesServices::SetCurrent(std::make_shared<FixedIdServices>(bad));
+        OpenPanel();
+        EXPECT_FALSE(panel->DownloadAvailable());
+        panel->DownloadSave();
+        Frames(3);
+        EXPECT_EQ(DataBaseController::localUser(), user);
+        panel->UploadSave();
+        Frames(3);
+        EXPECT_EQ(saves(), savesBefore) << "nothing written";
+        EXPECT_EQ(Stored(), before);
+    }
+    EXPECT_TRUE(logs->Contains("The games-services id cannot name a saved copy"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RestoreTest, ::testing::Values(Backend::Fake, Backend::Embedded),
                          [](const auto& info) {
                              return info.param == Backend::Fake ? "Fake" : "Embedded";

@@ -104,6 +104,16 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
          Refusal::None},
         {"reputation below zero", [](User& u) { return Ops::ChangeReputation(u, -101); },
          Refusal::NotEnoughReputation},
+        {"a penalty past zero", [](User& u) { return Ops::ChargeReputationPenalty(u, 130); },
+         Refusal::None},
+        {"a gain on a reputation below zero",
+         [](User& u) {
+             Ops::ChargeReputationPenalty(u, 130);
+             return Ops::ChangeReputation(u, 10);
+         },
+         Refusal::None},
+        {"a negative penalty", [](User& u) { return Ops::ChargeReputationPenalty(u, -1); },
+         Refusal::BadAmount},
         {"add a new part", [](User& u) { return Ops::AddPart(u, Part<RAM>("r1")); }, Refusal::None},
         {"add a null part", [](User& u) { return Ops::AddPart(u, nullptr); }, Refusal::NoPart},
         {"add a part held in the lists",

@@ -186,7 +186,8 @@ TEST_F(PeripheryTest, SwitchingPastesAndConfirmingWithoutOne) {
     p->DeselectTG();
     EXPECT_FALSE(p->SpreadingAllowed);
     ColourPieces(p, 5);  // refused without a paste
-    EXPECT_TRUE(std::all_of(p->Pieces().begin(), p->Pieces().end(),
+    const auto pieces = p->Pieces();
+    EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(),
                             [&](rig::Image* i) { return i->GetColor() == p->IdleColor; }));
     p->Confirm();
     EXPECT_TRUE(bc->ActivePC->CPUs[0]->thermalGrease.hwHash.empty());

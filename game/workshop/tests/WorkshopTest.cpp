@@ -464,7 +464,7 @@ TEST_F(WorkshopTest, FinishingStoresAndLeavingChangesNothing) {
 // A full room refuses a new computer at the finish, with nothing stored; an edit needs no
 // room and moves the edited computer to the end of the list.
 TEST_F(WorkshopTest, AFullRoomRefusesOnlyANewComputer) {
-    auto stored = [this](const std::string& hash) {
+    auto stored = [](const std::string& hash) {
         auto pc = std::make_shared<PC>();
         pc->hwHash = hash;
         return pc;

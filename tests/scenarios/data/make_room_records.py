@@ -134,3 +134,13 @@ write("workshop_parts.json", parts)
 no_card = json.load(open(os.path.join(HERE, "room_two.json")))
 no_card["inventory"]["pc"][0]["videoCards"] = []
 write("room_no_card.json", no_card)
+
+# A customer's computer in for overclocking, with the accepted order that asks for its
+# processor's multiplier raised by a tenth over the stock one.
+given = computer(tower, 5, source=2)
+bios = user([given])
+bios["orders"]["orders"] = [{
+    "accepted": True, "orderHash": "OC001", "customerName": "Mira Voss", "customerAvatarID": 4,
+    "orderType": 3, "requirements": {"OverclockingCPU": 0.1}, "pcObject": copy.deepcopy(given),
+    "reward": {"USD": 120.0, "EXP": 80.0, "REP": 5.0}}]
+write("bios_order.json", bios)

@@ -1,6 +1,7 @@
 #pragma once
-// Processes the server tests start and stop: rigsmith-server itself, game processes
-// (rigsmith-server-testgame) and a private PostgreSQL in a temporary folder.
+// Processes the server's tests and benchmarks start and stop on loopback: rigsmith-server
+// itself, game processes (rigsmith-server-testgame) and a private PostgreSQL in a temporary
+// folder. The includer defines RIGSMITH_SERVER_EXE and RIGSMITH_SERVER_RULES.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -140,13 +141,14 @@ private:
     int port_ = 0;
 };
 
-// Runs the main thread's queue until `done` holds or `seconds` pass.
-inline bool PumpUntil(const std::function<bool()>& done, double seconds = 10) {
+// Runs the main thread's queue until `done` holds or `seconds` pass, resting `idle` whenever
+// the queue was empty.
+inline bool PumpUntil(const std::function<bool()>& done, double seconds = 10,
+                      std::chrono::microseconds idle = std::chrono::milliseconds(1)) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        MainThread::Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (MainThread::Drain() == 0) std::this_thread::sleep_for(idle);
     }
     return true;
 }
@@ -157,10 +159,12 @@ inline int Run(const std::string& command) {
 
 // A PostgreSQL of its own in a temporary folder, on a loopback port, run as the unprivileged
 // "postgres" user when the tests run as root. Unavailable (with the reason) when the
-// PostgreSQL programs are not installed.
+// PostgreSQL programs are not installed. Not `durable`, it skips flushing to disk (fsync off),
+// which is all a test needs; a benchmark that compares it with a store that flushes asks for
+// the flushes.
 class PrivatePostgres {
 public:
-    PrivatePostgres() {
+    explicit PrivatePostgres(bool durable = false) {
         for (const char* v : {"17", "16", "15", "14", "13"}) {
             const std::string bin = std::string("/usr/lib/postgresql/") + v + "/bin";
             if (std::filesystem::exists(bin + "/initdb") &&
@@ -192,7 +196,8 @@ public:
         for (int attempt = 0; attempt < 5 && !running_; ++attempt) {
             port_ = 20000 + static_cast<int>((getpid() * 7 + attempt * 131) % 20000);
             const std::string options = "-p " + std::to_string(port_) + " -k " + dir_ +
-                                        " -h 127.0.0.1 -c fsync=off -c max_connections=300";
+                                        " -h 127.0.0.1 -c max_connections=300" +
+                                        (durable ? "" : " -c fsync=off");
             running_ = Run(as_ + bin_ + "/pg_ctl -D " + dir_ + "/data -w -t 30 -l " + dir_ +
                            "/server.log -o \"" + options + "\" start > /dev/null 2>&1") == 0;
         }
