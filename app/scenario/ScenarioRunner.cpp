@@ -155,7 +155,7 @@ struct ScenarioRunner::Impl {
     std::vector<std::string> logLines;
     std::shared_ptr<OffsetClock> clock_;  // made by the first "clock" step
     std::function<void()> beforeReadingPreferences;
-    ScenarioRunner::Shooter shoot;        // the "screenshot" step's, when set
+    ScenarioRunner::Shooter shoot;  // the "screenshot" step's, when set
 
     explicit Impl(World& w, float frame) : world(w), dt(frame) {
         listener = Debug::AddThreadedListener(

@@ -1,6 +1,7 @@
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
 #include "game/os/BIOSController.h"
+#include "game/os/MediaViews.h"
 #include "game/os/OSPanelKeyboardHandler.h"
 #include "game/os/OverclockingController.h"
 #include "game/os/SoftwareController.h"
@@ -26,8 +27,31 @@ void OSComponents::Register() {
           {"FinishState", &S::FinishState},
           {"Reboot", &S::Reboot},
           {"TurnOff", &S::TurnOff},
-          {"MoveToSaveActiveMonitorsPanel", &S::MoveToSaveActiveMonitorsPanel}})
+          {"MoveToSaveActiveMonitorsPanel", &S::MoveToSaveActiveMonitorsPanel},
+          {"CloseAllPrograms", &S::CloseAllPrograms},
+          {"WallPaperPrev", &S::WallPaperPrev},
+          {"WallPaperNext", &S::WallPaperNext},
+          {"OpenProgramsInstaller", &S::OpenProgramsInstaller},
+          {"CloseProgramsInstaller", &S::CloseProgramsInstaller},
+          {"ProgramsInstallerSelectInventoryFilter", &S::ProgramsInstallerSelectInventoryFilter},
+          {"ProgramsInstallerSelectInternetFilter", &S::ProgramsInstallerSelectInternetFilter},
+          {"OpenProgramsUninstaller", &S::OpenProgramsUninstaller},
+          {"CloseProgramsUninstaller", &S::CloseProgramsUninstaller},
+          {"StartSearchingDrivers", &S::StartSearchingDrivers},
+          {"StartTrashScanning", &S::StartTrashScanning},
+          {"StartTrashCleaning", &S::StartTrashCleaning},
+          {"StartVirusesScanning", &S::StartVirusesScanning},
+          {"StartVirusesCleaning", &S::StartVirusesCleaning},
+          {"OpenBenchmark", &S::OpenBenchmark},
+          {"StartBenchmarking", &S::StartBenchmarking},
+          {"PlayGame", &S::PlayGame},
+          {"CloseGame", &S::CloseGame},
+          {"OpenBrowser", &S::OpenBrowser},
+          {"CloseBrowser", &S::CloseBrowser},
+          {"CloseGameBrowser", &S::CloseGameBrowser}})
         Methods::Register<S>("SoftwareController", name, fn);
+    Methods::Register<S>("SoftwareController", "StartDownloading", &S::StartDownloading);
+    MediaViews::Register();
     ComponentTypes::Register<OSPanelKeyboardHandler>("OSPanelKeyboardHandler");
     Methods::Register<OSPanelKeyboardHandler>("OSPanelKeyboardHandler", "Click",
                                               &OSPanelKeyboardHandler::Click);

@@ -292,6 +292,8 @@ void SoftwareController::StartBIOS() {
 }
 
 void SoftwareController::Close() {
+    CloseBrowser();
+    CloseGameBrowser();
     if (PCContextMenuController* menu = PCContextMenuController::Instance.get())
         menu->GenerateNewHWList();
     TimeService::Delay(0.5f, [] { RayCastController::EnableRayCasts(); });
@@ -480,6 +482,7 @@ void SoftwareController::Reboot() {
 
 void SoftwareController::TurnOff() {
     ++generation_;
+    ++power_;
     if (rig::GameObject* screen = Screen.get()) {
         screen->SetActive(false);
         for (rig::Transform* child : screen->transform()->ChildrenView())
@@ -620,13 +623,6 @@ rig::Routine SoftwareController::OSAuthorizationRoutine(uint64_t gen) {
     co_await PacedWait{pace, SkillWait(1, 2)};
     if (!Current(gen)) co_return;
     Play(screen, "OSAuthorizationHide");
-}
-
-void SoftwareController::OSWorkSpace() {
-    // The desktop itself (programs, maintenance, games) is built on this screen.
-    ShowScreen(KeyScreen("OSWorkSpace"));
-    rig::Debug::Log("[" + OSVariantKey(*os) + "] OSWorkSpace");
-    if (onOSWorkSpace) onOSWorkSpace();
 }
 
 void SoftwareController::MacFailure() {

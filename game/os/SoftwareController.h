@@ -20,14 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 #include "engine/serial/EnumNames.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/OS.h"
 #include "game/catalogue/OSProgram.h"
 #include "game/catalogue/PC.h"
+
+#include "game/os/MediaViews.h"
+#include "game/pcmodel/PCFigures.h"
 
 enum class SoftwareState : int {
     Off = 0,
@@ -51,6 +56,34 @@ RIG_ENUM_NAMES(SoftwareState, Off, BIOSLoading, BootInitializing, SelectionOSIns
 
 // The families of systems the panel has screens for.
 enum class OSFamily { Windows10, Linux, WindowsXP, Windows7, Windows11, Mac };
+
+// A video game of the desktop: its gameplay clip, menu picture and how many frames per
+// second it draws per point of the computer's video card, processor and memory scores.
+// "3DMARK" is the benchmark's own video.
+struct GameRequirement {
+    std::string gameName;
+    std::string videoClip;
+    const rig::Sprite* menuBackground = nullptr;
+    float performanceMultiplier = 1;
+    template <class V>
+    void Fields(V& v) {
+        v("gameName", gameName);
+        v("videoClip", videoClip);
+        v("menuBackground", menuBackground);
+        v("performanceMultiplier", performanceMultiplier);
+    }
+};
+
+// A game played in the browser, at its page.
+struct GameBrowser {
+    std::string gameName;
+    std::string GameUrl;
+    template <class V>
+    void Fields(V& v) {
+        v("gameName", gameName);
+        v("GameUrl", GameUrl);
+    }
+};
 
 class SoftwareController : public rig::MonoBehaviour {
 public:
@@ -81,6 +114,21 @@ public:
     rig::Ref<rig::GameObject> Keyboard;
     rig::Ref<rig::Button> powerBtn, biosBtn, closeBtn;
     rig::Ref<rig::GameObject> selectableFlexPrefab;
+    // ---- the desktop (its programs, the game layer and the browser)
+    rig::Ref<rig::GameObject> ProgramTilePrefab, MacProgramTilePrefab, UninstallProgramTilePrefab;
+    std::vector<rig::Ref<rig::Image>> WallPaperImages;
+    const rig::Sprite* WindowsDefaultWallpaper = nullptr;
+    const rig::Sprite* WindowsXPDefaultWallpaper = nullptr;
+    const rig::Sprite* Windows7DefaultWallpaper = nullptr;
+    const rig::Sprite* Windows11DefaultWallpaper = nullptr;
+    const rig::Sprite* LinuxDefaultWallpaper = nullptr;
+    std::vector<const rig::Sprite*> CustomWallpapers;
+    rig::Color DriverPackStepIdleColor, DriverPackStepWaitingColor, DriverPackStepDoneColor;
+    std::vector<GameRequirement> gameRequirements;
+    std::vector<GameBrowser> gameBrowser;
+    rig::Ref<WebViewController> BrowserWebView;
+    rig::Ref<rig::Button> BrowserCloseButton, BrowserGameCloseButton;
+    rig::Ref<rig::GameObject> NoInternet;
 
     // ---- hooks shared by every panel (the tutorial arms them)
     static inline std::function<void()> onOpen, onSelectionOSInstalling, onStartingInstalling,
@@ -129,6 +177,25 @@ public:
         v("biosBtn", biosBtn);
         v("closeBtn", closeBtn);
         v("selectableFlexPrefab", selectableFlexPrefab);
+        v("ProgramTilePrefab", ProgramTilePrefab);
+        v("MacProgramTilePrefab", MacProgramTilePrefab);
+        v("UninstallProgramTilePrefab", UninstallProgramTilePrefab);
+        v("WallPaperImages", WallPaperImages);
+        v("WindowsDefaultWallpaper", WindowsDefaultWallpaper);
+        v("WindowsXPDefaultWallpaper", WindowsXPDefaultWallpaper);
+        v("Windows7DefaultWallpaper", Windows7DefaultWallpaper);
+        v("Windows11DefaultWallpaper", Windows11DefaultWallpaper);
+        v("LinuxDefaultWallpaper", LinuxDefaultWallpaper);
+        v("CustomWallpapers", CustomWallpapers);
+        v("DriverPackStepIdleColor", DriverPackStepIdleColor);
+        v("DriverPackStepWaitingColor", DriverPackStepWaitingColor);
+        v("DriverPackStepDoneColor", DriverPackStepDoneColor);
+        v("gameRequirements", gameRequirements);
+        v("gameBrowser", gameBrowser);
+        v("BrowserWebView", BrowserWebView);
+        v("BrowserCloseButton", BrowserCloseButton);
+        v("BrowserGameCloseButton", BrowserGameCloseButton);
+        v("NoInternet", NoInternet);
     }
 
     void Start() override;
@@ -153,6 +220,56 @@ public:
     void ShowErrorPanel();
     void MoveToSaveActiveMonitorsPanel();
     void SelectOSPackage(std::shared_ptr<Caseworks::Data::OS> installingOS);
+
+    // ---- the desktop (SoftwareDesktop.cpp)
+    void OpenProgram(std::shared_ptr<Caseworks::Data::OSProgram> program);
+    void CloseAllPrograms();
+    void OpenWALL();
+    void WallPaperPrev();
+    void WallPaperNext();
+    // The picture of a wallpaper id: n >= 1 is custom picture n, 0 the family's default
+    // (none on the Mac); an id past the custom pictures gives the default too.
+    const rig::Sprite* GetWallPaperSpriteById(int id) const;
+    // The shown family's desktop and the container its tiles go in (null when missing).
+    rig::GameObject* Desktop() const;
+    rig::GameObject* TileContainer() const;
+    // ---- the program installer and uninstaller
+    void OpenProgramsInstaller();
+    void CloseProgramsInstaller();
+    void ProgramsInstallerSelectInventoryFilter();
+    void ProgramsInstallerSelectInternetFilter();
+    void StartDownloading(std::string programName);
+    // The select action of an owned program's card: false when it is refused.
+    bool InstallFromInventory(std::shared_ptr<Caseworks::Data::OSProgram> program);
+    void OpenProgramsUninstaller();
+    void CloseProgramsUninstaller();
+    void Uninstall(std::shared_ptr<Caseworks::Data::OSProgram> program, rig::GameObject* tile);
+    void RemoveProgram(std::shared_ptr<Caseworks::Data::OSProgram> program);
+    // ---- the maintenance programs
+    void OpenDriverPack();
+    void DriverPackSetStatus(Caseworks::Data::OSDriversRelevance state);
+    void StartSearchingDrivers();
+    void OpenCCleaner();
+    void StartTrashScanning();
+    void StartTrashCleaning();
+    void OpenAntivirus(std::shared_ptr<Caseworks::Data::OSProgram> program);
+    void StartVirusesScanning();
+    void StartVirusesCleaning();
+    // ---- the benchmark, the games and the browser
+    void OpenBenchmark();
+    void StartBenchmarking();
+    void OpenGame(std::shared_ptr<Caseworks::Data::OSProgram> game);
+    void PlayGame();
+    void CloseGame();
+    void OpenBrowser();
+    void CloseBrowser();
+    void PlayGameBrowser(std::shared_ptr<Caseworks::Data::OSProgram> game);
+    void CloseGameBrowser();
+    // The entry of a game (or "3DMARK"), null when the list has none.
+    const GameRequirement* FindGameRequirement(const std::string& name) const;
+    // multiplier x (vc + cpu + ram) less 10 a virus, kept within 5..1000.
+    static float FrameRate(float performanceMultiplier, const Caseworks::Data::PCEvaluation& e,
+                           int viruses);
 
     // The computer this panel runs, read from the inventory by its hash; null once the
     // computer has left the inventory. Keeps `pc` and `pcReferenceID` current.
@@ -189,6 +306,23 @@ private:
     rig::Routine OSAuthorizationRoutine(uint64_t gen);
     void StartOSLoading(float time);
     void OSWorkSpace();
+    rig::Routine OSWorkSpaceRoutine(uint64_t gen);
+    void AddTile(const std::shared_ptr<Caseworks::Data::OSProgram>& program);
+    void AfterInstall(const std::string& programName,
+                      const std::shared_ptr<Caseworks::Data::OSProgram>& program);
+    void ShowWallpaper(int id);
+    rig::GameObject* Program(const std::string& name) const;
+    rig::Routine DownloadRoutine(uint64_t power, rig::Ref<rig::Image> image,
+                                 std::function<void()> end);
+    rig::Routine InstallRoutine(uint64_t power, std::shared_ptr<Caseworks::Data::OSProgram> program,
+                                std::function<void()> end);
+    rig::Routine SearchingDriversRoutine(uint64_t power);
+    rig::Routine ScanRoutine(uint64_t power, rig::Ref<rig::GameObject> window, bool trash);
+    rig::Routine CleanRoutine(uint64_t power, rig::Ref<rig::GameObject> window, bool trash);
+    rig::Routine BenchmarkingRoutine(uint64_t power);
+    rig::Routine BenchmarkVideoRoutine(uint64_t power);
+    rig::Routine GameRoutine(uint64_t power, uint64_t run);
+    bool Powered(uint64_t power) const { return power == power_ && alive(); }
     void MacCopy(uint64_t gen);
     void MacFailure();
     // Takes the package out of the inventory and writes the system into the computer, in
@@ -197,6 +331,11 @@ private:
 
     std::string pcHash_;
     uint64_t generation_ = 0;
+    // Bumped by every turn-off only: the desktop's programs run across state changes (the
+    // benchmark's video switches the state twice) and stop when the computer goes off.
+    uint64_t power_ = 0;
+    uint64_t gameRun_ = 0;
+    int wallId_ = 0;
     bool started_ = false;
 };
 

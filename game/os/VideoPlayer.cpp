@@ -2,8 +2,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "engine/Resources.h"
 #include "engine/World.h"
+#include "engine/render/Png.h"
+
+namespace {
+
+// The clips' strips, read once each; null for a name without one.
+std::shared_ptr<rig::Texture> Strip(const std::string& clip) {
+    static std::map<std::string, std::shared_ptr<rig::Texture>> strips;
+    if (clip.empty()) return nullptr;
+    auto it = strips.find(clip);
+    if (it != strips.end()) return it->second;
+    std::shared_ptr<rig::Texture> t;
+    if (auto file = rig::Resources::FindFile("Sprites/OS/Clips/" + clip, {".png"}))
+        t = rig::Png::Read(*file, "Video/" + clip);
+    strips[clip] = t;
+    return t;
+}
+
+}  // namespace
+
+void VideoPlayer::SetClip(const std::string& name) {
+    if (name == clip && (prepared_ || preparing_)) return;
+    clip = name;
+    prepared_ = preparing_ = playing_ = false;
+    time_ = 0;
+    texture_.reset();
+    strip_.reset();
+    shownFrame_ = -1;
+}
 
 void VideoPlayer::Prepare() {
     if (prepared_ || preparing_) return;
@@ -27,8 +57,17 @@ void VideoPlayer::Update() {
         if (wait_ <= 0) {
             preparing_ = false;
             prepared_ = true;
-            texture_ = std::make_shared<rig::Texture>(std::max(1, width), std::max(1, height),
-                                                      "Video/" + clip);
+            strip_ = Strip(clip);
+            int w = std::max(1, width), h = std::max(1, height);
+            stripFrames_ = 0;
+            if (strip_) {
+                w = strip_->width();
+                h = std::max(1, w * 9 / 16);
+                stripFrames_ = strip_->height() / h;
+                if (stripFrames_ < 1) strip_.reset();
+            }
+            shownFrame_ = -1;
+            texture_ = std::make_shared<rig::Texture>(w, h, "Video/" + clip);
             Draw();
         }
     }
@@ -38,8 +77,24 @@ void VideoPlayer::Update() {
     }
 }
 
+bool VideoPlayer::DrawStrip() {
+    if (!strip_ || stripFrames_ < 1) return false;
+    const int frame = int(std::floor(time_ * kFramesPerSecond)) % stripFrames_;
+    if (frame == shownFrame_) return true;
+    shownFrame_ = frame;
+    const size_t bytes = size_t(texture_->width()) * size_t(texture_->height()) * 4;
+    const auto& from = strip_->pixels();
+    auto& to = texture_->pixels();
+    if (to.size() == bytes && from.size() >= bytes * size_t(frame + 1))
+        std::copy(from.begin() + std::ptrdiff_t(bytes * size_t(frame)),
+                  from.begin() + std::ptrdiff_t(bytes * size_t(frame + 1)), to.begin());
+    texture_->MarkChanged();
+    return true;
+}
+
 void VideoPlayer::Draw() {
     if (!texture_) return;
+    if (DrawStrip()) return;
     rig::Texture& t = *texture_;
     const int w = t.width(), h = t.height();
     const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.28f;

@@ -3,8 +3,10 @@
 // generated here, never a file. Prepare makes it ready after prepareTime seconds of game
 // time; while playing, it draws the clip's next picture into its texture every frame, at
 // playbackSpeed. Clips by name: "Windows7Loading" (four coloured lights circling into one)
-// and "Windows11Loading" (a ring of dots chasing round); any other name plays a soft
-// colour wash.
+// and "Windows11Loading" (a ring of dots chasing round); a name with a strip of frames
+// under "Sprites/OS/Clips/" (frames of 16:9 one under the other, drawn by tools/os) plays
+// those frames, kFramesPerSecond of them a second at speed 1, round and round; any other
+// name plays a soft colour wash.
 
 #include <memory>
 #include <string>
@@ -30,6 +32,10 @@ public:
         v("height", height);
     }
 
+    static constexpr float kFramesPerSecond = 6;
+
+    // A new clip: the player must be prepared again.
+    void SetClip(const std::string& name);
     void Prepare();
     bool isPrepared() const { return prepared_; }
     bool isPlaying() const { return playing_; }
@@ -42,7 +48,10 @@ public:
 
 private:
     void Draw();
+    bool DrawStrip();
     std::shared_ptr<rig::Texture> texture_;
+    std::shared_ptr<rig::Texture> strip_;
+    int stripFrames_ = 0, shownFrame_ = -1;
     bool preparing_ = false, prepared_ = false, playing_ = false;
     float wait_ = 0, time_ = 0;
 };

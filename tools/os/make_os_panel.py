@@ -20,7 +20,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from pngwrite import png  # noqa: E402
 from uiassets import write_outputs  # noqa: E402
 import bios_screen  # noqa: E402
+import desktop  # noqa: E402
+import desktop_pictures  # noqa: E402
 
+desktop.P = sys.modules[__name__]
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -70,6 +73,8 @@ TEXTS = {
     "osKeyboardHint": ("Tap the keys to speed up", "Tapez les touches pour accélérer"),
 }
 TEXTS.update(bios_screen.TEXTS)
+
+TEXTS.update(desktop.TEXTS)
 
 FAMILIES = ["XP", "7", "11", "WINDOWS", "MACOS", "LINUX"]
 MAKERS = ["ASOS", "ASROOK", "GIGABATE", "NSI", "QUANTUM"]
@@ -371,29 +376,7 @@ def login_screen(family):
 
 
 def workspace_screen(family):
-    L = LOOK[family]
-    kids = [obj("Wallpaper", fill(), [image("#FFFFFFFF", "Sprites/OS/Wallpaper" + family)])]
-    if family == "MACOS":
-        kids += [obj("MenuBar", rect((0, 34), (0, 0), (0, 1), (1, 1), (0.5, 1)),
-                     [image(L["taskbar"])]),
-                 obj("Dock", rect((700, 80), (0, 14), (0.5, 0), pivot=(0.5, 0)),
-                     [image(L["taskbar"])])]
-    elif family == "LINUX":
-        kids += [obj("TopBar", rect((0, 34), (0, 0), (0, 1), (1, 1), (0.5, 1)),
-                     [image(L["taskbar"])]),
-                 obj("Dock", rect((80, -34), (0, -17), (0, 0), (0, 1), (0, 0.5)),
-                     [image(L["taskbar"])])]
-    else:
-        bar = [obj("Taskbar", rect((0, 56), (0, 0), (0, 0), (1, 0), (0.5, 0)),
-                   [image(L["taskbar"])],
-                   [obj("StartButton", rect((120 if family == "XP" else 56, 56),
-                                            (0 if family != "11" else 0, 0),
-                                            (0, 0.5) if family != "11" else (0.5, 0.5),
-                                            pivot=(0, 0.5) if family != "11" else None),
-                        [image("#3C9E3CFF" if family == "XP" else L["accent"])],
-                        [label("Text", "osStart", fill(), 24)] if family == "XP" else None)])]
-        kids += bar
-    return screen("[%s] OSWorkSpace" % family, L["desk_bottom"], kids)
+    return desktop.workspace_screen(family)
 
 
 # ---- the common screens
@@ -504,6 +487,7 @@ def panel():
                     [obj("Stand", rect((220, 40), (0, -monitor_sizes[i][1] / 2 - 18)),
                          [image(c)])])
                 for i, c in enumerate(monitor_colors)]
+    browser, beside = desktop.panel_parts()
     side = lambda name, key, y, method, color, tag=None: button(  # noqa: E731
         name, rect((160, 90), (-30, y), (1, 0.5), pivot=(1, 0.5)), color,
         [call("", method, "SoftwareController")], [label("Text", key, fill(), 26)], tag=tag)
@@ -514,8 +498,8 @@ def panel():
         {"type": "SoftwareController"},
         bios_screen.temperature_controller()], [
         obj("MonitorBackgrounds", rect((1500, 900), (-60, 110)), [], monitors),
-        obj("Screen", rect((1360, 765), (-60, 110)), [image("#000000FF")], screens,
-            active=False),
+        obj("Screen", rect((1360, 765), (-60, 110)), [image("#000000FF")],
+            screens + [browser], active=False),
         obj("ErrorPanel", rect((1360, 765), (-60, 110)), [
             image("#5A1010FF", raycast=True), {"type": "Button", "onClick": [
                 call("ErrorPanel", "DisableMySelf", "EditorHelper")]}, {"type": "EditorHelper"}], [
@@ -536,8 +520,9 @@ def panel():
         side("RebootButton", "osReboot", 160, "RebootButton", "#3D8CF2FF"),
         side("BIOSButton", "osBios", 50, "StartBIOS", "#6B4DD9FF"),
         side("CloseButton", "osClose", -60, "Close", "#C0392BFF", "OSCloseButton"),
+    ] + beside + [
         bios_screen.temperatures(sys.modules[__name__]),
-        obj("Templates", rect((0, 0)), [], [package_card()], active=False),
+        obj("Templates", rect((0, 0)), [], [package_card()] + desktop.templates(), active=False),
     ])
     # References, by path from the root.
     path = {}
@@ -586,6 +571,7 @@ def panel():
         "closeBtn": {"ref": "CloseButton"},
         "selectableFlexPrefab": {"ref": "Templates/PackageCard"},
     })
+    root["components"][3].update(desktop.controller_fields())
     return root
 
 
@@ -617,6 +603,7 @@ CLIPS = {
                                         [{"time": 0.2, "function": "DisableMySelf"}]),
     "OSSpinner": clip(1.0, [{"property": "rotation", "keys": [[0, [0, 0, 0]],
                                                               [1.0, [0, 0, -360]]]}], loop=True),
+    **desktop.clips(clip),
     "OSCursorBlink": clip(0.8, [{"property": "alpha", "keys": [[0, 1], [0.39, 1], [0.4, 0],
                                                                [0.8, 0]]}], loop=True),
 }
@@ -860,7 +847,10 @@ def outputs():
     out = {"Prefabs/OS/OSPanel.json": json.dumps(panel(), indent=1) + "\n"}
     for name, c in CLIPS.items():
         out["Animations/%s.json" % name] = json.dumps(c, indent=2) + "\n"
+    for k in desktop.CARTOONS:
+        out["Prefabs/OS/Cartoon_%d.json" % k] = json.dumps(desktop.cartoon_window(k), indent=1) + "\n"
     out.update(pictures())
+    out.update(desktop_pictures.outputs())
     out["Languages.json"] = languages()
     return out
 

@@ -14,6 +14,7 @@
 #include "engine/scene/Templates.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Animation.h"
+#include "game/catalogue/OSProgram.h"
 #include "game/core/ui/PrefabsController.h"
 #include "game/setup/GameSetup.h"
 
@@ -208,8 +209,8 @@ TEST_F(AssetsTest, EveryChildPathTheCodeLooksUpExists) {
 // Every label a player sees in a shipped scene or template speaks the player's language: it
 // carries a translation key, or shows what the code writes through the localization (the
 // English text of a key the code names), or is no text to translate: a figure ("0 EXP",
-// "$0.00", "0.000 TH/s"), a name of the catalogue's makers and models, a language's own
-// name, the game's title.
+// "$0.00", "0.000 TH/s"), a name of the catalogue's makers, models and programs (the free
+// ones the installer offers too), a language's own name, the game's title.
 TEST_F(AssetsTest, EveryVisibleLabelIsTranslated) {
     rig::Json languages = Parse("Languages");
     ASSERT_TRUE(languages.contains("en"));
@@ -241,7 +242,8 @@ TEST_F(AssetsTest, EveryVisibleLabelIsTranslated) {
     std::function<void(const rig::Json&)> names = [&](const rig::Json& j) {
         if (j.is_object()) {
             for (auto& [k, v] : j.items()) {
-                if ((k == "manufacturer" || k == "model" || k == "nativeLanguageName") &&
+                if ((k == "manufacturer" || k == "model" || k == "programName" ||
+                     k == "nativeLanguageName") &&
                     v.is_string())
                     for (auto& w : words(v.get<std::string>())) nameWords.insert(w);
                 names(v);
@@ -252,6 +254,8 @@ TEST_F(AssetsTest, EveryVisibleLabelIsTranslated) {
     };
     names(catalogue);
     names(Parse("Scenes/GameLoading"));
+    for (const auto& program : Caseworks::Data::OSProgram::InternetPrograms)
+        for (auto& w : words(program->programName)) nameWords.insert(w);
 
     auto needsKey = [&](const std::string& text) {
         static const std::regex letters("[A-Za-z]{2,}");

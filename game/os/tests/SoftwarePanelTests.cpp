@@ -164,6 +164,7 @@ TEST_F(PanelTest, LinuxFromPowerOnToTheDesktop) {
     EXPECT_EQ(Find(c, "Screen/[LINUX] OSAuthorization/UserName")->GetComponent<rig::Text>()->text(),
               "Ada");
     Until(c, SoftwareState::OSWorkSpace, 10);
+    Seconds(0.35f);  // the Linux desktop shows after its 0.3 s pause
     EXPECT_TRUE(Find(c, "Screen/[LINUX] OSWorkSpace")->activeInHierarchy());
     EXPECT_EQ(user->GetInventory()->os.size(), 1u);
     EXPECT_EQ(Caseworks::User::UserOperations::CheckInvariants(*user), "");
