@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Resources.h"
 #include "game/catalogue/CatalogueHook.h"
+#include "game/catalogue/PartKinds.h"
 
 namespace Caseworks::Data {
 
@@ -17,16 +19,8 @@ void Join(HardWareDB::List<Item>& to, const HardWareDB::List<T>& from) {
 
 HardWareDB::List<Item> JoinAll() {
     HardWareDB::List<Item> all;
-    Join(all, HardWareDB::PCCases);
-    Join(all, HardWareDB::motherBoards);
-    Join(all, HardWareDB::cpus);
-    Join(all, HardWareDB::videoCards);
-    Join(all, HardWareDB::RAMs);
-    Join(all, HardWareDB::HDDs);
-    Join(all, HardWareDB::SSDs);
-    Join(all, HardWareDB::PowerSupplys);
-    Join(all, HardWareDB::Coolers);
-    Join(all, HardWareDB::ThermalGreases);
+    ForEachKindInInventoryOrder(
+        [&](const auto& kind) { Join(all, *std::decay_t<decltype(kind)>::inCatalogue); });
     Join(all, HardWareDB::OSs);
     Join(all, HardWareDB::OSPrograms);
     return all;
@@ -57,16 +51,7 @@ void Hook(const HardWareDB::List<T>& list) {
 // is loaded (before that every list is empty, so there is nothing to find); not at static
 // initialisation, whose order against the hooks' own is not fixed.
 void ConnectHooks() {
-    Hook(HardWareDB::PCCases);
-    Hook(HardWareDB::motherBoards);
-    Hook(HardWareDB::cpus);
-    Hook(HardWareDB::videoCards);
-    Hook(HardWareDB::RAMs);
-    Hook(HardWareDB::HDDs);
-    Hook(HardWareDB::SSDs);
-    Hook(HardWareDB::PowerSupplys);
-    Hook(HardWareDB::Coolers);
-    Hook(HardWareDB::ThermalGreases);
+    ForEachOwnedKind([](const auto& kind) { Hook(*std::decay_t<decltype(kind)>::inCatalogue); });
     Hook(HardWareDB::OSs);
     Hook(HardWareDB::OSPrograms);
 }
@@ -80,7 +65,43 @@ void TakeManufacturer(std::vector<std::shared_ptr<T>>& to, const HardWareDB::Lis
             to.push_back(entry);
 }
 
+// The lists as the last load left them. The reset point puts them back, so a suite that
+// loads a catalogue once keeps it for every one of its tests, while what a test adds to or
+// takes from the lists does not reach the next test. The entries are shared, not copied.
+struct Loaded {
+    PartLists parts;
+    HardWareDB::List<OS> systems;
+    HardWareDB::List<OSProgram> programs;
+};
+
+Loaded& LastLoad() {
+    static Loaded loaded;
+    return loaded;
+}
+
+void KeepLoad() {
+    Loaded& loaded = LastLoad();
+    ForEachOwnedKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        loaded.parts.*K::inStack = *K::inCatalogue;
+    });
+    loaded.systems = HardWareDB::OSs;
+    loaded.programs = HardWareDB::OSPrograms;
+}
+
 }  // namespace
+
+void HardWareDB::ResetState() {
+    const Loaded& loaded = LastLoad();
+    ForEachOwnedKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        *K::inCatalogue = loaded.parts.*K::inStack;
+    });
+    OSs = loaded.systems;
+    OSPrograms = loaded.programs;
+    items.reset();
+    _items.clear();
+}
 
 const HardWareDB::List<Item>& HardWareDB::Items() {
     if (!items || items->empty()) items = JoinAll();
@@ -94,34 +115,22 @@ const HardWareDB::List<Item>& HardWareDB::GetItems() {
 
 std::optional<HardWareDB::List<Item>> HardWareDB::GetItems(const HWCategory& hWCategory) {
     List<Item> result;
-    if (hWCategory == HWCategory::PCCase)
-        Join(result, PCCases);
-    else if (hWCategory == HWCategory::MB)
-        Join(result, motherBoards);
-    else if (hWCategory == HWCategory::CPU)
-        Join(result, cpus);
-    else if (hWCategory == HWCategory::RAM)
-        Join(result, RAMs);
-    else if (hWCategory == HWCategory::VC)
-        Join(result, videoCards);
-    else if (hWCategory == HWCategory::DRIVES) {
+    bool known = false;
+    ForEachOwnedKind([&](const auto& kind) {
+        if (*kind.category != hWCategory) return;
+        known = true;
+        Join(result, *std::decay_t<decltype(kind)>::inCatalogue);
+    });
+    if (hWCategory == HWCategory::DRIVES) {
+        known = true;
         Join(result, HDDs);
         Join(result, SSDs);
-    } else if (hWCategory == HWCategory::HDD)
-        Join(result, HDDs);
-    else if (hWCategory == HWCategory::SSD)
-        Join(result, SSDs);
-    else if (hWCategory == HWCategory::PS)
-        Join(result, PowerSupplys);
-    else if (hWCategory == HWCategory::COOLER)
-        Join(result, Coolers);
-    else if (hWCategory == HWCategory::TG)
-        Join(result, ThermalGreases);
-    else if (hWCategory == HWCategory::OS) {
+    } else if (hWCategory == HWCategory::OS) {
+        known = true;
         Join(result, OSs);
         Join(result, OSPrograms);
-    } else
-        return std::nullopt;
+    }
+    if (!known) return std::nullopt;
     return result;
 }
 
@@ -133,16 +142,10 @@ std::shared_ptr<Item> HardWareDB::GetItem(const std::string& shortName) {
 
 ItemStack HardWareDB::GetItemsStackByManufacturer(const std::string& manufacturer) {
     ItemStack bag;
-    TakeManufacturer(bag.pcCase, PCCases, manufacturer);
-    TakeManufacturer(bag.mb, motherBoards, manufacturer);
-    TakeManufacturer(bag.cpu, cpus, manufacturer);
-    TakeManufacturer(bag.ram, RAMs, manufacturer);
-    TakeManufacturer(bag.vc, videoCards, manufacturer);
-    TakeManufacturer(bag.hdd, HDDs, manufacturer);
-    TakeManufacturer(bag.ssd, SSDs, manufacturer);
-    TakeManufacturer(bag.ps, PowerSupplys, manufacturer);
-    TakeManufacturer(bag.cool, Coolers, manufacturer);
-    TakeManufacturer(bag.tg, ThermalGreases, manufacturer);
+    ForEachOwnedKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        TakeManufacturer(bag.*K::inStack, *K::inCatalogue, manufacturer);
+    });
     return bag;
 }
 
@@ -162,6 +165,7 @@ void LoadHWDB(const HWPattern& HWDBPattern) {
         Records<ThermalGrease>(HWDBPattern.thermalGreaseList, "thermalGreaseList");
     HardWareDB::OSs = Records<OS>(HWDBPattern.osList, "osList");
     HardWareDB::OSPrograms = Records<OSProgram>(HWDBPattern.osPList, "osPList");
+    KeepLoad();
 }
 
 bool LoadShippedHardWareDB(const std::string& assetPath) {

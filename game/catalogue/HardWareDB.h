@@ -13,11 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/ProcessState.h"
+#include "game/catalogue/CPU.h"
+#include "game/catalogue/Cooler.h"
+#include "game/catalogue/HDD.h"
 #include "game/catalogue/HWCategory.h"
 #include "game/catalogue/HWPattern.h"
-#include "game/catalogue/ItemStack.h"
+#include "game/catalogue/MotherBoard.h"
+#include "game/catalogue/OS.h"
+#include "game/catalogue/OSProgram.h"
+#include "game/catalogue/PCCase.h"
+#include "game/catalogue/PowerSupply.h"
+#include "game/catalogue/RAM.h"
+#include "game/catalogue/SSD.h"
+#include "game/catalogue/ThermalGrease.h"
+#include "game/catalogue/VideoCard.h"
 
 namespace Caseworks::Data {
+
+class ItemStack;
 
 class HardWareDB {
 public:
@@ -51,6 +65,11 @@ public:
     // of rarity Exclusive; its computer, system and program lists stay empty.
     static ItemStack GetItemsStackByManufacturer(const std::string& manufacturer);
 
+    // Back to the last loaded catalogue for each test (ProcessState): the lists as the last
+    // load left them, the joined caches dropped (they are built again at their next use).
+    static void ResetState();
+    static inline const bool kReset = rig::ProcessState::OnReset("HardWareDB", &ResetState);
+
 private:
     friend void LoadHWDB(const HWPattern& HWDBPattern);
     friend struct HardWareDBTestAccess;  // lets tests start from an unloaded catalogue
@@ -68,3 +87,7 @@ void LoadHWDB(const HWPattern& HWDBPattern);
 bool LoadShippedHardWareDB(const std::string& assetPath = "HardWareController");
 
 }  // namespace Caseworks::Data
+
+// The bag the catalogue hands out, after the catalogue itself: the kinds table, which the bag
+// includes, names the catalogue's lists.
+#include "game/catalogue/ItemStack.h"  // IWYU pragma: export

@@ -26,24 +26,18 @@ bool DrawInto(std::vector<T>& to, const std::vector<T>& from) {
 
 void ItemStack::Add(const ItemStack& other) {
     Append(pc, other.pc);
-    Append(pcCase, other.pcCase);
-    Append(mb, other.mb);
-    Append(cpu, other.cpu);
-    Append(ram, other.ram);
-    Append(vc, other.vc);
-    Append(hdd, other.hdd);
-    Append(ssd, other.ssd);
-    Append(ps, other.ps);
-    Append(cool, other.cool);
-    Append(tg, other.tg);
+    ForEachOwnedKind([&](const auto& kind) {
+        constexpr auto list = std::decay_t<decltype(kind)>::inStack;
+        Append(this->*list, other.*list);
+    });
     Append(os, other.os);
     Append(osP, other.osP);
 }
 
 int ItemStack::ItemsCount() const {
-    std::size_t n = pc.size() + pcCase.size() + mb.size() + cpu.size() + ram.size() + vc.size() +
-                    hdd.size() + ssd.size() + ps.size() + cool.size() + tg.size() + os.size() +
-                    osP.size();
+    std::size_t n = pc.size() + os.size() + osP.size();
+    ForEachOwnedKind(
+        [&](const auto& kind) { n += (this->*std::decay_t<decltype(kind)>::inStack).size(); });
     return static_cast<int>(n);
 }
 

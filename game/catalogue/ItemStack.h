@@ -20,6 +20,8 @@
 #include "game/catalogue/OSProgram.h"
 #include "game/catalogue/PC.h"
 #include "game/catalogue/PCCase.h"
+#include "game/catalogue/PartKinds.h"
+#include "game/catalogue/PartLists.h"
 #include "game/catalogue/PowerSupply.h"
 #include "game/catalogue/RAM.h"
 #include "game/catalogue/ReadParts.h"
@@ -29,35 +31,20 @@
 
 namespace Caseworks::Data {
 
-class ItemStack {
+class ItemStack : public PartLists {
 public:
     std::vector<std::shared_ptr<PC>> pc;
-    std::vector<std::shared_ptr<PCCase>> pcCase;
-    std::vector<std::shared_ptr<MotherBoard>> mb;
-    std::vector<std::shared_ptr<CPU>> cpu;
-    std::vector<std::shared_ptr<RAM>> ram;
-    std::vector<std::shared_ptr<VideoCard>> vc;
-    std::vector<std::shared_ptr<HDD>> hdd;
-    std::vector<std::shared_ptr<SSD>> ssd;
-    std::vector<std::shared_ptr<PowerSupply>> ps;
-    std::vector<std::shared_ptr<Cooler>> cool;
-    std::vector<std::shared_ptr<ThermalGrease>> tg;
     std::vector<std::shared_ptr<OS>> os;
     std::vector<std::shared_ptr<OSProgram>> osP;
 
+    // Saved as computers, the parts in the kinds table's order, systems, programs.
     template <class V>
     void Fields(V& v) {
         ReadPartList(v, "ItemStack", "pc", pc);
-        ReadPartList(v, "ItemStack", "pcCase", pcCase);
-        ReadPartList(v, "ItemStack", "mb", mb);
-        ReadPartList(v, "ItemStack", "cpu", cpu);
-        ReadPartList(v, "ItemStack", "ram", ram);
-        ReadPartList(v, "ItemStack", "vc", vc);
-        ReadPartList(v, "ItemStack", "hdd", hdd);
-        ReadPartList(v, "ItemStack", "ssd", ssd);
-        ReadPartList(v, "ItemStack", "ps", ps);
-        ReadPartList(v, "ItemStack", "cool", cool);
-        ReadPartList(v, "ItemStack", "tg", tg);
+        ForEachOwnedKind([&](const auto& kind) {
+            ReadPartList(v, "ItemStack", kind.key.data(),
+                         this->*std::decay_t<decltype(kind)>::inStack);
+        });
         ReadPartList(v, "ItemStack", "os", os);
         ReadPartList(v, "ItemStack", "osP", osP);
     }

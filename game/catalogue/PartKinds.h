@@ -6,7 +6,9 @@
 //
 // The rows, in the workshop's category order (the index is the category number): case,
 // board, processors, memory, video cards, hard disks, SSDs, supply, cooler. Each row names
-// the record type, the computer's member (one slot or a list) and the bag's list. Thermal
+// the record type, the computer's member (one slot or a list), the bag's and inventory's
+// list, the catalogue's list and category, the saved names and orders, and the kind's
+// names in the workshop's scene. Thermal
 // paste is a part the player owns but never fits into a computer as a part of its own (the
 // processor carries its paste by value): it is the row kPaste, outside the nine.
 
@@ -18,45 +20,91 @@
 #include <utility>
 #include <vector>
 
-#include "game/catalogue/ItemStack.h"
+#include "game/catalogue/HWCategory.h"
+#include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PC.h"
+#include "game/catalogue/PartLists.h"
 
 namespace Caseworks::Data {
 
 // One kind: T the record type, InPC the computer's member (nullptr for none), InStack the
-// bag's list.
-template <class T, auto InPC, auto InStack>
+// list of a bag and of an inventory, InCatalogue the catalogue's list of its models.
+template <class T, auto InPC, auto InStack, auto InCatalogue>
 struct KindRow {
     using Type = T;
     static constexpr auto inPC = InPC;
     static constexpr auto inStack = InStack;
+    static constexpr auto inCatalogue = InCatalogue;
     // The computer holds at most one part of this kind.
     static constexpr bool single = std::is_same_v<decltype(InPC), std::shared_ptr<T> PC::*>;
     // The computer holds parts of this kind at all.
     static constexpr bool fitted = !std::is_same_v<decltype(InPC), std::nullptr_t>;
     std::size_t index;     // the category number
     std::string_view key;  // the name of the inventory's and the bag's list
+    // The list's place among the parts of the inventory's saved form and of the catalogue,
+    // which keep video cards before memory.
+    std::size_t inventoryOrder;
+    // The place in which a full set of the catalogue's models is drawn into an inventory
+    // (each copy draws its hash, so this order fixes a seeded game's hashes).
+    std::size_t drawOrder;
+    const HWCategory* category;  // the catalogue's category of the kind
+    // In the workshop's scene: the tag of the kind's models, the registry key of the part
+    // that holds it ("" for the workbench), the installed object's name and registry key,
+    // the name of its removal action.
+    std::string_view sceneTag = "";
+    std::string_view holderKey = "";
+    std::string_view objectName = "";
+    std::string_view sceneKey = "";
+    std::string_view removal = "";
 };
 
-using PCCaseKind = KindRow<PCCase, &PC::pcCase, &ItemStack::pcCase>;
-using MotherBoardKind = KindRow<MotherBoard, &PC::motherBoard, &ItemStack::mb>;
-using CPUKind = KindRow<CPU, &PC::CPUs, &ItemStack::cpu>;
-using RAMKind = KindRow<RAM, &PC::RAMs, &ItemStack::ram>;
-using VideoCardKind = KindRow<VideoCard, &PC::videoCards, &ItemStack::vc>;
-using HDDKind = KindRow<HDD, &PC::HDDs, &ItemStack::hdd>;
-using SSDKind = KindRow<SSD, &PC::SSDs, &ItemStack::ssd>;
-using PowerSupplyKind = KindRow<PowerSupply, &PC::powerSupply, &ItemStack::ps>;
-using CoolerKind = KindRow<Cooler, &PC::cooler, &ItemStack::cool>;
-using PasteKind = KindRow<ThermalGrease, nullptr, &ItemStack::tg>;
+using PCCaseKind = KindRow<PCCase, &PC::pcCase, &PartLists::pcCase, &HardWareDB::PCCases>;
+using MotherBoardKind =
+    KindRow<MotherBoard, &PC::motherBoard, &PartLists::mb, &HardWareDB::motherBoards>;
+using CPUKind = KindRow<CPU, &PC::CPUs, &PartLists::cpu, &HardWareDB::cpus>;
+using RAMKind = KindRow<RAM, &PC::RAMs, &PartLists::ram, &HardWareDB::RAMs>;
+using VideoCardKind = KindRow<VideoCard, &PC::videoCards, &PartLists::vc, &HardWareDB::videoCards>;
+using HDDKind = KindRow<HDD, &PC::HDDs, &PartLists::hdd, &HardWareDB::HDDs>;
+using SSDKind = KindRow<SSD, &PC::SSDs, &PartLists::ssd, &HardWareDB::SSDs>;
+using PowerSupplyKind =
+    KindRow<PowerSupply, &PC::powerSupply, &PartLists::ps, &HardWareDB::PowerSupplys>;
+using CoolerKind = KindRow<Cooler, &PC::cooler, &PartLists::cool, &HardWareDB::Coolers>;
+using PasteKind = KindRow<ThermalGrease, nullptr, &PartLists::tg, &HardWareDB::ThermalGreases>;
 
 // The table.
 inline constexpr std::tuple<PCCaseKind, MotherBoardKind, CPUKind, RAMKind, VideoCardKind, HDDKind,
                             SSDKind, PowerSupplyKind, CoolerKind>
-    kPartKinds{PCCaseKind{0, "pcCase"}, MotherBoardKind{1, "mb"}, CPUKind{2, "cpu"},
-               RAMKind{3, "ram"},       VideoCardKind{4, "vc"},   HDDKind{5, "hdd"},
-               SSDKind{6, "ssd"},       PowerSupplyKind{7, "ps"}, CoolerKind{8, "cool"}};
-inline constexpr PasteKind kPaste{9, "tg"};
+    kPartKinds{
+        PCCaseKind{0, "pcCase", 0, 0, &HWCategory::PCCase, "PC3DCase", "", "PCCASE", "PCCase", ""},
+        MotherBoardKind{1, "mb", 1, 2, &HWCategory::MB, "MB", "PCCase", "MOTHERBOARD",
+                        "Motherboard", "RemoveMB"},
+        CPUKind{2, "cpu", 2, 1, &HWCategory::CPU, "CPU", "Motherboard", "CPU", "CPU", "RemoveCPU"},
+        RAMKind{3, "ram", 4, 4, &HWCategory::RAM, "RAM", "Motherboard", "RAM", "RAM", "RemoveRAM"},
+        VideoCardKind{4, "vc", 3, 3, &HWCategory::VC, "VC", "Motherboard", "VIDEOCARD", "VC",
+                      "RemoveVC"},
+        HDDKind{5, "hdd", 5, 5, &HWCategory::HDD, "HDD", "PCCase", "HDD", "HDD", "RemoveHDD"},
+        SSDKind{6, "ssd", 6, 6, &HWCategory::SSD, "SSD", "PCCase", "SSD", "SSD", "RemoveSSD"},
+        PowerSupplyKind{7, "ps", 7, 9, &HWCategory::PS, "PS", "PCCase", "PS", "PS",
+                        "RemovePowerSupply"},
+        CoolerKind{8, "cool", 8, 7, &HWCategory::COOLER, "COOL", "Motherboard", "COOLER", "Cooler",
+                   "RemoveCooler"}};
+inline constexpr PasteKind kPaste{9, "tg", 9, 8, &HWCategory::TG};
 inline constexpr std::size_t kPartKindCount = std::tuple_size_v<decltype(kPartKinds)>;
+
+// The row of record type T (the paste's for ThermalGrease).
+template <class T, std::size_t I = 0>
+constexpr const auto& KindOf() {
+    if constexpr (I == kPartKindCount) {
+        static_assert(std::is_same_v<T, ThermalGrease>, "no kind of part has this record type");
+        return kPaste;
+    } else if constexpr (std::is_same_v<typename std::tuple_element_t<
+                                            I, std::remove_cv_t<decltype(kPartKinds)>>::Type,
+                                        T>) {
+        return std::get<I>(kPartKinds);
+    } else {
+        return KindOf<T, I + 1>();
+    }
+}
 
 // f(kind) for every row of the table, in order.
 template <class F>
@@ -68,6 +116,40 @@ template <class F>
 constexpr void ForEachOwnedKind(F&& f) {
     ForEachPartKind(f);
     f(kPaste);
+}
+
+// The list of a bag or an inventory that holds parts of type T; nullptr for a type of no kind.
+template <class T>
+constexpr std::vector<std::shared_ptr<T>> PartLists::*ListOfKind() {
+    std::vector<std::shared_ptr<T>> PartLists::*member = nullptr;
+    ForEachOwnedKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<typename K::Type, T>) member = K::inStack;
+    });
+    return member;
+}
+template <class T>
+constexpr bool IsPartKind() {
+    return ListOfKind<T>() != nullptr;
+}
+
+// f(kind) for every owned kind (the rows and the paste) in the order of the inventory's
+// saved form.
+template <class F>
+void ForEachKindInInventoryOrder(F&& f) {
+    for (std::size_t order = 0; order <= kPartKindCount; ++order)
+        ForEachOwnedKind([&](const auto& kind) {
+            if (kind.inventoryOrder == order) f(kind);
+        });
+}
+
+// f(kind) for every owned kind in the order a full set of the catalogue is drawn.
+template <class F>
+void ForEachKindInDrawOrder(F&& f) {
+    for (std::size_t order = 0; order <= kPartKindCount; ++order)
+        ForEachOwnedKind([&](const auto& kind) {
+            if (kind.drawOrder == order) f(kind);
+        });
 }
 
 // f(kind) for the row of category `index`; false, calling nothing, for another number.
@@ -110,7 +192,7 @@ void ForEachPart(const PC& pc, F&& f) {
 // f(kind, part) for every part of the bag (computers, systems and programs aside), the paste
 // last.
 template <class F>
-void ForEachPart(const ItemStack& stack, F&& f) {
+void ForEachPart(const PartLists& stack, F&& f) {
     ForEachOwnedKind([&](const auto& kind) {
         for (const auto& part : stack.*std::decay_t<decltype(kind)>::inStack)
             if (part) f(kind, part);

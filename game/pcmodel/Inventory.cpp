@@ -66,41 +66,30 @@ std::vector<std::shared_ptr<Item>> Inventory::Items() const {
 
 void Inventory::AddItem(const std::shared_ptr<Item>& item) {
     if (!item) return;
-    // Exact kinds, in this order; any other kind is not stored.
-    (void)(AddFresh(item, pcCase) || AddFresh(item, mb) || AddFresh(item, cpu) ||
-           AddFresh(item, vc) || AddFresh(item, ram) || AddFresh(item, hdd) ||
-           AddFresh(item, ssd) || AddFresh(item, ps) || AddFresh(item, cool) ||
-           AddFresh(item, tg) || AddFresh(item, os) || AddFresh(item, osP));
+    // Exact kinds; any other kind is not stored.
+    bool stored = false;
+    ForEachOwnedKind([&](const auto& kind) {
+        stored = stored || AddFresh(item, this->*std::decay_t<decltype(kind)>::inStack);
+    });
+    (void)(stored || AddFresh(item, os) || AddFresh(item, osP));
 }
 
 void Inventory::AddItems(const ItemStack& itemStack) {
     Append(pc, itemStack.pc);
-    Append(pcCase, itemStack.pcCase);
-    Append(mb, itemStack.mb);
-    Append(cpu, itemStack.cpu);
-    Append(vc, itemStack.vc);
-    Append(ram, itemStack.ram);
-    Append(hdd, itemStack.hdd);
-    Append(ssd, itemStack.ssd);
-    Append(ps, itemStack.ps);
-    Append(cool, itemStack.cool);
-    Append(tg, itemStack.tg);
+    ForEachOwnedKind([&](const auto& kind) {
+        constexpr auto list = std::decay_t<decltype(kind)>::inStack;
+        Append(this->*list, itemStack.*list);
+    });
     Append(os, itemStack.os);
     Append(osP, itemStack.osP);
 }
 
 ItemStack Inventory::GetItemStack() const {
     ItemStack stack;
-    Append(stack.pcCase, pcCase);
-    Append(stack.mb, mb);
-    Append(stack.cpu, cpu);
-    Append(stack.vc, vc);
-    Append(stack.ram, ram);
-    Append(stack.hdd, hdd);
-    Append(stack.ssd, ssd);
-    Append(stack.ps, ps);
-    Append(stack.cool, cool);
-    Append(stack.tg, tg);
+    ForEachOwnedKind([&](const auto& kind) {
+        constexpr auto list = std::decay_t<decltype(kind)>::inStack;
+        Append(stack.*list, this->*list);
+    });
     Append(stack.os, os);
     Append(stack.osP, osP);
     return stack;

@@ -19,9 +19,22 @@
 
 #include "game/catalogue/ItemStack.h"
 #include "game/catalogue/PC.h"
+#include "game/catalogue/PartKinds.h"
+#include "game/catalogue/PartLists.h"
 #include "game/catalogue/ReadParts.h"
 
 namespace Caseworks::Data {
+
+// f(std::type_identity<T>{}) for every record type an inventory keeps apart from computers:
+// the kinds table's, in its order, then systems and programs.
+template <class F>
+void ForEachStoredType(F&& f) {
+    ForEachOwnedKind([&](const auto& kind) {
+        f(std::type_identity<typename std::decay_t<decltype(kind)>::Type>{});
+    });
+    f(std::type_identity<OS>{});
+    f(std::type_identity<OSProgram>{});
+}
 
 class ItemHashesStack {
 public:
@@ -60,35 +73,21 @@ public:
     int ItemsCount() const;
 };
 
-class Inventory {
+class Inventory : public PartLists {
 public:
     std::vector<std::shared_ptr<PC>> pc;
-    std::vector<std::shared_ptr<PCCase>> pcCase;
-    std::vector<std::shared_ptr<MotherBoard>> mb;
-    std::vector<std::shared_ptr<CPU>> cpu;
-    std::vector<std::shared_ptr<VideoCard>> vc;
-    std::vector<std::shared_ptr<RAM>> ram;
-    std::vector<std::shared_ptr<HDD>> hdd;
-    std::vector<std::shared_ptr<SSD>> ssd;
-    std::vector<std::shared_ptr<PowerSupply>> ps;
-    std::vector<std::shared_ptr<Cooler>> cool;
-    std::vector<std::shared_ptr<ThermalGrease>> tg;
     std::vector<std::shared_ptr<OS>> os;
     std::vector<std::shared_ptr<OSProgram>> osP;
 
+    // Saved as computers, the parts in the inventory's own order (video cards before
+    // memory), systems, programs.
     template <class V>
     void Fields(V& v) {
         ReadPartList(v, "Inventory", "pc", pc);
-        ReadPartList(v, "Inventory", "pcCase", pcCase);
-        ReadPartList(v, "Inventory", "mb", mb);
-        ReadPartList(v, "Inventory", "cpu", cpu);
-        ReadPartList(v, "Inventory", "vc", vc);
-        ReadPartList(v, "Inventory", "ram", ram);
-        ReadPartList(v, "Inventory", "hdd", hdd);
-        ReadPartList(v, "Inventory", "ssd", ssd);
-        ReadPartList(v, "Inventory", "ps", ps);
-        ReadPartList(v, "Inventory", "cool", cool);
-        ReadPartList(v, "Inventory", "tg", tg);
+        ForEachKindInInventoryOrder([&](const auto& kind) {
+            ReadPartList(v, "Inventory", kind.key.data(),
+                         this->*std::decay_t<decltype(kind)>::inStack);
+        });
         ReadPartList(v, "Inventory", "os", os);
         ReadPartList(v, "Inventory", "osP", osP);
     }
@@ -133,12 +132,8 @@ public:
 
     template <class T>
     static constexpr bool HoldsKind() {
-        return std::is_same_v<T, PC> || std::is_same_v<T, PCCase> ||
-               std::is_same_v<T, MotherBoard> || std::is_same_v<T, CPU> ||
-               std::is_same_v<T, VideoCard> || std::is_same_v<T, RAM> || std::is_same_v<T, HDD> ||
-               std::is_same_v<T, SSD> || std::is_same_v<T, PowerSupply> ||
-               std::is_same_v<T, Cooler> || std::is_same_v<T, ThermalGrease> ||
-               std::is_same_v<T, OS> || std::is_same_v<T, OSProgram>;
+        return std::is_same_v<T, PC> || IsPartKind<T>() || std::is_same_v<T, OS> ||
+               std::is_same_v<T, OSProgram>;
     }
 
     // The list of kind T.
@@ -151,30 +146,12 @@ public:
         static_assert(HoldsKind<T>(), "the inventory holds no list of this kind");
         if constexpr (std::is_same_v<T, PC>)
             return pc;
-        else if constexpr (std::is_same_v<T, PCCase>)
-            return pcCase;
-        else if constexpr (std::is_same_v<T, MotherBoard>)
-            return mb;
-        else if constexpr (std::is_same_v<T, CPU>)
-            return cpu;
-        else if constexpr (std::is_same_v<T, VideoCard>)
-            return vc;
-        else if constexpr (std::is_same_v<T, RAM>)
-            return ram;
-        else if constexpr (std::is_same_v<T, HDD>)
-            return hdd;
-        else if constexpr (std::is_same_v<T, SSD>)
-            return ssd;
-        else if constexpr (std::is_same_v<T, PowerSupply>)
-            return ps;
-        else if constexpr (std::is_same_v<T, Cooler>)
-            return cool;
-        else if constexpr (std::is_same_v<T, ThermalGrease>)
-            return tg;
         else if constexpr (std::is_same_v<T, OS>)
             return os;
-        else
+        else if constexpr (std::is_same_v<T, OSProgram>)
             return osP;
+        else
+            return this->*ListOfKind<T>();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Animation.h"
 #include "engine/ui/Graphic.h"
 #include "game/catalogue/PC.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/core/localization/LanguageTranslator.h"
 #include "game/core/ui/PopupDialog.h"
@@ -148,15 +149,7 @@ void PCWindowBase::ShowItems() {
             *part);
     };
     const PC& c = *ActivePC;
-    tile(c.pcCase.get());
-    tile(c.motherBoard.get());
-    for (auto& p : c.CPUs) tile(p.get());
-    for (auto& p : c.RAMs) tile(p.get());
-    for (auto& p : c.videoCards) tile(p.get());
-    for (auto& p : c.HDDs) tile(p.get());
-    for (auto& p : c.SSDs) tile(p.get());
-    tile(c.powerSupply.get());
-    tile(c.cooler.get());
+    Caseworks::Data::ForEachPart(c, [&](const auto&, const auto& part) { tile(part.get()); });
 }
 
 void PCWindowBase::Close() {

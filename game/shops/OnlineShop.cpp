@@ -262,10 +262,9 @@ std::shared_ptr<Caseworks::Data::Item> ShopFlex::AddToInventory(float price) {
     std::shared_ptr<Inventory> player = user ? user->GetInventory() : nullptr;
     if (!Item || !player) return nullptr;
     std::shared_ptr<Caseworks::Data::Item> copy;
-    for (auto make : {&Fresh<PCCase>, &Fresh<MotherBoard>, &Fresh<CPU>, &Fresh<RAM>,
-                      &Fresh<VideoCard>, &Fresh<HDD>, &Fresh<SSD>, &Fresh<PowerSupply>,
-                      &Fresh<Cooler>, &Fresh<ThermalGrease>, &Fresh<OS>, &Fresh<OSProgram>})
-        if ((copy = make(Item))) break;
+    Caseworks::Data::ForEachStoredType([&](auto type) {
+        if (!copy) copy = Fresh<typename decltype(type)::type>(Item);
+    });
     if (!copy) return nullptr;
     const auto bought = UserOperations::BuyPart(*user, Caseworks::User::Coin::USD, price, copy);
     if (!bought) {
@@ -282,12 +281,9 @@ std::shared_ptr<Caseworks::Data::Item> ShopFlex::AddToInventory(float price) {
     Inventory* working =
         inWorkshop && &bc->Working() != player.get() ? &bc->ActiveInventory : nullptr;
     if (working)
-        (void)(AddTo<PCCase>(copy, *working) || AddTo<MotherBoard>(copy, *working) ||
-               AddTo<CPU>(copy, *working) || AddTo<RAM>(copy, *working) ||
-               AddTo<VideoCard>(copy, *working) || AddTo<HDD>(copy, *working) ||
-               AddTo<SSD>(copy, *working) || AddTo<PowerSupply>(copy, *working) ||
-               AddTo<Cooler>(copy, *working) || AddTo<ThermalGrease>(copy, *working) ||
-               AddTo<OS>(copy, *working) || AddTo<OSProgram>(copy, *working));
+        Caseworks::Data::ForEachStoredType([&, added = false](auto type) mutable {
+            added = added || AddTo<typename decltype(type)::type>(copy, *working);
+        });
     if (inWorkshop) bc->ChangeActiveCategory();
     return copy;
 }

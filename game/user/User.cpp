@@ -1,9 +1,11 @@
 #include "game/user/User.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/ItemStack.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/catalogue/RecordOps.h"
 #include "game/core/json/JSON.h"
 #include "game/core/ui/EditorHelper.h"
@@ -108,16 +110,10 @@ void User::AddAllItems() {
     using Caseworks::Data::HardWareDB;
     auto inv = GetInventory();
     if (!inv) return;
-    AddCopies(HardWareDB::PCCases, inv->pcCase);
-    AddCopies(HardWareDB::cpus, inv->cpu);
-    AddCopies(HardWareDB::motherBoards, inv->mb);
-    AddCopies(HardWareDB::videoCards, inv->vc);
-    AddCopies(HardWareDB::RAMs, inv->ram);
-    AddCopies(HardWareDB::HDDs, inv->hdd);
-    AddCopies(HardWareDB::SSDs, inv->ssd);
-    AddCopies(HardWareDB::Coolers, inv->cool);
-    AddCopies(HardWareDB::ThermalGreases, inv->tg);
-    AddCopies(HardWareDB::PowerSupplys, inv->ps);
+    Caseworks::Data::ForEachKindInDrawOrder([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        AddCopies(*K::inCatalogue, (*inv).*K::inStack);
+    });
 }
 
 }  // namespace Caseworks::User

@@ -52,41 +52,18 @@ void Relayout(const Ref<GameObject>& content) {
         rig::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
 }
 
-// The part kinds of the workshop: where a kind sits in the computer, in the inventory, in
-// the category order and in the scene.
+// The part kinds of the workshop, read from the kinds table: where a kind sits in the
+// computer, in the inventory and in the category order.
 template <class T>
-struct Kind;
-
-#define WORKSHOP_SLOT_KIND(T, member, invList, category, key, object)        \
-    template <>                                                              \
-    struct Kind<T> {                                                         \
-        static constexpr bool slot = true;                                   \
-        static std::shared_ptr<T>& Slot(PC& pc) { return pc.member; }        \
-        static auto& List(Inventory& inv) { return inv.invList; }            \
-        static const HWCategory& Category() { return HWCategory::category; } \
-        [[maybe_unused]] static constexpr const char* kKey = key;            \
-        [[maybe_unused]] static constexpr const char* kObject = object;      \
-    }
-#define WORKSHOP_LIST_KIND(T, member, invList, category, key, object)            \
-    template <>                                                                  \
-    struct Kind<T> {                                                             \
-        static constexpr bool slot = false;                                      \
-        static std::vector<std::shared_ptr<T>>& Of(PC& pc) { return pc.member; } \
-        static auto& List(Inventory& inv) { return inv.invList; }                \
-        static const HWCategory& Category() { return HWCategory::category; }     \
-        [[maybe_unused]] static constexpr const char* kKey = key;                \
-        [[maybe_unused]] static constexpr const char* kObject = object;          \
-    }
-
-WORKSHOP_SLOT_KIND(PCCase, pcCase, pcCase, PCCase, "PCCase", "PCCASE");
-WORKSHOP_SLOT_KIND(MotherBoard, motherBoard, mb, MB, "Motherboard", "MOTHERBOARD");
-WORKSHOP_LIST_KIND(CPU, CPUs, cpu, CPU, "CPU", "CPU");
-WORKSHOP_LIST_KIND(RAM, RAMs, ram, RAM, "RAM", "RAM");
-WORKSHOP_LIST_KIND(VideoCard, videoCards, vc, VC, "VC", "VIDEOCARD");
-WORKSHOP_LIST_KIND(HDD, HDDs, hdd, HDD, "HDD", "HDD");
-WORKSHOP_LIST_KIND(SSD, SSDs, ssd, SSD, "SSD", "SSD");
-WORKSHOP_SLOT_KIND(PowerSupply, powerSupply, ps, PS, "PS", "PS");
-WORKSHOP_SLOT_KIND(Cooler, cooler, cool, COOLER, "Cooler", "COOLER");
+struct Kind {
+    using Row = std::remove_cvref_t<decltype(KindOf<T>())>;
+    static constexpr bool slot = Row::single;
+    // The computer's slot (a kind held once) or list.
+    static auto& Slot(PC& pc) { return pc.*Row::inPC; }
+    static auto& Of(PC& pc) { return pc.*Row::inPC; }
+    static auto& List(Inventory& inv) { return inv.*Row::inStack; }
+    static const HWCategory& Category() { return *KindOf<T>().category; }
+};
 
 template <class T>
 bool Installed(PC& pc, const std::string& hash) {
@@ -179,9 +156,7 @@ void ShowCaseColour(GameObject* caseObject, const PCCase& record) {
 // ---- lifecycle
 
 BuildingController::BuildingController() {
-    HWOrder = {HWCategory::PCCase, HWCategory::MB, HWCategory::CPU,
-               HWCategory::RAM,    HWCategory::VC, HWCategory::HDD,
-               HWCategory::SSD,    HWCategory::PS, HWCategory::COOLER};
+    ForEachPartKind([this](const auto& kind) { HWOrder.push_back(*kind.category); });
 }
 
 void BuildingController::Awake() {
@@ -303,14 +278,10 @@ void BuildingController::ReturnToMainMenu() {
     Show(NoItemPanel, false);
     if (CameraMovement::Instance) CameraMovement::Instance->DisableFocus();
     PC& pc = *ActivePC;
-    SetCard(0, AsItems(pc.motherBoard));
-    SetCard(1, AsItems(pc.CPUs));
-    SetCard(2, AsItems(pc.RAMs));
-    SetCard(3, AsItems(pc.videoCards));
-    SetCard(4, AsItems(pc.HDDs));
-    SetCard(5, AsItems(pc.SSDs));
-    SetCard(6, AsItems(pc.powerSupply));
-    SetCard(7, AsItems(pc.cooler));
+    // One card for every kind after the case, in category order.
+    ForEachPartKind([&](const auto& kind) {
+        if (kind.index > 0) SetCard(int(kind.index) - 1, AsItems(PartsOf(pc, kind)));
+    });
     currentActiveIndex = -1;
 }
 

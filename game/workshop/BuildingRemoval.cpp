@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Transform.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/workshop/BuildingController.h"
 #include "game/workshop/DragNDrop3D.h"
 #include "game/workshop/RemovingController.h"
@@ -161,15 +162,9 @@ BuildingController::Action BuildingController::RemoveCooler() {
 void BuildingController::NotePlaced() {
     if (!ActivePC) return;
     const PC& pc = *ActivePC;
-    placed_["PCCase"] = HashesOf(pc.pcCase);
-    placed_["Motherboard"] = HashesOf(pc.motherBoard);
-    placed_["CPU"] = HashesOf(pc.CPUs);
-    placed_["RAM"] = HashesOf(pc.RAMs);
-    placed_["VC"] = HashesOf(pc.videoCards);
-    placed_["Cooler"] = HashesOf(pc.cooler);
-    placed_["HDD"] = HashesOf(pc.HDDs);
-    placed_["SSD"] = HashesOf(pc.SSDs);
-    placed_["PS"] = HashesOf(pc.powerSupply);
+    ForEachPartKind([&](const auto& kind) {
+        placed_[std::string(kind.sceneKey)] = HashesOf(PartsOf(pc, kind));
+    });
 }
 
 void BuildingController::WireInstalled(GameObject* go, const std::shared_ptr<Item>& part) {

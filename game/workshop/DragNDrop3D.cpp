@@ -27,18 +27,25 @@ using rig::Transform;
 
 namespace {
 
+// A kind's row of the kinds table with what only the workshop's scene knows of it: the
+// holder's anchors it snaps to, whether the anchor is picked by the number of parts of the
+// kind installed, and whether a new part replaces the installed one.
+template <std::size_t I>
+constexpr PartKind Kind3D(SlotList slots, bool byCount, bool replaces) {
+    const auto& row = std::get<I>(kPartKinds);
+    return {int(row.index),    row.sceneTag.data(),   row.holderKey.data(), slots,
+            byCount,           row.objectName.data(), row.sceneKey.data(),  replaces,
+            row.removal.data()};
+}
+
 constexpr PartKind kKinds[PartKinds::kCount] = {
-    {0, "PC3DCase", "", SlotList::CaseSelf, false, "PCCASE", "PCCase", false, ""},
-    {1, "MB", "PCCase", SlotList::CaseMB, false, "MOTHERBOARD", "Motherboard", true, "RemoveMB"},
-    {2, "CPU", "Motherboard", SlotList::BoardCPU, false, "CPU", "CPU", true, "RemoveCPU"},
-    {3, "RAM", "Motherboard", SlotList::BoardRAM, true, "RAM", "RAM", false, "RemoveRAM"},
-    {4, "VC", "Motherboard", SlotList::BoardVC, true, "VIDEOCARD", "VC", false, "RemoveVC"},
-    {5, "HDD", "PCCase", SlotList::CaseHDD, true, "HDD", "HDD", false, "RemoveHDD"},
-    {6, "SSD", "PCCase", SlotList::CaseSSD, true, "SSD", "SSD", false, "RemoveSSD"},
-    {7, "PS", "PCCase", SlotList::CasePS, false, "PS", "PS", true, "RemovePowerSupply"},
-    {8, "COOL", "Motherboard", SlotList::BoardCOOLER, false, "COOLER", "Cooler", true,
-     "RemoveCooler"},
+    Kind3D<0>(SlotList::CaseSelf, false, false),   Kind3D<1>(SlotList::CaseMB, false, true),
+    Kind3D<2>(SlotList::BoardCPU, false, true),    Kind3D<3>(SlotList::BoardRAM, true, false),
+    Kind3D<4>(SlotList::BoardVC, true, false),     Kind3D<5>(SlotList::CaseHDD, true, false),
+    Kind3D<6>(SlotList::CaseSSD, true, false),     Kind3D<7>(SlotList::CasePS, false, true),
+    Kind3D<8>(SlotList::BoardCOOLER, false, true),
 };
+static_assert(PartKinds::kCount == int(kPartKindCount));
 
 // How far a snapped part glides each second, in units of the camera's transition speed.
 constexpr float kGlideSpeed = 2.0f;
@@ -72,27 +79,10 @@ GameObject* PartKinds::Holder(const PartKind& kind, BuildingController& bc) {
 
 int PartKinds::Installed(const PartKind& kind, BuildingController& bc) {
     if (!bc.ActivePC) return 0;
-    const PC& pc = *bc.ActivePC;
-    switch (kind.category) {
-        case 0:
-            return pc.pcCase ? 1 : 0;
-        case 1:
-            return pc.motherBoard ? 1 : 0;
-        case 2:
-            return int(pc.CPUs.size());
-        case 3:
-            return int(pc.RAMs.size());
-        case 4:
-            return int(pc.videoCards.size());
-        case 5:
-            return int(pc.HDDs.size());
-        case 6:
-            return int(pc.SSDs.size());
-        case 7:
-            return pc.powerSupply ? 1 : 0;
-        default:
-            return pc.cooler ? 1 : 0;
-    }
+    int count = 0;
+    WithPartKind(std::size_t(kind.category),
+                 [&](const auto& row) { count = int(PartsOf(*bc.ActivePC, row).size()); });
+    return count;
 }
 
 std::optional<HWItemTransform3D> PartKinds::NextSlot(const PartKind& kind, BuildingController& bc) {
@@ -410,8 +400,11 @@ void DragNDrop3D::Commit(const std::shared_ptr<T>& part) {
         if constexpr (std::is_same_v<T, MotherBoard>) {
             if (items.count("Motherboard")) {
                 items["Motherboard"] = {Ref<GameObject>(self)};
-                for (const char* k : {"CPU", "RAM", "VC", "PS", "HDD", "SSD", "Cooler"})
-                    items[k] = {};
+                // A new board comes bare: every kind it or the case holds after it.
+                ForEachPartKind([&](const auto& row) {
+                    if (row.index > KindOf<MotherBoard>().index)
+                        items[std::string(row.sceneKey)] = {};
+                });
             } else {
                 items["Motherboard"] = {Ref<GameObject>(self)};
             }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ProcessState.h"
 #include "engine/testing/TestSupport.h"
 #include "game/catalogue/tests/CatalogueFixtures.h"
 
@@ -190,6 +191,32 @@ TEST_F(HardWareDBTest, EntriesWithoutARecordAreSkippedAndLogged) {
     // every later walk meets records only
     for (const auto& item : HardWareDB::Items()) EXPECT_NE(item, nullptr);
     EXPECT_NE(HardWareDB::GetItem("INTOL G2"), nullptr);
+}
+
+TEST_F(HardWareDBTest, TheResetPointPutsBackTheLastLoadedCatalogue) {
+    LoadHWDB(Small());
+    const auto ssd = HardWareDB::SSDs.at(0);
+    ASSERT_EQ(HardWareDB::Items().size(), 15u);
+    // what one test does to the lists
+    HardWareDB::SSDs.clear();
+    HardWareDB::cpus.push_back(Part<CPU>("INTOL", "G9"));
+    HardWareDB::OSPrograms.clear();
+    rig::ProcessState::Reset();
+    // the next one starts from the catalogue as loaded, the same entries, the views rebuilt
+    ASSERT_EQ(HardWareDB::SSDs.size(), 1u);
+    EXPECT_EQ(HardWareDB::SSDs[0], ssd);
+    EXPECT_EQ(HardWareDB::cpus.size(), 2u);
+    EXPECT_EQ(HardWareDB::OSPrograms.size(), 2u);
+    EXPECT_EQ(HardWareDB::Items().size(), 15u);
+    EXPECT_EQ(HardWareDB::GetItem("INTOL G9"), nullptr);
+    EXPECT_EQ(HardWareDB::GetItems(HWCategory::SSD)->size(), 1u);
+
+    // after an unload the reset keeps the catalogue empty
+    HardWareDBTestAccess::Unload();
+    HardWareDB::HDDs.push_back(Part<HDD>("SGATE", "H7"));
+    rig::ProcessState::Reset();
+    EXPECT_TRUE(HardWareDB::HDDs.empty());
+    EXPECT_TRUE(HardWareDB::Items().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/ui/Animation.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PC.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/catalogue/ui/FlexHWButton.h"
 #include "game/core/ui/PrefabsController.h"
 #include "game/core/ui/RayCastController.h"
@@ -38,21 +39,7 @@ void OverviewController::ShowItems() {
     if (!ActivePC || !Content.get() || !overviewFlexPrefab.get()) return;
     const PC& pc = *ActivePC;
     std::vector<std::shared_ptr<Item>> parts;
-    auto one = [&](const auto& p) {
-        if (p) parts.push_back(p);
-    };
-    auto all = [&](const auto& list) {
-        for (const auto& p : list) one(p);
-    };
-    one(pc.pcCase);
-    one(pc.motherBoard);
-    all(pc.CPUs);
-    all(pc.RAMs);
-    all(pc.videoCards);
-    all(pc.HDDs);
-    all(pc.SSDs);
-    one(pc.powerSupply);
-    one(pc.cooler);
+    ForEachPart(pc, [&](const auto&, const auto& part) { parts.push_back(part); });
     for (const auto& p : parts) {
         rig::GameObject* tile =
             rig::GameObject::Instantiate(overviewFlexPrefab.get(), Content->transform());
