@@ -94,8 +94,10 @@ void Notify(Currency& currency, Coin coin) {
 bool SamePart(const std::shared_ptr<Item>& a, const std::shared_ptr<Item>& b) {
     if (!a || !b) return false;
     if (a == b) return true;
+    const Item& itemA = *a;
+    const Item& itemB = *b;
     return !a->hwHash.empty() && a->hwHash == b->hwHash &&
-           std::type_index(typeid(*a)) == std::type_index(typeid(*b));
+           std::type_index(typeid(itemA)) == std::type_index(typeid(itemB));
 }
 
 bool SameComputer(const std::shared_ptr<PC>& a, const std::shared_ptr<PC>& b) {
@@ -571,9 +573,10 @@ std::string UserOperations::CheckInvariants(const User& user) {
     std::set<std::pair<std::type_index, std::string>> hashes;
     auto place = [&](const std::shared_ptr<Item>& part) {
         if (!fault.empty() || !part) return;
+        const Item& item = *part;
         if (!objects.insert(part.get()).second ||
             (!part->hwHash.empty() &&
-             !hashes.emplace(std::type_index(typeid(*part)), part->hwHash).second))
+             !hashes.emplace(std::type_index(typeid(item)), part->hwHash).second))
             fault = "the part " + part->hwHash + " is in two places";
     };
     for (const auto& part : inventory.Items()) place(part);
