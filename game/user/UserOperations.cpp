@@ -32,6 +32,8 @@ const char* RefusalName(Refusal refusal) {
             return "NotEnoughMoney";
         case Refusal::NotEnoughReputation:
             return "NotEnoughReputation";
+        case Refusal::SkillComplete:
+            return "SkillComplete";
         case Refusal::NoPart:
             return "NoPart";
         case Refusal::PartAlreadyHeld:
@@ -297,6 +299,20 @@ OpResult UserOperations::CanChangeReputation(const User& user, int64_t amount) {
 OpResult UserOperations::ChangeReputation(User& user, int64_t amount) {
     return Apply(user, CanChangeReputation(user, amount), [&] {
         user.stats->reputation = static_cast<int32_t>(user.stats->reputation + amount);
+    });
+}
+
+OpResult UserOperations::CanBuySkillStep(const User& user, SkillType skill, int64_t price) {
+    if (!user.stats || !user.skills) return Refusal::NoRecord;
+    if (price < 0) return Refusal::BadAmount;
+    if (user.skills->IsMaximumSkill(skill)) return Refusal::SkillComplete;
+    return CanChangeReputation(user, -price);
+}
+
+OpResult UserOperations::BuySkillStep(User& user, SkillType skill, int64_t price) {
+    return Apply(user, CanBuySkillStep(user, skill, price), [&] {
+        user.stats->reputation = static_cast<int32_t>(user.stats->reputation - price);
+        user.skills->UpdgradeSkill(skill);
     });
 }
 

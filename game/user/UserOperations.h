@@ -54,7 +54,8 @@ enum class Refusal {
     NoComputer,       // a null computer
     ComputerAlreadyStored,
     ComputerNotStored,
-    PartsNotFree,  // a part of the computer is elsewhere already (a list or another computer)
+    PartsNotFree,   // a part of the computer is elsewhere already (a list or another computer)
+    SkillComplete,  // the skill is at its last step
 };
 
 // The refusal's name, for log lines and tests ("NotEnoughMoney").
@@ -96,6 +97,11 @@ public:
     // Reputation up (amount >= 0) or down; refused when it would fall below zero.
     static OpResult CanChangeReputation(const User& user, int64_t amount);
     static OpResult ChangeReputation(User& user, int64_t amount);
+
+    // One step of a skill bought with reputation: refused when the skill is complete or the
+    // reputation is below the price.
+    static OpResult CanBuySkillStep(const User& user, SkillType skill, int64_t price);
+    static OpResult BuySkillStep(User& user, SkillType skill, int64_t price);
 
     // Experience up (or down, never below 0) through the level's rules, which pay a level-up.
     static OpResult AddExperience(User& user, int64_t amount);

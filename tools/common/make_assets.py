@@ -27,6 +27,7 @@ GENERATORS = [
     "workshop/make_workshop_assets.py",
     "os/make_os_panel.py",
     "orders/make_order_assets.py",
+    "career/make_career_assets.py",
 ]
 
 
