@@ -9,6 +9,7 @@
 #include "game/catalogue/ui/GameController.h"
 #include "game/core/localization/LanguagesService.h"
 #include "game/core/ui/EditorHelper.h"
+#include "game/orders/ContractsController.h"
 #include "game/orders/DailyRewardWindow.h"
 #include "game/orders/OrderSystemController.h"
 #include "game/orders/OrdersSystemHandler.h"
@@ -63,6 +64,14 @@ void OrdersComponents::Register() {
     rig::ComponentTypes::Register<RoadMapController>("RoadMapController");
     rig::Methods::Register<RoadMapController>("RoadMapController", "Close",
                                               &RoadMapController::Close);
+    rig::ComponentTypes::Register<ContractsController>();
+    for (auto [name, fn] : {std::pair{"Sign", &ContractsController::Sign},
+                            {"NextContract", &ContractsController::NextContract},
+                            {"OpenPCSelectPanel", &ContractsController::OpenPCSelectPanel},
+                            {"ConfirmSelection", &ContractsController::ConfirmSelection},
+                            {"CloseSelectPanel", &ContractsController::CloseSelectPanel},
+                            {"Close", &ContractsController::Close}})
+        rig::Methods::Register<ContractsController>(name, fn);
     rig::ComponentTypes::Register<DailyRewardWindow>();
     rig::Methods::Register<DailyRewardWindow>("Collect", &DailyRewardWindow::Collect);
     Caseworks::Data::DailyRewardController::initialize = [] { DailyRewardWindow::Initialize(); };

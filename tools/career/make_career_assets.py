@@ -118,7 +118,7 @@ def daily_panel():
         tiles.append(node("Block%d" % i, at(-560 + 280 * i, 60, 240, 300), [
             image("#FFFFFFFF", sprite="Sprites/DailyReward/Idle%d" % i),
             {"type": "Animation", "clips": ["BlockRewardShake"]}], [
-            label("Day", T("dailyRewardDay%d" % (i + 1)), 26, at(0, 116, 220, 40), color=MUTED,
+            label("Day", T("dailyRewardDay%d" % (i + 1)), 26, at(0, 124, 220, 40), color="#FFFFFFFF",
                   key="dailyRewardDay%d" % (i + 1)),
             label("Caption", T(key), 26, at(0, -80, 220, 40), key=key),
             label("Amount", amount, 34, at(0, -120, 220, 44), color=GOLD)]))
@@ -163,11 +163,94 @@ def tile(index, active):
     return png(w, h, bytes(out))
 
 
+# The companies a contract comes from (the record's list) and the colour of each one's sign.
+COMPANIES = ["Norvik", "Altamesa", "Brightlane", "Corvex", "Dunmore", "Elmstead", "Fenwick", "Galtera",
+             "Harrowgate", "Istrana", "Juniper", "Kelvane", "Lumora", "Marrowby", "Nettlefield", "Orvalis",
+             "Pellham"]
+SIGN_COLOURS = ["#2F6DB5FF", "#3E8E41FF", "#C0392BFF", "#7B61FFFF", "#E0A458FF", "#3BB3C3FF"]
+CW = "Window"
+
+
+def contracts_panel():
+    c = "ContractsController"
+    makers = [node(name, rect(**STRETCH), [image(SIGN_COLOURS[i % len(SIGN_COLOURS)], raycast=False)],
+                   [label("Name", name.upper(), 40)], active=False) for i, name in enumerate(COMPANIES)]
+    badge = node("Locked", at(520, 330, 84, 84), [
+        {"type": "LockedByLvlHandler", "hexagonBig": {"ref": CW + "/Locked"},
+         "hexagonSmall": {"ref": CW + "/Locked/Inner"}, "requiredLvlTxt": {"ref": CW + "/Locked/Value"}},
+        image("#FFFFFFFF", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)], [
+        node("Inner", at(0, 0, 70, 70), [image("#FFFFFFFF", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)]),
+        label("Value", "0", 36, at(0, 0, 84, 84))], active=False)
+    column = {"type": "VerticalLayoutGroup", "spacing": 10,
+              "padding": {"left": 10, "right": 10, "top": 10, "bottom": 10},
+              "childControlWidth": True, "childControlHeight": False,
+              "childForceExpandWidth": True, "childForceExpandHeight": False}
+    cards = {"type": "GridLayoutGroup", "cellSize": [200, 170], "spacing": [16, 16],
+             "padding": {"left": 16, "right": 16, "top": 16, "bottom": 16}, "constraint": 1, "constraintCount": 3}
+    picker = node("PCSelectPanel", rect(**STRETCH), [image("#0E1116F8")], [
+        label("Title", T("contractChooseComputer"), 36, at(-300, 400, 900, 60), align="MiddleLeft",
+              key="contractChooseComputer"),
+        node("Cards", at(-380, -10, 700, 700), [image("#151A22FF", raycast=False), cards]),
+        label("EmptyPCPanel", T("contractNoComputer"), 30, at(-380, -10, 660, 200), color=MUTED,
+              key="contractNoComputer"),
+        node("Requirements", at(400, 60, 760, 400), [column]),
+        button("ConfirmButton", at(400, -300, 360, 90), T("contractDeliver"), "contractDeliver",
+               [call("ConfirmSelection", c)], GREEN),
+        button("CancelButton", at(400, -410, 360, 70), T("contractCancel"), "contractCancel",
+               [call("CloseSelectPanel", c)], "#2B3442FF", size=26),
+    ], active=False)
+    window = [
+        label("Title", T("contractTitle"), 44, at(-500, 400, 600, 64), align="MiddleLeft", key="contractTitle"),
+        button("Close", at(660, 400, 200, 64), T("skillsClose"), "skillsClose", [call("Close", c)], "#2B3442FF"),
+        node("ManufacturersPanel", at(-480, 180, 560, 220), [image("#00000000", raycast=False)], makers),
+        label("CountCaption", T("contractComputers"), 28, at(-480, 20, 560, 44), color=MUTED,
+              key="contractComputers"),
+        label("PCCountText", "0 / 0", 56, at(-480, -50, 560, 80), color=GOLD),
+        node("SignImage", at(-480, -200, 360, 90), [image("#2FA66A55", raycast=False)],
+             [label("Text", T("contractSigned"), 34, key="contractSigned")], active=False),
+        label("RequirementsText", T("ordersRequirements"), 30, at(300, 260, 800, 48), color=MUTED,
+              align="MiddleLeft", key="ordersRequirements"),
+        node("SpecificationsPanel", at(300, 40, 820, 360), [column]),
+        button("SignButton", at(120, -300, 340, 90), T("contractSign"), "contractSign", [call("Sign", c)], GREEN),
+        button("NextButton", at(500, -300, 380, 90), T("contractNext"), "contractNext", [call("NextContract", c)],
+               ACCENT, size=28),
+        button("AddButton", at(300, -300, 420, 90), T("contractAdd"), "contractAdd", [call("OpenPCSelectPanel", c)],
+               GREEN, active=False),
+        badge,
+        picker,
+    ]
+    P = CW + "/PCSelectPanel"
+    controller = {"type": c, "requiredLvl": 1,
+                  "SpecificationsPanel": {"ref": CW + "/SpecificationsPanel"},
+                  "PCCountText": {"ref": CW + "/PCCountText"},
+                  "ManufacturersPanel": {"ref": CW + "/ManufacturersPanel"},
+                  "SignButton": {"ref": CW + "/SignButton"}, "SignImage": {"ref": CW + "/SignImage"},
+                  "AddButton": {"ref": CW + "/AddButton"}, "NextButton": {"ref": CW + "/NextButton"},
+                  "PCSelectPanel": {"ref": P}, "PCSelectContent": {"ref": P + "/Cards"},
+                  "PCSelectRequirementContent": {"ref": P + "/Requirements"},
+                  "PCSelectConfirmButton": {"ref": P + "/ConfirmButton"},
+                  "EmptyPCPanel": {"ref": P + "/EmptyPCPanel"}, "lockedByLvl": {"ref": CW + "/Locked"},
+                  "Specification": {"prefab": "Prefabs/Orders/Requirement"},
+                  "PCSelectButton": {"prefab": "Prefabs/Room/PCButton"},
+                  "SelectRequirement": {"prefab": "Prefabs/Orders/Requirement"}}
+    return node("ContractsPanel", rect(**STRETCH),
+                [image("#000000B0"), {"type": "CanvasGroup"},
+                 {"type": "Animation", "clips": ["CanvasGroupShow", "ContractPanelHide", "ContractPanelComplete"],
+                  "clip": "CanvasGroupShow", "playAutomatically": True},
+                 {"type": "EditorHelper"}, controller],
+                [node(CW, at(0, 0, 1700, 960), [image(PANEL)], window)])
+
+
 def clips():
     hide = {"length": 0.2, "tracks": [{"property": "alpha", "keys": [[0, 1], [0.2, 0]]}],
             "events": [{"time": 0.2, "function": "DestroyMySelf"}]}
     return {
         "SkillsPanelHide": hide,
+        "ContractPanelHide": hide,
+        "ContractPanelComplete": {"length": 0.6, "tracks": [
+            {"property": "scale", "keys": [[0, [1, 1, 1]], [0.3, [1.04, 1.04, 1]], [0.6, [0.9, 0.9, 1]]]},
+            {"property": "alpha", "keys": [[0, 1], [0.3, 1], [0.6, 0]]}],
+            "events": [{"time": 0.6, "function": "DestroyMySelf"}]},
         "DailyRewardHide": hide,
         "BlockRewardShake": {"length": 0.6, "tracks": [{"property": "rotation", "keys": [
             [0, [0, 0, 0]], [0.15, [0, 0, 5]], [0.3, [0, 0, -5]], [0.45, [0, 0, 3]], [0.6, [0, 0, 0]]]}]},
@@ -176,7 +259,8 @@ def clips():
 
 def outputs():
     files = {"Prefabs/Career/SkillsPanel.json": skills_panel(),
-             "Prefabs/Career/DailyRewardPanel.json": daily_panel()}
+             "Prefabs/Career/DailyRewardPanel.json": daily_panel(),
+             "Prefabs/Career/ContractsPanel.json": contracts_panel()}
     for name, c in clips().items():
         files["Animations/%s.json" % name] = c
     out = {k: json.dumps(v, indent=2, ensure_ascii=False) + "\n" for k, v in files.items()}
