@@ -1,11 +1,14 @@
 #include "game/orders/ContractsController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/ui/Animation.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/core/localization/LanguageTranslator.h"
@@ -48,6 +51,13 @@ void ClearChildren(rig::GameObject* go) {
     if (!go) return;
     for (rig::Transform* child : go->transform()->Children())
         rig::Object::DestroyImmediate(child->gameObject());
+}
+
+// Lays a list out at once, so its new entries have their places before the next tap.
+void Relayout(rig::GameObject* content) {
+    if (!content) return;
+    if (auto* rt = dynamic_cast<rig::RectTransform*>(content->transform()))
+        rig::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
 }
 
 rig::Button* ButtonOf(rig::GameObject* go) {
@@ -106,8 +116,17 @@ void ContractsController::GenerateContract() {
     Show(NextButton, !c.accepted);
     ClearChildren(SpecificationsPanel.get());
     if (rig::GameObject* makers = ManufacturersPanel.get())
-        for (rig::Transform* child : makers->transform()->Children())
-            child->gameObject()->SetActive(child->gameObject()->name() == c.companyName);
+        for (rig::Transform* child : makers->transform()->Children()) {
+            rig::GameObject* sign = child->gameObject();
+            const bool shown = sign->name() == c.companyName;
+            sign->SetActive(shown);
+            if (shown) {
+                std::string name = c.companyName;
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char ch) { return std::toupper(ch); });
+                SetChildText(sign, "Name", name);
+            }
+        }
     if (rig::Text* t = PCCountText.get())
         t->SetText(std::to_string(c.activePCCount) + " / " + std::to_string(c.pcCount));
     bool failed = false;
@@ -122,6 +141,7 @@ void ContractsController::GenerateContract() {
                 failed = true;
             }
         }
+    Relayout(SpecificationsPanel.get());
     if (failed) {
         // A contract that cannot be shown is replaced by a new one.
         rig::Ref<ContractsController> self(this);

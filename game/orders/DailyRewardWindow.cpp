@@ -35,10 +35,7 @@ bool DailyRewardWindow::Check(const rig::DateTime& now) {
     });
     if (!user->dailyReward->AvailableToCollect(now)) return false;
     TimeService::WaitUntil(
-        [] {
-            return rig::SceneManager::GetActiveScene().name == "Main" &&
-                   !rig::GameObject::Find("LoadingCanvas");
-        },
+        [] { return rig::SceneManager::GetActiveScene().name == "Main"; },
         [now] {
             rig::GameObject* w = nullptr;
             try {

@@ -6,6 +6,10 @@
                                                 buttons and the level badge of a locked row
   assets/Prefabs/Career/DailyRewardPanel.json   the daily reward: five tiles, the progress bar,
                                                 the collect button
+  assets/Prefabs/Career/ContractsPanel.json     the contract: its company, counter, requirements,
+                                                the sign, new-contract and delivery buttons and
+                                                the computer picker
+  assets/Prefabs/Career/ContractLine.json       one requirement line
   assets/Animations/SkillsPanelHide.json        the skills window fades out and goes
   assets/Animations/DailyRewardHide.json        the daily reward fades out and goes
   assets/Animations/BlockRewardShake.json       the tile of the reward due shakes
@@ -171,10 +175,23 @@ SIGN_COLOURS = ["#2F6DB5FF", "#3E8E41FF", "#C0392BFF", "#7B61FFFF", "#E0A458FF",
 CW = "Window"
 
 
+def contract_line():
+    """One requirement line of the contract and of its picker; the picker's lines turn green or
+    red by whether the chosen computer meets them."""
+    return node("ContractLine", at(0, 0, 700, 56), [
+        image("#FFFFFF14"), {"type": "LayoutElement", "preferredHeight": 56},
+        {"type": "ButtonStatesHandler", "elements": [{"image": {"ref": ""}, "activeColor": "#2FA66A66",
+                                                      "idleColor": "#D1495B55"}]}],
+        [node("Text", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-30, -4)),
+              [{"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleLeft", "color": "#E8ECF2FF",
+                "raycastTarget": False}])])
+
+
 def contracts_panel():
     c = "ContractsController"
+    # Each sign shows its company's name, written in when the contract is shown.
     makers = [node(name, rect(**STRETCH), [image(SIGN_COLOURS[i % len(SIGN_COLOURS)], raycast=False)],
-                   [label("Name", name.upper(), 40)], active=False) for i, name in enumerate(COMPANIES)]
+                   [label("Name", "", 40)], active=False) for i, name in enumerate(COMPANIES)]
     badge = node("Locked", at(520, 330, 84, 84), [
         {"type": "LockedByLvlHandler", "hexagonBig": {"ref": CW + "/Locked"},
          "hexagonSmall": {"ref": CW + "/Locked/Inner"}, "requiredLvlTxt": {"ref": CW + "/Locked/Value"}},
@@ -193,7 +210,7 @@ def contracts_panel():
         node("Cards", at(-380, -10, 700, 700), [image("#151A22FF", raycast=False), cards]),
         label("EmptyPCPanel", T("contractNoComputer"), 30, at(-380, -10, 660, 200), color=MUTED,
               key="contractNoComputer"),
-        node("Requirements", at(400, 60, 760, 400), [column]),
+        node("Requirements", at(420, 60, 700, 400), [column]),
         button("ConfirmButton", at(400, -300, 360, 90), T("contractDeliver"), "contractDeliver",
                [call("ConfirmSelection", c)], GREEN),
         button("CancelButton", at(400, -410, 360, 70), T("contractCancel"), "contractCancel",
@@ -230,9 +247,9 @@ def contracts_panel():
                   "PCSelectRequirementContent": {"ref": P + "/Requirements"},
                   "PCSelectConfirmButton": {"ref": P + "/ConfirmButton"},
                   "EmptyPCPanel": {"ref": P + "/EmptyPCPanel"}, "lockedByLvl": {"ref": CW + "/Locked"},
-                  "Specification": {"prefab": "Prefabs/Orders/Requirement"},
+                  "Specification": {"prefab": "Prefabs/Career/ContractLine"},
                   "PCSelectButton": {"prefab": "Prefabs/Room/PCButton"},
-                  "SelectRequirement": {"prefab": "Prefabs/Orders/Requirement"}}
+                  "SelectRequirement": {"prefab": "Prefabs/Career/ContractLine"}}
     return node("ContractsPanel", rect(**STRETCH),
                 [image("#000000B0"), {"type": "CanvasGroup"},
                  {"type": "Animation", "clips": ["CanvasGroupShow", "ContractPanelHide", "ContractPanelComplete"],
@@ -260,7 +277,8 @@ def clips():
 def outputs():
     files = {"Prefabs/Career/SkillsPanel.json": skills_panel(),
              "Prefabs/Career/DailyRewardPanel.json": daily_panel(),
-             "Prefabs/Career/ContractsPanel.json": contracts_panel()}
+             "Prefabs/Career/ContractsPanel.json": contracts_panel(),
+             "Prefabs/Career/ContractLine.json": contract_line()}
     for name, c in clips().items():
         files["Animations/%s.json" % name] = c
     out = {k: json.dumps(v, indent=2, ensure_ascii=False) + "\n" for k, v in files.items()}
