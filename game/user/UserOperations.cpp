@@ -32,6 +32,8 @@ const char* RefusalName(Refusal refusal) {
             return "NotEnoughMoney";
         case Refusal::NotEnoughReputation:
             return "NotEnoughReputation";
+        case Refusal::SkillComplete:
+            return "SkillComplete";
         case Refusal::NoPart:
             return "NoPart";
         case Refusal::PartAlreadyHeld:
@@ -315,6 +317,20 @@ OpResult UserOperations::CanChargeReputationPenalty(const User& user, int64_t pe
 OpResult UserOperations::ChargeReputationPenalty(User& user, int64_t penalty) {
     return Apply(user, CanChargeReputationPenalty(user, penalty), [&] {
         user.stats->reputation = static_cast<int32_t>(user.stats->reputation - penalty);
+    });
+}
+
+OpResult UserOperations::CanBuySkillStep(const User& user, SkillType skill, int64_t price) {
+    if (!user.stats || !user.skills) return Refusal::NoRecord;
+    if (price < 0) return Refusal::BadAmount;
+    if (user.skills->IsMaximumSkill(skill)) return Refusal::SkillComplete;
+    return CanChangeReputation(user, -price);
+}
+
+OpResult UserOperations::BuySkillStep(User& user, SkillType skill, int64_t price) {
+    return Apply(user, CanBuySkillStep(user, skill, price), [&] {
+        user.stats->reputation = static_cast<int32_t>(user.stats->reputation - price);
+        user.skills->UpdgradeSkill(skill);
     });
 }
 

@@ -54,7 +54,8 @@ enum class Refusal {
     NoComputer,       // a null computer
     ComputerAlreadyStored,
     ComputerNotStored,
-    PartsNotFree,  // a part of the computer is elsewhere already (a list or another computer)
+    PartsNotFree,   // a part of the computer is elsewhere already (a list or another computer)
+    SkillComplete,  // the skill is at its last step
 };
 
 // The refusal's name, for log lines and tests ("NotEnoughMoney").
@@ -100,6 +101,11 @@ public:
     // one way reputation turns negative. Refused for a negative penalty.
     static OpResult CanChargeReputationPenalty(const User& user, int64_t penalty);
     static OpResult ChargeReputationPenalty(User& user, int64_t penalty);
+
+    // One step of a skill bought with reputation: refused when the skill is complete or the
+    // reputation is below the price.
+    static OpResult CanBuySkillStep(const User& user, SkillType skill, int64_t price);
+    static OpResult BuySkillStep(User& user, SkillType skill, int64_t price);
 
     // Experience up (or down, never below 0) through the level's rules, which pay a level-up.
     static OpResult AddExperience(User& user, int64_t amount);

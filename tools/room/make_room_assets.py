@@ -499,6 +499,7 @@ def scene(room_eps):
         "SantaButton": {"ref": "Canvas/MainMenu/Games/SantaButton"},
         "MonitorTipBlinking": {"ref": "Canvas/MainMenu/MonitorTip"},
         "comingLaterPrefab": {"prefab": "Prefabs/Room/ComingLater"},
+        "contractsPanelPrefab": {"prefab": "Prefabs/Career/ContractsPanel"},
         "pcSelectPanelPrefab": {"prefab": "Prefabs/Room/PCSelectPanel"}}]}
     # The room and monitor shops, the head-up counters and the player panel.
     h = upgrade_panels.helpers(globals())

@@ -195,6 +195,15 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
         {"buy a part already held",
          [](User& u) { return Ops::BuyPart(u, Coin::USD, 1, u.inventory->cpu[0]); },
          Refusal::PartAlreadyHeld},
+        {"buy a skill step", [](User& u) { return Ops::BuySkillStep(u, SkillType::Mining, 60); },
+         Refusal::None},
+        {"buy a skill step with all the reputation",
+         [](User& u) { return Ops::BuySkillStep(u, SkillType::Building, 100); }, Refusal::None},
+        {"buy a skill step too dear",
+         [](User& u) { return Ops::BuySkillStep(u, SkillType::Mining, 101); },
+         Refusal::NotEnoughReputation},
+        {"buy a skill step at a negative price",
+         [](User& u) { return Ops::BuySkillStep(u, SkillType::Mining, -5); }, Refusal::BadAmount},
         {"edit a member", [](User& u) { return Ops::Edit(u, [](User& r) { r.avatarId = 7; }); },
          Refusal::None},
     };
@@ -213,6 +222,19 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
         }
         EXPECT_EQ(Ops::CheckInvariants(*user), "");
     }
+
+    // A skill step costs its reputation and raises the skill by one; a complete skill sells
+    // no more steps.
+    auto learner = Sample();
+    ASSERT_TRUE(Ops::BuySkillStep(*learner, SkillType::Mining, 60));
+    EXPECT_EQ(learner->stats->reputation, 40);
+    EXPECT_EQ(learner->skills->GetStep(SkillType::Mining), 2);
+    ASSERT_TRUE(Ops::BuySkillStep(*learner, SkillType::Building, 40));
+    EXPECT_EQ(learner->stats->reputation, 0);
+    EXPECT_TRUE(learner->skills->IsMaximumSkill(SkillType::Building));
+    ASSERT_TRUE(Ops::ChangeReputation(*learner, 10));
+    EXPECT_EQ(Ops::BuySkillStep(*learner, SkillType::Building, 0).refusal, Refusal::SkillComplete);
+    EXPECT_EQ(learner->stats->reputation, 10);
 
     // A balance below zero or not a number from an earlier version starts again from zero.
     auto damaged = Sample();

@@ -7,6 +7,10 @@ make_room_records.py first when the catalogue changed):
                         500 W supply in the inventory; no more orders arrive (limit 1)
   orders_arrival.json   the same player with no open order and the default limit
   orders_quantum.json   the same player, the quantum order not done yet
+  contract_deliver.json the room player (two computers of her own, $500) with an unsigned
+                        contract for two computers that both meet its requirements
+  orders_level_up.json  the upgrade player 150 experience short of level 3, her order asking
+                        for nothing her computer lacks
 """
 import copy
 import json
@@ -51,6 +55,21 @@ upgrade["orders"] = {"orders": [{
     "orderType": 1, "requirements": {"PSPower": 500}, "pcObject": customer,
     "reward": {"USD": 180.0, "EXP": 150.0, "REP": 165.0}}], "concurrentOrdersLimit": 1}
 write("orders_upgrade.json", upgrade)
+
+contract = copy.deepcopy(BASE)
+contract["quantumOrderDone"] = True
+own = contract["inventory"]["pc"]
+assert len(own) == 2
+contract["contract"] = {
+    "accepted": False, "companyName": "Fenwick",
+    "requirements": {"PSPower": min(pc["powerSupply"]["power"] for pc in own)},
+    "pcCount": 2, "activePCCount": 0, "pcObject": copy.deepcopy(own[0]), "adsLeft": 1}
+write("contract_deliver.json", contract)
+
+level_up = copy.deepcopy(upgrade)
+level_up["stats"]["usrLvl"]["exp"] = 1400
+level_up["orders"]["orders"][0]["requirements"] = {"PSPower": 400}
+write("orders_level_up.json", level_up)
 
 arrival = copy.deepcopy(player)
 arrival["orders"] = {"orders": [], "concurrentOrdersLimit": 3}
