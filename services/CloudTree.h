@@ -59,8 +59,6 @@ std::string CloudNormalize(const nlohmann::json& in, size_t depth,
                            std::optional<nlohmann::json>& out);
 // Checked keys of "a/b/c" (empty segments skipped): "" or the reason.
 std::string CloudParsePath(std::string_view text, CloudPath& path);
-// The deepest path a node may have.
-constexpr size_t kCloudMaxDepth = 32;
 
 class CloudTree {
 public:

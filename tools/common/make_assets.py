@@ -28,6 +28,7 @@ GENERATORS = [
     "os/make_os_panel.py",
     "os/make_overclocking_scene.py",
     "orders/make_order_assets.py",
+    "rewards/make_reward_assets.py",
 ]
 
 
