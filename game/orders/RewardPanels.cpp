@@ -16,6 +16,7 @@
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/PrefabsController.h"
 #include "game/core/ui/RayCastController.h"
+#include "game/orders/BannerController.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/UserOperations.h"
 #include "services/Device.h"
@@ -336,6 +337,8 @@ void RewardComponents::Register() {
     rig::ComponentTypes::Register<ReportController>();
     rig::Methods::Register<ReportController>("Close", &ReportController::Close);
     rig::Methods::Register<ReportController>("SendReport", &ReportController::SendReport);
+    rig::ComponentTypes::Register<BannerController>();
+    rig::Methods::Register<BannerController>("InstallClick", &BannerController::InstallClick);
     InstallHooks();
 }
 

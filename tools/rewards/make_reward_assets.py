@@ -7,6 +7,7 @@
   assets/Prefabs/Rewards/ReportPanels.json      the feedback report: the text field and send
   assets/Prefabs/Rewards/UpdateBonusPanel.json  the gifts of an update and the collect button
   assets/Prefabs/Rewards/GiftTile.json          one gift
+  assets/Prefabs/Rewards/PromoBanner.json       the sibling game's banner: install and close
   assets/Sprites/Rewards/*.png                  the prize and gift pictures, drawn here
   assets/Animations/RatePanelHide.json, ReportPanelHide.json, ReportPanelThanks.json
 
@@ -124,6 +125,27 @@ def update_bonus():
                                           "CollectButton": {"ref": "Window/Collect"}}], [win], ["CanvasGroupHideDestroy"])
 
 
+def promo_banner():
+    """A banner of its own canvas, above the room's, at the bottom of the screen."""
+    panel = node("Panel", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(900, 150)),
+                 [image("window")], [
+        node("Logo", at(-370, 0, 110, 110), [image("#FFFFFFFF", raycast=False, sprite="Sprites/Rewards/exp")]),
+        label("Title", "Build computers in our other game too!", "label", at(-40, 30, 520, 50),
+              align="MiddleLeft", key="bannerTitle"),
+        label("Text", "Free on your phone's store.", "small", at(-40, -25, 520, 40), color="muted",
+              align="MiddleLeft", key="bannerText"),
+        button("Install", at(300, 0, 200, 80), "Install", [binding("", "InstallClick", "BannerController")],
+               color="success", key="bannerInstall"),
+        button("Close", at(425, 50, 44, 44), "X", [binding("", "DestroyMySelf", "EditorHelper")],
+               size="small", key="bannerClose"),
+    ])
+    return node("PromoBanner", rect(**STRETCH),
+                [{"type": "Canvas", "sortingOrder": 50}, {"type": "CanvasScaler", "uiScaleMode": 1,
+                                                           "referenceResolution": [1920, 1080],
+                                                           "matchWidthOrHeight": 0.5},
+                 {"type": "EditorHelper"}, {"type": "BannerController"}], [panel])
+
+
 def clips():
     hide = {"length": 0.2, "tracks": [{"property": "alpha", "keys": [[0, 1], [0.2, 0]]}],
             "events": [{"time": 0.2, "function": "DestroyMySelf"}]}
@@ -157,7 +179,8 @@ def outputs():
              "Prefabs/Rewards/PrizeTile.json": prize_tile(),
              "Prefabs/Rewards/ReportPanels.json": report_panel(),
              "Prefabs/Rewards/UpdateBonusPanel.json": update_bonus(),
-             "Prefabs/Rewards/GiftTile.json": gift_tile()}
+             "Prefabs/Rewards/GiftTile.json": gift_tile(),
+             "Prefabs/Rewards/PromoBanner.json": promo_banner()}
     for name, c in clips().items():
         files["Animations/%s.json" % name] = c
     out = {k: json.dumps(v, indent=2, ensure_ascii=False) + "\n" for k, v in files.items()}

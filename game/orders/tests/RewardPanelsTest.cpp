@@ -15,11 +15,13 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
+#include "game/orders/BannerController.h"
 #include "game/orders/RewardPanels.h"
 #include "game/setup/GameSetup.h"
 #include "game/user/UserOperations.h"
 #include "game/user/tests/UserFixture.h"
 #include "services/FakeCloudDatabase.h"
+#include "services/Settings.h"
 #include "services/SystemBrowser.h"
 
 namespace {
@@ -314,6 +316,47 @@ TEST_F(RewardPanelsTest, StarsColourAndFiveOpenTheRatingPage) {
     r->Close();
     Seconds(1);
     EXPECT_FALSE(ref.get());
+}
+
+// ---- the promotion banner
+
+TEST_F(RewardPanelsTest, TheStorePageIsThePlatformsOwn) {
+    const std::string urls = R"({"android":"https://store.example/a","ios":""})";
+    EXPECT_EQ(BannerController::StorePage(urls, "Android"), "https://store.example/a");
+    EXPECT_EQ(BannerController::StorePage(urls, "IPhonePlayer"), "");
+    EXPECT_EQ(BannerController::StorePage(urls, "Linux"), "");
+    EXPECT_EQ(BannerController::StorePage("not json", "Android"), "");
+    EXPECT_EQ(BannerController::StorePage(R"({"android":5})", "Android"), "");
+}
+
+TEST_F(RewardPanelsTest, TheInstallButtonMarksOnlyWhenAStorePageOpened) {
+    auto* go = rig::GameObject::Create<rig::RectTransform>("Banner");
+    auto* b = go->AddComponent<BannerController>();
+    rig::Ref<rig::GameObject> ref(go);
+    rig::Settings::Set("NetworkReachable", "true");
+    // This platform has no store page: nothing opens, nothing is marked, the banner stays.
+    EXPECT_EQ(b->url, "");
+    b->InstallClick();
+    Frames(1);
+    EXPECT_TRUE(rig::SystemBrowser::Recorded().empty());
+    EXPECT_FALSE(user->tovkPressed);
+    EXPECT_TRUE(ref.get());
+    // Without a network: the popup, and the same.
+    b->url = "https://store.example/a";
+    rig::Settings::Set("NetworkReachable", "false");
+    b->InstallClick();
+    Frames(1);
+    EXPECT_EQ(PopupDialog::OpenDialogs().size(), 1u);
+    EXPECT_TRUE(rig::SystemBrowser::Recorded().empty());
+    EXPECT_FALSE(user->tovkPressed);
+    // With both: the page opens, the record is marked and the banner goes.
+    rig::Settings::Set("NetworkReachable", "true");
+    b->InstallClick();
+    Frames(1);
+    EXPECT_EQ(rig::SystemBrowser::Recorded(), std::vector<std::string>{"https://store.example/a"});
+    EXPECT_TRUE(user->tovkPressed);
+    EXPECT_FALSE(ref.get());
+    rig::Settings::Set("NetworkReachable", "");
 }
 
 }  // namespace
