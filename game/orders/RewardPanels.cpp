@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 
 #include "engine/Log.h"
 #include "engine/scene/ComponentTypes.h"
@@ -344,7 +345,12 @@ void RewardComponents::Register() {
 
 void RewardComponents::InstallHooks() {
     DataBaseController::showPrizes = [](const std::vector<std::pair<std::string, std::string>>& p) {
-        rig::GameObject* w = PrefabsController::OpenUI("PrizesPanel");
+        rig::GameObject* w = nullptr;
+        try {
+            w = PrefabsController::OpenUI("PrizesPanel");
+        } catch (const std::exception& e) {
+            rig::Debug::LogWarning(std::string("[PrizesPanel] ") + e.what());
+        }
         auto* c = w ? w->GetComponent<PrizePanelController>() : nullptr;
         if (!c) return;
         for (const auto& [key, value] : p) c->AddPrize(key, value);

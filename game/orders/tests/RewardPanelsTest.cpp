@@ -39,6 +39,8 @@ protected:
         RewardComponents::InstallHooks();
         rig::Templates::ClearCache();
         canvas = rig::GameObject::Create<rig::RectTransform>("Canvas");
+        if (auto* registry = rig::Resources::Load<rig::GameObject>("Prefabs/PrefabsController"))
+            rig::GameObject::Instantiate(registry, nullptr, false);
         user = NewLocalUser();
         rig::SystemBrowser::SetRecording(true);
         rig::SystemBrowser::ClearRecorded();
