@@ -46,8 +46,8 @@ def rate_panel():
         label("Question", "How many stars would you give it?", "label", at(0, 130, 820, 50),
               color="muted", key="rateQuestion"),
         node("Stars", at(0, 0, 700, 120), [], stars),
-        label("Description", "Thank you! Tell us what to improve with a report from the settings.", "small",
-              at(0, -120, 820, 80), color="hint", key="rateFeedbackNote", active=False),
+        dict(label("Description", "Thank you! Tell us what to improve with a report from the settings.", "small",
+                   at(0, -120, 820, 80), color="hint", key="rateFeedbackNote"), active=False),
         button("CloseIcon", at(0, -210, 260, 76), "Close", [binding("", "Close", C)], key="rateClose",
                active=False),
     ])
