@@ -2,9 +2,12 @@
 
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/Application.h"
 #include "services/Settings.h"
@@ -52,6 +55,46 @@ std::string Device::languageCode() {
         if (code.size() >= 2 && code.size() <= 3) return code;
     }
     return "en";
+}
+
+std::string Device::systemLanguage() {
+    const std::string code = languageCode();
+    if (code == "en") return "English";
+    if (code == "fr") return "French";
+    return code;
+}
+
+std::string Device::installerName() {
+    return Settings::Get("InstallerName");
+}
+
+std::string Device::deviceName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+}
+
+std::string Device::deviceModel() {
+    std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
+    std::string model;
+    if (in) std::getline(in, model);
+    return model;
+}
+
+std::string Device::deviceType() {
+    return "Desktop";
+}
+
+std::string Device::operatingSystem() {
+    utsname u{};
+    if (uname(&u) != 0) return "Linux";
+    return std::string(u.sysname) + " " + u.release;
+}
+
+int Device::systemMemorySize() {
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || size <= 0) return 0;
+    return static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024));
 }
 
 }  // namespace rig

@@ -27,6 +27,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "services/PlayerPrefs.h"
+#include "services/PushMessages.h"
 #include "services/Settings.h"
 
 namespace rig {
@@ -364,6 +365,18 @@ struct ScenarioRunner::Impl {
             throw Failure{"the preference could not be stored"};
     }
     void Setting(const Words& t) { Settings::Set(t[1], t[2]); }
+    // A push message opened by the player: its data as KEY=VALUE words.
+    void Push(const Words& t) {
+        PushMessage message{"scenario", {}};
+        for (std::size_t i = 1; i < t.size(); ++i) {
+            const auto eq = t[i].find('=');
+            if (eq == std::string::npos || eq == 0)
+                throw Failure{"push data must be KEY=VALUE: " + t[i], 2};
+            message.data[t[i].substr(0, eq)] = t[i].substr(eq + 1);
+        }
+        PushMessages::DeliverMessage(message);
+        Frames(1);
+    }
     void Escape(const Words&) {
         Input::FeedKey(KeyCode::Escape, true);
         Frames(1);
@@ -483,6 +496,7 @@ constexpr Step kSteps[] = {
     {"open", 2, 3, "open <template> [under path]", &I::Open},
     {"pref", 3, 3, "pref <key> <file beside the script>", &I::Pref},
     {"setting", 3, 3, "setting <name> \"value\"", &I::Setting},
+    {"push", 2, 9, "push KEY=VALUE...", &I::Push},
     {"escape", 1, 1, "escape", &I::Escape},
     {"user", 2, 2, "user <file of a saved player record>", &I::User},
     {"frames", 2, 2, "frames <N>", &I::RunFrames},

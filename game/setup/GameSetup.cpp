@@ -13,6 +13,7 @@
 #include "game/core/base/CoreComponents.h"
 #include "game/core/base/GameIdentity.h"
 #include "game/orders/LevelUpController.h"
+#include "game/orders/RewardPanels.h"
 #include "game/os/SoftwareController.h"
 #include "game/pcmodel/LocalPlayerHooks.h"
 #include "game/pcmodel/PCGenerator.h"
@@ -87,8 +88,13 @@ const Subsystem kSubsystems[] = {
     {"room", &RoomComponents::Register, nullptr},                         // the main room scene
     {"income", &Caseworks::Income::IncomeComponents::Register, nullptr},  // the income rooms
     {"workshop", &WorkshopComponents::Register, nullptr},
-    {"os", &OSComponents::Register, nullptr},          // the system panel
-    {"orders", &OrdersComponents::Register, nullptr},  // the level-up window the room opens
+    {"os", &OSComponents::Register, nullptr},  // the system panel
+    {"orders",  // the level-up window the room opens, the reward windows
+     [] {
+         OrdersComponents::Register();
+         Caseworks::Rewards::RewardComponents::Register();
+     },
+     nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
 };

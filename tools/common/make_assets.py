@@ -29,6 +29,7 @@ GENERATORS = [
     "os/make_overclocking_scene.py",
     "orders/make_order_assets.py",
     "career/make_career_assets.py",
+    "rewards/make_reward_assets.py",
 ]
 
 
