@@ -43,8 +43,6 @@ using Caseworks::User::SkillType;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 OS System(const std::string& name, const std::string& version) {
     OS os;
     os.osName = name;
