@@ -254,8 +254,11 @@ TEST_F(AssetsTest, EveryVisibleLabelIsTranslated) {
     };
     names(catalogue);
     names(Parse("Scenes/GameLoading"));
-    for (const auto& program : Caseworks::Data::OSProgram::InternetPrograms)
+    ASSERT_FALSE(Caseworks::Data::OSProgram::InternetPrograms.empty());
+    for (const auto& program : Caseworks::Data::OSProgram::InternetPrograms) {
+        ASSERT_TRUE(program);
         for (auto& w : words(program->programName)) nameWords.insert(w);
+    }
 
     auto needsKey = [&](const std::string& text) {
         static const std::regex letters("[A-Za-z]{2,}");
