@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/BenchFrames.h"
+#include "bench/BenchStage.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -39,11 +40,7 @@ using Caseworks::User::DataBaseController;
 
 constexpr int kComputers = 10;
 
-struct Fixture {
-    std::unique_ptr<rig::Window> window;
-    std::unique_ptr<rig::World> world;
-    std::string kind;
-};
+struct Fixture : bench::Stage {};
 
 Fixture& F() {
     static Fixture f;
@@ -76,46 +73,11 @@ bool BuildRoom(rig::World& world) {
     return standing == kComputers;
 }
 
-bool Use(const std::string& kind) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    rig::Debug::SetConsoleEnabled(false);
-    if (!F().window) {
-        // Saved state goes to a folder of its own, never the player's.
-        auto dir = std::filesystem::temp_directory_path() / "rigsmith-room-bench";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        rig::Application::SetPersistentDataPath(dir.string());
-        std::string error;
-        F().window = rig::Window::Open({"bench", 1280, 720, true, false}, &error);
-        if (!F().window) {
-            std::fprintf(stderr, "no window: %s\n", error.c_str());
-            return false;
-        }
-        rig::Graphics::SetRenderer(F().window->sharedRenderer());
-    }
-    if (F().kind == kind) return true;
-    F().world.reset();
-    F().world = std::make_unique<rig::World>();
-    F().kind = kind;
-    if (kind == "ui") {
-        rig::Graphics::Install(*F().world);
-        rig::GameObject* cam = rig::GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<rig::Camera>();
-        bench::BuildUi();
-        return true;
-    }
-    return BuildRoom(*F().world);
-}
-
 void Frame(benchmark::State& state, const std::string& kind) {
-    if (!Use(kind)) {
-        state.SkipWithError("the scene could not be built");
-        return;
-    }
-    F().window->renderer().SetDraw3D(true);
-    bench::TimeFrames(state, *F().world);
+    Fixture& f = F();
+    f.dataFolder = "rigsmith-room-bench";
+    f.build = BuildRoom;
+    f.Frame(state, kind);
 }
 
 void BM_UiOnly(benchmark::State& state) {
@@ -135,12 +97,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench::PrintRatio(reporter, "BM_UiOnly", "UI alone (300 elements):", "BM_RoomWithTenComputers",
                       "main room with ten computers:", "ratio (room / UI alone):", 0.33);
-    // RIGSMITH_BENCH_SHOT=FILE keeps a picture of the room frame, for looking at.
-    if (const char* shot = std::getenv("RIGSMITH_BENCH_SHOT");
-        shot && F().world && F().kind == "room") {
-        F().world->Tick(1.0f / 60.0f);
-        F().window->SaveScreenshot(shot);
-    }
+    F().ShootIfAsked("room");
     F().world.reset();
     DataBaseController::ResetState();
     rig::Graphics::SetRenderer(nullptr);

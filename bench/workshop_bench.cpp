@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/BenchFrames.h"
+#include "bench/BenchStage.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -40,24 +41,13 @@ namespace {
 
 using namespace Caseworks::Data;
 
-struct Fixture {
-    std::unique_ptr<rig::Window> window;
-    std::unique_ptr<rig::World> world;
-    std::string kind;
+struct Fixture : bench::Stage {
     Inventory player;
 };
 
 Fixture& F() {
     static Fixture f;
     return f;
-}
-
-// The render benchmark's UI, under a camera.
-void BuildUi() {
-    rig::GameObject* cam = rig::GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<rig::Camera>();
-    bench::BuildUi();
 }
 
 template <class T>
@@ -127,38 +117,10 @@ bool BuildWorkshop(rig::World& world) {
     return bc->platform->transform()->Find("PCCASE/MOTHERBOARD/VIDEOCARD") != nullptr;
 }
 
-bool Use(const std::string& kind) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    rig::Debug::SetConsoleEnabled(false);
-    if (!F().window) {
-        std::string error;
-        F().window = rig::Window::Open({"bench", 1280, 720, true, false}, &error);
-        if (!F().window) {
-            std::fprintf(stderr, "no window: %s\n", error.c_str());
-            return false;
-        }
-        rig::Graphics::SetRenderer(F().window->sharedRenderer());
-    }
-    if (F().kind == kind) return true;
-    F().world.reset();
-    F().world = std::make_unique<rig::World>();
-    F().kind = kind;
-    if (kind == "ui") {
-        rig::Graphics::Install(*F().world);
-        BuildUi();
-        return true;
-    }
-    return BuildWorkshop(*F().world);
-}
-
 void Frame(benchmark::State& state, const std::string& kind) {
-    if (!Use(kind)) {
-        state.SkipWithError("the scene could not be built");
-        return;
-    }
-    F().window->renderer().SetDraw3D(true);
-    bench::TimeFrames(state, *F().world);
+    Fixture& f = F();
+    f.build = BuildWorkshop;
+    f.Frame(state, kind);
 }
 
 void BM_UiOnly(benchmark::State& state) {
@@ -178,12 +140,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench::PrintRatio(reporter, "BM_UiOnly", "UI alone (300 elements):", "BM_WorkshopWithComputer",
                       "workshop with a complete computer:", "ratio (workshop / UI alone):", 0.33);
-    // RIGSMITH_BENCH_SHOT=FILE keeps a picture of the workshop frame, for looking at.
-    if (const char* shot = std::getenv("RIGSMITH_BENCH_SHOT");
-        shot && F().world && F().kind == "workshop") {
-        F().world->Tick(1.0f / 60.0f);
-        F().window->SaveScreenshot(shot);
-    }
+    F().ShootIfAsked("workshop");
     WorkshopPlayer::inventory = nullptr;
     F().world.reset();
     rig::Graphics::SetRenderer(nullptr);

@@ -50,6 +50,15 @@ bool IsOwnCard(const Ctx& c, const json& card) {
     return c.a.callerName.empty() || Text(card, "userName") == c.a.callerName;
 }
 
+// A written message whose `member` must be the writer's own card (nothing to check on a removal).
+std::string OwnCardIn(Ctx& c, const char* member) {
+    if (!c.a.after) return "";
+    const json m = Exported(c.a.after);
+    return m.is_object() && m.contains(member) && IsOwnCard(c, m[member])
+               ? ""
+               : std::string("a message's ") + member + " is the writer's own card";
+}
+
 std::string Registered(Ctx& c) {
     return c.a.caller.empty() ? "the connection has no identity" : "";
 }
@@ -212,24 +221,8 @@ const std::map<std::string, std::pair<size_t, CheckFn>>& Checks() {
                          ? ""
                          : "the writer is not one of the dialog's two members";
           }}},
-        {"ownSender",
-         {0,
-          [](Ctx& c, const Args&) -> std::string {
-              if (!c.a.after) return "";
-              const json m = Exported(c.a.after);
-              return m.is_object() && m.contains("sender") && IsOwnCard(c, m["sender"])
-                         ? ""
-                         : "a message's sender is the writer's own card";
-          }}},
-        {"ownUser",
-         {0,
-          [](Ctx& c, const Args&) -> std::string {
-              if (!c.a.after) return "";
-              const json m = Exported(c.a.after);
-              return m.is_object() && m.contains("user") && IsOwnCard(c, m["user"])
-                         ? ""
-                         : "a message's user is the writer's own card";
-          }}},
+        {"ownSender", {0, [](Ctx& c, const Args&) { return OwnCardIn(c, "sender"); }}},
+        {"ownUser", {0, [](Ctx& c, const Args&) { return OwnCardIn(c, "user"); }}},
         {"member",
          {1,
           [](Ctx& c, const Args& a) -> std::string {

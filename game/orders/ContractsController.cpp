@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/catalogue/ui/CardParts.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/core/localization/LanguageTranslator.h"
 #include "game/core/time/TimeService.h"
@@ -32,11 +33,7 @@ using Caseworks::User::UserOperations;
 
 namespace {
 
-rig::GameObject* Child(rig::GameObject* go, const char* path) {
-    if (!go) return nullptr;
-    rig::Transform* t = go->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-}
+using CardParts::Child;
 
 void Show(const rig::Ref<rig::GameObject>& go, bool on) {
     if (rig::GameObject* g = go.get()) g->SetActive(on);

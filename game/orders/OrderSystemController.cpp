@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/HardWareDB.h"
+#include "game/catalogue/ui/CardParts.h"
 #include "game/core/json/JSON.h"
 #include "game/core/time/TimeService.h"
 #include "game/core/ui/EditorHelper.h"
@@ -48,11 +49,7 @@ void AddQuantum(std::vector<std::shared_ptr<T>>& slots,
     if (auto part = FirstQuantum(list)) slots.push_back(part);
 }
 
-rig::GameObject* Child(rig::GameObject* go, const char* path) {
-    if (!go) return nullptr;
-    rig::Transform* t = go->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-}
+using CardParts::Child;
 
 int ActiveScene() {
     return rig::SceneManager::GetActiveScene().buildIndex;

@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/catalogue/ObjectTranslator.h"
+#include "game/catalogue/ui/CardParts.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/core/localization/LanguageChanger.h"
 #include "game/core/localization/LanguageTranslator.h"
@@ -36,11 +37,7 @@ namespace {
 
 constexpr const char* kGameRated = "GameRated";
 
-rig::GameObject* Child(rig::GameObject* go, const char* path) {
-    if (!go) return nullptr;
-    rig::Transform* t = go->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-}
+using CardParts::Child;
 
 void Show(const rig::Ref<rig::GameObject>& go, bool on) {
     if (rig::GameObject* g = go.get()) g->SetActive(on);

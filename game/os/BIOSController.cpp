@@ -383,21 +383,27 @@ bool BIOSController::ApplyBIOS() {
     return true;
 }
 
-void BIOSController::ApplyButtonPressed() {
-    ButtonLoading* spinner = ApplyButton ? ApplyButton->GetComponent<ButtonLoading>() : nullptr;
+void BIOSController::AfterSpinner(const rig::Ref<rig::Button>& button, float seconds,
+                                  std::function<void(BIOSController&)> act) {
+    ButtonLoading* spinner = button ? button->GetComponent<ButtonLoading>() : nullptr;
     if (spinner) spinner->StartLoading();
     rig::Ref<BIOSController> self(this);
     rig::Ref<ButtonLoading> sref(spinner);
     const uint64_t gen = Generation();
-    TimeService::Delay(2, [self, sref, gen] {
+    TimeService::Delay(seconds, [self, sref, gen, act = std::move(act)] {
         if (ButtonLoading* s = sref.get()) s->StopLoading();
         BIOSController* c = self.get();
-        if (!c || !c->StillHere(gen)) return;
-        if (c->ApplyBIOS()) {
-            c->GenerateUI();
+        if (c && c->StillHere(gen)) act(*c);
+    });
+}
+
+void BIOSController::ApplyButtonPressed() {
+    AfterSpinner(ApplyButton, 2, [](BIOSController& c) {
+        if (c.ApplyBIOS()) {
+            c.GenerateUI();
             return;
         }
-        SoftwareController* panel = c->softwareController.get();
+        SoftwareController* panel = c.softwareController.get();
         panel->ShowBSODError();
         // The crash puts the computer's BIOS back to its defaults.
         if (auto pc = panel->PC())
@@ -408,33 +414,16 @@ void BIOSController::ApplyButtonPressed() {
 }
 
 void BIOSController::RebootButtonPressed() {
-    ButtonLoading* spinner = RebootButton ? RebootButton->GetComponent<ButtonLoading>() : nullptr;
-    if (spinner) spinner->StartLoading();
-    rig::Ref<BIOSController> self(this);
-    rig::Ref<ButtonLoading> sref(spinner);
-    const uint64_t gen = Generation();
-    TimeService::Delay(2, [self, sref, gen] {
-        if (ButtonLoading* s = sref.get()) s->StopLoading();
-        BIOSController* c = self.get();
-        if (c && c->StillHere(gen)) c->softwareController->Reboot();
-    });
+    AfterSpinner(RebootButton, 2, [](BIOSController& c) { c.softwareController->Reboot(); });
 }
 
 void BIOSController::ResetButtonPressed() {
-    ButtonLoading* spinner = ResetButton ? ResetButton->GetComponent<ButtonLoading>() : nullptr;
-    if (spinner) spinner->StartLoading();
-    rig::Ref<BIOSController> self(this);
-    rig::Ref<ButtonLoading> sref(spinner);
-    const uint64_t gen = Generation();
-    TimeService::Delay(1, [self, sref, gen] {
-        if (ButtonLoading* s = sref.get()) s->StopLoading();
-        BIOSController* c = self.get();
-        if (!c || !c->StillHere(gen)) return;
-        auto pc = c->Computer();
+    AfterSpinner(ResetButton, 1, [](BIOSController& c) {
+        auto pc = c.Computer();
         auto user = Caseworks::User::DataBaseController::localUser();
         if (!pc || !user || pc->CPUs.empty()) return;
         Caseworks::User::UserOperations::Edit(
             *user, [&](Caseworks::User::User&) { pc->InitializeBIOS(); });
-        c->GenerateUI();
+        c.GenerateUI();
     });
 }

@@ -14,6 +14,7 @@
 // Main thread only. May include: engine, services, core, catalogue, pcmodel, user.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -201,6 +202,10 @@ private:
     uint64_t Generation() const;
     // Whether a press made in power-on `gen` may still act.
     bool StillHere(uint64_t gen) const;
+    // A button's press: its spinner turns for `seconds`, then `act` runs if the screen is still
+    // the one of that power-on.
+    void AfterSpinner(const rig::Ref<rig::Button>& button, float seconds,
+                      std::function<void(BIOSController&)> act);
     bool started_ = false;
     BIOSCheck lastCheck_ = BIOSCheck::Valid;
 };

@@ -10,6 +10,7 @@
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
 #include "engine/ui/Canvas.h"
+#include "game/catalogue/ui/CardParts.h"
 #include "game/core/localization/LanguageTranslator.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/os/VideoPlayer.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-rig::GameObject* Child(rig::GameObject* go, const std::string& path) {
-    if (!go) return nullptr;
-    rig::Transform* t = go->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-}
+using CardParts::Child;
 
 rig::GameObject* UiChild(const std::string& name, rig::Transform* parent) {
     rig::GameObject* go = rig::GameObject::Create<rig::RectTransform>(name, parent);

@@ -16,6 +16,7 @@
 #include "game/core/ui/RayCastController.h"
 #include "game/os/BIOSController.h"
 #include "game/os/OSInstallation.h"
+#include "game/os/PanelParts.h"
 #include "game/os/VideoPlayer.h"
 #include "game/pcmodel/PCBuilding.h"
 #include "game/room/PCCaseController.h"
@@ -28,36 +29,8 @@ using Caseworks::User::DataBaseController;
 
 namespace {
 
-// A wait that keeps its own schedule: each wait is counted from where the previous one
-// was due, not from the frame that happened to resume it, so a run of short waits lasts
-// their sum at any frame rate (several may fall into one frame, and then none suspends).
-struct Pace {
-    double at = rig::World::Current().time();
-};
-struct PacedWait {
-    Pace& pace;
-    float seconds;
-    bool await_ready() {
-        pace.at += seconds;
-        return pace.at <= rig::World::Current().time();
-    }
-    void await_suspend(rig::Routine::Handle h) const {
-        rig::Wait{float(pace.at - rig::World::Current().time())}.await_suspend(h);
-    }
-    void await_resume() const noexcept {}
-};
+using namespace OSPanelParts;
 
-rig::GameObject* Child(rig::GameObject* go, const std::string& path) {
-    if (!go) return nullptr;
-    rig::Transform* t = go->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-}
-void SetActive(rig::GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-void SetActive(rig::GameObject* root, const std::string& path, bool on) {
-    SetActive(Child(root, path), on);
-}
 // Shows a state screen afresh: a hide clip may have faded it out the last time.
 void ShowScreen(rig::GameObject* go) {
     if (!go) return;
@@ -118,53 +91,26 @@ void SetRowText(const Row& r, const std::string& s) {
 void SetRowColor(const Row& r, rig::Color c) {
     if (r.text) r.text->SetColor(c);
 }
-void ResetRow(const Row& r, RowStyle style) {
+enum class RowState { Waiting, Running, Done };
+// A row's marks for its state, in its family's style: a spinner or progress mark while it
+// runs, a done mark after; the XP rows keep their colour while waiting, the Linux rows show
+// only while they run.
+void ShowRow(const Row& r, RowStyle style, RowState state) {
+    const bool running = state == RowState::Running;
+    const bool done = state == RowState::Done;
     switch (style) {
         case RowStyle::Circle:
-            SetActive(r.go, "LoadingCircle", false);
-            SetActive(r.go, "Done", false);
-            SetRowColor(r, kRowBlack);
+            SetActive(r.go, "LoadingCircle", running);
+            SetActive(r.go, "Done", done);
+            SetRowColor(r, done ? kRowGray : kRowBlack);
             break;
         case RowStyle::XP:
-            SetActive(r.go, "Circle/InProgress", false);
-            SetActive(r.go, "Circle/Done", false);
+            SetActive(r.go, "Circle/InProgress", running);
+            SetActive(r.go, "Circle/Done", done);
+            if (state != RowState::Waiting) SetRowColor(r, done ? kRowWhite : kRowOrange);
             break;
         case RowStyle::Linux:
-            SetActive(r.go, false);
-            break;
-    }
-}
-void RowRunning(const Row& r, RowStyle style) {
-    switch (style) {
-        case RowStyle::Circle:
-            SetActive(r.go, "LoadingCircle", true);
-            SetActive(r.go, "Done", false);
-            SetRowColor(r, kRowBlack);
-            break;
-        case RowStyle::XP:
-            SetActive(r.go, "Circle/InProgress", true);
-            SetActive(r.go, "Circle/Done", false);
-            SetRowColor(r, kRowOrange);
-            break;
-        case RowStyle::Linux:
-            SetActive(r.go, true);
-            break;
-    }
-}
-void RowDone(const Row& r, RowStyle style) {
-    switch (style) {
-        case RowStyle::Circle:
-            SetActive(r.go, "LoadingCircle", false);
-            SetActive(r.go, "Done", true);
-            SetRowColor(r, kRowGray);
-            break;
-        case RowStyle::XP:
-            SetActive(r.go, "Circle/InProgress", false);
-            SetActive(r.go, "Circle/Done", true);
-            SetRowColor(r, kRowWhite);
-            break;
-        case RowStyle::Linux:
-            SetActive(r.go, false);
+            SetActive(r.go, running);
             break;
     }
 }
@@ -849,7 +795,7 @@ rig::Routine SoftwareController::OSInstallingStep1Routine(uint64_t gen) {
     rig::GameObject* list = Child(area, "InstallationSteps");
     SetActive(list, true);
     std::vector<Row> rows = GatherRows(list, steps.style == RowStyle::Linux);
-    for (const Row& r : rows) ResetRow(r, steps.style);
+    for (const Row& r : rows) ShowRow(r, steps.style, RowState::Waiting);
     switch (*family) {
         case OSFamily::Windows10:
         case OSFamily::Windows11:
@@ -881,7 +827,7 @@ rig::Routine SoftwareController::OSInstallingStep1Routine(uint64_t gen) {
     for (int i = 0; i < 4; ++i) {
         const Row& r = rows[size_t(i)];
         const RowTicks& t = steps.rows[i];
-        RowRunning(r, steps.style);
+        ShowRow(r, steps.style, RowState::Running);
         if (t.loop) {
             for (int n = 0; n <= 100; ++n) {
                 if (t.percent) SetRowText(r, r.name + " (" + std::to_string(n) + "%)");
@@ -894,12 +840,12 @@ rig::Routine SoftwareController::OSInstallingStep1Routine(uint64_t gen) {
             if (!Current(gen)) co_return;
         }
         if (i < 3) {
-            RowDone(r, steps.style);
+            ShowRow(r, steps.style, RowState::Done);
             SetRowText(r, r.name);
         } else if (steps.style == RowStyle::Linux) {
             SetActive(list, false);
         } else {
-            RowDone(r, steps.style);
+            ShowRow(r, steps.style, RowState::Done);
         }
     }
     co_await PacedWait{pace,
@@ -961,7 +907,7 @@ rig::Routine SoftwareController::OSInstallingStep2Routine(uint64_t gen) {
             SetActive(rows[i].go, false);
         }
     }
-    if (rows.size() > 4 && style != RowStyle::Linux) RowRunning(rows[4], style);
+    if (rows.size() > 4 && style != RowStyle::Linux) ShowRow(rows[4], style, RowState::Running);
     for (int n = 0; n <= 100; ++n) {
         AddBar(bar, 0.002f);
         co_await PacedWait{pace, SkillWait(0.01f, 0.02f)};
@@ -970,7 +916,7 @@ rig::Routine SoftwareController::OSInstallingStep2Routine(uint64_t gen) {
     if (style == RowStyle::Linux)
         SetActive(list, false);
     else if (rows.size() > 4)
-        RowDone(rows[4], style);
+        ShowRow(rows[4], style, RowState::Done);
     co_await PacedWait{pace, SkillWait(0.5f, 1)};
     if (!Current(gen)) co_return;
     SetActive(list, false);

@@ -22,6 +22,7 @@
 #include "game/core/ui/TutorialController.h"
 #include "game/os/DesktopOperations.h"
 #include "game/os/MediaViews.h"
+#include "game/os/PanelParts.h"
 #include "game/os/SoftwareController.h"
 #include "game/os/VideoPlayer.h"
 #include "game/pcmodel/PCFigures.h"
@@ -34,35 +35,8 @@ using Caseworks::Data::OSProgram;
 
 namespace {
 
-// Waits that keep their own schedule: each is counted from where the one before was due,
-// so a run of short waits lasts their sum at any frame rate.
-struct Pace {
-    double at = rig::World::Current().time();
-};
-struct PacedWait {
-    Pace& pace;
-    float seconds;
-    bool await_ready() {
-        pace.at += seconds;
-        return pace.at <= rig::World::Current().time();
-    }
-    void await_suspend(rig::Routine::Handle h) const {
-        rig::Wait{float(pace.at - rig::World::Current().time())}.await_suspend(h);
-    }
-    void await_resume() const noexcept {}
-};
+using namespace OSPanelParts;
 
-rig::GameObject* Child(rig::GameObject* go, const std::string& path) {
-    if (!go) return nullptr;
-    rig::Transform* t = go->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-}
-void SetActive(rig::GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-void SetActive(rig::GameObject* root, const std::string& path, bool on) {
-    SetActive(Child(root, path), on);
-}
 void HideChildren(rig::GameObject* go) {
     if (go)
         for (rig::Transform* c : go->transform()->ChildrenView()) c->gameObject()->SetActive(false);

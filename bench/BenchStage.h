@@ -1,0 +1,94 @@
+#pragma once
+// The stage of the frame benchmarks that draw a game scene beside the UI-only frame: one
+// offscreen 1280x720 window for the whole run, and one world at a time (the UI-only frame under a
+// camera, or the scene a benchmark measures), kept while benchmarks of the same kind follow each
+// other.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bench/BenchFrames.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/sdl/Window.h"
+
+namespace bench {
+
+struct Stage {
+    std::unique_ptr<rig::Window> window;
+    std::unique_ptr<rig::World> world;
+    std::string kind;
+
+    // Where the scene's saved state goes: a fresh folder of this name in the temporary folder,
+    // never the player's; none when empty.
+    std::string dataFolder;
+    // Builds the measured scene in a fresh world; false when it could not be built.
+    std::function<bool(rig::World&)> build;
+
+    // Opens the window on first use and makes `kind` the current world: "ui" is the UI-only
+    // frame, any other kind the measured scene.
+    bool Use(const std::string& wanted) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        rig::Debug::SetConsoleEnabled(false);
+        if (!window) {
+            if (!dataFolder.empty()) {
+                auto dir = std::filesystem::temp_directory_path() / dataFolder;
+                std::filesystem::remove_all(dir);
+                std::filesystem::create_directories(dir);
+                rig::Application::SetPersistentDataPath(dir.string());
+            }
+            std::string error;
+            window = rig::Window::Open({"bench", 1280, 720, true, false}, &error);
+            if (!window) {
+                std::fprintf(stderr, "no window: %s\n", error.c_str());
+                return false;
+            }
+            rig::Graphics::SetRenderer(window->sharedRenderer());
+        }
+        if (kind == wanted) return true;
+        world.reset();
+        world = std::make_unique<rig::World>();
+        kind = wanted;
+        if (wanted == "ui") {
+            rig::Graphics::Install(*world);
+            rig::GameObject* cam = rig::GameObject::Create("Main Camera");
+            cam->SetTag("MainCamera");
+            cam->AddComponent<rig::Camera>();
+            BuildUi();
+            return true;
+        }
+        return build && build(*world);
+    }
+
+    // Times frames of `wanted`'s world with 3D drawing on.
+    void Frame(benchmark::State& state, const std::string& wanted) {
+        if (!Use(wanted)) {
+            state.SkipWithError("the scene could not be built");
+            return;
+        }
+        window->renderer().SetDraw3D(true);
+        TimeFrames(state, *world);
+    }
+
+    // RIGSMITH_BENCH_SHOT=FILE keeps a picture of the measured scene's frame, for looking at.
+    void ShootIfAsked(const std::string& measured) {
+        if (const char* shot = std::getenv("RIGSMITH_BENCH_SHOT");
+            shot && world && kind == measured) {
+            world->Tick(1.0f / 60.0f);
+            window->SaveScreenshot(shot);
+        }
+    }
+};
+
+}  // namespace bench
