@@ -1096,7 +1096,9 @@ rig::Button* BuildingController::CupButton() const {
 void BuildingController::SetCupButtonLook(bool coverOff) {
     if (!cupControl) return;
     if (auto* label = cupControl->GetComponentInChildren<rig::Text>(true))
-        label->SetText(coverOff ? "CLOSE THE CUP" : "OPEN THE CUP");
+        label->SetText(
+            coverOff ? LanguageTranslator::TranslateOr("workshopCloseCover", "CLOSE THE COVER")
+                     : LanguageTranslator::TranslateOr("workshopOpenCover", "OPEN THE COVER"));
     if (cupControl->transform()->childCount() > 0)
         cupControl->transform()->GetChild(0)->SetLocalEulerAngles(
             {0.0f, 0.0f, coverOff ? 180.0f : 0.0f});

@@ -227,7 +227,7 @@ public:
 
     // ---- cover
     rig::Button* CupButton() const;
-    // The cover button's look: "CLOSE THE CUP" with the arrow turned while the cover is off.
+    // The cover button's look: "CLOSE THE COVER" with the arrow turned while the cover is off.
     void SetCupButtonLook(bool coverOff);
     // The cover of the case on the workbench, or null.
     class CupController* Cover() const;

@@ -22,6 +22,10 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from uiassets import write_outputs  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSET = os.path.join(ROOT, "assets", "HardWareController.json")
 
@@ -704,25 +708,12 @@ def main():
     problems = validate(json.loads(new))
     for p in problems:
         print("catalogue rule broken:", p, file=sys.stderr)
-    if "--check" in sys.argv[1:]:
-        try:
-            with open(ASSET, encoding="utf-8") as f:
-                shipped = f.read()
-        except OSError as e:
-            print("cannot read %s: %s" % (ASSET, e), file=sys.stderr)
-            return 1
-        if shipped != new:
-            print("%s is not what %s builds; run it again" % (ASSET, os.path.relpath(__file__, ROOT)),
-                  file=sys.stderr)
-            return 1
-        return 1 if problems else 0
-    if problems:
-        return 1
-    os.makedirs(os.path.dirname(ASSET), exist_ok=True)
-    with open(ASSET, "w", encoding="utf-8") as f:
-        f.write(new)
-    print("wrote", os.path.relpath(ASSET, ROOT))
-    return 0
+    check = "--check" in sys.argv[1:]
+    if problems and not check:
+        return 1  # nothing broken is written
+    stale = write_outputs(ROOT, {os.path.relpath(ASSET, ROOT): new}, check,
+                          "python3 " + os.path.relpath(__file__, ROOT))
+    return 1 if stale or problems else 0
 
 
 if __name__ == "__main__":

@@ -1,7 +1,29 @@
-"""What the asset generators share: builders for the UI nodes of window templates and
-scenes (rects, nodes, images, texts, labels), and the writing or checking of generated files
-against the ones in assets/."""
+"""The asset generators' builder: the UI pieces of window templates and scenes (rects,
+nodes, images, texts, labels, buttons, translated texts, event calls) in the look of the
+style file beside it (style.json: colours by role, font sizes, spacing), the English text
+of a translation key, and the writing or checking of generated files against the ones in
+assets/. Every generator under tools/ builds with it; tools/common/make_assets.py runs them
+all."""
+import json
 import os
+
+_HERE = os.path.dirname(os.path.abspath(__file__))
+with open(os.path.join(_HERE, "style.json"), encoding="utf-8") as _f:
+    STYLE = json.load(_f)
+_LANGUAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Languages.json")
+_english = None
+
+
+def T(key):
+    """The English text of a translation key: what a label with that key shows before the
+    localization has loaded, and in English."""
+    global _english
+    if _english is None:
+        with open(_LANGUAGES, encoding="utf-8") as f:
+            _english = json.load(f)["en"]
+    if key not in _english:
+        raise SystemExit(f"no English text for the key '{key}' in assets/Languages.json")
+    return _english[key]
 
 
 def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
@@ -34,25 +56,83 @@ def node(name, r=None, components=None, children=None, active=True, tag=None, tr
     return n
 
 
-def image(color, raycast=True, sprite=None):
-    c = {"type": "Image", "color": color}
+def colour(c):
+    """A colour: "#RRGGBB[AA]" as it is, or the name of a role in the style."""
+    if c.startswith("#"):
+        return c
+    if c not in STYLE["colours"]:
+        raise SystemExit(f"the style has no colour '{c}' (tools/common/style.json)")
+    return STYLE["colours"][c]
+
+
+def font(size):
+    """A font size: a number as it is, or the name of a size in the style."""
+    if isinstance(size, (int, float)):
+        return size
+    if size not in STYLE["fonts"]:
+        raise SystemExit(f"the style has no font size '{size}' (tools/common/style.json)")
+    return STYLE["fonts"][size]
+
+
+def space(name):
+    """A spacing of the style: "margin", "gap", "padding", ..."""
+    return STYLE["spacing"][name]
+
+
+def image(color, raycast=True, sprite=None, **extra):
+    c = {"type": "Image", "color": colour(color)}
     if not raycast:
         c["raycastTarget"] = False
     if sprite:
         c["sprite"] = sprite
+    c.update(extra)
     return c
 
 
-def text(t, size=32, color="#E8ECF2FF", align="MiddleCenter"):
-    return {"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": color,
-            "raycastTarget": False}
+def text(t, size="body", color="text", align="MiddleCenter", **extra):
+    """A Text component; labels never catch taps (the button under them does)."""
+    c = {"type": "Text", "text": t, "fontSize": font(size), "alignment": align, "color": colour(color),
+         "raycastTarget": False}
+    c.update(extra)
+    return c
 
 
-def label(name, t, size=32, r=None, color="#E8ECF2FF", align="MiddleCenter", key=None):
-    comps = [text(t, size, color, align)]
+def translator(key):
+    """The component that shows the text of a translation key in the player's language."""
+    return {"type": "LanguageTranslator", "key": key}
+
+
+def label(name, t, size="body", r=None, color="text", align="MiddleCenter", key=None, **extra):
+    """A node showing a text; with key, the text of that key in the player's language (t is
+    then the key's English text, shown before the localization loads)."""
+    comps = [text(t, size, color, align, **extra)]
     if key:
-        comps.append({"type": "LanguageTranslator", "key": key})
+        comps.append(translator(key))
     return node(name, r or rect(**STRETCH), comps)
+
+
+def binding(target, method, component=None, argument=None):
+    """One call of a button's or a slider's event: a method of a component on the object at
+    the path target ("" for the object itself)."""
+    c = {"target": {"ref": target}, "method": method}
+    if component:
+        c["component"] = component
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def button(name, r, caption, on_click=(), color="button", size="button", key=None, active=True,
+           children=(), label_name="Label", label_rect=None, label_color="text", after=()):
+    """A button: its face in a colour of the style, the calls it makes, and its caption (a
+    label named label_name filling it; none when caption is None). children go under the
+    caption, after above it."""
+    kids = list(children)
+    if caption is not None:
+        kids.append(label(label_name, caption, size, label_rect, color=label_color, key=key))
+    kids += list(after)
+    return node(name, r, [image(color), {"type": "Button", "onClick": list(on_click)}], kids,
+                active=active)
 
 
 def write_outputs(root, outputs, check, generator):

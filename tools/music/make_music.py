@@ -11,6 +11,11 @@ import pathlib
 import struct
 import sys
 import wave
+import os
+
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from uiassets import write_outputs  # noqa: E402
 
 RATE = 22050
 BPM = 90
@@ -67,16 +72,9 @@ def wav_bytes(samples):
 
 
 def main():
-    data = wav_bytes(render())
-    if "--check" in sys.argv:
-        if not OUT.exists() or OUT.read_bytes() != data:
-            print(f"{OUT} differs from tools/music/make_music.py; run it again")
-            return 1
-        return 0
-    OUT.parent.mkdir(parents=True, exist_ok=True)
-    OUT.write_bytes(data)
-    print(f"wrote {OUT} ({SECONDS:.1f} s, {len(data)} bytes)")
-    return 0
+    root = OUT.parents[1]
+    return write_outputs(str(root), {str(OUT.relative_to(root)): wav_bytes(render())}, "--check" in sys.argv,
+                         "python3 tools/music/make_music.py")
 
 
 if __name__ == "__main__":

@@ -26,6 +26,10 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from uiassets import write_outputs  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CATALOGUE = os.path.join(ROOT, "assets", "HardWareController.json")
 PREFABS = os.path.join(ROOT, "assets", "Prefabs")
@@ -932,29 +936,8 @@ def render(models):
 
 
 def main(argv):
-    check = "--check" in argv
-    files = render(build_all())
-    bad = []
-    for path, text in sorted(files.items()):
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
-                        bad.append(path)
-            except OSError:
-                bad.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    if check and bad:
-        for p in bad:
-            print(f"out of date: {os.path.relpath(p, ROOT)}", file=sys.stderr)
-        print("run python3 tools/partmodels/make_part_models.py", file=sys.stderr)
-        return 1
-    if not check:
-        print(f"wrote {len(files)} part models")
-    return 0
+    files = {os.path.relpath(path, ROOT): text for path, text in render(build_all()).items()}
+    return write_outputs(ROOT, files, "--check" in argv, "python3 tools/partmodels/make_part_models.py")
 
 
 if __name__ == "__main__":

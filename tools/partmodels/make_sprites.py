@@ -20,6 +20,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from pngwrite import premultiplied_png  # noqa: E402
+from uiassets import write_outputs  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = os.path.join(ROOT, "assets", "Sprites")
@@ -356,29 +357,8 @@ def pictures():
 
 
 def main(argv):
-    check = "--check" in argv
-    bad = []
-    files = pictures()
-    for path, data in sorted(files.items()):
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        bad.append(path)
-            except OSError:
-                bad.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-    if check and bad:
-        for p in bad:
-            print(f"out of date: {os.path.relpath(p, ROOT)}", file=sys.stderr)
-        print("run python3 tools/partmodels/make_sprites.py", file=sys.stderr)
-        return 1
-    if not check:
-        print(f"wrote {len(files)} pictures")
-    return 0
+    files = {os.path.relpath(path, ROOT): data for path, data in pictures().items()}
+    return write_outputs(ROOT, files, "--check" in argv, "python3 tools/partmodels/make_sprites.py")
 
 
 if __name__ == "__main__":

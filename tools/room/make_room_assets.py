@@ -13,6 +13,8 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import uiassets as ui  # noqa: E402  the builder and its style
 import upgrade_panels  # noqa: E402  the shops and the head-up display
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -241,20 +243,22 @@ def rect(name, pos=(0, 0), size=(100, 100), amin=None, amax=None, pivot=None, co
     return o
 
 
-def text(name, t, pos=(0, 0), size=(400, 60), fs=32, color="#F2EEE8FF", align="MiddleCenter", key=None, **kw):
-    comps = [{"type": "Text", "text": t, "fontSize": fs, "alignment": align, "color": color, "raycastTarget": False}]
-    if key:
-        comps.append({"type": "LanguageTranslator", "key": key})
+def text(name, t, pos=(0, 0), size=(400, 60), fs="body", color="textWarm", align="MiddleCenter", key=None, **kw):
+    """A label placed by position and size: the builder's text, translated with key."""
+    comps = [ui.text(t, fs, color, align)] + ([ui.translator(key)] if key else [])
     return rect(name, pos, size, comps=comps, **kw)
 
 
-def button(name, label, key, pos, size, target, method, component=None, color="#3D8CF2FF", fs=30, **kw):
-    binding = {"target": {"ref": target}, "method": method}
-    if component:
-        binding["component"] = component
-    return rect(name, pos, size, comps=[{"type": "Image", "color": color}, {"type": "Button", "onClick": [binding]}],
-                kids=[text("Text", label, (0, 0), (size[0] - 16, size[1]), fs, key=key,
-                           amin=(0, 0), amax=(1, 1))] if label else None, **kw)
+def button(name, label, key, pos, size, target, method, component=None, color="accent", fs="button", **kw):
+    """The builder's button, placed by position and size; its caption (none for an empty
+    label) a little narrower than the face."""
+    kids = kw.pop("kids", None) or []
+    placed = rect(name, pos, size, **kw)
+    caption = rect("Text", (0, 0), (size[0] - 16, size[1]), amin=(0, 0), amax=(1, 1))["rect"]
+    b = ui.button(name, placed["rect"], label or None, [ui.binding(target, method, component)], color=color,
+                  size=fs, key=key, active=placed.get("active", True), label_name="Text", label_rect=caption,
+                  label_color="textWarm", after=kids)
+    return b
 
 
 def full(name, comps=None, kids=None, active=True):
@@ -581,20 +585,7 @@ def main():
     for path, doc in upgrade_panels.templates(h).items():
         emit(path, doc)
 
-    check = "--check" in sys.argv
-    bad = []
-    for path, text_ in OUT.items():
-        full_path = os.path.join(ASSETS, path)
-        if check:
-            if not os.path.exists(full_path) or open(full_path).read() != text_:
-                bad.append(path)
-            continue
-        os.makedirs(os.path.dirname(full_path), exist_ok=True)
-        with open(full_path, "w") as f:
-            f.write(text_)
-    if bad:
-        print("out of date:", ", ".join(bad))
-        sys.exit(1)
+    sys.exit(ui.write_outputs(ASSETS, OUT, "--check" in sys.argv, "python3 tools/room/make_room_assets.py"))
 
 
 main()

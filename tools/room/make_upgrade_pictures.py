@@ -22,6 +22,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from pngwrite import premultiplied_png  # noqa: E402
+from uiassets import write_outputs  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -310,25 +311,8 @@ def pictures():
 
 
 def main(argv):
-    check = "--check" in argv
-    bad = []
-    for path, data in sorted(pictures().items()):
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                bad.append(os.path.relpath(path, ROOT))
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-    if bad:
-        print("out of date (run tools/room/make_upgrade_pictures.py):", ", ".join(bad), file=sys.stderr)
-        return 1
-    return 0
+    files = {os.path.relpath(path, ROOT): data for path, data in pictures().items()}
+    return write_outputs(ROOT, files, "--check" in argv, "python3 tools/room/make_upgrade_pictures.py")
 
 
 if __name__ == "__main__":

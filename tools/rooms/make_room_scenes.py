@@ -6,6 +6,11 @@ the engine's primitive meshes and the toolkit's widgets, and the free-upgrade wi
 Run it after editing it; --check exits 1 when a file differs from what it writes."""
 import json, os, sys
 
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import uiassets as builder  # noqa: E402  the builder and its style
+from uiassets import T  # noqa: E402
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
 
@@ -23,23 +28,25 @@ def full(name, comps=(), children=(), active=True):
     return ui(name, (0, 0), (0, 0), comps, children, ([0, 0], [1, 1]), active)
 
 
-def text(name, s, pos=(0, 0), size=(400, 60), fs=36, color="#FFFFFF", align="MiddleCenter"):
-    return ui(name, pos, size, [{"type": "Text", "text": s, "fontSize": fs, "color": color,
-                                 "alignment": align}])
+def text(name, s, pos=(0, 0), size=(400, 60), fs="heading", color="textWhite", align="MiddleCenter"):
+    """A label placed by position and size, from the builder's text."""
+    return ui(name, pos, size, [builder.text(s, fs, color, align)])
 
 
 def translated(node, key):
-    node["components"].append({"type": "LanguageTranslator", "key": key})
+    node["components"].append(builder.translator(key))
     return node
 
 
-def image(color):
-    return {"type": "Image", "color": color}
+image = builder.image
 
 
-def button(name, label, pos, size, calls, color="#3A7BD5"):
-    return ui(name, pos, size, [image(color), {"type": "Button", "onClick": calls}],
-              [text("Text", label, size=size, fs=32)])
+def button(name, label, pos, size, calls, color="accentRoom", key=None):
+    """The builder's button, placed by position and size."""
+    placed = ui(name, pos, size)
+    caption = ui("Text", (0, 0), size)["rect"]
+    return builder.button(name, placed["rect"], label, calls, color=color, size=32, key=key,
+                          label_name="Text", label_rect=caption, label_color="textWhite")
 
 
 def call(target, method, component, argument=None):
@@ -141,7 +148,7 @@ def mining_room():
     C = "Scene Controller"
     lot = ui("Lot", (0, 0), (200, 200), [image("#26313D")], [
         ui("Lot", (0, 0), (180, 180), [image("#3A7BD5"), {"type": "Button"}],
-           [text("Text", "PC", size=(170, 160), fs=24)])], active=False)
+           [text("Text", "", size=(170, 160), fs=24)])], active=False)
     add = ui("Add", (0, 0), (200, 200), [image("#26313D"), {"type": "Button"}],
              [text("Text", "+", size=(180, 180), fs=90, color="#8FA3B8")], active=False)
     mine_panel = full("PCMinePanel", [image("#000000C0"), {
@@ -154,7 +161,7 @@ def mining_room():
         "StartPanel": {"ref": "Canvas/Templates/PCMinePanel/Window/StartPanel"},
         "StopPanel": {"ref": "Canvas/Templates/PCMinePanel/Window/StopPanel"}}], [
         ui("Window", (0, 0), (900, 700), [image("#1C2430")], [
-            text("CaseName", "PC", (0, 280), (800, 70), 44),
+            text("CaseName", "", (0, 280), (800, 70), 44),
             text("Performance", "50%", (-250, 170), (300, 60)),
             slider("PerformanceSlider", (150, 170), (450, 40),
                    [call("Canvas/Templates/PCMinePanel", "OnSlider", "PCMineController")], True,
@@ -163,18 +170,21 @@ def mining_room():
             text("Wear", "0%", (200, 70), (300, 60)),
             text("Earnings", "0.00000", (0, -30), (600, 70), 48, "#FFD23F"),
             ui("StartPanel", (0, -200), (800, 120), [], [
-                button("StartMining", "START", (0, 0), (360, 100),
-                       [call("Canvas/Templates/PCMinePanel", "StartMining", "PCMineController")], "#2FA84F")]),
+                button("StartMining", T("roomsStart"), (0, 0), (360, 100),
+                       [call("Canvas/Templates/PCMinePanel", "StartMining", "PCMineController")], "#2FA84F",
+                       "roomsStart")]),
             ui("StopPanel", (0, -200), (800, 120), [], [
-                button("StopMining", "STOP", (0, 0), (360, 100),
-                       [call("Canvas/Templates/PCMinePanel", "StopMining", "PCMineController")], "#D0453A")]),
+                button("StopMining", T("roomsStop"), (0, 0), (360, 100),
+                       [call("Canvas/Templates/PCMinePanel", "StopMining", "PCMineController")], "#D0453A",
+                       "roomsStop")]),
             button("Close", "X", (400, 300), (80, 80), [call("Canvas/Templates/PCMinePanel", "Close", "PCMineController")], "#555555"),
         ])], active=False)
     free_panel = full("FreeUpgradePanel", [image("#000000C0")], [
         ui("Window", (0, 0), (700, 400), [image("#1C2430")], [
             translated(text("Text", "Not enough reputation", (0, 60), (640, 80), 40), "shopNotEnoughReputation"),
-            button("Close", "OK", (0, -110), (240, 90),
-                   [call("Canvas/Templates/FreeUpgradePanel", "Close", "OwnShopFreeUpgradeController")])]),
+            button("Close", T("roomsOk"), (0, -110), (240, 90),
+                   [call("Canvas/Templates/FreeUpgradePanel", "Close", "OwnShopFreeUpgradeController")],
+                   key="roomsOk")]),
     ], active=False)
     free_panel["components"] += [{"type": "CanvasGroup"}, {"type": "EditorHelper"},
                                  {"type": "Animation", "clips": ["FreeUpgradePanelHide"]},
@@ -184,32 +194,32 @@ def mining_room():
             ui("LevelBadge", (-860, 0), (100, 100), [image("#FFD23F")], [text("Level", "1", size=(100, 100), fs=48, color="#1C2430")]),
             text("RoomName", "", (-500, 0), (600, 80), 44, align="MiddleLeft"),
         ], anchor=([0.5, 1], [0.5, 1])),
-        button("CloseButton", "BACK", (860, -60), (180, 90), [], "#555555"),
+        button("CloseButton", T("roomsBack"), (860, -60), (180, 90), [], "#555555", "roomsBack"),
         ui("PromotionPanel", (0, -100), (1000, 600), [image("#1C2430E0")], [
-            text("Title", "MINING ROOM", (0, 220), (900, 90), 64, "#FFD23F"),
-            text("Pitch", "A rack of your computers mining bitcoin, even while you are away.", (0, 110), (900, 120), 34),
+            translated(text("Title", T("roomsMiningTitle"), (0, 220), (900, 90), 64, "#FFD23F"), "roomsMiningTitle"),
+            translated(text("Pitch", T("roomsMiningPitch"), (0, 110), (900, 120), 34), "roomsMiningPitch"),
             text("AdsLeft", "4", (300, -20), (120, 60)),
             text("RequiredLevel", "", (0, -20), (500, 60), 36, "#FF8080"),
-            button("BuyButton", "BUY $500", (-200, -200), (340, 110), [], "#2FA84F"),
+            button("BuyButton", T("roomsMiningBuy"), (-200, -200), (340, 110), [], "#2FA84F", "roomsMiningBuy"),
             ui("FreeButton", (200, -200), (340, 110), [image("#3A7BD5"), {"type": "Button"},
                                                         {"type": "ButtonLoading", "LoadingObjectName": "LoadingCircle"},
-                                                        ], [text("Text", "FREE", size=(340, 110), fs=32),
+                                                        ], [translated(text("Text", T("roomsFree"), size=(340, 110), fs=32), "roomsFree"),
                                                             ui("LoadingCircle", (0, 0), (60, 60), [image("#FFFFFF")], active=False)]),
         ]),
         ui("MainPanel", (0, 0), (0, 0), [], [
             ui("Totals", (-640, -250), (560, 300), [image("#1C2430D0")], [
-                text("ProfitLabel", "PROFIT (BTC)", (0, 110), (520, 50), 28, "#8FA3B8"),
+                translated(text("ProfitLabel", T("roomsProfitBTC"), (0, 110), (520, 50), 28, "#8FA3B8"), "roomsProfitBTC"),
                 text("Profit", "0.00000", (0, 55), (520, 70), 54, "#FFD23F"),
                 text("Rate", "0.000 TH/s", (0, -20), (520, 60), 36),
                 slider("Wear", (0, -90), (460, 30), path="Canvas/MainPanel/Totals/Wear"),
             ], anchor=([0.5, 1], [0.5, 1])),
-            button("Withdraw", "WITHDRAW", (-640, 60), (380, 100),
-                   [call(C, "WithdrawProfit", "MiningRoomController")], "#2FA84F"),
+            button("Withdraw", T("roomsWithdraw"), (-640, 60), (380, 100),
+                   [call(C, "WithdrawProfit", "MiningRoomController")], "#2FA84F", "roomsWithdraw"),
             ui("Upgrade", (700, -250), (400, 200), [image("#1C2430D0")], [
-                text("Label", "UPGRADE (REP)", (0, 60), (380, 50), 28, "#8FA3B8"),
+                translated(text("Label", T("roomsUpgradeRep"), (0, 60), (380, 50), 28, "#8FA3B8"), "roomsUpgradeRep"),
                 text("Price", "250", (0, 10), (380, 60), 44),
-                button("UpgradeButton", "UPGRADE", (0, -60), (300, 70),
-                       [call(C, "UpgradeRoomButton", "MiningRoomController")], "#3A7BD5"),
+                button("UpgradeButton", T("roomsUpgrade"), (0, -60), (300, 70),
+                       [call(C, "UpgradeRoomButton", "MiningRoomController")], "#3A7BD5", "roomsUpgrade"),
             ], anchor=([0.5, 1], [0.5, 1])),
             ui("Lots", (0, 130), (1800, 220), [image("#00000060"),
                                                {"type": "HorizontalLayoutGroup", "spacing": 12,
@@ -273,7 +283,7 @@ def quantum_room():
             "progress": {"ref": p + "/Progress/Fill"}, "icon": {"ref": p + "/Icon"},
             "possibleItem1": {"ref": p + "/Item1"}, "possibleItem2": {"ref": p + "/Item2"},
             "branch": {"ref": p + "/Name"}, "upgradePrice": {"ref": p + "/Upgrade/Text"}}], [
-            text("Name", "BRANCH", (0, 170), (380, 60), 36, "#60E0FF"),
+            text("Name", "", (0, 170), (380, 60), 36, "#60E0FF"),
             ui("Icon", (0, 80), (100, 100), [image("#FFFFFF")]),
             ui("Item1", (-90, -40), (110, 110), [image("#FFFFFF")]),
             ui("Item2", (90, -40), (110, 110), [image("#FFFFFF")]),
@@ -282,13 +292,13 @@ def quantum_room():
                                              "fillMethod": 0, "fillAmount": 0.02}], anchor=([0, 0], [1, 1]))]),
             button("Upgrade", "1 QBTC", (0, -175), (300, 70), [], "#3A7BD5")]))
     ui_root = canvas([
-        button("CloseButton", "BACK", (860, 480), (180, 90), [], "#555555"),
+        button("CloseButton", T("roomsBack"), (860, 480), (180, 90), [], "#555555", "roomsBack"),
         ui("PromotionPanel", (0, 0), (1000, 600), [image("#1C2430E0")], [
-            text("Title", "QUANTUM ROOM", (0, 220), (900, 90), 64, "#60E0FF"),
-            text("Pitch", "Quantum computers earn QBTC every minute, even while you are away.", (0, 110), (900, 120), 34),
+            translated(text("Title", T("roomsQuantumTitle"), (0, 220), (900, 90), 64, "#60E0FF"), "roomsQuantumTitle"),
+            translated(text("Pitch", T("roomsQuantumPitch"), (0, 110), (900, 120), 34), "roomsQuantumPitch"),
             text("Price", "$ 5000", (0, 0), (500, 70), 48),
             ui("RequiredLvlPanel", (0, -100), (500, 70), [], [text("Level", "1", size=(500, 70), color="#FF8080")]),
-            button("BuyButton", "BUY", (0, -200), (340, 110), [], "#2FA84F"),
+            button("BuyButton", T("roomsBuy"), (0, -200), (340, 110), [], "#2FA84F", "roomsBuy"),
         ]),
         full("MainPanel", [], [
             ui("Info", (-620, 400), (600, 200), [image("#1C2430D0"), {"type": "Animation", "clips": ["LevelUpBounce"]}], [
@@ -298,7 +308,7 @@ def quantum_room():
             ]),
             ui("Upgrade", (620, 400), (500, 200), [image("#1C2430D0")], [
                 text("Price", "2500", (0, 50), (460, 60), 44),
-                button("UpgradeButton", "UPGRADE", (0, -40), (300, 80), [], "#3A7BD5")]),
+                button("UpgradeButton", T("roomsUpgrade"), (0, -40), (300, 80), [], "#3A7BD5", "roomsUpgrade")]),
             ui("Branches", (0, -250), (1800, 440), [{"type": "HorizontalLayoutGroup", "spacing": 30,
                                                     "childAlignment": "MiddleCenter",
                                                     "childForceExpandWidth": False,
@@ -342,7 +352,8 @@ def mining_info_panel():
         text("Rate", "0.000 TH/s", (50, 35), (320, 50), 30),
         slider("Wear", (0, -30), (400, 26)),
         ui("Smoke", (180, -30), (40, 40), [image("#909090")], active=False),
-        button("Withdraw", "WITHDRAW", (0, -100), (300, 70), [call("", "Withdraw", "MiningController")], "#2FA84F"),
+        button("Withdraw", T("roomsWithdraw"), (0, -100), (300, 70), [call("", "Withdraw", "MiningController")], "#2FA84F",
+               "roomsWithdraw"),
     ], anchor=([1, 1], [1, 1]))
 
 
@@ -354,7 +365,7 @@ def mining_handler_panel():
         "FullCycleTimeValue": {"ref": "Window/FullCycle"},
         "WearOfVideoCardsValue": {"ref": "Window/Wear"}, "StartButton": {"ref": "Window/Start"}}], [
         ui("Window", (0, 0), (900, 620), [image("#1C2430")], [
-            text("Title", "MINING", (0, 250), (800, 70), 48),
+            translated(text("Title", T("roomsMining"), (0, 250), (800, 70), 48), "roomsMining"),
             text("Performance", "50%", (-250, 150), (300, 60)),
             slider("Slider", (150, 150), (450, 40), [call("", "SetNewPerfomanceValue", "MiningHandler")], True,
                    "Window/Slider"),
@@ -363,7 +374,7 @@ def mining_handler_panel():
             text("Earnings", "0.00000", (0, -50), (600, 70), 48, "#FFD23F"),
             ui("Start", (0, -200), (360, 100), [image("#2FA84F"), {"type": "Button", "onClick": [
                 call("", "StartMining", "MiningHandler")]}],
-               [text("Text", "START", size=(360, 100), fs=36),
+               [translated(text("Text", T("roomsStart"), size=(360, 100), fs=36), "roomsStart"),
                 ui("LoadingCircle", (0, 0), (60, 60), [image("#FFFFFF")], active=False)]),
             button("Close", "X", (400, 270), (80, 80), [call("", "Close", "MiningHandler")], "#555555"),
         ])])
@@ -373,10 +384,10 @@ def reward_panel():
     return full("RewardPanel", [image("#000000C0"), {"type": "EditorHelper"}], [
         ui("MainPanel", (0, 0), (900, 560), [image("#1C2430")], [
             ui("BG", (0, 40), (820, 360), [image("#00A0FF")], [
-                text("Title", "RESEARCH COMPLETE", (0, 130), (780, 70), 44),
+                translated(text("Title", T("roomsResearchComplete"), (0, 130), (780, 70), 44), "roomsResearchComplete"),
                 text("Item0", "", (-200, -20), (380, 120), 30),
                 text("Item1", "", (200, -20), (380, 120), 30)]),
-            button("OK", "OK", (0, -210), (240, 90), [call("", "DestroyMySelf", "EditorHelper")])])])
+            button("OK", T("roomsOk"), (0, -210), (240, 90), [call("", "DestroyMySelf", "EditorHelper")], key="roomsOk")])])
 
 
 def hide_clip():
@@ -393,15 +404,4 @@ if __name__ == "__main__":
     write("Prefabs/MiningHandlerPanel.json", mining_handler_panel())
     write("Prefabs/ResearchRewardPanel.json", reward_panel())
     # --check: exit 1 when a file differs from what this writes.
-    bad = []
-    for path, text_ in OUT.items():
-        full_path = os.path.join(ROOT, path)
-        if "--check" in sys.argv:
-            if not os.path.exists(full_path) or open(full_path).read() != text_:
-                bad.append(path)
-            continue
-        with open(full_path, "w") as f:
-            f.write(text_)
-    if bad:
-        print("out of date:", ", ".join(bad))
-        sys.exit(1)
+    sys.exit(builder.write_outputs(ROOT, OUT, "--check" in sys.argv, "python3 tools/rooms/make_room_scenes.py"))

@@ -7,7 +7,7 @@
   assets/Animations/OnlineShopHide.json       the window fades out and goes
   assets/Animations/ScreenTransitionUp.json   the list slides in at the first category
 
-Run it after editing it; with --check it only compares (the test shop_assets_match_source).
+Run it after editing it; with --check it only compares (the test assets_match_source runs it so).
 """
 import json
 import os
@@ -15,24 +15,19 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import STRETCH, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import T, STRETCH, button, colour, image, label, node, rect, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
-PANEL = "#12161DF2"
-CARD = "#222A36FF"
-ACCENT = "#3FA9F5FF"
+PANEL = colour("window")
+CARD = colour("card")
+ACCENT = colour("accentLight")
 WINDOW = "OnlineShopPanel"
 
-# The tabs: the category names the shop lists, with their captions.
-TABS = [("PCCase", "CASES"), ("MotherBoard", "BOARDS"), ("CPU", "CPU"), ("RAM", "RAM"),
-        ("VideoCard", "VIDEO"), ("Drive", "DRIVES"), ("PowerSupply", "POWER"),
-        ("Cooler", "COOLERS"), ("ThermalGrease", "PASTE"), ("Software", "SOFTWARE")]
-
-
-def button(name, r, caption, on_click, color="#2B3442FF", size=26, key=None):
-    return node(name, r, [image(color), {"type": "Button", "onClick": on_click}],
-                [label("Label", caption, size, key=key)])
+# The tabs: the category names the shop lists; each tab's caption is the text of
+# "shopTab" + its name.
+TABS = ["PCCase", "MotherBoard", "CPU", "RAM", "VideoCard", "Drive", "PowerSupply", "Cooler",
+        "ThermalGrease", "Software"]
 
 
 def call(method, argument=None):
@@ -43,16 +38,16 @@ def call(method, argument=None):
 
 
 def panel():
-    tabs = [button(name, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(30 + i * 132, -110), size=(124, 64)),
-                   caption, [call("SelectCategory", name)], size=20)
-            for i, (name, caption) in enumerate(TABS)]
+    tabs = [button(name, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(30 + i * 144, -110), size=(138, 64)),
+                   T("shopTab" + name), [call("SelectCategory", name)], size=18, key="shopTab" + name)
+            for i, name in enumerate(TABS)]
     window = [
-        label("Title", "ONLINE SHOP", 40, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(30, -24), size=(600, 60)),
+        label("Title", T("shopOnlineTitle"), 40, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(30, -24), size=(600, 60)),
               align="MiddleLeft", key="shopOnlineTitle"),
         label("Balance", "$0.00", 36, rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-260, -24), size=(360, 60)),
               color="#7CD992FF", align="MiddleRight"),
-        button("Close", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-30, -24), size=(200, 64)), "CLOSE",
-               [call("Close")], key="shopClose"),
+        button("Close", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-30, -24), size=(200, 64)), T("shopClose"),
+               [call("Close")], size=26, key="shopClose"),
         node("Tabs", rect(**STRETCH), children=tabs),
         node("Screen", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, -100), size=(-60, -260)),
              [image("#0E1116FF"), {"type": "Animation", "clips": ["ScreenTransitionUp"]},
@@ -101,7 +96,7 @@ def card():
                  label("Name", "", 28, rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(-40, 0), size=(-400, 0)),
                        align="MiddleLeft"),
                  button("Buy", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(240, 70)), "",
-                        [], color="#2E8B57FF")])
+                        [], color="success", size=26)])
 
 
 def clips():

@@ -16,16 +16,20 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from uiassets import T, button, colour, image, label, node, write_outputs  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
 
-BG = "#1A1E25FF"
-PANEL = "#242A33FF"
-ROW = "#2C333DFF"
-TEXT = "#F2F4F7FF"
-DIM = "#98A2AEFF"
-ACCENT = "#3D8CF2FF"
-GOLD = "#F2C230FF"
+BG = colour("pageBackground")
+PANEL = colour("cardFace")
+ROW = colour("row")
+TEXT = colour("textBright")
+DIM = colour("dim")
+ACCENT = colour("accent")
+GOLD = colour("gold")
 
 # Rarity colours in Rarity order: Ancient, Normal, Rare, UnReal, Exclusive, Santa,
 # Innovation, Quantum.
@@ -49,42 +53,6 @@ def fill():
     return rect((0, 0), (0, 0), (0, 0), (1, 1))
 
 
-def obj(name, r, components=None, children=None, active=True, tag=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    o["rect"] = r
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def image(color, **kw):
-    c = {"type": "Image", "color": color}
-    c.update(kw)
-    return c
-
-
-def text(t, size=28, color=TEXT, align="MiddleCenter", **kw):
-    c = {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align,
-         "raycastTarget": False}
-    c.update(kw)
-    return c
-
-
-def label(name, t, r, size=28, color=TEXT, align="MiddleCenter", **kw):
-    return obj(name, r, [text(t, size, color, align, **kw)])
-
-
-def button(name, caption, r, color, calls, active=True, children=None):
-    return obj(name, r, [image(color), {"type": "Button", "onClick": calls}],
-               [label("Text", caption, fill(), 32)] + (children or []), active)
-
-
 def call(method, target="", component=None, argument=None):
     c = {"target": {"ref": target}, "method": method}
     if component:
@@ -98,17 +66,16 @@ def call(method, target="", component=None, argument=None):
 def card_face(name, size, extra=None, root_components=None):
     w, h = size
     children = [
-        obj("Face", rect((w - 8, h - 8)), [image(PANEL, raycastTarget=False)]),
-        obj("Icon", rect((w - 40, w - 40), (0, 18)), [image("#FFFFFFFF", preserveAspect=True,
+        node("Face", rect((w - 8, h - 8)), [image(PANEL, raycastTarget=False)]),
+        node("Icon", rect((w - 40, w - 40), (0, 18)), [image("#FFFFFFFF", preserveAspect=True,
                                                             raycastTarget=False)]),
-        label("ShortName", "", rect((w - 16, 44), (0, 8), (0.5, 0), pivot=(0.5, 0)), 18,
-              TEXT, wrap=True),
-        obj("Blicks", rect((w - 8, h - 8)), [image("#FFFFFF30", raycastTarget=False)],
-            [obj("Star%d" % i, rect((14, 14), p), [image("#FFFFFFE0", raycastTarget=False)])
+        label("ShortName", "", 18, rect((w - 16, 44), (0, 8), (0.5, 0), pivot=(0.5, 0)), color=TEXT, wrap=True),
+        node("Blicks", rect((w - 8, h - 8)), [image("#FFFFFF30", raycastTarget=False)],
+            [node("Star%d" % i, rect((14, 14), p), [image("#FFFFFFE0", raycastTarget=False)])
              for i, p in enumerate([(-w / 2 + 22, h / 2 - 22), (w / 2 - 22, h / 2 - 36),
                                     (-w / 2 + 34, -10)])], active=False),
     ] + (extra or [])
-    return obj(name, rect(size), [image("#FFFFFFFF")] + (root_components or []), children)
+    return node(name, rect(size), [image("#FFFFFFFF")] + (root_components or []), children)
 
 
 def hw_button():
@@ -117,39 +84,38 @@ def hw_button():
 
 def hw_item():
     inner = card_face("HWButton", (160, 200), [
-        obj("Mark", rect((28, 28), (-64, 84)), [image("#FFFFFFFF", raycastTarget=False)]),
-        obj("TradeMark", rect((40, 40), (60, 80)), [image("#00000000", raycastTarget=False)],
-            [obj("Mark", rect((24, 24)), [image("#FFFFFFFF", raycastTarget=False)])]),
+        node("Mark", rect((28, 28), (-64, 84)), [image("#FFFFFFFF", raycastTarget=False)]),
+        node("TradeMark", rect((40, 40), (60, 80)), [image("#00000000", raycastTarget=False)],
+            [node("Mark", rect((24, 24)), [image("#FFFFFFFF", raycastTarget=False)])]),
     ])
-    return obj("HWItem", rect((170, 210)), [image("#00000000")], [inner])
+    return node("HWItem", rect((170, 210)), [image("#00000000")], [inner])
 
 
 # Overview tile: border and glow in the rarity colour, icon, model line with the glyph.
 def flex_overview():
     w, h = 180, 220
-    return obj("FlexOverview", rect((w, h)), [
+    return node("FlexOverview", rect((w, h)), [
         image("#00000000"),
         {"type": "Button", "transition": 0},
         {"type": "OverviewFlex", "borderImg": {"ref": "Border"}, "blurImg": {"ref": "Blur"},
          "itemImg": {"ref": "Icon"}, "itemBtn": {"ref": ""}, "modelTxt": {"ref": "Model"},
          "manufacturerImg": {"ref": "Maker"}},
     ], [
-        obj("Border", fill(), [image("#FFFFFFFF", raycastTarget=False)]),
-        obj("Face", rect((-8, -8), (0, 0), (0, 0), (1, 1)), [image(PANEL, raycastTarget=False)]),
+        node("Border", fill(), [image("#FFFFFFFF", raycastTarget=False)]),
+        node("Face", rect((-8, -8), (0, 0), (0, 0), (1, 1)), [image(PANEL, raycastTarget=False)]),
         # The glow takes the rarity colour; its group keeps it faint.
-        obj("Blur", rect((150, 150), (0, 22)), [image("#FFFFFFFF", raycastTarget=False),
+        node("Blur", rect((150, 150), (0, 22)), [image("#FFFFFFFF", raycastTarget=False),
                                                 {"type": "CanvasGroup", "alpha": 0.3}]),
-        obj("Icon", rect((140, 140), (0, 22)), [image("#FFFFFFFF", preserveAspect=True,
+        node("Icon", rect((140, 140), (0, 22)), [image("#FFFFFFFF", preserveAspect=True,
                                                       raycastTarget=False)]),
-        obj("Maker", rect((1, 1), (0, 0)), [image("#00000000", raycastTarget=False)],
+        node("Maker", rect((1, 1), (0, 0)), [image("#00000000", raycastTarget=False)],
             active=False),
-        label("Model", "", rect((-12, 46), (0, 8), (0, 0), (1, 0), pivot=(0.5, 0)), 20, TEXT,
-              richText=True, wrap=False),
+        label("Model", "", 20, rect((-12, 46), (0, 8), (0, 0), (1, 0), pivot=(0.5, 0)), color=TEXT, richText=True, wrap=False),
     ])
 
 
 def overview_panel():
-    return obj("OverviewPanel", fill(), [
+    return node("OverviewPanel", fill(), [
         image("#000000B0"),
         {"type": "CanvasGroup"},
         {"type": "EditorHelper"},
@@ -158,68 +124,66 @@ def overview_panel():
         {"type": "OverviewController", "Content": {"ref": "Window/Scroll/Viewport/Content"},
          "overviewFlexPrefab": {"prefab": "Prefabs/FlexOverview"}},
     ], [
-        obj("Window", rect((1480, 960), (60, 0)), [image(BG)], [
-            obj("Scroll", rect((-40, -130), (0, -45), (0, 0), (1, 1)), [
+        node("Window", rect((1480, 960), (60, 0)), [image(BG)], [
+            node("Scroll", rect((-40, -130), (0, -45), (0, 0), (1, 1)), [
                 {"type": "ScrollRect", "content": {"ref": "Window/Scroll/Viewport/Content"},
                  "viewport": {"ref": "Window/Scroll/Viewport"}, "horizontal": False,
                  "vertical": True, "movementType": 2},
             ], [
-                obj("Viewport", fill(), [image("#00000001"), {"type": "RectMask2D"}], [
-                    obj("Content", rect((0, 0), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)), [
+                node("Viewport", fill(), [image("#00000001"), {"type": "RectMask2D"}], [
+                    node("Content", rect((0, 0), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)), [
                         {"type": "GridLayoutGroup", "cellSize": [180, 220], "spacing": [16, 16],
                          "padding": {"left": 16, "right": 16, "top": 16, "bottom": 16},
                          "childAlignment": "UpperCenter"},
                     ]),
                 ]),
             ]),
-            button("Close", "X", rect((80, 80), (-45, -45), (1, 1)), "#C0392BFF",
-                   [call("Close", component="OverviewController")]),
+            button("Close", rect((80, 80), (-45, -45), (1, 1)), "X", [call("Close", component="OverviewController")], color="#C0392BFF", size=32, label_name="Text", label_color="textBright"),
         ]),
-        obj("Header", rect((1300, 90), (0, 435)), [],
-            [label("Text", "Overview", fill(), 44)]),
+        node("Header", rect((1300, 90), (0, 435)), [],
+            [label("Text", T("overviewTitle"), 44, fill(), color="textBright", key="overviewTitle")]),
     ])
 
 
-CONTROLS = [("SellButton", "SELL"), ("SelectButton", "SELECT"), ("DeselectButton", "DESELECT"),
-            ("OKButton", "OK"), ("BuyButton", "$0.00"), ("WheelButton", "FORTUNE WHEEL"),
-            ("SantaButton", "SANTA GAME"), ("Deposit", "DEPOSIT"), ("Withdraw", "WITHDRAW")]
+# The card's buttons and the keys of their captions (the buy button shows the price).
+CONTROLS = [("SellButton", "hwSell"), ("SelectButton", "hwSelect"), ("DeselectButton", "hwDeselect"),
+            ("OKButton", "hwOk"), ("BuyButton", None), ("WheelButton", "hwFortuneWheel"),
+            ("SantaButton", "hwSantaGame"), ("Deposit", "hwDeposit"), ("Withdraw", "hwWithdraw")]
 
 
 def context_menu():
     act = [call("SubmitButton", component="HWContextMenuController"),
            call("Close", component="HWContextMenuController")]
     controls = []
-    for name, caption in CONTROLS:
+    for name, key in CONTROLS:
         pos = (180, 0) if name == "BuyButton" else (0, 0)
         color = "#2E9E5BFF" if name in ("BuyButton", "SellButton", "OKButton") else ACCENT
-        controls.append(button(name, caption, rect((340, 84), pos), color, act))
-    controls.append(obj("Quantity", rect((330, 84), (-200, 0)), [
+        controls.append(button(name, rect((340, 84), pos), T(key) if key else "$0.00", act, color=color, size=32, label_name="Text", label_color="textBright", key=key))
+    controls.append(node("Quantity", rect((330, 84), (-200, 0)), [
         {"type": "MenuQuantityController", "inputField": {"ref": "HWContextMenuPanel/Quantity/Input"},
          "PriceText": {"ref": "HWContextMenuPanel/BuyButton/Text"}},
     ], [
-        button("Minus", "-", rect((84, 84), (-123, 0)), ROW,
-               [call("Decrement", "HWContextMenuPanel/Quantity", "MenuQuantityController")]),
-        obj("Input", rect((140, 84)), [image(ROW), {"type": "InputField", "contentType": 2,
+        button("Minus", rect((84, 84), (-123, 0)), "-", [call("Decrement", "HWContextMenuPanel/Quantity", "MenuQuantityController")], color=ROW, size=32, label_name="Text", label_color="textBright"),
+        node("Input", rect((140, 84)), [image(ROW), {"type": "InputField", "contentType": 2,
                                                    "characterLimit": 3,
                                                    "textComponent": {"ref": "HWContextMenuPanel/Quantity/Input/Text"}}],
-            [label("Text", "1", fill(), 36)]),
-        button("Plus", "+", rect((84, 84), (123, 0)), ROW,
-               [call("Increment", "HWContextMenuPanel/Quantity", "MenuQuantityController")]),
+            [label("Text", "1", 36, fill(), color="textBright")]),
+        button("Plus", rect((84, 84), (123, 0)), "+", [call("Increment", "HWContextMenuPanel/Quantity", "MenuQuantityController")], color=ROW, size=32, label_name="Text", label_color="textBright"),
     ]))
     stars = []
     for i in range(5):
-        stars.append(obj("Star%d" % i, rect((40, 40), (-96 + 48 * i, 0)), [image("#3A414CFF")], [
-            obj("Fill", fill(), [image(GOLD, imageType=3, fillMethod=0, fillAmount=1,
+        stars.append(node("Star%d" % i, rect((40, 40), (-96 + 48 * i, 0)), [image("#3A414CFF")], [
+            node("Fill", fill(), [image(GOLD, imageType=3, fillMethod=0, fillAmount=1,
                                        raycastTarget=False)])]))
-    purpose_kids = [label("Key", "Purpose", rect((-10, 0), (10, 0), (0, 0), (0.5, 1),
-                                                 pivot=(0, 0.5)), 26, DIM, "MiddleLeft")]
+    purpose_kids = [label("Key", T("hwPurpose"), 26, rect((-10, 0), (10, 0), (0, 0), (0.5, 1),
+                                                 pivot=(0, 0.5)), color=DIM, align="MiddleLeft")]
     for name, color in (("Games", "#E64D4DFF"), ("Work", "#3D8CF2FF"), ("Mining", "#F2C230FF")):
-        purpose_kids.append(obj(name, rect((0, 0), (-10, 0), (0.5, 0), (1, 1)), [], [
-            label("Text", name, fill(), 26, color, "MiddleRight")], active=False))
+        purpose_kids.append(node(name, rect((0, 0), (-10, 0), (0.5, 0), (1, 1)), [], [
+            label("Text", T("hwPurpose" + name), 26, fill(), color=color, align="MiddleRight", key="hwPurpose" + name)], active=False))
     row_components = [image(ROW, raycastTarget=False), {"type": "CanvasGroup"},
                       {"type": "Animation", "clips": ["CanvasAlpha1"]},
                       {"type": "LayoutElement", "preferredHeight": 40, "minHeight": 40}]
-    return obj("HWContextMenu", fill(), [
+    return node("HWContextMenu", fill(), [
         image("#000000B0"),
         {"type": "CanvasGroup"},
         {"type": "Animation", "clips": ["CanvasGroupShow", "HWContextMenuHide"],
@@ -238,46 +202,42 @@ def context_menu():
          "HWItemRenderer": {"prefab": "Prefabs/HWItemRenderer"},
          "rendererTextureSize": 512},
     ], [
-        obj("FadePanel", rect((1316, 836), (0, 0)), [image("#FFFFFFFF", raycastTarget=False)]),
-        obj("Window", rect((1300, 820)), [image(BG)], [
-            obj("HeaderPanel", rect((0, 96), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)),
+        node("FadePanel", rect((1316, 836), (0, 0)), [image("#FFFFFFFF", raycastTarget=False)]),
+        node("Window", rect((1300, 820)), [image(BG)], [
+            node("HeaderPanel", rect((0, 96), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)),
                 [image("#FFFFFFFF")],
-                [label("HeaderText", "", rect((-200, 0), (0, 0), (0, 0), (1, 1)), 46,
-                       "#101317FF")]),
-            obj("IconArea", rect((500, 500), (-360, 80)), [image(PANEL)], [
-                obj("HWIcon", rect((420, 420)), [image("#FFFFFFFF", preserveAspect=True)]),
-                obj("RawIcon", rect((500, 500)), [{"type": "RawImage", "color": "#FFFFFFFF"}],
+                [label("HeaderText", "", 46, rect((-200, 0), (0, 0), (0, 0), (1, 1)), color="#101317FF")]),
+            node("IconArea", rect((500, 500), (-360, 80)), [image(PANEL)], [
+                node("HWIcon", rect((420, 420)), [image("#FFFFFFFF", preserveAspect=True)]),
+                node("RawIcon", rect((500, 500)), [{"type": "RawImage", "color": "#FFFFFFFF"}],
                     active=False),
             ]),
-            obj("Stars", rect((240, 40), (-360, -200)), [], stars),
-            obj("Wear", rect((540, 40), (-360, -245)), [], [
-                label("Label", "Condition", rect((180, 40), (-180, 0)), 24, DIM, "MiddleLeft"),
-                obj("Back", rect((340, 18), (90, 0)), [image("#3A414CFF")], [
-                    obj("Fill", fill(), [image("#4CC76AFF", imageType=3, fillMethod=0,
+            node("Stars", rect((240, 40), (-360, -200)), [], stars),
+            node("Wear", rect((540, 40), (-360, -245)), [], [
+                label("Label", T("hwCondition"), 24, rect((180, 40), (-180, 0)), color=DIM, align="MiddleLeft", key="hwCondition"),
+                node("Back", rect((340, 18), (90, 0)), [image("#3A414CFF")], [
+                    node("Fill", fill(), [image("#4CC76AFF", imageType=3, fillMethod=0,
                                                fillAmount=1, raycastTarget=False)])]),
             ]),
-            obj("HWSpecifications", rect((640, 540), (290, 50)), [
+            node("HWSpecifications", rect((640, 540), (290, 50)), [
                 {"type": "VerticalLayoutGroup", "spacing": 4, "childControlWidth": True,
                  "childControlHeight": True, "childForceExpandWidth": True,
                  "childForceExpandHeight": False, "childAlignment": "UpperCenter"}]),
-            obj("Templates", rect((10, 10)), [], [
-                obj("HWSpecification", rect((640, 40)), row_components, [
-                    label("Key", "", rect((-10, 0), (10, 0), (0, 0), (0.5, 1), pivot=(0, 0.5)), 24,
-                          DIM, "MiddleLeft", wrap=False),
-                    label("Value", "", rect((-10, 0), (-10, 0), (0.4, 0), (1, 1), pivot=(1, 0.5)),
-                          24, TEXT, "MiddleRight", wrap=False),
+            node("Templates", rect((10, 10)), [], [
+                node("HWSpecification", rect((640, 40)), row_components, [
+                    label("Key", "", 24, rect((-10, 0), (10, 0), (0, 0), (0.5, 1), pivot=(0, 0.5)), color=DIM, align="MiddleLeft", wrap=False),
+                    label("Value", "", 24, rect((-10, 0), (-10, 0), (0.4, 0), (1, 1), pivot=(1, 0.5)), color=TEXT, align="MiddleRight", wrap=False),
                 ], active=False),
-                obj("HWPurpose", rect((640, 40)), row_components, purpose_kids, active=False),
+                node("HWPurpose", rect((640, 40)), row_components, purpose_kids, active=False),
             ], active=True),
-            button("CloseButton", "X", rect((80, 80), (-48, -48), (1, 1)), "#C0392BFF",
-                   [call("Close", component="HWContextMenuController")]),
+            button("CloseButton", rect((80, 80), (-48, -48), (1, 1)), "X", [call("Close", component="HWContextMenuController")], color="#C0392BFF", size=32, label_name="Text", label_color="textBright"),
         ]),
-        obj("HWContextMenuPanel", rect((1300, 100), (0, -340)), [], controls),
+        node("HWContextMenuPanel", rect((1300, 100), (0, -340)), [], controls),
     ])
 
 
 def filters_panel():
-    return obj("HWFiltersPanel", fill(), [
+    return node("HWFiltersPanel", fill(), [
         {"type": "HWFiltersController", "Filters": {"ref": "Filters"},
          "FilterElementPrefab": {"prefab": "Prefabs/HWFilterRow"},
          "FilterPanel": {"ref": "Filters/Window/Rows"},
@@ -285,33 +245,30 @@ def filters_panel():
          "ApplyButton": {"ref": "Filters/Window/ApplyButton"},
          "Reset": {"ref": "Filters/Window/ResetButton"}},
     ], [
-        obj("Filters", fill(), [image("#000000B0")], [
-            obj("Window", rect((900, 900)), [image(BG)], [
-                label("Title", "Filters", rect((0, 90), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)),
-                      44),
-                obj("Rows", rect((-60, -260), (0, 10), (0, 0), (1, 1)), [
+        node("Filters", fill(), [image("#000000B0")], [
+            node("Window", rect((900, 900)), [image(BG)], [
+                label("Title", T("filtersTitle"), 44, rect((0, 90), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)), color="textBright", key="filtersTitle"),
+                node("Rows", rect((-60, -260), (0, 10), (0, 0), (1, 1)), [
                     {"type": "VerticalLayoutGroup", "spacing": 12, "childControlWidth": True,
                      "childControlHeight": True, "childForceExpandWidth": True,
                      "childForceExpandHeight": False, "childAlignment": "UpperCenter"}]),
-                button("ResetButton", "RESET", rect((240, 84), (-270, 70), (0.5, 0)), ROW, []),
-                button("CloseButton", "CLOSE", rect((240, 84), (0, 70), (0.5, 0)), ROW, []),
-                button("ApplyButton", "APPLY", rect((240, 84), (270, 70), (0.5, 0)), ACCENT, []),
+                button("ResetButton", rect((240, 84), (-270, 70), (0.5, 0)), T("filtersReset"), [], color=ROW, size=32, label_name="Text", label_color="textBright", key="filtersReset"),
+                button("CloseButton", rect((240, 84), (0, 70), (0.5, 0)), T("filtersClose"), [], color=ROW, size=32, label_name="Text", label_color="textBright", key="filtersClose"),
+                button("ApplyButton", rect((240, 84), (270, 70), (0.5, 0)), T("filtersApply"), [], color=ACCENT, size=32, label_name="Text", label_color="textBright", key="filtersApply"),
             ]),
         ]),
     ])
 
 
 def filter_row():
-    return obj("HWFilterRow", rect((840, 72)), [
+    return node("HWFilterRow", rect((840, 72)), [
         image(PANEL, raycastTarget=False),
         {"type": "LayoutElement", "preferredHeight": 72, "minHeight": 72}], [
-        label("Label", "", rect((-20, 0), (20, 0), (0, 0), (0.45, 1), pivot=(0, 0.5)), 28, DIM,
-              "MiddleLeft"),
-        obj("Dropdown", rect((-20, -12), (-10, 0), (0.45, 0), (1, 1), pivot=(1, 0.5)), [
+        label("Label", "", 28, rect((-20, 0), (20, 0), (0, 0), (0.45, 1), pivot=(0, 0.5)), color=DIM, align="MiddleLeft"),
+        node("Dropdown", rect((-20, -12), (-10, 0), (0.45, 0), (1, 1), pivot=(1, 0.5)), [
             image(ROW), {"type": "Dropdown", "captionText": {"ref": "Dropdown/Caption"},
-                         "options": [{"text": "ALL"}], "itemHeight": 56}],
-            [label("Caption", "ALL", rect((-24, 0), (0, 0), (0, 0), (1, 1)), 28, TEXT,
-                   "MiddleLeft")]),
+                         "options": [{"text": T("filtersAll")}], "itemHeight": 56}],
+            [label("Caption", T("filtersAll"), 28, rect((-24, 0), (0, 0), (0, 0), (1, 1)), color=TEXT, align="MiddleLeft")]),
     ])
 
 
@@ -430,11 +387,9 @@ KINDS = ["PCCase", "MotherBoard", "CPU", "VideoCard", "RAM", "HDD", "SSD", "Powe
 def gallery_scene():
     buttons = []
     for i, k in enumerate(KINDS):
-        buttons.append(button(k, k, rect((220, 64), (130, -70 - 76 * i), (0, 1)), ROW,
-                              [call("ShowKind", "Gallery", "HWGallery", k)]))
-    buttons.append(button("Filters", "FILTERS", rect((220, 64), (130, -70 - 76 * len(KINDS) - 20),
-                                                     (0, 1)), ACCENT,
-                          [call("OpenFilters", "Gallery", "HWGallery")]))
+        buttons.append(button(k, rect((220, 64), (130, -70 - 76 * i), (0, 1)), T("kind" + k), [call("ShowKind", "Gallery", "HWGallery", k)], color=ROW, size=32, label_name="Text", label_color="textBright", key="kind" + k))
+    buttons.append(button("Filters", rect((220, 64), (130, -70 - 76 * len(KINDS) - 20),
+                                                     (0, 1)), T("filtersButton"), [call("OpenFilters", "Gallery", "HWGallery")], color=ACCENT, size=32, label_name="Text", label_color="textBright", key="filtersButton"))
     with open(os.path.join(ASSETS, "Prefabs", "PrefabsController.json")) as f:
         registry = json.load(f)
     registry["name"] = "PrefabsController"
@@ -448,7 +403,7 @@ def gallery_scene():
             {"type": "Canvas"},
             {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1920, 1080],
              "matchWidthOrHeight": 0.5}],
-         "children": [obj("Background", fill(), [image("#101318FF")])]},
+         "children": [node("Background", fill(), [image("#101318FF")])]},
         # The kind buttons stay above the windows the gallery opens.
         {"name": "Kinds", "rect": fill(), "components": [
             {"type": "Canvas", "sortingOrder": 1},
@@ -478,30 +433,14 @@ def outputs():
 
 
 def main(argv):
-    check = "--check" in argv
-    bad = []
+    files = {}
     for rel, doc in outputs().items():
-        path = os.path.join(ASSETS, rel)
         # The stage is large: written compact, one model per line.
         if rel == "Prefabs/HWItemRenderer.json":
-            text_out = json.dumps(doc, separators=(",", ":")) + "\n"
+            files[rel] = json.dumps(doc, separators=(",", ":")) + "\n"
         else:
-            text_out = json.dumps(doc, indent=1) + "\n"
-        if check:
-            try:
-                with open(path) as f:
-                    same = f.read() == text_out
-            except OSError:
-                same = False
-            if not same:
-                bad.append(rel)
-        else:
-            with open(path, "w") as f:
-                f.write(text_out)
-    if bad:
-        print("out of date (run tools/views/make_view_templates.py):", ", ".join(bad))
-        return 1
-    return 0
+            files[rel] = json.dumps(doc, indent=1) + "\n"
+    return write_outputs(ASSETS, files, "--check" in argv, "python3 tools/views/make_view_templates.py")
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
                                            the list card, the progress lines, the summary entry
   assets/Animations/<clip>.json            the card marks, the panel's hide, the cover and screws
 
-Run it after editing it; with --check it only compares (the test workshop_assets_match_source).
+Run it after editing it; with --check it only compares (the test assets_match_source runs it so).
 """
 import json
 import os
@@ -14,7 +14,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import STRETCH, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, T, button, colour, image, label, node, rect, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -28,25 +28,16 @@ def call(target, method, component="BuildingController", argument=None):
         c["argument"] = argument
     return c
 
-def button(name, r, caption, on_click, color="#2B3442FF", size=30, extra_children=None,
-           active=True, caption_key=None):
-    children = list(extra_children or [])
-    children.append(label("Label", caption, size, key=caption_key))
-    return node(name, r, [image(color), {"type": "Button", "onClick": on_click}], children,
-                active=active)
-
-PANEL = "#12161DE0"
-CARD = "#222A36FF"
-ACCENT = "#3FA9F5FF"
+PANEL = colour("backdrop")
+CARD = colour("card")
+ACCENT = colour("accentLight")
 CONTROLLER = "Scene Controller"
 
 # ---- the scene
 
-CATEGORIES = [("MotherBoard", "MOTHERBOARD"), ("CPU", "CPU"), ("RAM", "RAM"),
-              ("VideoCard", "VIDEO CARD"), ("HDD", "HDD"), ("SSD", "SSD"),
-              ("PowerSupply", "POWER SUPPLY"), ("Cooler", "COOLER")]
+CATEGORIES = ["MotherBoard", "CPU", "RAM", "VideoCard", "HDD", "SSD", "PowerSupply", "Cooler"]
 
-def category_card(i, name, caption):
+def category_card(i, name):
     # A CategoryCardController fills it from the installed parts: the rarity bar in the
     # lowest rarity's colour (grey for none), the model ("NONE", a model or "MULTIPLE") and,
     # for more than one part, the counter.
@@ -63,10 +54,10 @@ def category_card(i, name, caption):
                   "counterObj": {"ref": path + "/Counter"}}],
                 [node("Rarity", rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5),
                                      size=(12, 0)), [image("#C0C0C0FF", raycast=False)]),
-                 label("Header", caption, 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
-                                                   pos=(24, 14), size=(-48, -28)),
-                       align="UpperLeft"),
-                 label("Model", "NONE", 24,
+                 label("Header", T("kind" + name), 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
+                                                            pos=(24, 14), size=(-48, -28)),
+                       align="UpperLeft", key="kind" + name),
+                 label("Model", T("partNone"), 24,
                        rect(anchor_min=(0, 0), anchor_max=(1, 0.5), pos=(-12, 0), size=(-120, 0)),
                        color="#8FD3FFFF", align="MiddleLeft"),
                  node("Counter", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-20, 0),
@@ -79,18 +70,18 @@ def scene():
         node("CategoriesPanel", rect(anchor_min=(1, 0), anchor_max=(1, 1), pivot=(1, 0.5),
                                      pos=(-20, 0), size=(440, -140)),
              [image(PANEL)],
-             [category_card(i, n, c) for i, (n, c) in enumerate(CATEGORIES)], active=False),
+             [category_card(i, n) for i, n in enumerate(CATEGORIES)], active=False),
         # The part list, in the same place.
         node("HWPanel", rect(anchor_min=(1, 0), anchor_max=(1, 1), pivot=(1, 0.5),
                              pos=(-20, 0), size=(480, -140)),
              [image(PANEL)],
              [
                  button("Back", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20),
-                                     size=(200, 70)), "BACK",
-                        [call(CONTROLLER, "ReturnToMainMenu")]),
+                                     size=(200, 70)), T("workshopBack"),
+                        [call(CONTROLLER, "ReturnToMainMenu")], key="workshopBack"),
                  button("HideIncompatible", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-20, -20),
-                                                 size=(200, 70)), "FIT ONLY", [], active=False,
-                        size=24),
+                                                 size=(200, 70)), T("workshopFitOnly"), [], active=False,
+                        size=24, key="workshopFitOnly"),
                  node("Scroll", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, -50),
                                      size=(-20, -120)),
                       [{"type": "ScrollRect", "content": {"ref": "Canvas/HWPanel/Scroll/Viewport/Content"},
@@ -117,15 +108,17 @@ def scene():
              [image(PANEL)],
              [
                  button("Exit", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
-                                     pos=(0, -20), size=(-40, 80)), "LEAVE",
-                        [call(CONTROLLER, "Close")]),
-                 label("SizeLabel", "SIZE", 24, rect(anchor_min=(0, 1), anchor_max=(1, 1),
-                                                      pivot=(0.5, 1), pos=(0, -120),
-                                                      size=(-40, 30)), align="MiddleLeft"),
+                                     pos=(0, -20), size=(-40, 80)), T("workshopLeave"),
+                        [call(CONTROLLER, "Close")], key="workshopLeave"),
+                 label("SizeLabel", T("workshopSize"), 24, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                                 pivot=(0.5, 1), pos=(0, -120),
+                                                                 size=(-40, 30)),
+                       align="MiddleLeft", key="workshopSize"),
                  slider("SizeSlider", -160, 0.6, 1.4, 1, "SizeValueChangeCheck"),
-                 label("TurnLabel", "TURN", 24, rect(anchor_min=(0, 1), anchor_max=(1, 1),
-                                                      pivot=(0.5, 1), pos=(0, -220),
-                                                      size=(-40, 30)), align="MiddleLeft"),
+                 label("TurnLabel", T("workshopTurn"), 24, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                                                                 pivot=(0.5, 1), pos=(0, -220),
+                                                                 size=(-40, 30)),
+                       align="MiddleLeft", key="workshopTurn"),
                  slider("TurnSlider", -260, -180, 180, 0, "RotateValueChangeCheck"),
              ] + left_panel_extras()),
         # The step-by-step progress list, under the left column.
@@ -147,31 +140,34 @@ def scene():
         # The cover button, its arrow first.
         node("CupControl", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(-420, 30),
                                 size=(420, 100)),
-             [image("#2B3442FF"), {"type": "Button"}],
+             [image("button"), {"type": "Button"}],
              active=False, children=
              [node("Arrow", rect(anchor_min=(0, 0.5), pos=(50, 0), size=(40, 40)),
                    [image(ACCENT, raycast=False)]),
-              label("Label", "OPEN THE CUP", 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
+              label("Label", T("workshopOpenCover"), 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
                                                       pos=(30, 0), size=(-60, 0)))]),
         button("FinishButton", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(60, 30),
-                                    size=(420, 100)), "FINISH",
-               [call(CONTROLLER, "Construct")], color="#2E8B57FF", active=False),
+                                    size=(420, 100)), T("workshopFinish"),
+               [call(CONTROLLER, "Construct")], color="#2E8B57FF", active=False,
+               key="workshopFinish"),
         button("RemoveItemButton", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(60, 150),
-                                        size=(300, 80)), "REMOVE", [], color="#8B2E2EFF",
-               active=False),
+                                        size=(300, 80)), T("workshopRemove"), [], color="#8B2E2EFF",
+               active=False, key="workshopRemove"),
         node("PCConstructingLoading", rect(**STRETCH), [image("#00000060")],
-             [label("Text", "Saving...", 40)], active=False),
+             [label("Text", T("workshopSaving"), 40, key="workshopSaving")], active=False),
         node("NotFinishBuildingPanel", rect(**STRETCH), [image("#000000B0")],
              [node("Window", rect(size=(900, 420)), [image("#1C222CFF")],
-                   [label("Message", "Leave the workshop? The computer is not finished.", 34,
+                   [label("Message", T("workshopLeaveUnfinished"), 34,
                           rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
-                               pos=(0, -40), size=(-80, 180))),
+                               pos=(0, -40), size=(-80, 180)), key="workshopLeaveUnfinished"),
                     button("Leave", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(-200, 40),
-                                         size=(340, 100)), "LEAVE",
-                           [call(CONTROLLER, "BruteClose")], color="#8B2E2EFF"),
+                                         size=(340, 100)), T("workshopLeave"),
+                           [call(CONTROLLER, "BruteClose")], color="#8B2E2EFF",
+                           key="workshopLeave"),
                     button("Stay", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(200, 40),
-                                        size=(340, 100)), "KEEP BUILDING",
-                           [call(CONTROLLER, "ContinueBuilding")], color="#2E8B57FF")])],
+                                        size=(340, 100)), T("workshopKeepBuilding"),
+                           [call(CONTROLLER, "ContinueBuilding")], color="#2E8B57FF",
+                           key="workshopKeepBuilding")])],
              active=False),
     ] + canvas_extras()
     canvas = node("Canvas", rect(**STRETCH),
@@ -228,7 +224,7 @@ def scene():
     line_names = ["mb", "cpu", "ram", "gpu", "disk", "ps", "fan"]
     controller = node(CONTROLLER, components=[{
         "type": "BuildingController",
-        "categories": [{"ref": "Canvas/CategoriesPanel/" + n} for n, _ in CATEGORIES],
+        "categories": [{"ref": "Canvas/CategoriesPanel/" + n} for n in CATEGORIES],
         "platform": {"ref": "Platform"},
         "pcCaseLighting": {"ref": "PCCaseLighting"},
         "categoriesScroll": {"ref": "Canvas/CategoriesPanel"},
@@ -271,7 +267,7 @@ def scene():
 def slider(name, y, lo, hi, value, method):
     return node(name, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, y),
                            size=(-40, 40)),
-                [image("#2B3442FF"),
+                [image("button"),
                  {"type": "Slider", "minValue": lo, "maxValue": hi, "value": value,
                   "handleRect": {"ref": "Canvas/LeftPanel/" + name + "/Handle"},
                   "onValueChanged": [call(CONTROLLER, method)]}],
@@ -309,14 +305,14 @@ def building_flex():
                  node("Mark", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(8, -8), size=(26, 26)),
                       [image("#FFD24AFF", raycast=False)], active=False)])
 
-def progress_line(kind, caption):
+def progress_line(kind, key):
     return node("ProgressLine_" + kind, rect(size=(400, 64)),
                 [image("#3FA9F540"), {"type": "LayoutElement", "preferredHeight": 64}],
                 [node("Indicator", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(10, 0),
                                         size=(16, 44)), [image("#FFFFFFFF", raycast=False)]),
-                 label("Kind", caption, 18, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                 label("Kind", T(key), 18, rect(anchor_min=(0, 1), anchor_max=(1, 1),
                                                  pivot=(0.5, 1), pos=(20, -4), size=(-60, 22)),
-                       color="#8A96A6FF", align="UpperLeft"),
+                       color="#8A96A6FF", align="UpperLeft", key=key),
                  label("Name", "", 24, rect(anchor_min=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0),
                                             pos=(20, 6), size=(-60, 34)), align="LowerLeft")])
 
@@ -331,34 +327,35 @@ def summary_entry():
                              align="MiddleLeft")])])
 
 EXCEPTIONS = [
-    ("None", "Something went wrong.", 0),
-    ("MotherBoardFormFactor", "The case does not take this board. It takes:", 2),
-    ("WrongSocket", "The socket does not match.", 12),
-    ("MBCPUSupportedRAMConflict", "The board and the processor support different memory.", 0),
-    ("MBRAMType", "The memory type does not match.", 12),
-    ("RAMCountLimit", "Every memory slot is taken. Slots:", 2),
-    ("MBRAMSizeLimit", "More memory than the board supports. Most:", 2),
-    ("MBRAMFrequencyLimit", "The memory is faster than the board supports. Most:", 2),
-    ("CPURAMSizeLimit", "More memory than the processor supports. Most:", 2),
-    ("CPURAMFrequencyLimit", "The memory is faster than the processor supports. Most:", 2),
-    ("RAMModelDifference", "The memory modules are of different models.", 0),
-    ("PCIESlotsLimit", "Every PCIe x16 slot is taken. Slots:", 2),
-    ("VideoCardModelDifference", "The video cards are of different models.", 0),
-    ("HDDSATALimit", "Every SATA port is taken. Ports:", 2),
-    ("SSDSATALimit", "Every SATA port is taken. Ports:", 2),
-    ("SSDM2Limit", "Every M.2 slot is taken. Slots:", 2),
-    ("PSMBPowerError", "The power supply lacks the board's connector:", 2),
-    ("PSCPUPowerError", "The power supply lacks the processor's connector:", 2),
-    ("PSVCPowerError", "The power supply cannot feed the video cards.", 0),
-    ("PSSATAPowerError", "The power supply has too few SATA plugs.", 0),
-    ("CoolerNotSupportedSocket", "The cooler does not fit the socket:", 1),
-    ("InstallComponentBeforeContinuing", "Install the part this step needs first.", 0),
-    ("GPUMissing", "There is no video card and the processor has no graphics.", 0),
+    ("None", 0),
+    ("MotherBoardFormFactor", 2),
+    ("WrongSocket", 12),
+    ("MBCPUSupportedRAMConflict", 0),
+    ("MBRAMType", 12),
+    ("RAMCountLimit", 2),
+    ("MBRAMSizeLimit", 2),
+    ("MBRAMFrequencyLimit", 2),
+    ("CPURAMSizeLimit", 2),
+    ("CPURAMFrequencyLimit", 2),
+    ("RAMModelDifference", 0),
+    ("PCIESlotsLimit", 2),
+    ("VideoCardModelDifference", 0),
+    ("HDDSATALimit", 2),
+    ("SSDSATALimit", 2),
+    ("SSDM2Limit", 2),
+    ("PSMBPowerError", 2),
+    ("PSCPUPowerError", 2),
+    ("PSVCPowerError", 0),
+    ("PSSATAPowerError", 0),
+    ("CoolerNotSupportedSocket", 1),
+    ("InstallComponentBeforeContinuing", 0),
+    ("GPUMissing", 0),
 ]
 
-def exception_page(name, message, values):
-    children = [label("Message", message, 30, rect(anchor_min=(0, 0.45), anchor_max=(1, 1),
-                                                  size=(-60, 0)))]
+def exception_page(name, values):
+    key = "buildingException" + name
+    children = [label("Message", T(key), 30, rect(anchor_min=(0, 0.45), anchor_max=(1, 1),
+                                                 size=(-60, 0)), key=key)]
     if values == 12:
         children += [label("Value1", "", 30, rect(anchor_min=(0, 0.2), anchor_max=(0.5, 0.45),
                                                   size=(-40, 0)), color="#FFD24AFF"),
@@ -388,19 +385,21 @@ def exception_panel():
                     node("WarningIndicator", rect(anchor_min=(0, 1), anchor_max=(1, 1),
                                                   pivot=(0.5, 1), size=(0, 16)),
                          [image("#E0A030FF", raycast=False)], active=False),
-                    label("ErrorMainText", "ERROR", 44, rect(anchor_min=(0, 1), anchor_max=(1, 1),
+                    label("ErrorMainText", T("buildingErrorTitle"), 44, rect(anchor_min=(0, 1), anchor_max=(1, 1),
                                                              pivot=(0.5, 1), pos=(0, -40),
                                                              size=(-60, 60)),
-                          color="#FF7070FF"),
-                    label("WarningMainText", "WARNING", 44,
+                          color="#FF7070FF", key="buildingErrorTitle"),
+                    label("WarningMainText", T("buildingWarningTitle"), 44,
                           rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
-                               pos=(0, -40), size=(-60, 60)), color="#FFC060FF"),
+                               pos=(0, -40), size=(-60, 60)), color="#FFC060FF",
+                          key="buildingWarningTitle"),
                     node("Pages", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, 10),
                                        size=(-40, -260)),
                          children=[exception_page(*e) for e in EXCEPTIONS]),
                     button("Close", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(0, 30),
-                                         size=(300, 90)), "OK",
-                           [call("", "Close", "BuildingExceptionPanelController")]),
+                                         size=(300, 90)), T("workshopOk"),
+                           [call("", "Close", "BuildingExceptionPanelController")],
+                           key="workshopOk"),
                 ])])
 
 # ---- clips
@@ -468,11 +467,11 @@ def colours_controller():
         "gradientMaterial": GRADIENT}])
 
 
-def half_button(name, y, right, caption, on_click, key, active=True, color="#2B3442FF",
-                extra=None):
+def half_button(name, y, right, caption, on_click, key, active=True, color="button",
+                extra=None, after=()):
     b = button(name, rect(anchor_min=(0.5 if right else 0, 1), anchor_max=(1 if right else 0.5, 1),
                           pivot=(0.5, 1), pos=(0, y), size=(-30, 60)), caption, on_click,
-               color=color, size=28, active=active, caption_key=key)
+               color=color, size=28, active=active, key=key, after=after)
     if extra:
         b["components"].extend(extra)
     return b
@@ -481,21 +480,26 @@ def half_button(name, y, right, caption, on_click, key, active=True, color="#2B3
 def left_panel_extras():
     palette = "Canvas/LeftPanel/ColorPalletePanel"
     return [
-        half_button("ColorButton", -320, False, "COLOUR",
+        half_button("ColorButton", -320, False, T("workshopColour"),
                     [call("Canvas/LeftPanel/ColorButton", "TogglePalette", "BuildingHelper")],
                     "workshopColour",
+                    after=[node("LoadingCircle", rect(size=(44, 44)), [image(ACCENT, raycast=False)],
+                                   active=False),
+                              dict(label("Free", T("roomsFree"), 18,
+                                         rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-6, -4), size=(90, 24)),
+                                         color="#5CE08AFF", key="roomsFree"), active=False)],
                     extra=[{"type": "BuildingHelper",
                             "ColorPalletePanel": {"ref": palette},
                             "GradientButton": {"ref": palette + "/Gradient"}}]),
-        half_button("PaintButton", -320, True, "PAINT",
+        half_button("PaintButton", -320, True, T("workshopPaint"),
                     [call("Canvas/PaintPanel", "OpenPaintMode", "PaintController")], "workshopPaint"),
-        half_button("ShopButton", -395, False, "SHOP",
+        half_button("ShopButton", -395, False, T("workshopShop"),
                     [call("Canvas/LeftPanel/ShopButton", "OpenShop", "BuildingSceneShopController")],
                     "workshopShop",
                     extra=[{"type": "BuildingSceneShopController",
                             "onlineShopPanel": {"prefab": "Prefabs/Shops/OnlineShopPanel"}}]),
-        half_button("ARButton", -395, True, "AR",
-                    [call(SESSION, "ChangeARState", "SessionController")], None, active=False),
+        half_button("ARButton", -395, True, T("workshopAR"),
+                    [call(SESSION, "ChangeARState", "SessionController")], "workshopAR", active=False),
         color_palette(),
     ]
 
@@ -573,14 +577,14 @@ def paint_panel():
                        align="MiddleLeft", key="workshopBrushSize"),
                  node("BrushSize", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                                         pos=(0, -390), size=(-40, 40)),
-                      [image("#2B3442FF"),
+                      [image("button"),
                        {"type": "Slider", "minValue": 3, "maxValue": 40, "value": 12,
                         "handleRect": {"ref": root + "/BrushSize/Handle"},
                         "onValueChanged": [call(root, "ApplyBrushSize", "PaintController")]}],
                       [node("Handle", rect(anchor_min=(0.5, 0.5), size=(36, 48)), [image(ACCENT)])]),
                  node("Switch", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                                      pos=(0, -460), size=(-40, 90)),
-                      [image("#2B3442FF"), {"type": "Button", "onClick": [
+                      [image("button"), {"type": "Button", "onClick": [
                           call(root, "isPainting", "PaintController")]}],
                       [node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(64, 64)),
                             [image("#FFFFFFFF", raycast=False, sprite="Sprites/Workshop/Turn")]),
@@ -590,10 +594,10 @@ def paint_panel():
                  button("Apply", rect(anchor_min=(0, 0), anchor_max=(0.5, 0), pivot=(0.5, 0),
                                       pos=(0, 20), size=(-30, 90)), "APPLY",
                         [call(root, "applyPainting", "PaintController")], color="#2E8B57FF",
-                        caption_key="workshopApply"),
+                        key="workshopApply"),
                  button("Close", rect(anchor_min=(0.5, 0), anchor_max=(1, 0), pivot=(0.5, 0),
                                       pos=(0, 20), size=(-30, 90)), "DONE",
-                        [call(root, "ClosePaintMode", "PaintController")], caption_key="workshopDone"),
+                        [call(root, "ClosePaintMode", "PaintController")], key="workshopDone"),
                  node("PaintItemsHandler", rect(size=(0, 0)), children=brushes)],
                 active=False)
 
@@ -666,7 +670,7 @@ def paste_panel():
              active=False),
     ] + figure("UsedText", "PASTE LEFT", "tgPasteLeft", 150) + figure("CPUAreaText", "COVERAGE", "tgCoverage", 105) + [
         button("Confirm", rect(anchor_min=(0, 0), pivot=(0, 0), pos=(760, 20), size=(480, 70)), "CONFIRM",
-               [call(root, "Confirm", "TGSpreadController")], color="#2E8B57FF", caption_key="tgConfirm"),
+               [call(root, "Confirm", "TGSpreadController")], color="#2E8B57FF", key="tgConfirm"),
     ]
     return node("TGSpreadPanel", rect(**STRETCH),
                 [image("#000000B0"), {"type": "CanvasGroup"},
@@ -771,10 +775,10 @@ def outputs():
         "Prefabs/Workshop/BuildingFlex.json": building_flex(),
         "Prefabs/Workshop/SummaryEntry.json": summary_entry(),
     }
-    for kind, caption in [("mb", "MOTHERBOARD"), ("cpu", "CPU"), ("ram", "RAM"),
-                          ("gpu", "VIDEO CARD"), ("disk", "DRIVE"), ("ps", "POWER SUPPLY"),
-                          ("fan", "COOLER")]:
-        files["Prefabs/Workshop/ProgressLine_%s.json" % kind] = progress_line(kind, caption)
+    for kind, key in [("mb", "kindMotherBoard"), ("cpu", "kindCPU"), ("ram", "kindRAM"),
+                      ("gpu", "kindVideoCard"), ("disk", "kindDrive"), ("ps", "kindPowerSupply"),
+                      ("fan", "kindCooler")]:
+        files["Prefabs/Workshop/ProgressLine_%s.json" % kind] = progress_line(kind, key)
     for name, c in clips().items():
         files["Animations/%s.json" % name] = c
     for name, c in periphery_clips().items():

@@ -24,6 +24,7 @@
 #include "game/catalogue/ui/CardParts.h"
 #include "game/catalogue/ui/HWItemRendererHandler.h"
 #include "game/catalogue/ui/OnlineShopState.h"
+#include "game/core/localization/LanguageTranslator.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/core/ui/RayCastController.h"
 
@@ -148,7 +149,7 @@ void HWContextMenuController::Fill(const Item& part, const View& view, bool purp
             rig::GameObject* r = rig::GameObject::Instantiate(HWPurpose.get(), box->transform());
             r->SetActive(true);
             hwSpecifications.push_back(r);
-            CardParts::SetText(r, "Key", "Purpose");
+            CardParts::SetText(r, "Key", LanguageTranslator::TranslateOr("hwPurpose", "Purpose"));
             CardParts::SetActive(r, PurposeName(*purpose), true);
         }
     // 10. Icon or 3D view.

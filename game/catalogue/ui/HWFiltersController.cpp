@@ -35,7 +35,8 @@ void HWFiltersController::Initialize(const HWCategory& category, Submit onSubmit
             auto* dropdown = t->GetChild(1)->gameObject()->GetComponent<rig::Dropdown>();
             if (!dropdown) continue;
             dropdown->options.clear();
-            dropdown->options.push_back({"ALL", nullptr});
+            dropdown->options.push_back(
+                {LanguageTranslator::TranslateOr("filtersAll", "ALL"), nullptr});
             for (const std::string& o : options) dropdown->options.push_back({o, nullptr});
             dropdown->onValueChanged.RemoveAllListeners();
             std::weak_ptr<HWFilter> filter = activeFilters;

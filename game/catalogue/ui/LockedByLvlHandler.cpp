@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/catalogue/Hardware.h"
 #include "game/catalogue/ui/GameController.h"
+#include "game/core/localization/LanguageTranslator.h"
 
 void LockedByLvlHandler::Init(int requiredLvl) {
     GameController* gc = GameController::GetGameControllerInstance();
@@ -28,7 +29,8 @@ void CategoryCardController::SetProperties(
     if (parts.empty()) {
         if (rig::Image* b = background.get())
             b->color = rig::Color(0.7529412f, 0.7529412f, 0.7529412f, 1);
-        if (rig::Text* m = model.get()) m->SetText("NONE");
+        if (rig::Text* m = model.get())
+            m->SetText(LanguageTranslator::TranslateOr("partNone", "NONE"));
         if (rig::GameObject* o = counterObj.get()) o->SetActive(false);
         return;
     }
@@ -40,7 +42,8 @@ void CategoryCardController::SetProperties(
     for (const auto& p : parts) names.insert(p->ShortName());
     if (rig::Text* m = model.get()) {
         auto* hw = dynamic_cast<const Caseworks::Data::Hardware*>(parts.front().get());
-        m->SetText(names.size() == 1 ? (hw ? hw->model : parts.front()->ShortName()) : "MULTIPLE");
+        m->SetText(names.size() == 1 ? (hw ? hw->model : parts.front()->ShortName())
+                                     : LanguageTranslator::TranslateOr("partMultiple", "MULTIPLE"));
     }
     if (parts.size() > 1) {
         if (rig::Text* t = counterTxt.get()) t->SetText(std::to_string(parts.size()));

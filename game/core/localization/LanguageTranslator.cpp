@@ -13,6 +13,11 @@ std::string LanguageTranslator::TranslateByKey(const std::string& key) {
     return LanguagesService::ActiveLanguagePreset().GetValue(key);
 }
 
+std::string LanguageTranslator::TranslateOr(const std::string& key, const std::string& english) {
+    if (!LanguagesService::LanguageLoaded()) return english;
+    return LanguagesService::ActiveLanguagePreset().GetValue(key);
+}
+
 void LanguageTranslator::SetTable(const Table& table) {
     LanguagesService::SetLoadedTable(
         LanguagePreset(LanguagePreset::Dictionary(table.begin(), table.end())));

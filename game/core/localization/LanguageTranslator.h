@@ -24,6 +24,9 @@ public:
 
     // The text of `key` in the active table.
     static std::string TranslateByKey(const std::string& key);
+    // The same, or `english` (the key's English text) before a table is loaded: for labels
+    // that code writes rather than a translator on the label.
+    static std::string TranslateOr(const std::string& key, const std::string& english);
 
     // Sets the active table as the language service does (the language counts as loaded).
     static void SetTable(const Table& table);

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Runs every asset generator under tools/: writes what they generate into assets/, or with
+--check writes nothing and fails when any committed asset differs from its source (the CTest
+test "assets_match_source"). A generator is a tools/<folder>/make_*.py that takes --check;
+the order is the one below, since some read what others write (the part views copy the
+part models, the workshop reads the catalogue's colours).
+
+    make_assets.py [--check] [NAME...]   NAME: a generator's file name, to run only those
+"""
+import os
+import subprocess
+import sys
+
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# The generators, in the order they must run.
+GENERATORS = [
+    "catalogue/make_catalogue.py",
+    "music/make_music.py",
+    "partmodels/make_part_models.py",
+    "partmodels/make_sprites.py",
+    "views/make_view_templates.py",
+    "room/make_upgrade_pictures.py",
+    "room/make_room_assets.py",
+    "rooms/make_room_scenes.py",
+    "shops/make_shop_assets.py",
+    "workshop/make_workshop_assets.py",
+    "os/make_os_panel.py",
+]
+
+
+def found_generators():
+    """Every make_*.py under tools/, so a new generator cannot be left out of the list."""
+    out = set()
+    for folder in sorted(os.listdir(TOOLS)):
+        path = os.path.join(TOOLS, folder)
+        if os.path.isdir(path):
+            out |= {folder + "/" + f for f in os.listdir(path) if f.startswith("make_") and f.endswith(".py")}
+    out.discard("common/make_assets.py")
+    return out
+
+
+def main(argv):
+    check = "--check" in argv
+    only = [a for a in argv if not a.startswith("--")]
+    missing = found_generators() - set(GENERATORS)
+    if missing:
+        print("generators not in make_assets.py's list:", ", ".join(sorted(missing)))
+        return 1
+    failed = []
+    for rel in GENERATORS:
+        if only and os.path.basename(rel) not in only:
+            continue
+        cmd = [sys.executable, os.path.join(TOOLS, rel)] + (["--check"] if check else [])
+        run = subprocess.run(cmd, capture_output=True, text=True)
+        out = (run.stdout + run.stderr).strip()
+        if run.returncode != 0:
+            failed.append(rel)
+            print(f"{rel}: {'out of date' if check else 'failed'}\n{out}")
+        elif out and not check:
+            print(f"{rel}:\n{out}")
+    if failed:
+        print(f"{len(failed)} of the generators' assets differ from their sources: run "
+              f"python3 tools/common/make_assets.py" if check else f"{len(failed)} generators failed")
+        return 1
+    print("every generated asset matches its source" if check else "every generator ran")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
