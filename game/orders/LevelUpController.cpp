@@ -1,5 +1,7 @@
 #include "game/orders/LevelUpController.h"
 
+#include "game/orders/HelpPanelFiller.h"
+
 #include <string>
 #include <utility>
 
@@ -54,6 +56,7 @@ void OrdersComponents::Register() {
           {"Close", &OrdersSystemHandler::Close}})
         rig::Methods::Register<OrdersSystemHandler>(name, fn);
     rig::ComponentTypes::Register<OrderSystemController>();
+    HelpComponents::Register();
     // The help's way into the orders window: its close switches taps on 3D objects off again.
     EditorHelper::ordersOnClose = &OrdersSystemHandler::onClose;
     MainController::generateOrderTranslations = [] { OrdersSystemHandler::GenerateTranslations(); };
