@@ -267,8 +267,15 @@ void InventoryController::Start() {
     if (GameObject* c = CloseButton.get())
         if (auto* button = c->GetComponent<rig::Button>()) {
             rig::Ref<InventoryController> self(this);
+            // The close control loads the room in the background and is spent after its
+            // first tap, so the room is requested once.
             button->onClick.AddListener([self] {
-                if (auto* s = self.get()) s->Close();
+                InventoryController* s = self.get();
+                if (!s || s->closing_) return;
+                s->closing_ = true;
+                if (GameObject* c = s->CloseButton.get())
+                    if (auto* b = c->GetComponent<rig::Button>()) b->SetInteractable(false);
+                rig::SceneManager::LoadSceneAsync(kMainRoom);
             });
         }
     DisplayItemsForCategory(HWCategory::MB);
@@ -316,11 +323,9 @@ void InventoryController::FilterButton() {
 }
 
 void InventoryController::Close() {
-    if (closing_) return;  // the main room is requested once
+    if (closing_) return;  // the room was requested already
     closing_ = true;
-    if (GameObject* c = CloseButton.get())
-        if (auto* button = c->GetComponent<rig::Button>()) button->SetInteractable(false);
-    rig::SceneManager::LoadSceneAsync(kMainRoom);
+    rig::SceneManager::LoadScene(kMainRoom);
 }
 
 void InventoryController::ClearInventory() {

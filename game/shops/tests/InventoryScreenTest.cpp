@@ -206,8 +206,9 @@ TEST_F(InventoryTest, LeavingRequestsTheMainRoomOnce) {
     InventoryController* screen = OpenScreen();
     ASSERT_TRUE(screen);
     Press(screen->CloseButton.get());
+    Press(screen->CloseButton.get());  // a second quick tap
     EXPECT_FALSE(screen->CloseButton->GetComponent<rig::Button>()->interactable());
-    screen->Close();
+    screen->Close();  // nor does the back control load it again
     EXPECT_EQ(logs->Count(rig::LogType::Error), 0)
         << (logs->Texts(rig::LogType::Error).empty() ? "" : logs->Texts(rig::LogType::Error)[0]);
 }
