@@ -34,6 +34,11 @@ bool Blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
+// The text of a key made of parts ("help" + kind + "Header").
+std::string Translated(const std::string& key) {
+    return LanguageTranslator::TranslateByKey(key);
+}
+
 void SetText(const rig::Ref<rig::Text>& label, const std::string& text) {
     if (rig::Text* t = label.get()) t->SetText(text);
 }
@@ -70,16 +75,15 @@ void HelpItem::Init(const HelpItemInfo& itemInfo, const rig::Color& color,
                     const std::string& difficultyName, PCRequirementType pCRequirement) {
     const std::string k = NameOf(pCRequirement);
     if (auto* own = GetComponent<rig::Image>()) own->color = color;
-    SetText(header, Upper(LanguageTranslator::TranslateByKey("help" + k + "Header")));
+    SetText(header, Upper(Translated("help" + k + "Header")));
     Tint(header, color);
-    SetText(difficultyVal,
-            Upper(LanguageTranslator::TranslateByKey("difficulty" + difficultyName)));
+    SetText(difficultyVal, Upper(Translated("difficulty" + difficultyName)));
     Tint(difficulty, color);
     if (rig::Image* badge = difficultyPanel.get()) badge->color = color;
-    SetText(context1, LanguageTranslator::TranslateByKey("help" + k + "context1"));
+    SetText(context1, Translated("help" + k + "context1"));
     if (context2 && context3) {
-        SetText(context2, LanguageTranslator::TranslateByKey("help" + k + "context2"));
-        SetText(context3, LanguageTranslator::TranslateByKey("help" + k + "context3"));
+        SetText(context2, Translated("help" + k + "context2"));
+        SetText(context3, Translated("help" + k + "context3"));
     }
     Tint(headerEarn, color);
     if (rig::Text* note = money.get()) {

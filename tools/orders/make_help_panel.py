@@ -140,6 +140,8 @@ KINDS = [
 GROUPS = [("EASY", "#2FA66AFF"), ("MEDIUM", "#E0A458FF"), ("HARD", "#D1495BFF")]
 
 TEXTS = {
+    # The quantum order's customer, whose name the orders window shows as it is.
+    "ordersQuantumCustomer": ("ARVO TANNIK", "ARVO TANNIK"),
     "helpTitle": ("HOW TO MEET A REQUIREMENT", "COMMENT SATISFAIRE UNE EXIGENCE"),
     "helpClose": ("CLOSE", "FERMER"),
     "helpButton": ("Help", "Aide"),
@@ -218,7 +220,7 @@ def window():
                          [image("#0E1116FF"),
                           {"type": "ScrollRect", "content": {"ref": "Window/List/Viewport/Content"},
                            "viewport": {"ref": "Window/List/Viewport"}, "horizontal": False, "movementType": 2}],
-                         [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000001")],
+                         [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000000")],
                                [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                                                      size=(0, 800)),
                                      [{"type": "VerticalLayoutGroup",

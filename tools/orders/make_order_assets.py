@@ -138,7 +138,7 @@ def quantum_panel():
     return node("QuantumPanel", at(230, -20, 1240, 820), [image("#00000000", raycast=False)], [
         node("Avatar", at(-520, 310, 150, 150), [image("#FFFFFFFF", raycast=False,
                                                        sprite="Sprites/Avatars/25")]),
-        label("UserName", "ARVO TANNIK", 40, at(-180, 340, 500, 56), align="MiddleLeft"),
+        label("UserName", "ARVO TANNIK", 40, at(-180, 340, 500, 56), align="MiddleLeft", key="ordersQuantumCustomer"),
         label("Text", "", 26, at(-200, 190, 800, 120), color="#D6DCE6FF", align="UpperLeft",
               key="orderDescriptionQuantum"),
         label("RequirementsText", "What I need", 30, at(-330, 80, 560, 48), color=MUTED, align="MiddleLeft",

@@ -27,7 +27,7 @@ from uiassets import STRETCH, binding, button, colour, image, label, node, rect,
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
-PANEL = colour("window")
+PANEL = "#12161DFF"  # opaque: the room is dimmed around the window, not under it
 CARD = colour("card")
 ACCENT = colour("accentLight")
 WINDOW = "OnlineShopPanel"
@@ -73,7 +73,7 @@ def tab_row(name, r, calls_for, width=138, step=144, x0=30):
     highlights itself on the row; the image on its first child carries its tint."""
     tabs = [button(t, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(x0 + i * step, 0), size=(width, 64)),
                    T("shopTab" + t), calls_for(t) + [call("SetActive", t, name, "InventoryMenuController")],
-                   color="#00000001", size=18, key="shopTab" + t,
+                   color="#00000000", size=18, key="shopTab" + t,
                    children=[node("Image", rect(**STRETCH), [image(TAB_IDLE, raycast=False)])])
             for i, t in enumerate(TABS)]
     return node(name.split("/")[-1], r, [{"type": "InventoryMenuController", "ActiveColor": TAB_ACTIVE,
@@ -94,10 +94,10 @@ def panel():
         button("Filters", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(650, -24), size=(210, 64)), T("filtersButton"),
                [call("FilterButton")], color=ACCENT, size=24, key="filtersButton", active=False),
         node("Screen", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, -100), size=(-60, -260)),
-             [image("#0E1116FF"), {"type": "Animation", "clips": ["ScreenTransitionUp"]},
+             [{"type": "Animation", "clips": ["ScreenTransitionUp"]},
               {"type": "ScrollRect", "content": {"ref": "Window/Screen/Viewport/Content"},
                "viewport": {"ref": "Window/Screen/Viewport"}, "horizontal": False, "movementType": 2}],
-             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000001")],
+             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000000")],
                    [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 600)),
                          [{"type": "VerticalLayoutGroup",
                            "padding": {"left": 12, "right": 12, "top": 12, "bottom": 12},
@@ -111,8 +111,22 @@ def panel():
               label("Hint", T("shopChooseCategory"), 30, rect(size=(900, 80)), color="#8A96A6FF",
                     key="shopChooseCategory")]),
     ]
+    # The room is dimmed around the window only (four strips), so nothing is drawn twice
+    # under it; the window's own invisible image catches the taps outside it.
+    w, h = 1500, 920
+    dim = "#000000A0"
+    strips = [
+        node("DimTop", rect(anchor_min=(0, 0.5), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, -h / 2)),
+             [image(dim, raycast=False)]),
+        node("DimBottom", rect(anchor_min=(0, 0), anchor_max=(1, 0.5), pivot=(0.5, 0), size=(0, -h / 2)),
+             [image(dim, raycast=False)]),
+        node("DimLeft", rect(anchor_min=(0, 0.5), anchor_max=(0.5, 0.5), pivot=(0, 0.5), size=(-w / 2, h)),
+             [image(dim, raycast=False)]),
+        node("DimRight", rect(anchor_min=(0.5, 0.5), anchor_max=(1, 0.5), pivot=(1, 0.5), size=(-w / 2, h)),
+             [image(dim, raycast=False)]),
+    ]
     return node(WINDOW, rect(**STRETCH),
-                [image("#000000A0"), {"type": "CanvasGroup"},
+                [image("#00000000"), {"type": "CanvasGroup"},
                  {"type": "Animation", "clips": ["OnlineShopHide"]}, {"type": "EditorHelper"},
                  {"type": "OnlineShopController",
                   "HWListContent": {"ref": "Window/Screen/Viewport/Content"},
@@ -125,7 +139,7 @@ def panel():
                   "cardPrefab": {"prefab": "Prefabs/Shops/ShopFlex"},
                   "Filters": {"prefab": "Prefabs/HWFiltersPanel"},
                   "comingLaterPrefab": {"prefab": "Prefabs/Room/ComingLater"}}],
-                [node("Window", rect(size=(1500, 920)), [image(PANEL)], window)])
+                strips + [node("Window", rect(size=(w, h)), [image(PANEL)], window)])
 
 
 def card():
@@ -134,9 +148,10 @@ def card():
                  {"type": "ShopFlex", "itemBtn": {"ref": "Body"}, "borderImg": {"ref": "Border"},
                   "itemImg": {"ref": "Icon"}, "nameText": {"ref": "Name"}, "buyBtn": {"ref": "Buy"},
                   "buyBtnText": {"ref": "Buy/Label"}}],
-                [node("Border", rect(**STRETCH), [image("#FFFFFFFF", raycast=False)]),
-                 node("Body", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(3, 0), size=(-6, -6)),
-                      [image(CARD), {"type": "Button"}]),
+                [node("Body", rect(**STRETCH), [image(CARD), {"type": "Button"}]),
+                 # The rarity's colour: a stripe down the card's left edge.
+                 node("Border", rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5), size=(8, 0)),
+                      [image("#FFFFFFFF", raycast=False)]),
                  node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(80, 80)),
                       [image("#FFFFFFFF", raycast=False)]),
                  label("Name", "", 28, rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(-40, 0), size=(-400, 0)),
@@ -232,7 +247,7 @@ def inventory_scene():
              [image("#0E1116FF"),
               {"type": "ScrollRect", "content": {"ref": INV_PATH + "/Items/Viewport/Content"},
                "viewport": {"ref": INV_PATH + "/Items/Viewport"}, "horizontal": False, "movementType": 2}],
-             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000001")],
+             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000000")],
                    [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 600)),
                          [{"type": "GridLayoutGroup", "cellSize": [220, 260], "spacing": [18, 18],
                            "padding": {"left": 18, "right": 18, "top": 18, "bottom": 18}}])]),
