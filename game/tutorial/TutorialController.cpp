@@ -63,8 +63,7 @@ void TutorialController::Start() {
         return;
     }
     Instance = rig::Ref<TutorialController>(this);
-    if (!DataBaseController::localUser() &&
-        rig::PlayerPrefs::HasKey(DataBaseController::kUserKey))
+    if (!DataBaseController::localUser() && rig::PlayerPrefs::HasKey(DataBaseController::kUserKey))
         DataBaseController::LoadLocalUser();
     auto user = DataBaseController::localUser();
     if (!user) {

@@ -31,8 +31,8 @@ constexpr const char* kBack = "BuildingBackCategory";
 // Stages 13, 16, 23, ... 38: a part of the chosen category dropped into its place, with the
 // back button blocked.
 StageRow Insert(int index) {
-    return {index, S::Workshop, true, B::None, nullptr, A::ItemInsert, T::OwnNext,
-            P::Canvas, false, kBack};
+    return {index,         S::Workshop, true,      B::None, nullptr,
+            A::ItemInsert, T::OwnNext,  P::Canvas, false,   kBack};
 }
 // Stages 12, 15, 22, ... 37: the category picked.
 StageRow Category(int index, const char* tag) {
@@ -64,15 +64,15 @@ std::vector<StageRow> MakeTable() {
     orders.unclickableOnClick = "OrdersPanelClose";
     orders.hook = &OrdersSystemHandler::onOpen;
     t.push_back(orders);
-    StageRow accept{3, S::Orders, true, B::Only, "OrdersPanelAccept", A::Click, T::OwnNext,
-                    P::Group, true, "OrdersPanelClose"};
+    StageRow accept{3,        S::Orders,  true,     B::Only, "OrdersPanelAccept",
+                    A::Click, T::OwnNext, P::Group, true,    "OrdersPanelClose"};
     t.push_back(accept);
     t.push_back({4, S::Orders, true, B::Only, "OrdersPanelClose", A::Click, T::OwnNext});
     // The room has no context menu of its own: the build button is in its main menu, which
     // this stage shows; only the panel's complete button moves on.
     t.push_back({5, S::Room, true, B::Nothing, nullptr, A::Complete, T::OwnNext});
-    StageRow create{6, S::Room, true, B::Only, "MainContextMenuCreatePC", A::Click, T::Scene,
-                    P::Beside};
+    StageRow create{6,        S::Room,  true,     B::Only, "MainContextMenuCreatePC",
+                    A::Click, T::Scene, P::Beside};
     create.scene = "3DBuilding";
     t.push_back(create);
     // The workshop: the case, its cover, the parts one by one.
@@ -87,16 +87,16 @@ std::vector<StageRow> MakeTable() {
     t.push_back(Category(15, "CPUBuildCategory"));
     t.push_back(Insert(16));
     // The thermal paste: its card, the detail card's select, the spreading, apply.
-    StageRow card{17, S::Workshop, true, B::None, "HWItem", A::LastHWItem, T::OwnNext,
-                  P::Beside, false, "TGApply"};
+    StageRow card{17,         S::Workshop, true,  B::None,  "HWItem", A::LastHWItem,
+                  T::OwnNext, P::Beside,   false, "TGApply"};
     t.push_back(card);
     t.push_back({18, S::DetailCard, true, B::Only, "HWContextMenuSelect", A::Click, T::OwnNext,
                  P::Group, true});
     t.push_back(Complete(19, S::Workshop, false));
     t.push_back({20, S::Workshop, true, B::Only, "TGApply", A::Click, T::OwnNext});
     t.push_back(Back(21));
-    const char* categories[] = {"RAMBuildCategory", "GPUBuildCategory",    "HDDBuildCategory",
-                                "SSDBuildCategory", "PSBuildCategory",     "COOLERBuildCategory"};
+    const char* categories[] = {"RAMBuildCategory", "GPUBuildCategory", "HDDBuildCategory",
+                                "SSDBuildCategory", "PSBuildCategory",  "COOLERBuildCategory"};
     for (int i = 0; i < 6; ++i) {
         t.push_back(Category(22 + 3 * i, categories[i]));
         t.push_back(Insert(23 + 3 * i));
@@ -105,8 +105,8 @@ std::vector<StageRow> MakeTable() {
     // The cover back on, its screws in, the build finished.
     t.push_back({40, S::Workshop, true, B::Only, "BuildingReturnCup", A::Click, T::OwnNext});
     // The screws are turned on the case itself: no button but the panel's own.
-    t.push_back({41, S::Workshop, true, B::Nothing, nullptr, A::Complete, T::CupClose,
-                 P::Canvas, false, "BuildingReturnCup"});
+    t.push_back({41, S::Workshop, true, B::Nothing, nullptr, A::Complete, T::CupClose, P::Canvas,
+                 false, "BuildingReturnCup"});
     StageRow finish{42, S::Workshop, true, B::Only, "BuildingFinish", A::Click, T::Scene};
     finish.scene = "Main";
     t.push_back(finish);
@@ -134,7 +134,8 @@ std::vector<StageRow> MakeTable() {
     tile.disableClicked = true;
     tile.delay = 0.5f;
     t.push_back(tile);
-    StageRow search = OS(51, "OSDriverPackSearchButton", &SoftwareController::onDriverPackProcessed);
+    StageRow search =
+        OS(51, "OSDriverPackSearchButton", &SoftwareController::onDriverPackProcessed);
     search.delay = 0.5f;
     t.push_back(search);
     StageRow close{52, S::OS, true, B::Only, "OSCloseButton", A::Click, T::ActiveNext};
@@ -240,10 +241,11 @@ void SetUpRest(const std::shared_ptr<StageContext>& ctx, const StageRow& row) {
 
 // What follows the awaited event, as one action; `removePanel` first unless told otherwise.
 std::function<void()> Then(const std::shared_ptr<StageContext>& ctx, const StageRow& row) {
-    std::weak_ptr<StageContext> weak = ctx;
+    // The handlers keep the context alive: it lives as long as one of them may fire.
+    std::shared_ptr<StageContext> weak = ctx;
     const rig::Ref<TutorialController> controller = ctx->controller;
     auto ownNext = [weak] {
-        if (auto c = weak.lock()) c->OwnNext();
+        if (auto c = weak) c->OwnNext();
     };
     auto activeNext = [controller] {
         if (TutorialController* t = controller.get()) t->NextStage();
@@ -252,29 +254,29 @@ std::function<void()> Then(const std::shared_ptr<StageContext>& ctx, const Stage
     switch (row.then) {
         case StageThen::OwnNext:
             return [weak, ownNext, delay] {
-                if (auto c = weak.lock()) c->RemovePanel();
+                if (auto c = weak) c->RemovePanel();
                 Later(delay, ownNext);
             };
         case StageThen::ActiveNext:
             return [weak, activeNext, delay] {
-                if (auto c = weak.lock()) c->RemovePanel();
+                if (auto c = weak) c->RemovePanel();
                 Later(delay, activeNext);
             };
         case StageThen::PanelOnly:
             return [weak] {
-                if (auto c = weak.lock()) c->RemovePanel();
+                if (auto c = weak) c->RemovePanel();
             };
         case StageThen::Hook: {
             std::function<void()>* hook = row.hook;
             return [weak, hook, activeNext, delay] {
-                if (auto c = weak.lock()) c->RemovePanel();
+                if (auto c = weak) c->RemovePanel();
                 if (hook) *hook = [activeNext, delay] { Later(delay, activeNext); };
             };
         }
         case StageThen::Scene: {
             std::string scene = row.scene ? row.scene : "";
             return [weak, scene, ownNext] {
-                if (auto c = weak.lock()) c->RemovePanel();
+                if (auto c = weak) c->RemovePanel();
                 TutorialSceneEvent::OnSceneLoaded(scene, ownNext);
             };
         }
@@ -282,7 +284,7 @@ std::function<void()> Then(const std::shared_ptr<StageContext>& ctx, const Stage
         case StageThen::CupClose: {
             const bool open = row.then == StageThen::CupOpen;
             return [weak, ownNext, open] {
-                if (auto c = weak.lock()) c->RemovePanel();
+                if (auto c = weak) c->RemovePanel();
                 BuildingController* bc = BuildingController::Instance.get();
                 if (!bc) {
                     rig::Debug::LogError("[Tutorial] The workshop is not open");
@@ -293,7 +295,7 @@ std::function<void()> Then(const std::shared_ptr<StageContext>& ctx, const Stage
         }
         case StageThen::Finish:
             return [weak, controller] {
-                if (auto c = weak.lock()) c->RemovePanel();
+                if (auto c = weak) c->RemovePanel();
                 if (TutorialController* t = controller.get()) t->FinishTutorial();
             };
     }
@@ -304,13 +306,14 @@ void Arm(const std::shared_ptr<StageContext>& ctx, const StageRow& row, rig::Gam
     TutorialStageHandler* handler =
         ctx->StageObject.get() ? ctx->StageObject->GetComponent<TutorialStageHandler>() : nullptr;
     std::function<void()> then = ctx->Handler("then", [&] { return Then(ctx, row); });
-    std::weak_ptr<StageContext> weak = ctx;
+    // The handlers keep the context alive: it lives as long as one of them may fire.
+    std::shared_ptr<StageContext> weak = ctx;
     switch (row.await) {
         case StageAwait::CompleteSkip:
             if (handler) {
                 const rig::Ref<TutorialController> controller = ctx->controller;
                 handler->OnSkipTutorial([weak, controller] {
-                    if (auto c = weak.lock()) c->RemovePanel();
+                    if (auto c = weak) c->RemovePanel();
                     if (TutorialController* t = controller.get()) t->SkipTheTutorial();
                 });
             }
@@ -388,7 +391,8 @@ const std::vector<StageRow>& TutorialStages::Table() {
 
 std::vector<const char*> TutorialStages::TagsOf(const StageRow& row) {
     std::vector<const char*> tags;
-    for (const char* t : {row.tag, row.unclickable, row.unclickableOnClick})
+    // (The tag made unclickable at the click is on the window the click opens.)
+    for (const char* t : {row.tag, row.unclickable})
         if (t) tags.push_back(t);
     return tags;
 }

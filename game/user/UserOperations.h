@@ -173,7 +173,8 @@ public:
     // given ones (the first order and the starter kit). Refused with NoRecord when either is
     // missing, and with PartAlreadyHeld when the inventory holds a part (object or hash of
     // its kind) twice.
-    static OpResult CanGiveTutorialStart(const User& user, const std::shared_ptr<OrdersSystem>& orders,
+    static OpResult CanGiveTutorialStart(const User& user,
+                                         const std::shared_ptr<OrdersSystem>& orders,
                                          const std::shared_ptr<Data::Inventory>& inventory);
     static OpResult GiveTutorialStart(User& user, const std::shared_ptr<OrdersSystem>& orders,
                                       const std::shared_ptr<Data::Inventory>& inventory);

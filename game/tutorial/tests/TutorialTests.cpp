@@ -14,6 +14,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/ui/Selectable.h"
+#include "game/catalogue/CPU.h"
 #include "game/core/ui/RayCastController.h"
 #include "game/orders/OrderSystemController.h"
 #include "game/setup/GameSetup.h"
@@ -25,7 +26,15 @@
 
 namespace {
 
-using namespace Caseworks::Tutorial;
+using Caseworks::Tutorial::StageAwait;
+using Caseworks::Tutorial::StageRow;
+using Caseworks::Tutorial::StageScreen;
+using Caseworks::Tutorial::TutorialBlockButtonsController;
+using Caseworks::Tutorial::TutorialSceneEvent;
+using Caseworks::Tutorial::TutorialStageHandler;
+using Caseworks::Tutorial::TutorialStages;
+using Caseworks::Tutorial::TutorialTag;
+using Tour = Caseworks::Tutorial::TutorialController;
 using Caseworks::Data::OrderType;
 using Caseworks::Data::PCRequirementType;
 using Caseworks::User::DataBaseController;
@@ -37,7 +46,7 @@ protected:
         ASSERT_TRUE(GameSetup::SetUp(*world));
     }
     void TearDown() override {
-        TutorialController::ClearEvents();
+        Tour::ClearEvents();
         RayCastController::EnableRayCasts();
         OrderSystemController::EnableComing();
         UserTest::TearDown();
@@ -67,7 +76,7 @@ TEST_F(TutorialTest, ANewcomerGetsTheFirstOrderAndTheStarterKit) {
     rig::testing::LogCapture log;
     ASSERT_TRUE(world->LoadScene(1));
     Frames(3);
-    EXPECT_TRUE(TutorialController::isPlaying);
+    EXPECT_TRUE(Tour::isPlaying);
     EXPECT_TRUE(Panel(0));
     EXPECT_TRUE(log.Contains("ACTIVE INDEX:  0"));
     EXPECT_FALSE(OrderSystemController::OrderComingEnabled);
@@ -79,10 +88,11 @@ TEST_F(TutorialTest, ANewcomerGetsTheFirstOrderAndTheStarterKit) {
     ASSERT_EQ(items.size(), 10u);
     std::set<std::string> hashes;
     for (const auto& part : items) {
-        EXPECT_EQ(part->hwHash.size(), 5u) << part->model;
+        EXPECT_EQ(part->hwHash.size(), 5u) << part->hwHash;
         hashes.insert(part->hwHash);
-        if (auto hw = std::dynamic_pointer_cast<Caseworks::Data::Hardware>(part))
-            EXPECT_FLOAT_EQ(hw->wear, 100) << part->model;
+        auto hw = std::dynamic_pointer_cast<Caseworks::Data::Hardware>(part);
+        ASSERT_TRUE(hw);
+        EXPECT_FLOAT_EQ(hw->wear, 100) << part->hwHash;
     }
     EXPECT_EQ(hashes.size(), 10u) << "every part its own new hash";
     ASSERT_EQ(inv->vc.size(), 1u);
@@ -97,10 +107,9 @@ TEST_F(TutorialTest, ANewcomerGetsTheFirstOrderAndTheStarterKit) {
     EXPECT_EQ(order.orderHash.size(), 5u);
     std::vector<PCRequirementType> kinds;
     for (const auto& [k, v] : order.requirements) kinds.push_back(k);
-    EXPECT_EQ(kinds, (std::vector<PCRequirementType>{PCRequirementType::Socket,
-                                                      PCRequirementType::RAMSize,
-                                                      PCRequirementType::SSD,
-                                                      PCRequirementType::Drivers}));
+    EXPECT_EQ(kinds,
+              (std::vector<PCRequirementType>{PCRequirementType::Socket, PCRequirementType::RAMSize,
+                                              PCRequirementType::SSD, PCRequirementType::Drivers}));
     EXPECT_EQ(order.requirements.at(PCRequirementType::Socket), 2);
     EXPECT_FLOAT_EQ(order.reward.USD, 300);
     EXPECT_FLOAT_EQ(order.reward.REP, 225);
@@ -112,15 +121,21 @@ TEST_F(TutorialTest, ANewcomerGetsTheFirstOrderAndTheStarterKit) {
 TEST_F(TutorialTest, APlayerPastTheTourKeepsEverything) {
     auto user = NewLocalUser();
     user->tutorialPassed = true;
+    user->inventory->cpu.push_back(Caseworks::Data::CPU::Find("INTOL", "G3930"));
+    Caseworks::User::UserOperations::MarkChanged(*user);
     DataBaseController::FlushSave();
-    const std::string before = Stored();
+    const auto before = rig::serial::Json::parse(Stored());
     ASSERT_TRUE(world->LoadScene(1));
     Frames(3);
-    EXPECT_FALSE(TutorialController::isPlaying);
+    EXPECT_FALSE(Tour::isPlaying);
     EXPECT_FALSE(rig::GameObject::FindWithTag("TutorialSystem"));
     EXPECT_FALSE(Panel(0));
     DataBaseController::FlushSave();
-    EXPECT_EQ(Stored(), before);
+    const auto after = rig::serial::Json::parse(Stored());
+    EXPECT_EQ(after["inventory"], before["inventory"]);
+    EXPECT_TRUE(after["tutorialPassed"]);
+    for (const auto& order : after["orders"]["orders"])
+        EXPECT_NE(order["orderType"], 0) << "no first order";
 }
 
 // Skipping at stage 0 keeps the first order and the kit, marks the tour passed, saves, lets
@@ -131,7 +146,7 @@ TEST_F(TutorialTest, SkippingAtTheStartSavesTheKitAndEndsTheTour) {
     Frames(3);
     Click("Canvas/Stage_00(Clone)/Skip");
     Frames(3);
-    EXPECT_FALSE(TutorialController::isPlaying);
+    EXPECT_FALSE(Tour::isPlaying);
     EXPECT_TRUE(OrderSystemController::OrderComingEnabled);
     EXPECT_TRUE(RayCastController::RayCastsEnabled);
     EXPECT_FALSE(Panel(0));
@@ -140,7 +155,9 @@ TEST_F(TutorialTest, SkippingAtTheStartSavesTheKitAndEndsTheTour) {
     DataBaseController::FlushSave();
     const auto saved = rig::serial::Json::parse(Stored());
     EXPECT_EQ(saved["tutorialPassed"], true);
-    EXPECT_EQ(saved["orders"]["orders"].size(), 1u);
+    int firstOrders = 0;  // (the quantum order comes once the tour is over)
+    for (const auto& order : saved["orders"]["orders"]) firstOrders += order["orderType"] == 0;
+    EXPECT_EQ(firstOrders, 1);
     EXPECT_EQ(saved["inventory"]["cpu"][0]["model"], "G3930");
     EXPECT_TRUE(TutorialSceneEvent::onSceneLoadedDictionary().empty());
 }
@@ -155,10 +172,10 @@ TEST_F(TutorialTest, OnlyStageZeroSkips) {
     Frames(3);
     EXPECT_FALSE(Panel(0));
     ASSERT_TRUE(Panel(1));
-    EXPECT_EQ(TutorialController::Instance->ActiveTutorialStage, 1);
+    EXPECT_EQ(Tour::Instance->ActiveTutorialStage, 1);
     Panel(1)->GetComponent<TutorialStageHandler>()->SkipTutorial();
     Frames(2);
-    EXPECT_TRUE(TutorialController::isPlaying);
+    EXPECT_TRUE(Tour::isPlaying);
     EXPECT_TRUE(Panel(1));
 }
 
@@ -186,7 +203,7 @@ TEST_F(TutorialTest, BlockedButtonsComeBackAllButTheBlockers) {
     blocker->building3DButtons.emplace_back(blocked);
     TutorialBlockButtonsController::Instance = rig::Ref<TutorialBlockButtonsController>(blocker);
 
-    auto* tc = rig::GameObject::Create("Tour")->AddComponent<TutorialController>();
+    auto* tc = rig::GameObject::Create("Tour")->AddComponent<Tour>();
     const auto cache = tc->DisableAllButtons([&](const rig::Button* b) { return b == keep; });
     EXPECT_TRUE(keep->interactable());
     EXPECT_FALSE(other->interactable() || off->interactable() || blocked->interactable());
@@ -204,9 +221,9 @@ TEST_F(TutorialTest, BlockedButtonsComeBackAllButTheBlockers) {
     // Under another root the cache stays as it is.
     tc->DisableAllButtons([](const rig::Button*) { return false; });
     const auto size = tc->buttonsCache.size();
-    TutorialController::DisableAllButtons(canvas, [](const rig::Button*) { return true; });
+    Tour::DisableAllButtons(canvas, [](const rig::Button*) { return true; });
     EXPECT_EQ(tc->buttonsCache.size(), size);
-    EXPECT_EQ(TutorialController::EnableAllButtons(canvas).size(), 4u);
+    EXPECT_EQ(Tour::EnableAllButtons(canvas).size(), 4u);
     EXPECT_TRUE(blocked->interactable());
 }
 
@@ -224,12 +241,12 @@ TEST_F(TutorialTest, TheLookupFindsTheLastActiveObjectWithTheTag) {
     hidden->SetActive(false);
     auto* plain = rig::GameObject::Create("Plain");
     plain->SetTag("PCCase");
-    EXPECT_EQ(TutorialController::GetGameObjectByTutorialTag("HWItem"), second);
-    EXPECT_EQ(TutorialController::GetGameObjectsByTutorialTag("HWItem"),
+    EXPECT_EQ(Tour::GetGameObjectByTutorialTag("HWItem"), second);
+    EXPECT_EQ(Tour::GetGameObjectsByTutorialTag("HWItem"),
               (std::vector<rig::GameObject*>{first, second}));
-    EXPECT_EQ(TutorialController::GetGameObjectByTutorialTag("hwitem"), nullptr);
-    EXPECT_EQ(TutorialController::GetGameObjectByTutorialTag("PCCase"), nullptr);
-    EXPECT_TRUE(TutorialController::GetGameObjectsByTutorialTag("TutorialSystem").empty());
+    EXPECT_EQ(Tour::GetGameObjectByTutorialTag("hwitem"), nullptr);
+    EXPECT_EQ(Tour::GetGameObjectByTutorialTag("PCCase"), nullptr);
+    EXPECT_TRUE(Tour::GetGameObjectsByTutorialTag("TutorialSystem").empty());
 }
 
 // One action per scene name: a second registration is refused and the first stays; the
@@ -276,10 +293,10 @@ TEST_F(TutorialTest, TheWorkshopOutsideTheTourIsLeftAsItIs) {
 // French; and every tag a stage looks for found on the screen it shows on.
 TEST_F(TutorialTest, EveryStageHasItsPanelTextsAndTags) {
     const auto& table = TutorialStages::Table();
-    ASSERT_EQ(table.size(), size_t(TutorialController::kStageCount));
+    ASSERT_EQ(table.size(), size_t(Tour::kStageCount));
     const std::set<int> completes = {0, 1, 5, 7, 8, 9, 11, 19, 41, 56};
-    auto languages = rig::serial::Json::parse(
-        rig::Resources::LoadText("Languages").value_or("{}"), nullptr, false);
+    auto languages = rig::serial::Json::parse(rig::Resources::LoadText("Languages").value_or("{}"),
+                                              nullptr, false);
     ASSERT_TRUE(languages.is_object());
 
     // The objects of each screen carrying a tutorial tag, inactive ones included.
@@ -299,8 +316,8 @@ TEST_F(TutorialTest, EveryStageHasItsPanelTextsAndTags) {
     prefab(StageScreen::Workshop, "Prefabs/Workshop/BuildingFlex");
     auto user = NewLocalUser();
     user->tutorialPassed = true;
-    for (auto [screen, scene] : {std::pair{StageScreen::Room, "Main"},
-                                 std::pair{StageScreen::Workshop, "3DBuilding"}}) {
+    for (auto [screen, scene] :
+         {std::pair{StageScreen::Room, "Main"}, std::pair{StageScreen::Workshop, "3DBuilding"}}) {
         ASSERT_TRUE(world->LoadScene(scene));
         Frames(1);
         for (rig::GameObject* root : world->AllRoots()) collect(screen, root);
