@@ -87,8 +87,10 @@ std::vector<StageRow> MakeTable() {
     t.push_back(Category(15, "CPUBuildCategory"));
     t.push_back(Insert(16));
     // The thermal paste: its card, the detail card's select, the spreading, apply.
+    // The paste's card sits in a scrolled list that would clip a panel beside it: the panel
+    // shows above the paste window instead.
     StageRow card{17,         S::Workshop, true,  B::None,  "HWItem", A::LastHWItem,
-                  T::OwnNext, P::Beside,   false, "TGApply"};
+                  T::OwnNext, P::Canvas,   false, "TGApply"};
     t.push_back(card);
     t.push_back({18, S::DetailCard, true, B::Only, "HWContextMenuSelect", A::Click, T::OwnNext,
                  P::Group, true});
@@ -406,10 +408,11 @@ void TutorialStages::SetUp(const std::shared_ptr<StageContext>& ctx) {
     if (row.restore) controller->EnableCachedButtons();
     if (row.raysOff) RayCastController::DisableRayCasts();
     if (row.await == StageAwait::LastHWItem) {
-        // The cards appear with their list: wait for one, however long it takes.
+        // The paste's card comes with its list, after the card of the processor just placed:
+        // wait for two, however long it takes, and point at the last.
         std::string tag = row.tag;
         TimeService::WaitUntil(
-            [tag] { return !TutorialController::GetGameObjectsByTutorialTag(tag).empty(); },
+            [tag] { return TutorialController::GetGameObjectsByTutorialTag(tag).size() >= 2; },
             [ctx, &row] {
                 auto cards = TutorialController::GetGameObjectsByTutorialTag(row.tag);
                 if (!cards.empty()) rig::Debug::Log(cards.front()->name());

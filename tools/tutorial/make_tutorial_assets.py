@@ -136,7 +136,7 @@ COMPLETE = {0: "tutorialStart", 1: "tutorialNext", 5: "tutorialNext", 7: "tutori
             9: "tutorialNext", 11: "tutorialNext", 19: "tutorialNext", 41: "tutorialNext", 56: "tutorialFinish"}
 SKIP = {0}
 # Stages whose panel stands beside the object it is about (to its left, pointing at it).
-BESIDE = {6, 12, 14, 15, 17, 21, 22, 24, 25, 27, 28, 30, 31, 33, 34, 36, 37, 39}
+BESIDE = {6, 12, 14, 15, 21, 22, 24, 25, 27, 28, 30, 31, 33, 34, 36, 37, 39}
 # Stages whose panel goes into the group of a window's button or inside an object: it shows
 # above the group.
 GROUPED = {3, 18, 49, 55}
