@@ -146,7 +146,10 @@ std::vector<StageRow> MakeTable() {
     close.delay = 1.0f;
     t.push_back(close);
     // The computer back on the floor, the order delivered.
-    StageRow ground{53, S::Room, true, B::Nothing, nullptr, A::CaseOnGround, T::ActiveNext};
+    // The room takes a computer off its table by the back button of the computer's actions
+    // (a case on the table cannot be lifted): that button alone stays clickable.
+    StageRow ground{53,           S::Room, true, B::Only, "PCContextMenuBack", A::CaseOnGround,
+                    T::ActiveNext};
     ground.delay = 0.5f;
     t.push_back(ground);
     t.push_back({54, S::Room, false, B::Only, "MainMenuOrders", A::Click, T::PanelOnly});
@@ -366,21 +369,30 @@ void Arm(const std::shared_ptr<StageContext>& ctx, const StageRow& row, rig::Gam
             break;
         }
         case StageAwait::CaseOnTable:
-            PCCaseController::OnTable([then] {
-                // Once: later moves of the case do nothing here.
-                PCCaseController::onTable = [] {};
+        case StageAwait::CaseOnGround: {
+            const bool table = row.await == StageAwait::CaseOnTable;
+            // Once: the hook is then replaced by one that does nothing, so later moves of the
+            // case do nothing here. (Replaced on the next frame: the hook running now is the
+            // one replaced.)
+            auto fired = std::make_shared<bool>(false);
+            auto once = [then, fired, table] {
+                if (*fired) return;
+                *fired = true;
+                TimeService::Delay(0, [table] {
+                    (table ? PCCaseController::onTable : PCCaseController::onGround) = [] {};
+                });
+                if (!table)
+                    if (rig::GameObject* pcCase = rig::GameObject::FindWithTag("PCCase"))
+                        if (auto* collider = pcCase->GetComponent<rig::BoxCollider>())
+                            collider->SetEnabled(false);
                 then();
-            });
+            };
+            if (table)
+                PCCaseController::OnTable(once);
+            else
+                PCCaseController::OnGround(once);
             break;
-        case StageAwait::CaseOnGround:
-            PCCaseController::OnGround([then] {
-                PCCaseController::onGround = [] {};
-                if (rig::GameObject* pcCase = rig::GameObject::FindWithTag("PCCase"))
-                    if (auto* collider = pcCase->GetComponent<rig::BoxCollider>())
-                        collider->SetEnabled(false);
-                then();
-            });
-            break;
+        }
     }
 }
 

@@ -361,7 +361,8 @@ def scene(room_eps):
                              text("UserName", "", (55, 36), (330, 60), 40, align="MiddleLeft"),
                              text("Balances", "", (90, -32), (400, 50), 30, "#FFE08AFF", align="MiddleLeft")])
     # The buttons the first-run tutorial points at, by its tags.
-    tour_tags = {"BuildButton": "MainContextMenuCreatePC", "OrdersButton": "MainMenuOrders", "RunButton": "PlayButton"}
+    tour_tags = {"BuildButton": "MainContextMenuCreatePC", "OrdersButton": "MainMenuOrders", "RunButton": "PlayButton",
+                 "BackButton": "PCContextMenuBack"}
     main_menu_kids = []
     for i, (n, label, key, method, col) in enumerate(menu_buttons):
         main_menu_kids.append(button(n, label, key, (-30, -40 - i * 112), (380, 96), sc, method, "MainController",

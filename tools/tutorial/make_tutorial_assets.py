@@ -119,8 +119,8 @@ TEXTS = {
                         "Touche Rechercher pour trouver et installer les pilotes."),
     "tutorialStage52": ("The drivers are up to date. Close the system window.",
                         "Les pilotes sont à jour. Ferme la fenêtre du système."),
-    "tutorialStage53": ("Drag the computer off the table, back to its place.",
-                        "Fais glisser l'ordinateur hors de la table, à sa place."),
+    "tutorialStage53": ("Tap Back to put the computer back in its place.",
+                        "Touche Retour pour remettre l'ordinateur à sa place."),
     "tutorialStage54": ("Time to deliver. Tap Orders.", "C'est l'heure de livrer. Touche Commandes."),
     "tutorialStage55": ("Your computer meets every requirement. Tap Deliver to get paid.",
                         "Ton ordinateur répond à toutes les exigences. Touche Livrer pour être payé."),
@@ -142,6 +142,7 @@ BESIDE = {6, 12, 14, 15, 21, 22, 24, 25, 27, 28, 30, 31, 33, 34, 36, 37, 39}
 GROUPED = {3, 18, 49, 55}
 # Where the others show: the top of the screen unless they would hide what they point at.
 LOW = {2, 4, 40, 42, 45, 46, 47, 48, 50, 51, 52, 54}
+# (stages 44 and 53 point at the computer's actions at the bottom: they stay at the top)
 ACCENT = "#F2B33DFF"
 
 
