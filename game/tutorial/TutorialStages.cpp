@@ -147,10 +147,11 @@ std::vector<StageRow> MakeTable() {
     t.push_back(close);
     // The computer back on the floor, the order delivered.
     // The room takes a computer off its table by the back button of the computer's actions
-    // (a case on the table cannot be lifted): that button alone stays clickable.
-    StageRow ground{53,           S::Room, true, B::Only, "PCContextMenuBack", A::CaseOnGround,
-                    T::ActiveNext};
+    // (a case on the table cannot be lifted, so it is never released away from the table):
+    // the stage waits for that button.
+    StageRow ground{53, S::Room, true, B::Only, "PCContextMenuBack", A::Click, T::ActiveNext};
     ground.delay = 0.5f;
+    ground.caseOff = true;
     t.push_back(ground);
     t.push_back({54, S::Room, false, B::Only, "MainMenuOrders", A::Click, T::PanelOnly});
     t.push_back({55, S::Orders, false, B::Only, "OrdersPanelConfirm", A::Click, T::ActiveNext,
@@ -174,6 +175,12 @@ void SetClickable(const char* tag, bool value) {
     if (!tag) return;
     if (rig::Button* b = ButtonOf(TutorialController::GetGameObjectByTutorialTag(tag)))
         b->SetInteractable(value);
+}
+
+// The room's case takes no more taps.
+void CaseOff() {
+    if (rig::GameObject* pcCase = rig::GameObject::FindWithTag("PCCase"))
+        if (auto* collider = pcCase->GetComponent<rig::BoxCollider>()) collider->SetEnabled(false);
 }
 
 // After `delay` seconds (at once for none), on the controller if it is still there.
@@ -339,11 +346,13 @@ void Arm(const std::shared_ptr<StageContext>& ctx, const StageRow& row, rig::Gam
             }
             rig::Ref<rig::Button> clicked(button);
             const bool disableClicked = row.disableClicked;
+            const bool caseOff = row.caseOff;
             const char* other = row.unclickableOnClick;
-            button->onClick.AddListener([clicked, disableClicked, other, then] {
+            button->onClick.AddListener([clicked, disableClicked, caseOff, other, then] {
                 if (disableClicked)
                     if (rig::Button* b = clicked.get()) b->SetInteractable(false);
                 SetClickable(other, false);
+                if (caseOff) CaseOff();
                 then();
             });
             break;
@@ -381,10 +390,7 @@ void Arm(const std::shared_ptr<StageContext>& ctx, const StageRow& row, rig::Gam
                 TimeService::Delay(0, [table] {
                     (table ? PCCaseController::onTable : PCCaseController::onGround) = [] {};
                 });
-                if (!table)
-                    if (rig::GameObject* pcCase = rig::GameObject::FindWithTag("PCCase"))
-                        if (auto* collider = pcCase->GetComponent<rig::BoxCollider>())
-                            collider->SetEnabled(false);
+                if (!table) CaseOff();
                 then();
             };
             if (table)

@@ -72,6 +72,8 @@ struct StageRow {
     float delay = 0;
     // Taps on 3D objects switched off at set-up.
     bool raysOff = false;
+    // At the click, the room's case (the object tagged "PCCase") stops taking taps.
+    bool caseOff = false;
 };
 
 class TutorialStages {
