@@ -140,6 +140,8 @@ BESIDE = {6, 12, 14, 15, 21, 22, 24, 25, 27, 28, 30, 31, 33, 34, 36, 37, 39}
 # Stages whose panel goes into the group of a window's button or inside an object: it shows
 # above the group.
 GROUPED = {3, 18, 49, 55}
+# The orders panel's accept and deliver: just above the button, at the window's bottom right.
+ORDER_BUTTONS = {3, 55}
 # Where the others show: the top of the screen unless they would hide what they point at.
 LOW = {2, 4, 40, 42, 45, 46, 47, 48, 50, 51, 52, 54}
 # (stages 44 and 53 point at the computer's actions at the bottom: they stay at the top)
@@ -169,13 +171,18 @@ def stage(i):
         kids.insert(0, ui.node("Arrow", ui.rect((1, 0.5), pos=(0, 0), size=(44, 44)),
                                [ui.image(ACCENT, raycast=False)]))
         kids[0]["rect"]["rotation"] = [0, 0, 45]
+    elif i in ORDER_BUTTONS:
+        r = ui.rect((1, 0), pos=(-20, 150), pivot=(1, 0), size=(600, height))
     elif i in GROUPED:
         r = ui.rect((0.5, 1), pos=(0, 24), pivot=(0.5, 0), size=(640, height))
     elif i in LOW:
         r = ui.rect((0.5, 0), pos=(0, 180), pivot=(0.5, 0), size=(700, height))
     else:
         r = ui.rect((0.5, 1), pos=(0, -40), pivot=(0.5, 1), size=(760, height))
-    return ui.node("Stage_%02d" % i, r, [{"type": "TutorialStageHandler"}], kids + buttons, tag="TutorialStage")
+    # Drawn over the screen it stands on, wherever it is placed (beside a button, in a group).
+    layer = {"type": "Canvas", "overrideSorting": True, "sortingOrder": 50}
+    return ui.node("Stage_%02d" % i, r, [layer, {"type": "TutorialStageHandler"}], kids + buttons,
+                   tag="TutorialStage")
 
 
 def languages():
