@@ -128,7 +128,7 @@ std::vector<StageRow> MakeTable() {
     t.push_back(OS(47, "OSInstall", &SoftwareController::onOSWorkSpace));
     t.push_back({48, S::OS, true, B::Only, "OSInstallPrograms", A::Click, T::ActiveNext});
     StageRow pack = OS(49, "OSDownloadDriverPack", &SoftwareController::onProgramInstalled);
-    pack.place = P::Inside;
+    // (Its panel is not put inside the entry: the installer's scrolled list would clip it.)
     pack.lookupOnce = true;
     t.push_back(pack);
     StageRow tile{50, S::OS, true, B::Only, "ProgramTile", A::Click, T::ActiveNext};

@@ -139,11 +139,11 @@ SKIP = {0}
 BESIDE = {6, 12, 14, 15, 21, 22, 24, 25, 27, 28, 30, 31, 33, 34, 36, 37, 39}
 # Stages whose panel goes into the group of a window's button or inside an object: it shows
 # above the group.
-GROUPED = {3, 18, 49, 55}
+GROUPED = {3, 18, 55}
 # The orders panel's accept and deliver: just above the button, at the window's bottom right.
 ORDER_BUTTONS = {3, 55}
 # Where the others show: the top of the screen unless they would hide what they point at.
-LOW = {2, 4, 40, 42, 45, 46, 47, 48, 50, 51, 52, 54}
+LOW = {2, 4, 40, 42, 45, 46, 47, 48, 49, 50, 51, 52, 54}
 # (stages 44 and 53 point at the computer's actions at the bottom: they stay at the top)
 ACCENT = "#F2B33DFF"
 
