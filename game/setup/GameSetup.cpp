@@ -20,6 +20,7 @@
 #include "game/room/IncomeScreens.h"
 #include "game/room/RoomComponents.h"
 #include "game/shops/OnlineShop.h"
+#include "game/social/FriendsController.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
 #include "game/user/UserComponents.h"
@@ -97,6 +98,7 @@ const Subsystem kSubsystems[] = {
      nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
+    {"social", &Caseworks::Social::SocialComponents::Register, nullptr},  // the friends screen
 };
 
 }  // namespace
@@ -119,7 +121,7 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::Graphics::Install(world);
     // Scenes by build index; those not made yet have no name. The parts gallery, which no
     // room opens yet, and the income rooms, opened by name, come after the numbered scenes.
-    world.SetBuildList({"GameLoading", "Main", "", "", "", "", "", "Overclocking", "", "",
+    world.SetBuildList({"GameLoading", "Main", "Friends", "", "", "", "", "Overclocking", "", "",
                         "3DBuilding", "HWGallery", "MiningRoom", "Room_Quantum"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
