@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "game/core/json/JSON.h"
 #include "game/user/UserOperations.h"
+#include "services/CloudTrade.h"
 
 namespace Caseworks::Social {
 namespace {
@@ -359,6 +360,123 @@ void FriendsNetwork::ClearObsoleteMessages(int dialogId, const std::shared_ptr<D
         if (!*alive || !r.success) return;
         rig::Debug::Log("[Dialogs Debug] Message [ " + key + " ] deleted");
         dialog->RemoveMessage(key);
+    });
+}
+
+// ---- friend trades
+
+std::optional<Message> FriendsNetwork::PendingOffer(const Dialog& dialog) {
+    if (dialog.Count() == 0) return std::nullopt;
+    Message last = dialog.GetLastMesssage();
+    if (!last.IsPendingTrade()) return std::nullopt;
+    return last;
+}
+
+void FriendsNetwork::SendTradeOffer(int dialogId, const std::shared_ptr<Dialog>& dialog,
+                                    const Caseworks::Data::Trade& trade, int storageCount,
+                                    std::function<void(OfferResult)> done) {
+    if (PendingOffer(*dialog)) return done(OfferResult::Pending);
+    if (trade.inItems.ItemsCount() + trade.outItems.ItemsCount() == 0)
+        return done(OfferResult::Empty);
+    auto offer = std::make_shared<Caseworks::Data::Trade>(trade);
+    offer->status = Caseworks::Data::TradeStatus::Waiting;
+    Message message(OwnCard(), offer);
+    message.SetOrder(dialog->GetMaximalOrder() + 1);
+    const bool over = dialog->Count() > storageCount;
+    WriteMessage(dialogId, dialog, message, [done](std::optional<Message> sent) {
+        done(sent ? OfferResult::Sent : OfferResult::Failed);
+    });
+    if (over) ClearObsoleteMessages(dialogId, dialog, storageCount);
+}
+
+void FriendsNetwork::Answer(int dialogId, const std::shared_ptr<Dialog>& dialog,
+                            const Message& offer, Caseworks::Data::TradeStatus status,
+                            std::map<std::string, json> extra, std::function<void(bool)> done) {
+    Message answer(OwnCard());
+    answer.SetOrder(std::max(dialog->GetMaximalOrder(), offer.order) + 1);
+    answer.messageType = Caseworks::Data::DialogMessageType::Trade;
+    answer.trade = std::make_shared<Caseworks::Data::Trade>(status);
+    const std::string messages = "Dialogs/" + std::to_string(dialogId) + "/messages/";
+    extra[messages + offer.Key()] = nullptr;
+    extra[messages + answer.Key()] = json::parse(JSON::To(answer));
+    auto alive = alive_;
+    Product().UpdateChildrenAsync(extra, [=](const DatabaseResult& r) {
+        if (!*alive) return;
+        if (r.success) {
+            dialog->RemoveMessage(offer.Key());
+            dialog->AddMessage(answer);
+        } else {
+            rig::Debug::LogWarning("[Friends] the trade's answer was not stored: " + r.error);
+        }
+        done(r.success);
+    });
+}
+
+void FriendsNetwork::DeclineTrade(int dialogId, const std::shared_ptr<Dialog>& dialog,
+                                  std::function<void(TradeResult)> done) {
+    auto offer = PendingOffer(*dialog);
+    if (!offer) return done(TradeResult::Gone);
+    auto alive = alive_;
+    const Message pending = *offer;
+    Messages(dialogId).Child(pending.Key()).GetValueAsync([=, this](const DatabaseResult& r) {
+        if (!*alive) return;
+        if (!r.success) return done(TradeResult::Failed);
+        auto stored = JSON::TryUFrom<Message>(r.snapshot.GetRawJsonValue());
+        if (!r.snapshot.Exists() || !stored || !stored->IsPendingTrade()) {
+            dialog->RemoveMessage(pending.Key());
+            return done(TradeResult::Gone);
+        }
+        Answer(dialogId, dialog, pending, Caseworks::Data::TradeStatus::Declined, {},
+               [done](bool ok) { done(ok ? TradeResult::Declined : TradeResult::Failed); });
+    });
+}
+
+void FriendsNetwork::AcceptTrade(int dialogId, const std::shared_ptr<Dialog>& dialog,
+                                 const MiniUser& partner, std::function<void(TradeResult)> done) {
+    auto offer = PendingOffer(*dialog);
+    if (!offer || !(offer->sender == partner) || partner.userHash.empty())
+        return done(TradeResult::Gone);
+    auto alive = alive_;
+    const Message pending = *offer;
+    const std::string own = user_->userHash;
+    Messages(dialogId).Child(pending.Key()).GetValueAsync([=, this](const DatabaseResult& r) {
+        if (!*alive) return;
+        if (!r.success) return done(TradeResult::Failed);
+        auto stored = JSON::TryUFrom<Message>(r.snapshot.GetRawJsonValue());
+        if (!r.snapshot.Exists() || !stored || !stored->IsPendingTrade() ||
+            !(stored->sender == partner) ||
+            JSON::UTo(*stored->trade) != JSON::UTo(*pending.trade)) {
+            dialog->RemoveMessage(pending.Key());
+            return done(TradeResult::Gone);
+        }
+        UserNode(partner.userHash)
+            .Child("Inventory")
+            .GetValueAsync([=, this](const DatabaseResult& p) {
+                if (!*alive) return;
+                if (!p.success || !p.snapshot.Exists()) return done(TradeResult::Failed);
+                UserNode(own).Child("Inventory").GetValueAsync([=, this](const DatabaseResult& o) {
+                    if (!*alive) return;
+                    if (!o.success || !o.snapshot.Exists()) return done(TradeResult::Failed);
+                    json offerer = *p.snapshot.Value(), accepter = *o.snapshot.Value();
+                    const json trade = FieldWise(*pending.trade);
+                    if (!rig::SettleTrade(offerer, accepter, trade)) {
+                        rig::Debug::Log(
+                            "[Friends] the offer names a part no longer held; declined");
+                        Answer(dialogId, dialog, pending, Caseworks::Data::TradeStatus::Declined,
+                               {}, [done](bool ok) {
+                                   done(ok ? TradeResult::NotHeld : TradeResult::Failed);
+                               });
+                        return;
+                    }
+                    std::map<std::string, json> swap = {
+                        {"Users/" + partner.userHash + "/Inventory", offerer},
+                        {"Users/" + own + "/Inventory", accepter}};
+                    Answer(dialogId, dialog, pending, Caseworks::Data::TradeStatus::Accepted,
+                           std::move(swap), [done](bool ok) {
+                               done(ok ? TradeResult::Accepted : TradeResult::Failed);
+                           });
+                });
+            });
     });
 }
 

@@ -18,6 +18,7 @@
 // Main thread only.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,12 +120,43 @@ public:
     void ClearObsoleteMessages(int dialogId, const std::shared_ptr<Dialog>& dialog,
                                int storageCount);
 
+    // ---- friend trades (offers are dialog messages; only the cloud inventories change)
+    // The dialog's pending offer: its last message when that is a trade waiting for an answer.
+    static std::optional<Message> PendingOffer(const Dialog& dialog);
+    enum class OfferResult { Sent, Pending, Empty, Failed };
+    // Sends an offer into the dialog: refused while an offer is pending there or when it names
+    // no part; the message is stored under a key nobody holds.
+    void SendTradeOffer(int dialogId, const std::shared_ptr<Dialog>& dialog,
+                        const Caseworks::Data::Trade& trade, int storageCount,
+                        std::function<void(OfferResult)> done);
+    enum class TradeResult {
+        Accepted,  // both inventories swapped, the offer answered, in one update
+        NotHeld,   // a part of the offer is no longer held: declined instead, nothing moved
+        Declined,  // declined or withdrawn
+        Gone,      // the offer is no longer pending (withdrawn or answered meanwhile)
+        Failed,    // a read or the update failed: nothing changed
+    };
+    // Settles the partner's pending offer of the copy: reads the offer again (it must still be
+    // pending, unchanged) and both inventories, and writes the swapped inventories, the offer's
+    // removal and the Accepted answer as one update.
+    void AcceptTrade(int dialogId, const std::shared_ptr<Dialog>& dialog, const MiniUser& partner,
+                     std::function<void(TradeResult)> done);
+    // Declines the partner's pending offer, or withdraws the player's own: the offer's removal
+    // and the Declined answer in one update.
+    void DeclineTrade(int dialogId, const std::shared_ptr<Dialog>& dialog,
+                      std::function<void(TradeResult)> done);
+
     // Why a typed user name cannot be looked up ("" when it can).
     static std::string CheckUserName(const std::string& typed);
 
 private:
     void Accepted(const MiniUser& card, std::function<void(AcceptResult)> done);
     void WriteOwnFriends(const Friends& friends, std::function<void(bool)> done);
+    // The offer's removal and the answer with `status`, plus `extra` (relative to "Rigsmith"),
+    // as one update.
+    void Answer(int dialogId, const std::shared_ptr<Dialog>& dialog, const Message& offer,
+                Caseworks::Data::TradeStatus status, std::map<std::string, nlohmann::json> extra,
+                std::function<void(bool)> done);
 
     rig::DatabaseReference root_;
     std::shared_ptr<User::User> user_;
