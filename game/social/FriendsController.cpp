@@ -99,6 +99,7 @@ void FriendsController::Start() {
     }
     network_ = std::make_unique<FriendsNetwork>(DataBaseController::GetReference(), user);
     CreateEvents();
+    network_->SeedCloudInventory();
     generatedFriends_ = Friends();
     GenerateFriendsList();
 }
@@ -261,6 +262,7 @@ void FriendsController::Open(const MiniUser& card, int id, bool world) {
     ShowBars(true, false, false);
     Show(WorldChatInfoPanel, world);
     Show(UserInfoPanel, !world);
+    Show(TradeButton, !world);  // no trades in the world chat
     if (!world) {
         SetAvatar(Child(UserInfoPanel.get(), "Avatar"), card.avatarId);
         SetText(Child(UserInfoPanel.get(), "NickName"), card.userName);
@@ -459,6 +461,263 @@ void FriendsController::CloseDialogPanel() {
     Show(DialogPanel, false);
 }
 
+// ---- friend trades
+
+namespace {
+
+// The hash list of a part kind by its key; none for the kinds that are never traded.
+std::vector<std::string>* TradeList(Caseworks::Data::ItemHashesStack& s, const std::string& kind) {
+    static const std::pair<const char*,
+                           std::vector<std::string> Caseworks::Data::ItemHashesStack::*>
+        kinds[] = {{"pcCase", &Caseworks::Data::ItemHashesStack::pcCase},
+                   {"mb", &Caseworks::Data::ItemHashesStack::mb},
+                   {"cpu", &Caseworks::Data::ItemHashesStack::cpu},
+                   {"ram", &Caseworks::Data::ItemHashesStack::ram},
+                   {"vc", &Caseworks::Data::ItemHashesStack::vc},
+                   {"hdd", &Caseworks::Data::ItemHashesStack::hdd},
+                   {"ssd", &Caseworks::Data::ItemHashesStack::ssd},
+                   {"cool", &Caseworks::Data::ItemHashesStack::cool},
+                   {"tg", &Caseworks::Data::ItemHashesStack::tg},
+                   {"ps", &Caseworks::Data::ItemHashesStack::ps}};
+    for (auto& [key, member] : kinds)
+        if (kind == key) return &(s.*member);
+    return nullptr;
+}
+
+const char* kTradeKinds[] = {"pcCase", "mb", "cpu", "ram", "vc", "hdd", "ssd", "cool", "tg", "ps"};
+
+std::string PartLabel(const nlohmann::json& part) {
+    std::string label = part.value("manufacturer", "");
+    const std::string model = part.value("model", "");
+    if (!model.empty()) label += (label.empty() ? "" : " ") + model;
+    return label.empty() ? part.value("hwHash", "") : label;
+}
+
+}  // namespace
+
+void FriendsController::TradeBusy(bool on) {
+    trading_ = on;
+    SetButtonLoading(SendButton.get(), on);
+    if (auto* img = Child(SendButton.get(), "Image")) img->SetActive(!on);
+    if (ConfirmButtonsPanel)
+        for (auto* name : {"AcceptButton", "DeclineButton"})
+            if (auto* b = Child(ConfirmButtonsPanel.get(), name))
+                if (auto* sel = b->GetComponent<rig::Selectable>()) sel->SetInteractable(!on);
+}
+
+bool FriendsController::OpenTradePanel(MiniUser& partner) {
+    if (!network_ || activeDialogReference_ == kWorldChatId) return false;
+    const MiniUser* card =
+        Friends::FindName(network_->user()->friends->friends, activeDialogOponentUserName_);
+    if (!card) {
+        ErrorPopup("friendsNoDialog");
+        return false;
+    }
+    partner = *card;
+    RemoveDialogEvents();
+    ++dialogGeneration_;
+    Show(DialogPanel, false);
+    Show(tradePanel, true);
+    SetAvatar(tradeFriendAvatar.get(), partner.avatarId);
+    SetAvatar(tradeOwnAvatar.get(), network_->user()->avatarId);
+    SetText(tradeFriendUserName.get(), partner.userName);
+    SetText(tradeOwnUserName.get(), network_->user()->userName);
+    DestroyChildren(FriendItemListContent.get());
+    DestroyChildren(OwnItemListContent.get());
+    Show(FriendItemListContent, false);
+    Show(OwnItemListContent, false);
+    Show(FriendItemListLoadingCircle, true);
+    Show(OwnItemListLoadingCircle, true);
+    TradeBusy(false);
+    return true;
+}
+
+void FriendsController::FillSide(const nlohmann::json& inventory, rig::GameObject* content,
+                                 rig::GameObject* loading, bool own, bool viewing) {
+    if (!content) return;
+    for (const char* kind : kTradeKinds) {
+        auto list = inventory.find(kind);
+        if (list == inventory.end() || !list->is_array()) continue;
+        for (const auto& part : *list) {
+            if (!part.is_object() || !part.contains("hwHash") || !part["hwHash"].is_string())
+                continue;
+            const std::string hash = part["hwHash"].get<std::string>();
+            if (viewing) {
+                // The offer's parts only: what the partner gives, what he asks of the player.
+                auto* named = TradeList(own ? activeTrade_->outItems : activeTrade_->inItems, kind);
+                if (!named || std::find(named->begin(), named->end(), hash) == named->end())
+                    continue;
+            }
+            rig::GameObject* card = Copy(TradeItemPrefab.get(), content);
+            if (!card) return;
+            card->SetName(std::string(kind) + "-" + hash);
+            SetText(Child(card, "Text"), PartLabel(part));
+            Show(rig::Ref<rig::GameObject>(Child(card, "Mark")), viewing);
+            if (viewing) continue;
+            if (auto* b = card->GetComponent<rig::Button>()) {
+                const std::string k = kind;
+                rig::Ref<rig::GameObject> self(card);
+                b->onClick.AddListener([this, k, hash, own, self] {
+                    if (!activeTrade_ || trading_) return;
+                    auto* l = TradeList(own ? activeTrade_->inItems : activeTrade_->outItems, k);
+                    if (!l) return;
+                    const bool marked = std::find(l->begin(), l->end(), hash) != l->end();
+                    if (marked)
+                        std::erase(*l, hash);
+                    else
+                        l->push_back(hash);
+                    if (auto* mark = Child(self.get(), "Mark")) mark->SetActive(!marked);
+                });
+            }
+        }
+    }
+    content->SetActive(true);
+    if (loading) loading->SetActive(false);
+    Rebuild(content);
+}
+
+void FriendsController::CreateNewTrade() {
+    if (!network_ || trading_) return;
+    if (FriendsNetwork::PendingOffer(*activeDialog_)) {
+        PopupDialog::Show(
+            PopupType::Error,
+            "You have already pending trade offer. Please wait the trade offer result");
+        return;
+    }
+    MiniUser partner;
+    if (!OpenTradePanel(partner)) return;
+    Show(ConfirmButtonsPanel, false);
+    Show(SendButton, true);
+    activeTrade_ = std::make_shared<Caseworks::Data::Trade>();
+    const int generation = ++tradeGeneration_;
+    network_->ReadInventory(network_->user()->userHash, [this, generation](auto inv) {
+        if (generation == tradeGeneration_ && inv)
+            FillSide(*inv, OwnItemListContent.get(), OwnItemListLoadingCircle.get(), true, false);
+    });
+    network_->ReadInventory(partner.userHash, [this, generation](auto inv) {
+        if (generation == tradeGeneration_ && inv)
+            FillSide(*inv, FriendItemListContent.get(), FriendItemListLoadingCircle.get(), false,
+                     false);
+    });
+}
+
+void FriendsController::SendTrade() {
+    if (!network_ || !activeTrade_ || trading_) return;  // a second press while busy does nothing
+    if (activeTrade_->inItems.ItemsCount() + activeTrade_->outItems.ItemsCount() == 0) {
+        PopupDialog::Show(PopupType::Error, "Please select atleast 1 item to trade");
+        return;
+    }
+    TradeBusy(true);
+    const int dialogId = activeDialogReference_;
+    // The offer's key comes from the dialog as it is now, not the copy from before the panel.
+    network_->ReadDialog(dialogId, [this, dialogId](std::optional<Dialog> fresh) {
+        if (!fresh) {
+            TradeBusy(false);
+            ErrorPopup("friendsTradeFailed");
+            return;
+        }
+        *activeDialog_ = std::move(*fresh);
+        network_->SendTradeOffer(
+            dialogId, activeDialog_, *activeTrade_, DialogMessagesStorageCount,
+            [this](FriendsNetwork::OfferResult r) {
+                TradeBusy(false);
+                if (r == FriendsNetwork::OfferResult::Pending)
+                    PopupDialog::Show(
+                        PopupType::Error,
+                        "You have already pending trade offer. Please wait the trade offer result");
+                if (r == FriendsNetwork::OfferResult::Failed) {
+                    ErrorPopup("friendsTradeFailed");
+                    return;
+                }
+                CloseTradePanel();
+            });
+    });
+}
+
+void FriendsController::CloseTradePanel() {
+    ++tradeGeneration_;
+    TradeBusy(false);
+    Show(tradePanel, false);
+    OpenDialog(activeDialogOponentUserName_);
+}
+
+void FriendsController::OpenInputTrade() {
+    if (!network_ || trading_ || !FriendsNetwork::PendingOffer(*activeDialog_)) return;
+    activeTrade_ = FriendsNetwork::PendingOffer(*activeDialog_)->trade;
+    MiniUser partner;
+    if (!OpenTradePanel(partner)) return;
+    Show(ConfirmButtonsPanel, true);
+    Show(SendButton, false);
+    const int generation = ++tradeGeneration_;
+    network_->ReadInventory(network_->user()->userHash, [this, generation](auto inv) {
+        if (generation == tradeGeneration_ && inv)
+            FillSide(*inv, OwnItemListContent.get(), OwnItemListLoadingCircle.get(), true, true);
+    });
+    network_->ReadInventory(partner.userHash, [this, generation](auto inv) {
+        if (generation == tradeGeneration_ && inv)
+            FillSide(*inv, FriendItemListContent.get(), FriendItemListLoadingCircle.get(), false,
+                     true);
+    });
+}
+
+void FriendsController::AcceptTrade() {
+    if (!network_ || trading_) return;
+    const MiniUser* partner =
+        Friends::FindName(network_->user()->friends->friends, activeDialogOponentUserName_);
+    if (!partner) return;
+    TradeBusy(true);
+    network_->AcceptTrade(activeDialogReference_, activeDialog_, *partner,
+                          [this](FriendsNetwork::TradeResult r) {
+                              TradeBusy(false);
+                              if (r == FriendsNetwork::TradeResult::NotHeld)
+                                  ErrorPopup("friendsTradeNotHeld");
+                              if (r == FriendsNetwork::TradeResult::Gone)
+                                  ErrorPopup("friendsTradeGone");
+                              if (r == FriendsNetwork::TradeResult::Failed) {
+                                  ErrorPopup("friendsTradeFailed");
+                                  return;  // the panel stays, usable again
+                              }
+                              CloseTradePanel();
+                          });
+}
+
+void FriendsController::DeclineTrade() {
+    if (!network_ || trading_) return;
+    TradeBusy(true);
+    network_->DeclineTrade(activeDialogReference_, activeDialog_,
+                           [this](FriendsNetwork::TradeResult r) {
+                               TradeBusy(false);
+                               if (r == FriendsNetwork::TradeResult::Failed) {
+                                   ErrorPopup("friendsTradeFailed");
+                                   return;
+                               }
+                               CloseTradePanel();
+                           });
+}
+
+void FriendsController::DeclineOutputTrade() {
+    if (!network_ || trading_) return;
+    trading_ = true;
+    SetButtonLoading(DeclineOutputTradeButton.get(), true);
+    if (auto* img = Child(DeclineOutputTradeButton.get(), "Image")) img->SetActive(false);
+    const int generation = dialogGeneration_;
+    network_->DeclineTrade(activeDialogReference_, activeDialog_,
+                           [this, generation](FriendsNetwork::TradeResult r) {
+                               trading_ = false;
+                               SetButtonLoading(DeclineOutputTradeButton.get(), false);
+                               if (auto* img = Child(DeclineOutputTradeButton.get(), "Image"))
+                                   img->SetActive(true);
+                               if (generation != dialogGeneration_) return;
+                               if (r == FriendsNetwork::TradeResult::Failed) {
+                                   ErrorPopup("friendsTradeFailed");
+                                   return;
+                               }
+                               ShowBars(true, false, false);
+                               if (activeDialog_->Count() > 0)
+                                   GenerateOutputMessage(activeDialog_->GetLastMesssage());
+                           });
+}
+
 // ---- plates
 
 void FriendPlate::OpenDialog() {
@@ -490,6 +749,14 @@ void SocialComponents::Register() {
     Methods::Register<FriendsController>("OpenWorldChat", &FriendsController::OpenWorldChat);
     Methods::Register<FriendsController>("SendMessage", &FriendsController::SendMessage);
     Methods::Register<FriendsController>("CloseDialogPanel", &FriendsController::CloseDialogPanel);
+    Methods::Register<FriendsController>("CreateNewTrade", &FriendsController::CreateNewTrade);
+    Methods::Register<FriendsController>("SendTrade", &FriendsController::SendTrade);
+    Methods::Register<FriendsController>("CloseTradePanel", &FriendsController::CloseTradePanel);
+    Methods::Register<FriendsController>("OpenInputTrade", &FriendsController::OpenInputTrade);
+    Methods::Register<FriendsController>("AcceptTrade", &FriendsController::AcceptTrade);
+    Methods::Register<FriendsController>("DeclineTrade", &FriendsController::DeclineTrade);
+    Methods::Register<FriendsController>("DeclineOutputTrade",
+                                         &FriendsController::DeclineOutputTrade);
     Methods::Register<FriendPlate>("OpenDialog", &FriendPlate::OpenDialog);
     Methods::Register<FriendPlate>("OpenConfirmPanel", &FriendPlate::OpenConfirmPanel);
 }

@@ -30,7 +30,13 @@ public:
         InputFriends, OutputFriends, FriendPlatePrefab, Content, MessagesPanel, MessageInputField,
         InputMessagePrefab, OutputMessagePrefab, TradeCanceledPrefab, TradeAcceptedPrefab,
         SpaceMessagePrefab, DialogLoadingCircle, NoMessagePanel, DialogSubmitButton,
-        InputFieldComplementPanel, InputTradeComplementPanel, OutputTradeComplementPanel;
+        InputFieldComplementPanel, InputTradeComplementPanel, OutputTradeComplementPanel,
+        TradeButton;
+    // The trade panel.
+    rig::Ref<rig::GameObject> tradePanel, tradeFriendAvatar, tradeOwnAvatar, tradeFriendUserName,
+        tradeOwnUserName, FriendItemListLoadingCircle, OwnItemListLoadingCircle,
+        FriendItemListContent, OwnItemListContent, SendButton, DeclineOutputTradeButton,
+        ConfirmButtonsPanel, TradeItemPrefab;
     int DialogMessagesStorageCount = FriendsNetwork::kDefaultStorageCount;
 
     template <class V>
@@ -65,6 +71,20 @@ public:
         v("InputFieldComplementPanel", InputFieldComplementPanel);
         v("InputTradeComplementPanel", InputTradeComplementPanel);
         v("OutputTradeComplementPanel", OutputTradeComplementPanel);
+        v("TradeButton", TradeButton);
+        v("tradePanel", tradePanel);
+        v("tradeFriendAvatar", tradeFriendAvatar);
+        v("tradeOwnAvatar", tradeOwnAvatar);
+        v("tradeFriendUserName", tradeFriendUserName);
+        v("tradeOwnUserName", tradeOwnUserName);
+        v("FriendItemListLoadingCircle", FriendItemListLoadingCircle);
+        v("OwnItemListLoadingCircle", OwnItemListLoadingCircle);
+        v("FriendItemListContent", FriendItemListContent);
+        v("OwnItemListContent", OwnItemListContent);
+        v("SendButton", SendButton);
+        v("DeclineOutputTradeButton", DeclineOutputTradeButton);
+        v("ConfirmButtonsPanel", ConfirmButtonsPanel);
+        v("TradeItemPrefab", TradeItemPrefab);
         v("DialogMessagesStorageCount", DialogMessagesStorageCount);
     }
 
@@ -84,6 +104,15 @@ public:
     void OpenWorldChat();
     void SendMessage();
     void CloseDialogPanel();
+
+    // Friend trades.
+    void CreateNewTrade();
+    void SendTrade();
+    void CloseTradePanel();
+    void OpenInputTrade();
+    void AcceptTrade();
+    void DeclineTrade();
+    void DeclineOutputTrade();
 
     FriendsNetwork* network() const { return network_.get(); }
     const std::shared_ptr<Dialog>& activeDialog() const { return activeDialog_; }
@@ -109,6 +138,10 @@ private:
     void ShowBars(bool input, bool incomingOffer, bool outgoingOffer);
     void FinishMessage(const Message& message);
     void RemoveDialogEvents();
+    bool OpenTradePanel(MiniUser& partner);
+    void FillSide(const nlohmann::json& inventory, rig::GameObject* content,
+                  rig::GameObject* loading, bool own, bool viewing);
+    void TradeBusy(bool on);
 
     std::unique_ptr<FriendsNetwork> network_;
     Friends generatedFriends_;
@@ -123,6 +156,8 @@ private:
     int dialogGeneration_ = 0;
     bool dialogDrawn_ = false;
     bool sending_ = false;
+    bool trading_ = false;
+    int tradeGeneration_ = 0;
 };
 
 class FriendPlate : public rig::MonoBehaviour {

@@ -365,6 +365,28 @@ void FriendsNetwork::ClearObsoleteMessages(int dialogId, const std::shared_ptr<D
 
 // ---- friend trades
 
+void FriendsNetwork::SeedCloudInventory() {
+    if (!user_->inventory) return;
+    const json first = FieldWise(*user_->inventory);
+    UserNode(user_->userHash)
+        .Child("Inventory")
+        .RunTransaction([first](std::optional<json>& value) {
+            if (value) return false;
+            value = first;
+            return true;
+        });
+}
+
+void FriendsNetwork::ReadInventory(const std::string& hash,
+                                   std::function<void(std::optional<json>)> done) {
+    auto alive = alive_;
+    UserNode(hash).Child("Inventory").GetValueAsync([=](const DatabaseResult& r) {
+        if (!*alive) return;
+        if (!r.success || !r.snapshot.Exists()) return done(std::nullopt);
+        done(r.snapshot.Value());
+    });
+}
+
 std::optional<Message> FriendsNetwork::PendingOffer(const Dialog& dialog) {
     if (dialog.Count() == 0) return std::nullopt;
     Message last = dialog.GetLastMesssage();

@@ -146,6 +146,13 @@ public:
     void DeclineTrade(int dialogId, const std::shared_ptr<Dialog>& dialog,
                       std::function<void(TradeResult)> done);
 
+    // Puts the player record's inventory as the player's cloud inventory when the player has
+    // none there yet (the first value a friend trade starts from).
+    void SeedCloudInventory();
+    // Reads a player's cloud inventory as stored (none when missing or the read failed).
+    void ReadInventory(const std::string& hash,
+                       std::function<void(std::optional<nlohmann::json>)> done);
+
     // Why a typed user name cannot be looked up ("" when it can).
     static std::string CheckUserName(const std::string& typed);
 

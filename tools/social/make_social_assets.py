@@ -20,7 +20,7 @@ from uiassets import binding, colour, image, node, rect, text, translator, write
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 C = "Canvas"
 # The offer bars' buttons call the friend-trade operations once those are built.
-TRADE = False
+TRADE = True
 
 TEXTS = {
     "roomFriends": ("Friends", "Amis"),
@@ -55,6 +55,14 @@ TEXTS = {
     "friendsDialogFailed": ("The dialog could not be loaded.", "Le dialogue n'a pas pu être chargé."),
     "friendsMessageTooLong": ("The message is too long.", "Le message est trop long."),
     "friendsMessageFailed": ("The message was not sent.", "Le message n'a pas été envoyé."),
+    "friendsTrade": ("Trade", "Échanger"),
+    "friendsSendOffer": ("Send offer", "Envoyer l'offre"),
+    "friendsDecline": ("Decline", "Refuser"),
+    "friendsTradeNotHeld": ("A part of the offer is no longer there; the offer was declined.",
+                            "Une pièce de l'offre n'est plus là ; l'offre a été refusée."),
+    "friendsTradeGone": ("This offer is no longer open.", "Cette offre n'est plus ouverte."),
+    "friendsTradeFailed": ("The trade could not be completed. Nothing was exchanged.",
+                           "L'échange n'a pas pu aboutir. Rien n'a été échangé."),
     "friendsAcceptFailed": ("The request could not be accepted. Try again.",
                             "La demande n'a pas pu être acceptée. Réessayez."),
 }
@@ -159,12 +167,13 @@ def accept_panel():
 
 def dialog_panel():
     base = C + "/DialogPanel/InputFieldComplementPanel"
-    fr = at(-150, 0, 1240, 90)
+    fr = at(-290, 0, 960, 90)
     fr["__path"] = base
     bars = [
         node("InputFieldComplementPanel", at(0, 60, 1600, 110, (0.5, 0), pivot=(0.5, 0)), [image("card")], [
             field("MessageInputField", fr, "friendsMessageHint", 500),
-            btn("DialogSubmitButton", "friendsSend", at(640, 0, 280, 90), "SendMessage", "accent",
+            btn("TradeButton", "friendsTrade", at(330, 0, 240, 90), "CreateNewTrade", "#7B61FFFF"),
+            btn("DialogSubmitButton", "friendsSend", at(625, 0, 310, 90), "SendMessage", "accent",
                 kids=[loading_circle()])]),
         node("InputTradeComplementPanel", at(0, 60, 1600, 110, (0.5, 0), pivot=(0.5, 0)), [image("card")], [
             lbl("Text", "friendsIncomingOffer", at(-250, 0, 900, 90), "body", "text", "MiddleLeft"),
@@ -194,6 +203,27 @@ def dialog_panel():
     return node("DialogPanel", fill(), [image("pageBackground")], heads + body + bars, active=False)
 
 
+def trade_panel():
+    sides = []
+    for side, x, who in (("Friend", -450, "Friend"), ("Own", 450, "Own")):
+        sides.append(node("%sSide" % side, at(x, -60, 820, 720, (0.5, 1), pivot=(0.5, 1)), [image("card")], [
+            node("Avatar", at(-330, -60, 100, 100, (0.5, 1)), [image("#FFFFFFFF", preserveAspect=True)]),
+            plain("UserName", at(60, -60, 620, 80, (0.5, 1)), "heading", "textBright"),
+            vlist("Items", at(0, -130, 780, 570, (0.5, 1), pivot=(0.5, 1)), 8),
+            lbl("Loading", "friendsLoading", at(0, 0, 600, 60), "body", "dim")]))
+    buttons = [
+        btn("SendButton", "friendsSendOffer", at(0, 60, 420, 96, (0.5, 0), pivot=(0.5, 0)), "SendTrade", "success",
+            caption_name="Image", kids=[loading_circle()]),
+        node("ConfirmButtonsPanel", at(0, 60, 900, 96, (0.5, 0), pivot=(0.5, 0)), [], [
+            btn("AcceptButton", "friendsAccept", at(-230, 0, 400, 96), "AcceptTrade", "success"),
+            btn("DeclineButton", "friendsDecline", at(230, 0, 400, 96), "DeclineTrade", "danger")], active=False),
+        btn("CloseTradeButton", "friendsClose", at(-40, -40, 220, 90, (1, 1), pivot=(1, 1)), "CloseTradePanel",
+            "#5A6270FF"),
+    ]
+    body = node("Sides", at(0, -110, 1800, 740, (0.5, 1), pivot=(0.5, 1)), [], sides)
+    return node("TradePanel", fill(), [image("pageBackground")], [body] + buttons, active=False)
+
+
 def templates():
     plate = node("FriendPlate", at(0, 0, 500, 96), [image("row"), {"type": "Button"}, {"type": "FriendPlate"}], [
         node("Image", at(-190, 0, 76, 76), [image("#FFFFFFFF", preserveAspect=True)]),
@@ -211,7 +241,10 @@ def templates():
     can = node("TradeCanceled", at(0, 0, 1540, 60), [], [
         lbl("Text", "friendsTradeDeclined", fill(), "label", "#F2A65AFF")])
     space = node("SpaceMessage", at(0, 0, 1540, 16), [])
-    return node("Templates", at(0, 0, 10, 10), [], [plate, out, inp, acc, can, space], active=False)
+    item = node("TradeItem", at(0, 0, 760, 64), [image("row"), {"type": "Button"}], [
+        plain("Text", at(-30, 0, 660, 56), "label", "text"),
+        node("Mark", at(-36, 0, 40, 40, (1, 0.5)), [image("success", raycast=False)], active=False)])
+    return node("Templates", at(0, 0, 10, 10), [], [plate, out, inp, acc, can, space, item], active=False)
 
 
 def ref(path):
@@ -247,6 +280,20 @@ def controller():
             "InputFieldComplementPanel": ref(d + "InputFieldComplementPanel"),
             "InputTradeComplementPanel": ref(d + "InputTradeComplementPanel"),
             "OutputTradeComplementPanel": ref(d + "OutputTradeComplementPanel"),
+            "TradeButton": ref(d + "InputFieldComplementPanel/TradeButton"),
+            "tradePanel": ref("TradePanel"),
+            "tradeFriendAvatar": ref("TradePanel/Sides/FriendSide/Avatar"),
+            "tradeOwnAvatar": ref("TradePanel/Sides/OwnSide/Avatar"),
+            "tradeFriendUserName": ref("TradePanel/Sides/FriendSide/UserName"),
+            "tradeOwnUserName": ref("TradePanel/Sides/OwnSide/UserName"),
+            "FriendItemListLoadingCircle": ref("TradePanel/Sides/FriendSide/Loading"),
+            "OwnItemListLoadingCircle": ref("TradePanel/Sides/OwnSide/Loading"),
+            "FriendItemListContent": ref("TradePanel/Sides/FriendSide/Items"),
+            "OwnItemListContent": ref("TradePanel/Sides/OwnSide/Items"),
+            "SendButton": ref("TradePanel/SendButton"),
+            "DeclineOutputTradeButton": ref(d + "OutputTradeComplementPanel/DeclineOutputTradeButton"),
+            "ConfirmButtonsPanel": ref("TradePanel/ConfirmButtonsPanel"),
+            "TradeItemPrefab": ref(t + "TradeItem"),
             "DialogMessagesStorageCount": 5}
 
 
@@ -256,7 +303,7 @@ def scene():
                                "matchWidthOrHeight": 0.5},
                               controller()],
                   [node("Background", fill(), [image("pageBackground", raycast=False)])] + header() +
-                  [search(), lists(), dialog_panel(), accept_panel(), templates()])
+                  [search(), lists(), dialog_panel(), trade_panel(), accept_panel(), templates()])
     camera = {"name": "Main Camera", "tag": "MainCamera",
               "transform": {"position": [0, 0, -10], "rotation": [0, 0, 0], "scale": [1, 1, 1]},
               "components": [{"type": "Camera", "backgroundColor": "#1A1E25"}]}
