@@ -11,8 +11,10 @@
 #include "game/core/ui/EditorHelper.h"
 #include "game/orders/ContractsController.h"
 #include "game/orders/DailyRewardWindow.h"
+#include "game/orders/HelpPanelFiller.h"
 #include "game/orders/OrderSystemController.h"
 #include "game/orders/OrdersSystemHandler.h"
+#include "game/orders/RoadMap.h"
 #include "game/orders/SkillsController.h"
 #include "game/room/MainController.h"
 #include "game/user/records/orders/DailyReward.h"
@@ -49,21 +51,11 @@ void LevelUpController::Close() {
     rig::Object::Destroy(gameObject());
 }
 
-void RoadMapController::LevelUp() {
-    gameObject()->SetActive(true);
-}
-
-void RoadMapController::Close() {
-    rig::Object::Destroy(gameObject());
-}
-
 void OrdersComponents::Register() {
     rig::ComponentTypes::Register<LevelUpController>("LevelUpController");
     rig::Methods::Register<LevelUpController>("LevelUpController", "Close",
                                               &LevelUpController::Close);
-    rig::ComponentTypes::Register<RoadMapController>("RoadMapController");
-    rig::Methods::Register<RoadMapController>("RoadMapController", "Close",
-                                              &RoadMapController::Close);
+    RoadMapComponents::Register();
     rig::ComponentTypes::Register<ContractsController>();
     for (auto [name, fn] : {std::pair{"Sign", &ContractsController::Sign},
                             {"NextContract", &ContractsController::NextContract},
@@ -90,6 +82,7 @@ void OrdersComponents::Register() {
           {"Close", &OrdersSystemHandler::Close}})
         rig::Methods::Register<OrdersSystemHandler>(name, fn);
     rig::ComponentTypes::Register<OrderSystemController>();
+    HelpComponents::Register();
     // The help's way into the orders window: its close switches taps on 3D objects off again.
     EditorHelper::ordersOnClose = &OrdersSystemHandler::onClose;
     MainController::generateOrderTranslations = [] { OrdersSystemHandler::GenerateTranslations(); };
