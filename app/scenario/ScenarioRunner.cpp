@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -415,6 +416,16 @@ struct ScenarioRunner::Impl {
             return false;
         });
     }
+    // Runs frames for S seconds of the wall clock, a frame about every 1/60 s, so that answers
+    // from a server across the network (which take wall-clock time) arrive meanwhile.
+    void Wait(const Words& t) {
+        const double s = NumberAtMost(t[1], kMaxStepSeconds, "S");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
+        while (std::chrono::steady_clock::now() < end) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
     // Moves the device clock forward (time away from the game), without running frames.
     // One frame; with a shooter (a folder of screenshots), drawn and written as NAME.png.
     void Screenshot(const Words& t) {
@@ -523,6 +534,7 @@ constexpr Step kSteps[] = {
     {"user", 2, 2, "user <file of a saved player record>", &I::User},
     {"frames", 2, 2, "frames <N>", &I::RunFrames},
     {"seconds", 2, 2, "seconds <S>", &I::Seconds},
+    {"wait", 2, 2, "wait <S of the wall clock>", &I::Wait},
     {"timescale", 2, 2, "timescale <factor>", &I::TimeScale},
     {"clock", 2, 2, "clock <seconds forward>", &I::ClockForward},
     {"screenshot", 2, 2, "screenshot <name>", &I::Screenshot},
