@@ -737,6 +737,14 @@ void FriendPlate::OpenConfirmPanel() {
 }
 
 void SocialComponents::Register() {
+    // The scene's layout fix (a plate's hide animation is the expected caller): the three
+    // lists laid out again.
+    EditorHelper::fixFriendsPanelLayoutGroup = [](rig::GameObject* canvas) {
+        if (auto* c = canvas ? canvas->GetComponent<FriendsController>() : nullptr)
+            for (auto* panel :
+                 {c->FriendsPanel.get(), c->InputFriends.get(), c->OutputFriends.get()})
+                Rebuild(panel);
+    };
     using rig::ComponentTypes;
     using rig::Methods;
     ComponentTypes::Register<FriendsController>();
