@@ -20,6 +20,7 @@
 #include "game/room/IncomeScreens.h"
 #include "game/room/RoomComponents.h"
 #include "game/shops/OnlineShop.h"
+#include "game/social/FriendsController.h"
 #include "game/tutorial/TutorialComponents.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
@@ -98,6 +99,7 @@ const Subsystem kSubsystems[] = {
      nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
+    {"social", &Caseworks::Social::SocialComponents::Register, nullptr},  // the friends screen
     {"tutorial", &Caseworks::Tutorial::TutorialComponents::Register, nullptr},  // the first run
 };
 
@@ -122,7 +124,7 @@ bool GameSetup::SetUp(rig::World& world) {
     // Scenes by build index; those not made yet have no name. The parts gallery, which no
     // room opens yet, the income rooms and the inventory screen, opened by name, come after the
     // numbered scenes.
-    world.SetBuildList({"GameLoading", "Main", "", "", "", "", "", "Overclocking", "", "",
+    world.SetBuildList({"GameLoading", "Main", "Friends", "", "", "", "", "Overclocking", "", "",
                         "3DBuilding", "HWGallery", "MiningRoom", "Room_Quantum", "Inventory"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.

@@ -350,6 +350,7 @@ def scene(room_eps):
         ("OrdersButton", "Orders", "roomOrders", "OpenOrdersPanel", "#3D8CF2FF"),
         ("ShopButton", "Shop", "roomShop", "OpenOnlineShop", "#3D8CF2FF"),
         ("TradingButton", "Trading", "roomTrading", "OpenTradingPanel", "#7B61FFFF"),
+        ("FriendsButton", "Friends", "roomFriends", "OpenFriendsScreen", "#2A9D8FFF"),
         ("BattleButton", "Battle", "roomBattle", "OpenBattlePanel", "#D1495BFF"),
         ("SettingsButton", "Settings", "roomSettings", "OpenSettingsPanel", "#5A6270FF"),
     ]

@@ -285,6 +285,44 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
          },
          Refusal::PartAlreadyHeld},
         {"pass the tutorial", [](User& u) { return Ops::PassTutorial(u); }, Refusal::None},
+        {"set the friends",
+         [](User& u) {
+             Friends f;
+             f.friends.push_back(MiniUser("h1", "Bob", 2));
+             return Ops::SetFriends(u, f);
+         },
+         Refusal::None},
+        {"set friends with a card without a hash",
+         [](User& u) {
+             Friends f;
+             f.inputFriends.push_back(MiniUser("", "Bob", 2));
+             return Ops::SetFriends(u, f);
+         },
+         Refusal::BadCard},
+        {"send a request", [](User& u) { return Ops::AddSentRequest(u, MiniUser("h1", "Bob", 2)); },
+         Refusal::None},
+        {"send a request to a card without a name",
+         [](User& u) { return Ops::AddSentRequest(u, MiniUser("h1", "", 2)); }, Refusal::BadCard},
+        {"add a dialog reference",
+         [](User& u) { return Ops::AddDialogReference(u, DialogReference("Bob", 0)); },
+         Refusal::None},
+        {"add a private reference to the world chat",
+         [](User& u) { return Ops::AddDialogReference(u, DialogReference("Bob", -1)); },
+         Refusal::BadReference},
+        {"set references with a nameless entry",
+         [](User& u) {
+             DialogReferences r;
+             r.AddNewReference(DialogReference("", 3));
+             return Ops::SetDialogReferences(u, r);
+         },
+         Refusal::BadReference},
+        {"set references from the cloud",
+         [](User& u) {
+             DialogReferences r;
+             r.AddNewReference(DialogReference("Bob", 3));
+             return Ops::SetDialogReferences(u, r);
+         },
+         Refusal::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,6 +384,14 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
     EXPECT_EQ(Ops::AddExperience(bare, 1).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::AddPart(bare, Part<RAM>("r1")).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::StoreComputer(bare, Computer("PC002", nullptr)).refusal, Refusal::NoRecord);
+    EXPECT_EQ(Ops::SetFriends(bare, Friends()).refusal, Refusal::NoRecord);
+    // A request goes into the sent list once, whatever avatar the card shows then.
+    auto sender = Sample();
+    ASSERT_TRUE(Ops::AddSentRequest(*sender, MiniUser("h1", "Bob", 2)));
+    EXPECT_EQ(Ops::AddSentRequest(*sender, MiniUser("h1", "Bob", 5)).refusal,
+              Refusal::CardAlreadyListed);
+    EXPECT_EQ(sender->friends->outputFriends.size(), 1u);
+    EXPECT_EQ(Ops::AddDialogReference(bare, DialogReference("Bob", 1)).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::BuyParts(bare, Coin::USD, 1, {Part<RAM>("r1")}).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::SellPart(bare, Part<RAM>("r1"), 1).refusal, Refusal::NoRecord);
 }
