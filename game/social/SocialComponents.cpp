@@ -1,0 +1,13 @@
+#include "game/social/SocialComponents.h"
+
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Methods.h"
+#include "game/social/TradingSystem.h"
+
+void SocialComponents::Register() {
+    using rig::ComponentTypes;
+    using rig::Methods;
+    ComponentTypes::Register<TradingSystem>();
+    Methods::Register<TradingSystem>("Close", &TradingSystem::Close);
+    Methods::Register<TradingSystem>("DismissResult", &TradingSystem::DismissResult);
+}
