@@ -135,6 +135,9 @@ void TradingServer::Initialize(Trader& t, const Json& args) {
     EndOffers(t, 1);
     t.card = args["user"];
     t.inventory = std::move(inventory);
+    if (!t.introduced)
+        if (auto p = t.peer.lock())
+            log_(fmt::format("trading: {} trades as {}", p->Name(), t.code));
     t.introduced = true;
     Send(t, "Initialize", t.code);
 }

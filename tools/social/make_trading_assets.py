@@ -132,12 +132,14 @@ def panel():
             button("AcceptButton", at(200, 0, 300, 84), T("tradeAccept"), color=GOOD, size=30, key="tradeAccept"),
         ], active=False),
     ], active=False)
-    incoming = notice("InputTrade", at(0, 380, 1000, 110), [
-        node("InputAvatar", at(-430, 0, 80, 80), [image("#FFFFFFFF", raycast=False)]),
-        label("InputUserName", "", 30, at(-200, 16, 360, 44), align="MiddleLeft"),
-        label("Caption", T("tradeIncoming"), 24, at(-200, -22, 360, 36), color=MUTED, align="MiddleLeft",
+    # In the title row, between the title and the close button, so that it hides neither
+    # frame's controls.
+    incoming = notice("InputTrade", at(0, 416, 680, 84), [
+        node("InputAvatar", at(-295, 0, 64, 64), [image("#FFFFFFFF", raycast=False)]),
+        label("InputUserName", "", 26, at(-95, 14, 320, 36), align="MiddleLeft"),
+        label("Caption", T("tradeIncoming"), 20, at(-95, -18, 320, 30), color=MUTED, align="MiddleLeft",
               key="tradeIncoming"),
-        button("AcceptInputTrade", at(360, 0, 220, 76), T("tradeReview"), color=ACCENT, size=28, key="tradeReview"),
+        button("AcceptInputTrade", at(245, 0, 170, 64), T("tradeReview"), color=ACCENT, size=24, key="tradeReview"),
     ], "#22324AFF")
     window = node("Window", rect(size=(1600, 940)), [image(PANEL)], [
         label("Title", T("tradeTitle"), 40, at(30, -24, 700, 60, anchor=(0, 1), pivot=(0, 1)), align="MiddleLeft",
