@@ -92,6 +92,7 @@ void TradingSystem::InitializeTrader() {
 }
 
 void TradingSystem::OnSocketOpen() {
+    opened_ = true;
     InitializeTrader();
 }
 
@@ -324,6 +325,7 @@ void TradingSystem::OnSocketError() {
 }
 
 void TradingSystem::OnSocketClosed() {
+    if (!opened_) return;  // the failure notice stays up
     Close();
 }
 

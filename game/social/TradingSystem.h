@@ -12,6 +12,9 @@
 // shown in the meantime changes nothing. A result while the player waits on neither
 // applies nothing.
 //
+// A connection that closes ends the window; one that never opened leaves it on the failure
+// notice, for the player to read and close.
+//
 // The three frames are exclusive; the four notices are shown and hidden on their own.
 // Taps on 3D objects are off while the window is open. Main thread only.
 
@@ -143,4 +146,5 @@ private:
     Waiting waiting_ = Waiting::Nothing;
     std::optional<MiniUser> incomingSender_;
     bool closed_ = false;
+    bool opened_ = false;
 };

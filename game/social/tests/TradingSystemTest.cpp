@@ -251,4 +251,24 @@ TEST_F(TradingWindowTest, AnEmptyOrOwnCodeIsRefusedHere) {
     EXPECT_NE(echo.received().back().find(R"("args":" 7")"), std::string::npos);
 }
 
+// No server at the address: the window stays, on its main frame with the failure notice.
+using TradingUnreachableTest = Caseworks::Shops::testing::ShopsTest;
+TEST_F(TradingUnreachableTest, AServerThatCannotBeReachedLeavesTheFailureNotice) {
+    rig::Settings::Set("TradingServerPort", "1");
+    auto* tpl = rig::Resources::Load<rig::GameObject>("Prefabs/Trading/TradingPanel");
+    ASSERT_TRUE(tpl);
+    rig::Ref<TradingSystem> window(rig::GameObject::Instantiate(tpl, canvas->transform(), false)
+                                       ->GetComponent<TradingSystem>());
+    ASSERT_TRUE(rig::testing::Pump([&] { return window && window->FailedTrade->activeSelf(); }));
+    Frames(30);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->MainFrame->activeSelf());
+    EXPECT_FALSE(RayCastController::RayCastsEnabled) << "taps stay off while the window is open";
+    window->Close();
+    Frames(2);
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(RayCastController::RayCastsEnabled);
+    rig::Settings::Unset("TradingServerPort");
+}
+
 }  // namespace
