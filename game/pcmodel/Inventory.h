@@ -36,6 +36,24 @@ void ForEachStoredType(F&& f) {
     f(std::type_identity<OSProgram>{});
 }
 
+// f(list) for each list a code trade moves, in the trade's order: cases, boards, CPUs, RAM,
+// video cards, hard disks, SSDs, supplies, coolers, systems, programs (no computers, no
+// thermal paste). `Lists` is an Inventory or an ItemStack, const or not.
+template <class Lists, class F>
+void ForEachTradableList(Lists& lists, F&& f) {
+    f(lists.pcCase);
+    f(lists.mb);
+    f(lists.cpu);
+    f(lists.ram);
+    f(lists.vc);
+    f(lists.hdd);
+    f(lists.ssd);
+    f(lists.ps);
+    f(lists.cool);
+    f(lists.os);
+    f(lists.osP);
+}
+
 class ItemHashesStack {
 public:
     std::vector<std::string> pc;

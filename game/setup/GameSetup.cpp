@@ -20,7 +20,7 @@
 #include "game/room/IncomeScreens.h"
 #include "game/room/RoomComponents.h"
 #include "game/shops/OnlineShop.h"
-#include "game/social/FriendsController.h"
+#include "game/social/SocialComponents.h"
 #include "game/tutorial/TutorialComponents.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
@@ -99,7 +99,7 @@ const Subsystem kSubsystems[] = {
      nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
-    {"social", &Caseworks::Social::SocialComponents::Register, nullptr},  // the friends screen
+    {"social", &SocialComponents::Register, nullptr},  // friends, chat and trading
     {"tutorial", &Caseworks::Tutorial::TutorialComponents::Register, nullptr},  // the first run
 };
 

@@ -736,7 +736,7 @@ void FriendPlate::OpenConfirmPanel() {
     rig::Debug::Log("Confirmation Panel Opened");
 }
 
-void SocialComponents::Register() {
+void FriendsComponents::Register() {
     // The scene's layout fix (a plate's hide animation is the expected caller): the three
     // lists laid out again.
     EditorHelper::fixFriendsPanelLayoutGroup = [](rig::GameObject* canvas) {

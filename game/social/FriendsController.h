@@ -169,7 +169,7 @@ public:
     void OpenConfirmPanel();
 };
 
-class SocialComponents {
+class FriendsComponents {
 public:
     static void Register();
 };

@@ -57,6 +57,8 @@ const char* RefusalName(Refusal refusal) {
             return "ComputerNotStored";
         case Refusal::PartsNotFree:
             return "PartsNotFree";
+        case Refusal::BattleActive:
+            return "BattleActive";
     }
     return "?";
 }
@@ -621,6 +623,68 @@ OpResult UserOperations::SellPart(User& user, const std::shared_ptr<Item>& part,
     RemovePart(user, part);
     Earn(user, Coin::USD, price);
     return check;
+}
+
+// ---- a code trade
+
+OpResult UserOperations::CanTradeParts(const User& user, const Inventory& given,
+                                       const Inventory& received) {
+    if (BattleService::IsBattleActive) return Refusal::BattleActive;
+    const Inventory* inventory = InventoryOf(user);
+    if (!inventory) return Refusal::NoRecord;
+    OpResult result;
+    std::vector<std::shared_ptr<Item>> seen;
+    Data::ForEachTradableList(given, [&](const auto& list) {
+        for (const auto& part : list) {
+            if (!result) return;
+            if (!part) {
+                result = Refusal::NoPart;
+                return;
+            }
+            const bool twice = std::any_of(
+                seen.begin(), seen.end(), [&](const auto& other) { return SamePart(other, part); });
+            if (twice || !InLists(*inventory, part)) result = Refusal::PartNotHeld;
+            seen.push_back(part);
+        }
+    });
+    Data::ForEachTradableList(received, [&](const auto& list) {
+        for (const auto& part : list)
+            if (result && !part) result = Refusal::NoPart;
+    });
+    return result;
+}
+
+OpResult UserOperations::TradeParts(User& user, const Inventory& given, const Inventory& received,
+                                    int* dropped) {
+    if (dropped) *dropped = 0;
+    return Apply(user, CanTradeParts(user, given, received), [&] {
+        Inventory& inventory = *user.GetInventory();
+        Data::ForEachTradableList(given, [&](const auto& list) {
+            for (const auto& part : list) TakeFromLists(inventory, part);
+        });
+        const Rack* rack = RackOf(user);
+        Data::ForEachTradableList(received, [&](const auto& list) {
+            for (const auto& part : list) {
+                auto restored = part->Restore();
+                if (!restored) {
+                    rig::Debug::LogWarning(
+                        "A traded part the catalogue does not list was not stored: " +
+                        restored.error);
+                    if (dropped) ++*dropped;
+                    continue;
+                }
+                auto fresh = restored.record;
+                if constexpr (std::is_base_of_v<Data::Hardware,
+                                                typename std::decay_t<decltype(*fresh)>>)
+                    fresh->wear =
+                        std::isfinite(part->wear) ? std::clamp(part->wear, 0.0f, 100.0f) : 0.0f;
+                if (fresh->hwHash.empty() || InLists(inventory, fresh) ||
+                    InComputers(inventory, rack, fresh))
+                    fresh->CreateHWHash();
+                PutInLists(inventory, fresh);
+            }
+        });
+    });
 }
 
 // ---- anything else

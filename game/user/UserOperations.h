@@ -59,6 +59,7 @@ enum class Refusal {
     BadCard,            // a player's card without a name or a hash
     CardAlreadyListed,  // the card (name and hash) is in that list already
     BadReference,       // a dialog reference without a name, or a private one without an id
+    BattleActive,       // the inventory in use is the battle's, which nothing may trade
 };
 
 // The refusal's name, for log lines and tests ("NotEnoughMoney").
@@ -166,6 +167,19 @@ public:
     static OpResult CanSellPart(const User& user, const std::shared_ptr<Data::Item>& part,
                                 double price);
     static OpResult SellPart(User& user, const std::shared_ptr<Data::Item>& part, double price);
+
+    // ---- a code trade
+    // Settles a trade of the tradable kinds (ForEachTradableList): the `given` parts leave
+    // the inventory's lists (each by object, else the first with its hash; exactly one per
+    // entry), the `received` parts join them as the catalogue's current record of their model
+    // keeping their hash and wear (a hash the player holds already, or that two received parts
+    // share, is drawn anew). A received part the catalogue does not list is not stored and
+    // counts in `dropped`. Refused, changing nothing, during a battle, when a given part is
+    // not in the lists or is given twice, or when a received entry is null.
+    static OpResult CanTradeParts(const User& user, const Data::Inventory& given,
+                                  const Data::Inventory& received);
+    static OpResult TradeParts(User& user, const Data::Inventory& given,
+                               const Data::Inventory& received, int* dropped = nullptr);
 
     // ---- the same on an inventory that is not a record's (the workshop's while it is open);
     // `rack` is the mining rack's computers, which count as stored too. The caller marks the

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,9 @@ public:
         std::vector<std::string> args = {
             RIGSMITH_SERVER_EXE,  "--port", std::to_string(port), "--db", db, "--rules",
             RIGSMITH_SERVER_RULES};
+        // The code trade on a free port too, unless the test names one.
+        if (std::find(extra.begin(), extra.end(), "--trading-port") == extra.end())
+            extra.insert(extra.end(), {"--trading-port", "0"});
         args.insert(args.end(), extra.begin(), extra.end());
         child_ = std::make_unique<Child>(args, logFile);
         const std::string line = child_->WaitLine("listening on ", 20);
@@ -130,14 +134,19 @@ public:
             throw std::runtime_error("the server did not start: " + ReadFile(logFile));
         url_ = line.substr(std::string("listening on ").size());
         port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
+        const std::string trading = child_->WaitLine("trading on ", 1);
+        if (!trading.empty()) tradingUrl_ = trading.substr(std::string("trading on ").size());
     }
     const std::string& url() const { return url_; }
     int port() const { return port_; }
+    // "ws://HOST:PORT/KVLTrading", or "" when the trade is off.
+    const std::string& tradingUrl() const { return tradingUrl_; }
     void Kill9() { child_->Kill(SIGKILL); }
 
 private:
     std::unique_ptr<Child> child_;
     std::string url_;
+    std::string tradingUrl_;
     int port_ = 0;
 };
 

@@ -1,10 +1,13 @@
-// rigsmith-server: serves the shared cloud tree to the games over WebSocket.
+// rigsmith-server: serves the shared cloud tree to the games over WebSocket, and the code trade
+// on a port of its own.
 //
 //   rigsmith-server [--host 127.0.0.1] [--port 9400] [--db sqlite:rigsmith-server.db |
 //                   --db postgresql://user@host:port/database] [--rules FILE] [--threads N]
 //                   [--max-message-bytes N] [--writes-per-second N] [--listens-per-second N]
+//                   [--trading-port 8081 | --trading-port off]
 //
-// Prints "listening on ws://HOST:PORT/" once it serves; the log goes to standard error.
+// Prints "trading on ws://HOST:PORT/KVLTrading" and then "listening on ws://HOST:PORT/" once it
+// serves; the log goes to standard error.
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 
 #include "server/Core.h"
 #include "server/Network.h"
+#include "server/trading/TradingEndpoint.h"
 
 namespace {
 
@@ -44,7 +48,7 @@ int Usage(const std::string& why) {
     std::cerr << "rigsmith-server: " << why
               << "\nusage: rigsmith-server [--host ADDRESS] [--port N] [--db sqlite:FILE | --db "
                  "postgresql://...] [--rules FILE] [--threads N] [--max-message-bytes N] "
-                 "[--writes-per-second N] [--listens-per-second N]\n";
+                 "[--writes-per-second N] [--listens-per-second N] [--trading-port N|off]\n";
     return 2;
 }
 
@@ -52,7 +56,7 @@ int Usage(const std::string& why) {
 
 int main(int argc, char** argv) {
     std::string host = "127.0.0.1", db = "sqlite:rigsmith-server.db", rules = DefaultRules(argv[0]);
-    long port = 9400, threads = 2;
+    long port = 9400, threads = 2, tradingPort = 8081;
     rig::server::Limits limits;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -76,6 +80,8 @@ int main(int argc, char** argv) {
                 limits.writesPerSecond = std::stod(value);
             else if (arg == "--listens-per-second")
                 limits.listensPerSecond = std::stod(value);
+            else if (arg == "--trading-port")
+                tradingPort = value == "off" ? -1 : std::stol(value);
             else
                 return Usage("unknown option " + arg);
         } catch (const std::exception&) {
@@ -84,6 +90,8 @@ int main(int argc, char** argv) {
     }
     if (port < 0 || port > 65535) return Usage("the port is 0 to 65535");
     if (threads < 1 || threads > 64) return Usage("threads are 1 to 64");
+    if (tradingPort < -1 || tradingPort > 65535)
+        return Usage("the trading port is 0 to 65535 or off");
 
     sigset_t stop;
     sigemptyset(&stop);
@@ -99,11 +107,19 @@ int main(int argc, char** argv) {
         core.Start();
         rig::server::Endpoint endpoint(core, limits, Log);
         endpoint.Start(host, static_cast<uint16_t>(port), static_cast<int>(threads));
+        rig::server::TradingServer trading(Log);
+        rig::server::TradingEndpoint tradingEndpoint(trading, limits.maxMessageBytes, Log);
+        if (tradingPort >= 0) {
+            tradingEndpoint.Start(host, static_cast<uint16_t>(tradingPort));
+            std::cout << "trading on ws://" << host << ":" << tradingEndpoint.port()
+                      << rig::server::kTradingPath << std::endl;
+        }
         Log("serving the tree kept in " + what + " with the rules of " + rules);
         std::cout << "listening on ws://" << host << ":" << endpoint.port() << "/" << std::endl;
         int signal = 0;
         sigwait(&stop, &signal);
         Log("stopping");
+        tradingEndpoint.Stop();
         endpoint.Stop();
         core.Stop();
     } catch (const std::exception& e) {

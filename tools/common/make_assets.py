@@ -34,6 +34,7 @@ GENERATORS = [
     "rewards/make_reward_assets.py",
     "tutorial/make_tutorial_assets.py",
     "social/make_social_assets.py",
+    "social/make_trading_assets.py",
 ]
 
 

@@ -510,6 +510,7 @@ def scene(room_eps):
         "MonitorTipBlinking": {"ref": "Canvas/MainMenu/MonitorTip"},
         "comingLaterPrefab": {"prefab": "Prefabs/Room/ComingLater"},
         "contractsPanelPrefab": {"prefab": "Prefabs/Career/ContractsPanel"},
+        "tradingPanelPrefab": {"prefab": "Prefabs/Trading/TradingPanel"},
         "pcSelectPanelPrefab": {"prefab": "Prefabs/Room/PCSelectPanel"}}]}
     # The room and monitor shops, the head-up counters and the player panel.
     h = upgrade_panels.helpers(globals())

@@ -18,6 +18,9 @@ const std::map<std::string, std::string> kDefaults = {
     {"LocalizationStorageHost", "http://127.0.0.1:8480"},
     {"LocalizationBucket", "rigsmith-local"},
     {"GamesServicesProjectId", ""},
+    {"TradingServerScheme", "ws"},
+    {"TradingServerHost", "127.0.0.1"},
+    {"TradingServerPort", "8081"},
 };
 
 }  // namespace

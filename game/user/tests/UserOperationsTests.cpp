@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "game/catalogue/OS.h"
 #include "game/catalogue/OSProgram.h"
+#include "game/catalogue/tests/CatalogueFixture.h"
 #include "game/core/json/JSON.h"
 #include "game/user/GameLoading.h"
 #include "game/user/UserOperations.h"
@@ -49,6 +50,14 @@ std::shared_ptr<PC> Computer(const std::string& hash, std::shared_ptr<PCCase> pc
     pc->pcCase = std::move(pcCase);
     if (cpu) pc->CPUs.push_back(std::move(cpu));
     return pc;
+}
+
+// A trade's bag of one part.
+template <class T>
+Data::Inventory Bag(std::shared_ptr<T> part) {
+    Data::Inventory bag;
+    bag.ListOf<T>().push_back(std::move(part));
+    return bag;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -323,6 +332,34 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
              return Ops::SetDialogReferences(u, r);
          },
          Refusal::None},
+        {"trade nothing for nothing", [](User& u) { return Ops::TradeParts(u, {}, {}); },
+         Refusal::None},
+        {"trade a held part by its hash",
+         [](User& u) { return Ops::TradeParts(u, Bag(Part<CPU>("p1")), {}); }, Refusal::None},
+        {"trade a part not held",
+         [](User& u) { return Ops::TradeParts(u, Bag(Part<CPU>("zz")), {}); },
+         Refusal::PartNotHeld},
+        {"trade a part twice",
+         [](User& u) {
+             Data::Inventory given = Bag(Part<CPU>("p1"));
+             given.cpu.push_back(Part<CPU>("p1"));
+             return Ops::TradeParts(u, given, {});
+         },
+         Refusal::PartNotHeld},
+        {"trade a part of a stored computer",
+         [](User& u) { return Ops::TradeParts(u, Bag(u.inventory->pc[0]->pcCase), {}); },
+         Refusal::PartNotHeld},
+        {"trade for a null part",
+         [](User& u) { return Ops::TradeParts(u, {}, Bag(std::shared_ptr<CPU>())); },
+         Refusal::NoPart},
+        {"trade during a battle",
+         [](User& u) {
+             BattleService::IsBattleActive = true;
+             const OpResult r = Ops::TradeParts(u, Bag(Part<CPU>("p1")), {});
+             BattleService::IsBattleActive = false;
+             return r;
+         },
+         Refusal::BattleActive},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -669,6 +706,65 @@ TEST_F(UserOperationsTest, LosingFocusWritesAMarkedRecordAtOnce) {
     Frames(1);
     EXPECT_EQ(DataBaseController::SavesWritten(), before + 1) << "and only once";
     world->SetApplicationFocus(true);
+}
+
+}  // namespace
+}  // namespace Caseworks::User
+
+namespace Caseworks::User {
+namespace {
+
+// A settled code trade: exactly the given parts leave, the received ones arrive as the
+// catalogue lists them, keeping hash and wear; what the catalogue does not list stays out.
+TEST_F(UserOperationsTest, ACodeTradeStoresReceivedPartsAsTheCatalogueListsThem) {
+    Data::testing::AllLists catalogue;
+    catalogue.Hook();
+    auto listed = Part<CPU>("");
+    listed->model = "MODEL x1";
+    listed->countOfCores = 4;
+    listed->rarity = Data::Rarity::Normal;
+    catalogue.Of<CPU>().push_back(listed);
+    auto listedCase = Part<PCCase>("");
+    listedCase->model = "MODEL c1";
+    catalogue.Of<PCCase>().push_back(listedCase);
+
+    auto user = Sample();
+    user->inventory->cpu.push_back(Part<CPU>("p1"));  // an earlier duplicate of the hash
+    const size_t before = user->inventory->Items().size();
+
+    // The partner's record of a listed CPU, with forged fields.
+    auto forged = Part<CPU>("x1");
+    forged->model = "MODEL x1";
+    forged->countOfCores = 64;
+    forged->rarity = Data::Rarity::Quantum;
+    forged->wear = 40;
+    Data::Inventory received = Bag(forged);
+    received.pcCase.push_back(Part<PCCase>("c1"));  // listed, but its hash is held here
+    received.ram.push_back(Part<RAM>("r9"));        // not listed
+    received.tg.push_back(std::make_shared<Data::ThermalGrease>());  // not a traded kind
+
+    int dropped = -1;
+    ASSERT_TRUE(Ops::TradeParts(*user, Bag(Part<CPU>("p1")), received, &dropped));
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(Ops::CheckInvariants(*user), "");
+
+    // One p1 left (one per entry given), the CPU as listed with its hash and wear.
+    ASSERT_EQ(user->inventory->cpu.size(), 2u);
+    EXPECT_EQ(user->inventory->cpu[0]->hwHash, "p1");
+    const auto& got = user->inventory->cpu[1];
+    EXPECT_EQ(got->hwHash, "x1");
+    EXPECT_EQ(got->countOfCores, 4);
+    EXPECT_EQ(got->rarity, Data::Rarity::Normal);
+    EXPECT_FLOAT_EQ(got->wear, 40);
+    EXPECT_NE(got, forged) << "the received record is not stored itself";
+    // The case came in under a new hash, so no hash stands twice.
+    ASSERT_EQ(user->inventory->pcCase.size(), 2u);
+    EXPECT_NE(user->inventory->pcCase[1]->hwHash, "c1");
+    EXPECT_EQ(user->inventory->pcCase[1]->hwHash.size(), 5u);
+    EXPECT_TRUE(user->inventory->ram.empty());
+    EXPECT_TRUE(user->inventory->tg.empty());
+    EXPECT_EQ(user->inventory->Items().size(), before - 1 + 2);
+    Data::testing::AllLists::Unhook();
 }
 
 }  // namespace
