@@ -378,7 +378,9 @@ def scene(room_eps):
     places = [("ComputersButton", "My computers", "roomMyComputers", "OpenPCSelect", None, "#2FA66AFF"),
               ("MiningRoomButton", "Mining room", "roomMiningRoom", "OpenScene", "MiningRoom", "#E3B23CFF"),
               ("QuantumRoomButton", "Quantum room", "roomQuantumRoom", "OpenScene", "Room_Quantum", "#3BB3C3FF"),
-              ("InventoryButton", "Inventory", "roomInventory", "OpenScene", "Inventory", "#3D8CF2FF")]
+              ("InventoryButton", "Inventory", "roomInventory", "OpenScene", "Inventory", "#3D8CF2FF"),
+              ("WorldMapButton", "World map", "roomWorldMap", "OpenScene", "WorldMap", "#35C9A4FF"),
+              ("OwnShopButton", "My shop", "roomOwnShop", "OpenScene", "OwnShop", "#E0A458FF")]
     more_path = "Canvas/MainMenu/Places/MorePanel"
     place_kids = []
     for i, (n, label, key, method, arg, col) in enumerate(places):
@@ -513,7 +515,10 @@ def scene(room_eps):
     order_system = {"name": "OrderSystem", "tag": "OrderSystem", "components": [
         {"type": "OrderSystemController", "firstOrderInterval": 15, "minOrderInterval": 45,
          "maxOrderInterval": 120, "OrderEventPanel": {"prefab": "Prefabs/Orders/OrderEventPanel"}}]}
-    return {"name": "Main", "objects": [controller, camera_target, canvas, order_system]}
+    # The own shop's buyers: one loop for the whole run, in every scene.
+    buyers = {"name": "OwnShopProcess", "tag": "OwnShopProcess", "components": [
+        {"type": "OwnShopProcessController", "RequestTimeDelay": 20}]}
+    return {"name": "Main", "objects": [controller, camera_target, canvas, order_system, buyers]}
 
 
 def line(name, color, label=""):
