@@ -112,8 +112,6 @@ void OwnShopController::Start() {
         GenerateSetupUI();
 }
 
-void OwnShopController::OnDestroy() {}
-
 void OwnShopController::Close() {
     if (closing_) return;
     closing_ = true;

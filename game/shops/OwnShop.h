@@ -86,7 +86,6 @@ public:
     }
 
     void Start() override;
-    void OnDestroy() override;
 
     void GenerateShop();
     void InstantiateLot(const Data::PCLot& lot);

@@ -61,10 +61,6 @@ TEXTS = {
     "pcSellEdit": ("Change the price", "Changer le prix"),
     "pcSellStop": ("Take back", "Reprendre"),
     "pcSellClose": ("Close", "Fermer"),
-    "buyShopErrorDescription": ("You do not have enough dollars to buy the shop.",
-                                "Vous n'avez pas assez de dollars pour acheter la boutique."),
-    "popupErrorPCSellAnotherPC": ("A customer's computer cannot be sold.",
-                                  "L'ordinateur d'un client ne peut pas être vendu."),
 }
 
 

@@ -143,6 +143,30 @@ TEST_F(OwnShopTest, AnUpgradeCostsTheLevelTimes250AndAShortFallOpensTheFreePanel
     EXPECT_TRUE(rig::GameObject::FindObjectOfType<OwnShopFreeUpgradeController>());
 }
 
+// Listing a computer ends the system window left running for it (named by its hash); a
+// customer's computer is refused with its popup and keeps its window.
+TEST_F(OwnShopTest, ListingAComputerClosesItsRunningSystemWindow) {
+    UserOperations::Edit(
+        *user, [](User::User& u) { u.ownShop->status.bought = u.ownShop->status.setuped = true; });
+    auto mine = StoredComputer();
+    auto customers = StoredComputer();
+    ASSERT_TRUE(mine && customers);
+    customers->source = Data::HWSourceType::GivenByTask;
+    OwnShopController* shop = LoadShop();
+    ASSERT_TRUE(shop);
+    rig::Ref<rig::GameObject> mineWindow(rig::GameObject::Create(*mine->hwHash));
+    rig::Ref<rig::GameObject> customersWindow(rig::GameObject::Create(*customers->hwHash));
+    shop->ListPC(customers, 100);
+    Frames(1);
+    EXPECT_TRUE(customersWindow);
+    EXPECT_TRUE(user->ownShop->pcLots.empty());
+    EXPECT_FALSE(PopupDialog::OpenDialogs().empty());
+    shop->ListPC(mine, 100);
+    Frames(1);
+    EXPECT_FALSE(mineWindow);
+    EXPECT_EQ(user->ownShop->pcLots.size(), 1u);
+}
+
 // A listing at the computer's instant price sells at the first attempt (affordability above
 // 1); the buyer pays it into the saved record from any scene, and the shop's views follow.
 TEST_F(OwnShopTest, ASimulatedBuyerBuysAListingAndPaysIt) {
