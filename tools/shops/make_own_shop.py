@@ -116,10 +116,10 @@ def logos():
 
 def room():
     return obj("Shop", children=[
-        obj("Floor", (0, -0.05, 0), (22, 0.1, 12), comps=[mesh("#C9C2B8")]),
+        obj("Floor", (0, -0.05, 6), (22, 0.1, 24), comps=[mesh("#C9C2B8")]),
         obj("BackWall", (0, 4, -4.5), (22, 8, 0.2), comps=[mesh("#5B6472")]),
-        obj("LeftWall", (-11, 4, 0), (0.2, 8, 12), comps=[mesh("#4A515D")]),
-        obj("RightWall", (11, 4, 0), (0.2, 8, 12), comps=[mesh("#4A515D")]),
+        obj("LeftWall", (-11, 4, 6), (0.2, 8, 24), comps=[mesh("#4A515D")]),
+        obj("RightWall", (11, 4, 6), (0.2, 8, 24), comps=[mesh("#4A515D")]),
         obj("SignBoard", (0, 5.0, -4.35), (7, 1.8, 0.1), comps=[mesh("#14171C")]),
         obj("Logos", (-2.6, 5.0, -4.3), (1.4, 1.4, 1), children=logos()),
         obj("Decorations", children=decorations()),
