@@ -5,6 +5,7 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 #include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
@@ -155,27 +156,39 @@ void ShopContextMenuController::EntryLocalShop() {
     rig::SceneManager::LoadScene(kBuildingScene);
 }
 
+void ShopContextMenuController::Awake() {
+    link_ = std::make_shared<Link>();
+    link_->menu = rig::Ref<ShopContextMenuController>(this);
+}
+
+void ShopContextMenuController::OnDestroy() {
+    if (link_) link_->menu = {};
+}
+
 void ShopContextMenuController::Ask(
     Answer kind,
     const std::function<void(const std::string&, std::function<void(bool)>)>& request) {
-    std::weak_ptr<Inbox> inbox = inbox_;
+    std::shared_ptr<Link> link = link_;
     const std::string company = activeManufacturer;
     Loading(kind == Answer::Join ? JoinButton : BuyButton, true);
-    request(company, [inbox, kind, company](bool ok) {
-        if (auto box = inbox.lock()) {
-            std::lock_guard lock(box->mutex);
-            box->answers.push_back({kind, ok, company});
-        }
+    // The answer may come on the database's thread: only the shared link and plain values
+    // cross over, the rest runs on the main thread.
+    request(company, [link, kind, company](bool ok) {
+        rig::MainThread::Post([link, kind, company, ok] {
+            if (ok && kind == Answer::Buy) {
+                // The gems are taken once the purchase is confirmed.
+                auto user = User::DataBaseController::localUser();
+                const auto paid =
+                    user ? User::UserOperations::PayCompanyGems(*user, CompaniesHooks::CompanyPrice)
+                         : User::OpResult(User::Refusal::NoRecord);
+                if (!paid)
+                    rig::Debug::LogError(std::string("The company's gems could not be taken: ") +
+                                         User::RefusalName(paid.refusal));
+            }
+            if (ShopContextMenuController* menu = link ? link->menu.get() : nullptr)
+                menu->Answered(kind, ok, company);
+        });
     });
-}
-
-void ShopContextMenuController::Update() {
-    std::vector<Inbox::Item> answers;
-    {
-        std::lock_guard lock(inbox_->mutex);
-        answers.swap(inbox_->answers);
-    }
-    for (const auto& a : answers) Answered(a.kind, a.ok, a.company);
 }
 
 void ShopContextMenuController::JoinToCompany() {
@@ -204,16 +217,6 @@ void ShopContextMenuController::BuyCompany() {
 void ShopContextMenuController::Answered(Answer kind, bool ok, const std::string& company) {
     Loading(kind == Answer::Join ? JoinButton : BuyButton, false);
     if (!ok) return;
-    if (kind == Answer::Buy) {
-        // The gems are taken once the purchase is confirmed.
-        auto user = User::DataBaseController::localUser();
-        const auto paid =
-            user ? User::UserOperations::PayCompanyGems(*user, CompaniesHooks::CompanyPrice)
-                 : User::OpResult(User::Refusal::NoRecord);
-        if (!paid)
-            rig::Debug::LogError(std::string("The company's gems could not be taken: ") +
-                                 User::RefusalName(paid.refusal));
-    }
     activeManufacturer = company;
     EntryLocalShop();
 }

@@ -9,12 +9,12 @@
 // The companies layer is a higher subsystem: it serves the menu through CompaniesHooks, which
 // it sets once its record is loaded. Until then (and without it) the menu shows no head count
 // and its join and buy buttons are not interactable. Its answers may come from another
-// thread; the menu takes them up on the main thread, in its next Update.
+// thread; they are handed to the main thread (rig::MainThread) and taken up in the next
+// frame: a confirmed purchase takes its gems even when the menu has gone meanwhile.
 // Main thread only, but for the answers' hand-over.
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,8 +130,9 @@ public:
         v("BuyButton", BuyButton);
     }
 
+    void Awake() override;
     void OnEnable() override;
-    void Update() override;
+    void OnDestroy() override;
     void GenerateUI();
     void EntryLocalShop();
     void JoinToCompany();
@@ -143,17 +144,12 @@ private:
     void Ask(Answer kind,
              const std::function<void(const std::string&, std::function<void(bool)>)>& request);
     void Answered(Answer kind, bool ok, const std::string& company);
-    // Answers handed over from the companies layer, taken up in Update.
-    struct Inbox {
-        std::mutex mutex;
-        struct Item {
-            Answer kind;
-            bool ok;
-            std::string company;
-        };
-        std::vector<Item> answers;
+    // The menu as the answers find it on the main thread (gone: none), shared with the
+    // answers still on their way.
+    struct Link {
+        rig::Ref<ShopContextMenuController> menu;
     };
-    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+    std::shared_ptr<Link> link_;
 };
 
 class WorldMapComponents {
