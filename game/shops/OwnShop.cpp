@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/render/Paint.h"
 #include "engine/render/Physics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/ComponentTypes.h"
@@ -183,6 +184,18 @@ void OwnShopController::InstantiateLot(const PCLot& lot) {
                 }
             }
         }
+    // The painted layers: the body's on the model's first paintable texture, the side
+    // cover's on its child "Cup".
+    const Data::PCCase& pcCase = *lot.obj.pcCase;
+    if (auto* paint = model->GetComponentInChildren<rig::PaintableTexture>(true))
+        if (!pcCase.pcPaintHash.empty()) paint->Load(pcCase.pcPaintHash);
+    rig::Transform* cup = nullptr;
+    model->ForEachInTree([&](rig::GameObject* o) {
+        if (!cup && o->name() == "Cup") cup = o->transform();
+    });
+    if (cup)
+        if (auto* paint = cup->gameObject()->GetComponent<rig::PaintableTexture>())
+            if (!pcCase.cupPaintHash.empty()) paint->Load(pcCase.cupPaintHash);
     if (auto* box = stand->GetComponent<ProductBoxController>()) {
         rig::Ref<OwnShopController> self(this);
         const std::string hash = lot.obj.hwHash.value_or("");
