@@ -30,8 +30,11 @@
 #include "game/room/MainController.h"
 #include "game/shops/InventoryMenuController.h"
 #include "game/shops/InventoryScreen.h"
+#include "game/shops/LocalShops.h"
 #include "game/shops/OSSelection.h"
+#include "game/shops/OwnShop.h"
 #include "game/shops/ShopComponents.h"
+#include "game/shops/WorldMap.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
 #include "game/user/UserOperations.h"
@@ -527,6 +530,9 @@ void ShopsComponents::Register() {
                                    &OSSelection::OpenShopFor3DBuilding);
     InventoryComponents::Register();
     Caseworks::Shops::ShopComponents::Register();
+    Caseworks::Shops::LocalShopsComponents::Register();
+    Caseworks::Shops::WorldMapComponents::Register();
+    Caseworks::Shops::OwnShopComponents::Register();
     // The requirement help's shortcut: a new shop window on the category that helps, its tab
     // highlighted; with no category the shop opens with none chosen.
     HelpItem::shopOpener = [](const std::string& tab, const std::string& category) {

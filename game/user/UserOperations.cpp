@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <typeindex>
 #include <utility>
@@ -43,6 +44,20 @@ const char* RefusalName(Refusal refusal) {
             return "CardAlreadyListed";
         case Refusal::BadReference:
             return "BadReference";
+        case Refusal::NotEnoughGems:
+            return "NotEnoughGems";
+        case Refusal::AlreadyBought:
+            return "AlreadyBought";
+        case Refusal::NotBought:
+            return "NotBought";
+        case Refusal::CustomerComputer:
+            return "CustomerComputer";
+        case Refusal::NoFreeLot:
+            return "NoFreeLot";
+        case Refusal::LotNotListed:
+            return "LotNotListed";
+        case Refusal::RoomFull:
+            return "RoomFull";
         case Refusal::NoPart:
             return "NoPart";
         case Refusal::PartAlreadyHeld:
@@ -685,6 +700,158 @@ OpResult UserOperations::TradeParts(User& user, const Inventory& given, const In
             }
         });
     });
+}
+
+// ---- company gems
+
+OpResult UserOperations::CanPayCompanyGems(const User& user, double amount) {
+    if (!user.stats) return Refusal::NoRecord;
+    if (!std::isfinite(amount) || amount < 0) return Refusal::BadAmount;
+    if (double(user.stats->companyGems) < amount) return Refusal::NotEnoughGems;
+    return {};
+}
+
+OpResult UserOperations::PayCompanyGems(User& user, double amount) {
+    return Apply(user, CanPayCompanyGems(user, amount), [&] {
+        user.stats->companyGems = static_cast<float>(double(user.stats->companyGems) - amount);
+    });
+}
+
+// ---- the own shop
+
+namespace {
+
+using Data::OwnShop;
+using Data::PCLot;
+
+bool ValidPrice(double price) {
+    return std::isfinite(price) && price >= 0 && price <= double(std::numeric_limits<float>::max());
+}
+
+const PCLot* FindLot(const OwnShop& shop, const std::string& hwHash) {
+    for (const auto& lot : shop.pcLots)
+        if (lot.obj.hwHash && *lot.obj.hwHash == hwHash) return &lot;
+    return nullptr;
+}
+
+void RemoveLots(OwnShop& shop, const std::string& hwHash) {
+    std::erase_if(shop.pcLots,
+                  [&](const PCLot& lot) { return lot.obj.hwHash && *lot.obj.hwHash == hwHash; });
+}
+
+}  // namespace
+
+OpResult UserOperations::CanBuyOwnShop(const User& user, double cost) {
+    if (!user.ownShop) return Refusal::NoRecord;
+    if (user.ownShop->status.bought) return Refusal::AlreadyBought;
+    return CanPay(user, Coin::USD, cost);
+}
+
+OpResult UserOperations::BuyOwnShop(User& user, double cost) {
+    OpResult check = CanBuyOwnShop(user, cost);
+    if (!check) return check;
+    Pay(user, Coin::USD, cost);
+    user.ownShop->status.bought = true;
+    MarkChanged(user);
+    return check;
+}
+
+OpResult UserOperations::CanListComputer(const User& user, const std::shared_ptr<PC>& pc,
+                                         double price) {
+    if (!user.ownShop) return Refusal::NoRecord;
+    if (!ValidPrice(price)) return Refusal::BadAmount;
+    if (!user.ownShop->status.bought) return Refusal::NotBought;
+    if (OpResult check = CanRemoveComputer(user, pc); !check) return check;
+    if (pc->source == Data::HWSourceType::GivenByTask) return Refusal::CustomerComputer;
+    if (!pc->hwHash || pc->hwHash->empty()) return Refusal::NoComputer;
+    if (static_cast<int>(user.ownShop->pcLots.size()) >= user.ownShop->parameters.lotsLimit)
+        return Refusal::NoFreeLot;
+    if (FindLot(*user.ownShop, *pc->hwHash)) return Refusal::ComputerAlreadyStored;
+    return {};
+}
+
+OpResult UserOperations::ListComputer(User& user, const std::shared_ptr<PC>& pc, double price) {
+    return Apply(user, CanListComputer(user, pc, price), [&] {
+        const std::string hash = *pc->hwHash;
+        user.ownShop->pcLots.emplace_back(*pc, static_cast<float>(price));
+        std::erase_if(user.GetInventory()->pc,
+                      [&](const auto& kept) { return kept && kept->hwHash == hash; });
+    });
+}
+
+OpResult UserOperations::CanChangeLotPrice(const User& user, const std::string& hwHash,
+                                           double price) {
+    if (!user.ownShop) return Refusal::NoRecord;
+    if (!ValidPrice(price)) return Refusal::BadAmount;
+    if (!FindLot(*user.ownShop, hwHash)) return Refusal::LotNotListed;
+    return {};
+}
+
+OpResult UserOperations::ChangeLotPrice(User& user, const std::string& hwHash, double price) {
+    return Apply(user, CanChangeLotPrice(user, hwHash, price), [&] {
+        const_cast<PCLot*>(FindLot(*user.ownShop, hwHash))->price = static_cast<float>(price);
+    });
+}
+
+OpResult UserOperations::CanWithdrawLot(const User& user, const std::string& hwHash) {
+    if (!user.ownShop || !user.property) return Refusal::NoRecord;
+    const PCLot* lot = FindLot(*user.ownShop, hwHash);
+    if (!lot) return Refusal::LotNotListed;
+    const Inventory* inventory = InventoryOf(user);
+    if (!inventory) return Refusal::NoRecord;
+    if (static_cast<int64_t>(inventory->pc.size()) >= user.property->maxCapacityPC)
+        return Refusal::RoomFull;
+    return CanAddComputer(user, std::make_shared<PC>(lot->obj));
+}
+
+OpResult UserOperations::WithdrawLot(User& user, const std::string& hwHash) {
+    return Apply(user, CanWithdrawLot(user, hwHash), [&] {
+        user.GetInventory()->pc.push_back(
+            std::make_shared<PC>(FindLot(*user.ownShop, hwHash)->obj));
+        RemoveLots(*user.ownShop, hwHash);
+    });
+}
+
+OpResult UserOperations::CanSellLot(const User& user, const std::string& hwHash) {
+    if (!user.ownShop) return Refusal::NoRecord;
+    const PCLot* lot = FindLot(*user.ownShop, hwHash);
+    if (!lot) return Refusal::LotNotListed;
+    return CanEarn(user, Coin::USD, lot->price);
+}
+
+OpResult UserOperations::SellLot(User& user, const std::string& hwHash) {
+    OpResult check = CanSellLot(user, hwHash);
+    if (!check) return check;
+    const float price = FindLot(*user.ownShop, hwHash)->price;
+    Earn(user, Coin::USD, price);
+    RemoveLots(*user.ownShop, hwHash);
+    user.ownShop->parameters.totalEarnedMoney += price;
+    MarkChanged(user);
+    return check;
+}
+
+int64_t UserOperations::OwnShopUpgradePrice(const User& user) {
+    return user.ownShop ? int64_t(user.ownShop->parameters.shopLevel) * 250 : 0;
+}
+
+OpResult UserOperations::CanUpgradeOwnShop(const User& user) {
+    if (!user.ownShop || !user.stats) return Refusal::NoRecord;
+    if (user.ownShop->parameters.shopLevel >= std::numeric_limits<int32_t>::max() / 250)
+        return Refusal::BadAmount;
+    return CanChangeReputation(user, -OwnShopUpgradePrice(user));
+}
+
+OpResult UserOperations::UpgradeOwnShop(User& user) {
+    OpResult check = CanUpgradeOwnShop(user);
+    if (!check) return check;
+    const int64_t price = OwnShopUpgradePrice(user);
+    ChangeReputation(user, -price);
+    auto& p = user.ownShop->parameters;
+    p.shopReputation = static_cast<int32_t>(p.shopReputation + price);
+    p.shopLevel += 1;
+    if (p.shopLevel == 6) p.lotsLimit = 10;
+    MarkChanged(user);
+    return check;
 }
 
 // ---- anything else

@@ -60,6 +60,13 @@ enum class Refusal {
     CardAlreadyListed,  // the card (name and hash) is in that list already
     BadReference,       // a dialog reference without a name, or a private one without an id
     BattleActive,       // the inventory in use is the battle's, which nothing may trade
+    NotEnoughGems,      // the company gems are below the price
+    AlreadyBought,      // the own shop is bought already
+    NotBought,          // the own shop is not bought yet
+    CustomerComputer,   // a customer's computer (given by an order) cannot be listed
+    NoFreeLot,          // the own shop lists as many computers as it may
+    LotNotListed,       // no listing of that computer in the own shop
+    RoomFull,           // the room holds as many computers as it may
 };
 
 // The refusal's name, for log lines and tests ("NotEnoughMoney").
@@ -225,6 +232,36 @@ public:
     static OpResult SetDialogReferences(User& user, DialogReferences references);
     static OpResult CanAddDialogReference(const User& user, const DialogReference& entry);
     static OpResult AddDialogReference(User& user, const DialogReference& entry);
+    // ---- company gems
+    static OpResult CanPayCompanyGems(const User& user, double amount);
+    static OpResult PayCompanyGems(User& user, double amount);
+
+    // ---- the own shop (User::ownShop)
+    // Buys the shop for `cost` dollars; refused when it is bought already.
+    static OpResult CanBuyOwnShop(const User& user, double cost);
+    static OpResult BuyOwnShop(User& user, double cost);
+    // Puts a stored computer on sale at `price` dollars (0 or more): it leaves the inventory
+    // (every computer with its hash) and joins the listings. Refused for a customer's
+    // computer, with every listing taken, and before the shop is bought.
+    static OpResult CanListComputer(const User& user, const std::shared_ptr<Data::PC>& pc,
+                                    double price);
+    static OpResult ListComputer(User& user, const std::shared_ptr<Data::PC>& pc, double price);
+    // The first listing of the computer with that hash asks `price` from now on.
+    static OpResult CanChangeLotPrice(const User& user, const std::string& hwHash, double price);
+    static OpResult ChangeLotPrice(User& user, const std::string& hwHash, double price);
+    // Takes a listing back into the room: refused when the room is full (maxCapacityPC) or a
+    // computer with that hash is stored already.
+    static OpResult CanWithdrawLot(const User& user, const std::string& hwHash);
+    static OpResult WithdrawLot(User& user, const std::string& hwHash);
+    // A buyer buys the listing: its price is earned in dollars and counted in the shop's
+    // earnings, every listing of that computer leaves, the computer is gone.
+    static OpResult CanSellLot(const User& user, const std::string& hwHash);
+    static OpResult SellLot(User& user, const std::string& hwHash);
+    // The shop's next level for shopLevel x 250 reputation; the limit of listings becomes 10
+    // when the level reaches 6.
+    static int64_t OwnShopUpgradePrice(const User& user);
+    static OpResult CanUpgradeOwnShop(const User& user);
+    static OpResult UpgradeOwnShop(User& user);
 
     // ---- anything else
     // Applies `change` to the record and marks it; for members that carry no invariant above.

@@ -384,7 +384,9 @@ def scene(room_eps):
     places = [("ComputersButton", "My computers", "roomMyComputers", "OpenPCSelect", None, "#2FA66AFF"),
               ("MiningRoomButton", "Mining room", "roomMiningRoom", "OpenScene", "MiningRoom", "#E3B23CFF"),
               ("QuantumRoomButton", "Quantum room", "roomQuantumRoom", "OpenScene", "Room_Quantum", "#3BB3C3FF"),
-              ("InventoryButton", "Inventory", "roomInventory", "OpenScene", "Inventory", "#3D8CF2FF")]
+              ("InventoryButton", "Inventory", "roomInventory", "OpenScene", "Inventory", "#3D8CF2FF"),
+              ("WorldMapButton", "World map", "roomWorldMap", "OpenScene", "WorldMap", "#35C9A4FF"),
+              ("OwnShopButton", "My shop", "roomOwnShop", "OpenScene", "OwnShop", "#5C6BC0FF")]
     more_path = "Canvas/MainMenu/Places/MorePanel"
     place_kids = []
     for i, (n, label, key, method, arg, col) in enumerate(places):
@@ -523,10 +525,13 @@ def scene(room_eps):
     order_system = {"name": "OrderSystem", "tag": "OrderSystem", "components": [
         {"type": "OrderSystemController", "firstOrderInterval": 15, "minOrderInterval": 45,
          "maxOrderInterval": 120, "OrderEventPanel": {"prefab": "Prefabs/Orders/OrderEventPanel"}}]}
+    # The own shop's buyers: one loop for the whole run, in every scene.
+    buyers = {"name": "OwnShopProcess", "tag": "OwnShopProcess", "components": [
+        {"type": "OwnShopProcessController", "RequestTimeDelay": 20}]}
     # The tutorial's object first, so that a newcomer's start state is in place before the
     # room is built from the inventory.
     return {"name": "Main", "objects": [ui.tutorial_system(), controller, camera_target, canvas, order_system,
-                                        ui.tutorial_scene_event("Main")]}
+                                        buyers, ui.tutorial_scene_event("Main")]}
 
 
 def line(name, color, label=""):

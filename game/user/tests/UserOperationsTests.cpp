@@ -360,6 +360,57 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
              return r;
          },
          Refusal::BattleActive},
+        {"pay company gems",
+         [](User& u) {
+             u.stats->companyGems = 30;
+             return Ops::PayCompanyGems(u, 30);
+         },
+         Refusal::None},
+        {"pay company gems short of the price", [](User& u) { return Ops::PayCompanyGems(u, 0.5); },
+         Refusal::NotEnoughGems},
+        {"buy the own shop", [](User& u) { return Ops::BuyOwnShop(u, 1600.45); }, Refusal::None},
+        {"buy the own shop too dear", [](User& u) { return Ops::BuyOwnShop(u, 1600.46); },
+         Refusal::NotEnoughMoney},
+        {"list a computer before the shop is bought",
+         [](User& u) { return Ops::ListComputer(u, u.inventory->pc[0], 10); }, Refusal::NotBought},
+        {"list a stored computer",
+         [](User& u) {
+             u.ownShop->status.bought = true;
+             return Ops::ListComputer(u, u.inventory->pc[0], 0);
+         },
+         Refusal::None},
+        {"change a listing's price",
+         [](User& u) {
+             u.ownShop->pcLots.emplace_back(*Computer("PC009", nullptr), 5.0f);
+             return Ops::ChangeLotPrice(u, "PC009", 7.5);
+         },
+         Refusal::None},
+        {"change the price of a computer not listed",
+         [](User& u) { return Ops::ChangeLotPrice(u, "PC009", 7.5); }, Refusal::LotNotListed},
+        {"take a listing back",
+         [](User& u) {
+             u.ownShop->pcLots.emplace_back(*Computer("PC009", Part<PCCase>("c9")), 5.0f);
+             return Ops::WithdrawLot(u, "PC009");
+         },
+         Refusal::None},
+        {"take back a computer not listed", [](User& u) { return Ops::WithdrawLot(u, "PC009"); },
+         Refusal::LotNotListed},
+        {"sell a listing",
+         [](User& u) {
+             u.ownShop->pcLots.emplace_back(*Computer("PC009", nullptr), 5.0f);
+             return Ops::SellLot(u, "PC009");
+         },
+         Refusal::None},
+        {"sell a computer not listed", [](User& u) { return Ops::SellLot(u, "PC009"); },
+         Refusal::LotNotListed},
+        {"upgrade the own shop",
+         [](User& u) {
+             u.stats->reputation = 250;
+             return Ops::UpgradeOwnShop(u);
+         },
+         Refusal::None},
+        {"upgrade the own shop short of reputation", [](User& u) { return Ops::UpgradeOwnShop(u); },
+         Refusal::NotEnoughReputation},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,6 +482,77 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
     EXPECT_EQ(Ops::AddDialogReference(bare, DialogReference("Bob", 1)).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::BuyParts(bare, Coin::USD, 1, {Part<RAM>("r1")}).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::SellPart(bare, Part<RAM>("r1"), 1).refusal, Refusal::NoRecord);
+}
+
+// The own shop's listings: each refusal leaves the shop and the room as they were, a sale
+// pays the asked price into the balance and the earnings, and the level's price rises.
+TEST_F(UserOperationsTest, TheOwnShopListsTakesBackSellsAndUpgrades) {
+    struct Refused {
+        const char* name;
+        std::function<void(User&)> setUp;
+        std::function<OpResult(User&)> operation;
+        Refusal expected;
+    };
+    const std::vector<Refused> refused = {
+        {"buy the shop twice", [](User& u) { u.ownShop->status.bought = true; },
+         [](User& u) { return Ops::BuyOwnShop(u, 1); }, Refusal::AlreadyBought},
+        {"list at a negative price", [](User&) {},
+         [](User& u) { return Ops::ListComputer(u, u.inventory->pc[0], -0.01); },
+         Refusal::BadAmount},
+        {"list a customer's computer",
+         [](User& u) { u.inventory->pc[0]->source = Data::HWSourceType::GivenByTask; },
+         [](User& u) { return Ops::ListComputer(u, u.inventory->pc[0], 10); },
+         Refusal::CustomerComputer},
+        {"list a computer not stored", [](User&) {},
+         [](User& u) { return Ops::ListComputer(u, Computer("PC404", nullptr), 10); },
+         Refusal::ComputerNotStored},
+        {"list with every listing taken", [](User& u) { u.ownShop->parameters.lotsLimit = 0; },
+         [](User& u) { return Ops::ListComputer(u, u.inventory->pc[0], 10); }, Refusal::NoFreeLot},
+        {"take a listing back into a full room",
+         [](User& u) {
+             u.ownShop->pcLots.emplace_back(*Computer("PC009", Part<PCCase>("c9")), 5.0f);
+             u.property->maxCapacityPC = 1;
+         },
+         [](User& u) { return Ops::WithdrawLot(u, "PC009"); }, Refusal::RoomFull},
+        {"change a price to not a number",
+         [](User& u) { u.ownShop->pcLots.emplace_back(*Computer("PC009", nullptr), 5.0f); },
+         [](User& u) { return Ops::ChangeLotPrice(u, "PC009", std::nan("")); }, Refusal::BadAmount},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        auto user = Sample();
+        user->ownShop->status.bought = true;
+        c.setUp(*user);
+        const std::string before = JSON::To(*user);
+        EXPECT_STREQ(RefusalName(c.operation(*user).refusal), RefusalName(c.expected));
+        EXPECT_EQ(JSON::To(*user), before);
+    }
+
+    // Listed, the computer leaves the room; taken back, it returns; sold, it is paid for.
+    auto user = Sample();
+    ASSERT_TRUE(Ops::BuyOwnShop(*user, 600.45));
+    ASSERT_TRUE(Ops::ListComputer(*user, user->inventory->pc[0], 250.5));
+    EXPECT_TRUE(user->inventory->pc.empty());
+    ASSERT_EQ(user->ownShop->pcLots.size(), 1u);
+    ASSERT_TRUE(Ops::WithdrawLot(*user, "PC001"));
+    EXPECT_TRUE(user->ownShop->pcLots.empty());
+    ASSERT_EQ(user->inventory->pc.size(), 1u);
+    EXPECT_EQ(Ops::CheckInvariants(*user), "");
+    ASSERT_TRUE(Ops::ListComputer(*user, user->inventory->pc[0], 250.5));
+    ASSERT_TRUE(Ops::SellLot(*user, "PC001"));
+    EXPECT_TRUE(user->ownShop->pcLots.empty());
+    EXPECT_TRUE(user->inventory->pc.empty());
+    EXPECT_EQ(JSON::To(*user->currency), R"({"usd":1250.5,"btc":0.5,"qbtc":2.5})");
+    EXPECT_FLOAT_EQ(user->ownShop->parameters.totalEarnedMoney, 250.5f);
+
+    // 250, 500, 750, 1000, 1250: at level 6 the shop lists ten computers.
+    user->stats->reputation = 3750;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Ops::UpgradeOwnShop(*user));
+    EXPECT_EQ(user->ownShop->parameters.shopLevel, 6);
+    EXPECT_EQ(user->ownShop->parameters.shopReputation, 3750);
+    EXPECT_EQ(user->ownShop->parameters.lotsLimit, 10);
+    EXPECT_EQ(user->stats->reputation, 0);
+    EXPECT_EQ(Ops::UpgradeOwnShop(*user).refusal, Refusal::NotEnoughReputation);
 }
 
 TEST_F(UserOperationsTest, ComputersAndPartsMoveBetweenListAndComputer) {

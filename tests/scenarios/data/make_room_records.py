@@ -129,6 +129,13 @@ inv["cool"] = [loose("coolerList", first("coolerList",
 print("workshop parts:", board_models, cpu_models, ram_models)
 write("workshop_parts.json", parts)
 
+# The own shop's player: the two computers, level 10 (22500 experience), $6000 and 600
+# reputation, enough to buy the shop and one upgrade.
+own_shop = user(two)
+own_shop["stats"]["usrLvl"]["exp"] = 22500
+own_shop["stats"]["reputation"] = 600
+own_shop["currency"]["usd"] = 6000.0
+write("own_shop.json", own_shop)
 # The first computer of room_two.json without its video card, for the mining window's word
 # that mining needs one.
 no_card = json.load(open(os.path.join(HERE, "room_two.json")))
