@@ -513,7 +513,9 @@ def scene(room_eps):
     order_system = {"name": "OrderSystem", "tag": "OrderSystem", "components": [
         {"type": "OrderSystemController", "firstOrderInterval": 15, "minOrderInterval": 45,
          "maxOrderInterval": 120, "OrderEventPanel": {"prefab": "Prefabs/Orders/OrderEventPanel"}}]}
-    return {"name": "Main", "objects": [controller, camera_target, canvas, order_system]}
+    # The dark-net market's state, loaded and topped up when the room starts.
+    dark_net = {"name": "DarkNetHandler", "components": [{"type": "DarkNetHandler"}]}
+    return {"name": "Main", "objects": [controller, camera_target, canvas, order_system, dark_net]}
 
 
 def line(name, color, label=""):
