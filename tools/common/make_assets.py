@@ -33,6 +33,7 @@ GENERATORS = [
     "career/make_career_assets.py",
     "rewards/make_reward_assets.py",
     "market/make_market_assets.py",
+    "minigames/make_minigame_assets.py",
 ]
 
 
