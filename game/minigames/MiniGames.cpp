@@ -347,8 +347,27 @@ bool SantaGameController::Buy() {
     return true;
 }
 
+void SantaGameController::TypeLine() {
+    if (!Code || pattern.empty()) return;
+    std::vector<std::string> lines;
+    for (size_t at = 0;;) {
+        const size_t end = pattern.find('\n', at);
+        lines.push_back(
+            pattern.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    if (activePatternLine_ >= lines.size()) activePatternLine_ = 0;
+    // The screen keeps its last six lines.
+    std::string text = Code->text().empty() ? lines[activePatternLine_++]
+                                            : Code->text() + "\n" + lines[activePatternLine_++];
+    while (std::count(text.begin(), text.end(), '\n') > 5) text.erase(0, text.find('\n') + 1);
+    Code->SetText(text);
+}
+
 void SantaGameController::KeyboardClick() {
     if (!GamePanel || !GamePanel->activeSelf() || (Keyboard && !Keyboard->interactable())) return;
+    TypeLine();
     ActiveKeyboardClicks += 1;
     if (KeybordClicksToGift <= ActiveKeyboardClicks) {
         ActiveKeyboardClicks = 0;

@@ -124,6 +124,9 @@ public:
         ResultCollectButton;
     rig::Ref<rig::Image> ProgressBar;
     rig::Ref<rig::Text> ProgressText;
+    // The screen the keyboard types on, and the program it types (lines by line feeds).
+    rig::Ref<rig::Text> Code;
+    std::string pattern;
     std::vector<rig::Ref<rig::Button>> GiftBoxes;
     float ActiveKeyboardClicks = 0;
     float KeybordClicksToGift = 30;
@@ -160,6 +163,8 @@ public:
         v("ProgressText", ProgressText);
         v("GiftBoxes", GiftBoxes);
         v("KeybordClicksToGift", KeybordClicksToGift);
+        v("Code", Code);
+        v("pattern", pattern);
     }
 
     void Start() override;
@@ -185,6 +190,8 @@ public:
 private:
     rig::Routine Pick(int index);
     void GenerateGiftsPanel();
+    void TypeLine();
+    size_t activePatternLine_ = 0;
     void PayParts(User::User& user, SantaGiftKey key, float quantity);
 };
 

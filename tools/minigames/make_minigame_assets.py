@@ -58,6 +58,12 @@ TEXTS = {
     "gamesClose": ("Close", "Fermer"),
 }
 
+# The program the keyboard types, a line a tap.
+PATTERN = "\n".join([
+    "for (gift in sleigh.gifts) {", "    if (gift.wrapped) continue;", "    wrap(gift, paper.red);",
+    "    tie(gift.ribbon);", "    label(gift, child.name);", "}", "sleigh.load(bag);",
+    "route = map.shortest(chimneys);", "for (house in route) {", "    land(roof(house));",
+    "    deliver(bag.next());", "}", "reindeer.feed(carrots);", "log(\"all gifts delivered\");"])
 TILE = 190  # the strip's pitch: a 180-wide tile and a gap
 GIFTS = [  # key, quantity, picture colour
     (0, 150, (63, 169, 245)), (1, 250, (47, 166, 106)), (2, 400, (242, 194, 48)), (3, 0.002, (242, 153, 48)),
@@ -161,8 +167,7 @@ def santa_game():
     ], active=False)
     game = node("GamePanel", rect(**STRETCH), [], [
         node("Screen", at(0, 120, 900, 180), [image("#0B0F0CFF")], [
-            label("Code", "for (gift in sleigh) {\n    wrap(gift);\n}", "small", at(0, 0, 860, 160),
-                  color="success", align="UpperLeft")]),
+            label("Code", "", "small", at(0, 0, 860, 160), color="success", align="UpperLeft")]),
         node("Progress", at(0, 5, 700, 26), [image("#0E1116FF", raycast=False)], [
             node("Fill", rect(**STRETCH), [image("gold", raycast=False, imageType=3, fillMethod=0, fillAmount=0)])]),
         label("ProgressText", "0%", "label", at(420, 5, 120, 40), color="gold"),
@@ -201,7 +206,8 @@ def santa_game():
                "TakeButton": {"ref": P + "Take"}, "LeaveButton": {"ref": P + "MoreChanceContent/Leave"},
                "ResultCollectButton": {"ref": B + "ResultPanel/Collect"},
                "ProgressBar": {"ref": G + "Progress/Fill"}, "ProgressText": {"ref": G + "ProgressText"},
-               "GiftBoxes": [{"ref": P + "Boxes/%d" % i} for i in range(4)], "KeybordClicksToGift": 30}
+               "GiftBoxes": [{"ref": P + "Boxes/%d" % i} for i in range(4)], "KeybordClicksToGift": 30,
+               "Code": {"ref": G + "Screen/Code"}, "pattern": PATTERN}
     return backdrop("SantaGame", [handler, {"type": "SantaKeyboardHandler", "gameController": {"ref": ""}}],
                     [win], ["SantaGameHide"])
 
