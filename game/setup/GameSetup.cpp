@@ -12,6 +12,7 @@
 #include "game/catalogue/ui/CatalogueUiComponents.h"
 #include "game/core/base/CoreComponents.h"
 #include "game/core/base/GameIdentity.h"
+#include "game/minigames/MiniGames.h"
 #include "game/orders/LevelUpController.h"
 #include "game/orders/RewardPanels.h"
 #include "game/os/SoftwareController.h"
@@ -99,6 +100,8 @@ const Subsystem kSubsystems[] = {
      nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
+    {"minigames", &Caseworks::MiniGames::MiniGamesComponents::Register,
+     nullptr},  // the fortune wheel, the Santa gift game, the memory game
     {"social", &SocialComponents::Register, nullptr},  // friends, chat and trading
     {"tutorial", &Caseworks::Tutorial::TutorialComponents::Register, nullptr},  // the first run
 };

@@ -28,6 +28,9 @@
 #include "game/core/ui/ShowObject.h"
 #include "game/orders/HelpPanelFiller.h"
 #include "game/room/MainController.h"
+#include "game/shops/DarkNet.h"
+#include "game/shops/Exchanging.h"
+#include "game/shops/InnovationBox.h"
 #include "game/shops/InventoryMenuController.h"
 #include "game/shops/InventoryScreen.h"
 #include "game/shops/LocalShops.h"
@@ -533,6 +536,9 @@ void ShopsComponents::Register() {
     Caseworks::Shops::LocalShopsComponents::Register();
     Caseworks::Shops::WorldMapComponents::Register();
     Caseworks::Shops::OwnShopComponents::Register();
+    Caseworks::Shops::DarkNetComponents::Register();
+    Caseworks::Shops::ExchangingComponents::Register();
+    Caseworks::Shops::InnovationBoxComponents::Register();
     // The requirement help's shortcut: a new shop window on the category that helps, its tab
     // highlighted; with no category the shop opens with none chosen.
     HelpItem::shopOpener = [](const std::string& tab, const std::string& category) {

@@ -179,7 +179,7 @@ void ShopContextMenuController::Ask(
                 // The gems are taken once the purchase is confirmed.
                 auto user = User::DataBaseController::localUser();
                 const auto paid =
-                    user ? User::UserOperations::PayCompanyGems(*user, CompaniesHooks::CompanyPrice)
+                    user ? User::UserOperations::PayGems(*user, CompaniesHooks::CompanyPrice)
                          : User::OpResult(User::Refusal::NoRecord);
                 if (!paid)
                     rig::Debug::LogError(std::string("The company's gems could not be taken: ") +
@@ -207,7 +207,7 @@ void ShopContextMenuController::JoinToCompany() {
 void ShopContextMenuController::BuyCompany() {
     if (!CompaniesHooks::Loaded()) return;
     auto user = User::DataBaseController::localUser();
-    if (!user || !User::UserOperations::CanPayCompanyGems(*user, CompaniesHooks::CompanyPrice)) {
+    if (!user || !User::UserOperations::CanPayGems(*user, CompaniesHooks::CompanyPrice)) {
         PopupDialog::Show(PopupType::Error, "Not enough money");
         return;
     }

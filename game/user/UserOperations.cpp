@@ -326,6 +326,72 @@ OpResult UserOperations::Earn(User& user, Coin coin, double amount) {
     });
 }
 
+int64_t UserOperations::ExchangeUnits(Coin from, double amount, Coin to, double rate) {
+    if (!std::isfinite(amount) || amount <= 0 || !std::isfinite(rate) || rate < 0) return -1;
+    const int64_t paid = PaymentUnits(from, amount);
+    if (paid <= 0) return -1;
+    // Exact decimal arithmetic on the units: value = paid / per(from) * rate * per(to).
+    const double rateDecimal = rig::serial::detail::FloatToDouble(static_cast<float>(rate));
+    const double value = static_cast<double>(paid) * rateDecimal *
+                         static_cast<double>(UnitsPerCoin(to)) /
+                         static_cast<double>(UnitsPerCoin(from));
+    if (!std::isfinite(value) || value > 9e18) return -1;
+    const double nearest = std::round(value);
+    if (std::abs(value - nearest) <= 1e-7 * std::max(1.0, nearest))
+        return static_cast<int64_t>(nearest);
+    return static_cast<int64_t>(std::floor(value));
+}
+
+OpResult UserOperations::CanExchange(const User& user, Coin from, double amount, Coin to,
+                                     double rate) {
+    if (!user.currency) return Refusal::NoRecord;
+    if (ExchangeUnits(from, amount, to, rate) < 0) return Refusal::BadAmount;
+    if (PaymentUnits(from, amount) > BalanceUnits(*user.currency, from))
+        return Refusal::NotEnoughMoney;
+    return {};
+}
+
+OpResult UserOperations::Exchange(User& user, Coin from, double amount, Coin to, double rate) {
+    return Apply(user, CanExchange(user, from, amount, to, rate), [&] {
+        Currency& currency = *user.currency;
+        const int64_t earned = ExchangeUnits(from, amount, to, rate);
+        BalanceOf(currency, from) =
+            FromUnits(from, BalanceUnits(currency, from) - PaymentUnits(from, amount));
+        const int64_t before = std::max<int64_t>(0, BalanceUnits(currency, to));
+        BalanceOf(currency, to) = FromUnits(to, before + earned);
+        Notify(currency, from);
+        Notify(currency, to);
+    });
+}
+
+OpResult UserOperations::CanPayGems(const User& user, double gems) {
+    if (!user.stats) return Refusal::NoRecord;
+    if (!std::isfinite(gems) || gems < 0) return Refusal::BadAmount;
+    if (!(static_cast<double>(user.stats->companyGems) >= gems)) return Refusal::NotEnoughGems;
+    return {};
+}
+
+OpResult UserOperations::PayGems(User& user, double gems) {
+    return Apply(user, CanPayGems(user, gems), [&] {
+        user.stats->companyGems = static_cast<float>(user.stats->companyGems - gems);
+    });
+}
+
+OpResult UserOperations::CanBuyPartWithGems(const User& user, double gems,
+                                            const std::shared_ptr<Item>& part) {
+    if (OpResult check = CanAddPart(user, part); !check) return check;
+    return CanPayGems(user, gems);
+}
+
+OpResult UserOperations::BuyPartWithGems(User& user, double gems,
+                                         const std::shared_ptr<Item>& part) {
+    OpResult check = CanBuyPartWithGems(user, gems, part);
+    if (!check) return check;
+    PayGems(user, gems);
+    AddPart(user, part);
+    return check;
+}
+
 OpResult UserOperations::RepairBalances(User& user) {
     if (!user.currency) return Refusal::NoRecord;
     bool changed = false;
@@ -703,19 +769,6 @@ OpResult UserOperations::TradeParts(User& user, const Inventory& given, const In
 }
 
 // ---- company gems
-
-OpResult UserOperations::CanPayCompanyGems(const User& user, double amount) {
-    if (!user.stats) return Refusal::NoRecord;
-    if (!std::isfinite(amount) || amount < 0) return Refusal::BadAmount;
-    if (double(user.stats->companyGems) < amount) return Refusal::NotEnoughGems;
-    return {};
-}
-
-OpResult UserOperations::PayCompanyGems(User& user, double amount) {
-    return Apply(user, CanPayCompanyGems(user, amount), [&] {
-        user.stats->companyGems = static_cast<float>(double(user.stats->companyGems) - amount);
-    });
-}
 
 // ---- the own shop
 

@@ -121,6 +121,25 @@ public:
     // Experience up (or down, never below 0) through the level's rules, which pay a level-up.
     static OpResult AddExperience(User& user, int64_t amount);
 
+    // Sells `amount` of one coin for another at `rate` (units of `to` per coin of `from`): the
+    // amount's whole units of `from` are paid and their value at the rate, floored to whole
+    // units of `to`, is earned, in one step. Refused with BadAmount for an amount that is not
+    // above zero (or not a number) and for a rate that is negative or not a number.
+    static OpResult CanExchange(const User& user, Coin from, double amount, Coin to, double rate);
+    static OpResult Exchange(User& user, Coin from, double amount, Coin to, double rate);
+    // What an exchange of `amount` earns: the value of its whole units at the rate, in whole
+    // units of `to`; -1 for an amount or rate Exchange refuses as bad.
+    static int64_t ExchangeUnits(Coin from, double amount, Coin to, double rate);
+
+    // Company gems (a plain float count): a payment is refused when it exceeds them.
+    static OpResult CanPayGems(const User& user, double gems);
+    static OpResult PayGems(User& user, double gems);
+    // Pays gems for a part, which joins its list; both checked before either applies.
+    static OpResult CanBuyPartWithGems(const User& user, double gems,
+                                       const std::shared_ptr<Data::Item>& part);
+    static OpResult BuyPartWithGems(User& user, double gems,
+                                    const std::shared_ptr<Data::Item>& part);
+
     // ---- parts of the inventory in use (User::GetInventory)
     static OpResult CanAddPart(const User& user, const std::shared_ptr<Data::Item>& part);
     static OpResult AddPart(User& user, const std::shared_ptr<Data::Item>& part);
@@ -232,9 +251,6 @@ public:
     static OpResult SetDialogReferences(User& user, DialogReferences references);
     static OpResult CanAddDialogReference(const User& user, const DialogReference& entry);
     static OpResult AddDialogReference(User& user, const DialogReference& entry);
-    // ---- company gems
-    static OpResult CanPayCompanyGems(const User& user, double amount);
-    static OpResult PayCompanyGems(User& user, double amount);
 
     // ---- the own shop (User::ownShop)
     // Buys the shop for `cost` dollars; refused when it is bought already.

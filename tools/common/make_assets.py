@@ -37,6 +37,8 @@ GENERATORS = [
     "tutorial/make_tutorial_assets.py",
     "social/make_social_assets.py",
     "social/make_trading_assets.py",
+    "market/make_market_assets.py",
+    "minigames/make_minigame_assets.py",
 ]
 
 

@@ -528,10 +528,12 @@ def scene(room_eps):
     # The own shop's buyers: one loop for the whole run, in every scene.
     buyers = {"name": "OwnShopProcess", "tag": "OwnShopProcess", "components": [
         {"type": "OwnShopProcessController", "RequestTimeDelay": 20}]}
+    # The dark-net market's state, loaded and topped up when the room starts.
+    dark_net = {"name": "DarkNetHandler", "components": [{"type": "DarkNetHandler"}]}
     # The tutorial's object first, so that a newcomer's start state is in place before the
     # room is built from the inventory.
     return {"name": "Main", "objects": [ui.tutorial_system(), controller, camera_target, canvas, order_system,
-                                        buyers, ui.tutorial_scene_event("Main")]}
+                                        buyers, dark_net, ui.tutorial_scene_event("Main")]}
 
 
 def line(name, color, label=""):

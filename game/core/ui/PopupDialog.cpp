@@ -62,7 +62,10 @@ void PopupDialog::Show(PopupType popupType, const std::string& text) {
         header = it->second;
     else
         rig::Debug::LogError("Popup of an unknown type " + std::to_string(int(popupType)));
+    ShowWithHeader(header, text);
+}
 
+void PopupDialog::ShowWithHeader(const std::string& header, const std::string& text) {
     rig::GameObject* layer = Layer();
     // A full-screen shade takes every tap while the box is open.
     rig::GameObject* box = Child(layer, "PopupDialog", {0, 0}, {1, 1}, {0, 0}, {0, 0});

@@ -18,6 +18,8 @@ public:
     static void Show(PopupType popupType, const std::string& text);
     // The same as Show(PopupType::Info, text).
     static void Show(const std::string& text);
+    // A box with a header of its own (a fixed English text too).
+    static void ShowWithHeader(const std::string& header, const std::string& text);
 
     // The boxes now open, oldest first (their header and message labels are the
     // children "Window/Header" and "Window/Message").

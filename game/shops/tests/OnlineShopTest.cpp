@@ -309,15 +309,22 @@ TEST_F(PurchaseTest, RaritiesNotSoldForDollarsLeadToTheirGamesOrToNothing) {
     EXPECT_EQ(card->buyBtnText->text(), "");
     EXPECT_FALSE(card->Buy());
 
-    // Innovation and Exclusive: the wheel's picture; the wheel is not made yet, so the shop
-    // stays open with the "coming later" notice.
+    // Innovation and Exclusive: the wheel's picture; the button opens the fortune wheel and
+    // then runs the shop's follow-up (here: the shop closes). Nothing is bought.
     for (Rarity r : {Rarity::Innovation, Rarity::Exclusive}) {
-        card->Init(entryOf(r), [&] { shop->Close(); });
+        SCOPED_TRACE(int(r));
+        closed = false;
+        int followed = 0;
+        card->Init(entryOf(r), [&] { ++followed; });
         EXPECT_EQ(card->buyBtnText->text(), "<sprite name=\"FortuneWheel\" tint=0>");
         Press(card->buyBtn->gameObject());
-        EXPECT_TRUE(At("ComingLater"));
-        EXPECT_FALSE(closed);
+        rig::GameObject* wheel = At("FortuneWheelPanel(Clone)");
+        ASSERT_TRUE(wheel);
+        EXPECT_FALSE(At("ComingLater"));
+        EXPECT_EQ(followed, 1);
+        rig::Object::DestroyImmediate(wheel);
     }
+    EXPECT_FALSE(closed);
     EXPECT_EQ(user->inventory->cpu.size(), owned) << "none of them is bought";
     EXPECT_EQ(UserOperations::BalanceUnits(*user->currency, Coin::USD), 1000000);
 }

@@ -76,6 +76,7 @@ protected:
         user->currency->usd = 1600.45f;
         user->currency->btc = 0.5f;
         user->currency->qbtc = 2.5f;
+        user->stats->companyGems = 1.5f;
         user->inventory->pcCase.push_back(Part<PCCase>("c1"));
         user->inventory->cpu.push_back(Part<CPU>("p1"));
         user->inventory->pc.push_back(Computer("PC001", Part<PCCase>("c0")));
@@ -363,10 +364,10 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
         {"pay company gems",
          [](User& u) {
              u.stats->companyGems = 30;
-             return Ops::PayCompanyGems(u, 30);
+             return Ops::PayGems(u, 30);
          },
          Refusal::None},
-        {"pay company gems short of the price", [](User& u) { return Ops::PayCompanyGems(u, 0.5); },
+        {"pay company gems short of the price", [](User& u) { return Ops::PayGems(u, 2.0); },
          Refusal::NotEnoughGems},
         {"buy the own shop", [](User& u) { return Ops::BuyOwnShop(u, 1600.45); }, Refusal::None},
         {"buy the own shop too dear", [](User& u) { return Ops::BuyOwnShop(u, 1600.46); },
@@ -411,6 +412,40 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
          Refusal::None},
         {"upgrade the own shop short of reputation", [](User& u) { return Ops::UpgradeOwnShop(u); },
          Refusal::NotEnoughReputation},
+        {"exchange bitcoin for dollars",
+         [](User& u) { return Ops::Exchange(u, Coin::BTC, 0.1, Coin::USD, 10000); }, Refusal::None},
+        {"exchange the whole bitcoin balance",
+         [](User& u) { return Ops::Exchange(u, Coin::BTC, 0.5, Coin::USD, 10000); }, Refusal::None},
+        {"exchange more bitcoin than held",
+         [](User& u) { return Ops::Exchange(u, Coin::BTC, 0.50001, Coin::USD, 10000); },
+         Refusal::NotEnoughMoney},
+        {"exchange a negative amount",
+         [](User& u) { return Ops::Exchange(u, Coin::BTC, -0.1, Coin::USD, 10000); },
+         Refusal::BadAmount},
+        {"exchange nothing", [](User& u) { return Ops::Exchange(u, Coin::BTC, 0, Coin::USD, 10); },
+         Refusal::BadAmount},
+        {"exchange less than a unit",
+         [](User& u) { return Ops::Exchange(u, Coin::BTC, 0.000001, Coin::USD, 10); },
+         Refusal::BadAmount},
+        {"exchange NaN",
+         [](User& u) { return Ops::Exchange(u, Coin::BTC, std::nan(""), Coin::USD, 10); },
+         Refusal::BadAmount},
+        {"exchange at a negative rate",
+         [](User& u) { return Ops::Exchange(u, Coin::BTC, 0.1, Coin::USD, -1); },
+         Refusal::BadAmount},
+        {"pay a company gem", [](User& u) { return Ops::PayGems(u, 1); }, Refusal::None},
+        {"pay every gem", [](User& u) { return Ops::PayGems(u, 1.5); }, Refusal::None},
+        {"pay more gems than held", [](User& u) { return Ops::PayGems(u, 2); },
+         Refusal::NotEnoughGems},
+        {"pay negative gems", [](User& u) { return Ops::PayGems(u, -1); }, Refusal::BadAmount},
+        {"buy a part with a gem",
+         [](User& u) { return Ops::BuyPartWithGems(u, 1, Part<RAM>("r1")); }, Refusal::None},
+        {"buy a held part with a gem",
+         [](User& u) { return Ops::BuyPartWithGems(u, 1, u.inventory->cpu[0]); },
+         Refusal::PartAlreadyHeld},
+        {"buy a part with too few gems",
+         [](User& u) { return Ops::BuyPartWithGems(u, 2, Part<RAM>("r1")); },
+         Refusal::NotEnoughGems},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,6 +498,29 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
     EXPECT_EQ(newcomer->orders->orders[0].orderHash, "FIRST");
     ASSERT_TRUE(Ops::PassTutorial(*newcomer));
     EXPECT_TRUE(newcomer->tutorialPassed);
+    // An exchange pays the amount's whole units and earns their value at the rate, floored to
+    // cents; a company gem leaves what is left of the count.
+    struct ExchangeCase {
+        double amount, rate;
+        const char* usd;
+        const char* btc;
+    };
+    for (const ExchangeCase& c : std::vector<ExchangeCase>{
+             {0.1, 10000, "2600.45", "0.4"},
+             {0.25, 10000, "4100.45", "0.25"},
+             {0.123456, 1000, "1723.9", "0.37655"},    // the sixth decimal is not paid
+             {0.00001, 999.99, "1600.45", "0.49999"},  // $0.0099999 floors to no cents
+             {0.33333, 3.3, "1601.54", "0.16667"}}) {
+        SCOPED_TRACE(c.amount);
+        auto seller = Sample();
+        ASSERT_TRUE(Ops::Exchange(*seller, Coin::BTC, c.amount, Coin::USD, c.rate));
+        EXPECT_EQ(JSON::To(seller->currency->usd), c.usd);
+        EXPECT_EQ(JSON::To(seller->currency->btc), c.btc);
+    }
+    auto spender = Sample();
+    ASSERT_TRUE(Ops::BuyPartWithGems(*spender, 1, Part<RAM>("r1")));
+    EXPECT_FLOAT_EQ(spender->stats->companyGems, 0.5f);
+    EXPECT_EQ(spender->inventory->ram.size(), 1u);
 
     // A record read before its repair may lack the sub-record an operation changes.
     User bare;
