@@ -529,7 +529,7 @@ void MainController::OpenTradingPanel() {
 }
 
 void MainController::OpenBattlePanel() {
-    if (NetworkGate()) OpenUnder(battlePanelPrefab);
+    if (NetworkGate()) OpenWindow("BattlePanel");
 }
 
 void MainController::OpenFortuneWheelPanel() {

@@ -10,6 +10,7 @@
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PartRecordTypes.h"
 #include "game/catalogue/ui/CatalogueUiComponents.h"
+#include "game/companies/BattleSystem.h"
 #include "game/core/base/CoreComponents.h"
 #include "game/core/base/GameIdentity.h"
 #include "game/orders/LevelUpController.h"
@@ -97,6 +98,7 @@ const Subsystem kSubsystems[] = {
      nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
+    {"companies", &CompaniesComponents::Register, nullptr},  // the benchmark battle
 };
 
 }  // namespace

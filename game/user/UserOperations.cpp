@@ -48,6 +48,12 @@ const char* RefusalName(Refusal refusal) {
             return "ComputerNotStored";
         case Refusal::PartsNotFree:
             return "PartsNotFree";
+        case Refusal::InBattle:
+            return "InBattle";
+        case Refusal::NotInBattle:
+            return "NotInBattle";
+        case Refusal::BadKit:
+            return "BadKit";
     }
     return "?";
 }
@@ -374,6 +380,7 @@ OpResult UserOperations::RemovePart(User& user, const std::shared_ptr<Item>& par
 OpResult UserOperations::CanAddComputer(const User& user, const std::shared_ptr<PC>& pc) {
     const Inventory* inventory = InventoryOf(user);
     if (!inventory) return Refusal::NoRecord;
+    if (BattleService::IsBattleActive) return Refusal::InBattle;
     if (!pc) return Refusal::NoComputer;
     const Rack* rack = RackOf(user);
     if (Stored(*inventory, rack, pc)) return Refusal::ComputerAlreadyStored;
@@ -480,6 +487,12 @@ OpResult UserOperations::ReplaceComputer(User& user, const std::shared_ptr<PC>& 
 }
 
 OpResult UserOperations::CanRemoveComputer(const User& user, const std::shared_ptr<PC>& pc) {
+    if (BattleService::IsBattleActive) return Refusal::InBattle;
+    return CanDisassembleComputer(user, pc);
+}
+
+// Taking a computer apart keeps its parts where they are, so a battle allows it.
+OpResult UserOperations::CanDisassembleComputer(const User& user, const std::shared_ptr<PC>& pc) {
     const Inventory* inventory = InventoryOf(user);
     if (!inventory) return Refusal::NoRecord;
     if (!pc) return Refusal::NoComputer;
@@ -498,10 +511,6 @@ OpResult UserOperations::RemoveComputer(User& user, const std::shared_ptr<PC>& p
                               [&](const auto& kept) { return SameComputer(kept, pc); });
         list.erase(it);
     });
-}
-
-OpResult UserOperations::CanDisassembleComputer(const User& user, const std::shared_ptr<PC>& pc) {
-    return CanRemoveComputer(user, pc);
 }
 
 OpResult UserOperations::DisassembleComputer(User& user, const std::shared_ptr<PC>& pc) {
@@ -534,7 +543,7 @@ OpResult UserOperations::SellComputer(User& user, const std::shared_ptr<PC>& pc,
 
 OpResult UserOperations::CanBuyPart(const User& user, Coin coin, double price,
                                     const std::shared_ptr<Item>& part) {
-    if (OpResult check = CanAddPart(user, part); !check) return check;
+    if (OpResult check = CanReceivePart(user, part); !check) return check;
     return CanPay(user, coin, price);
 }
 
@@ -543,8 +552,58 @@ OpResult UserOperations::BuyPart(User& user, Coin coin, double price,
     OpResult check = CanBuyPart(user, coin, price, part);
     if (!check) return check;
     Pay(user, coin, price);
-    AddPart(user, part);
+    ReceivePart(user, part);
     return check;
+}
+
+OpResult UserOperations::CanReceivePart(const User& user, const std::shared_ptr<Item>& part) {
+    const Inventory* inventory = user.inventory.get();
+    if (!inventory) return Refusal::NoRecord;
+    if (!part || !Data::WithKindOf(part, [](const auto&, const auto&) {})) return Refusal::NoPart;
+    const Rack* rack = user.miningRoom ? &user.miningRoom->miningPC : nullptr;
+    if (InLists(*inventory, part) || InComputers(*inventory, rack, part))
+        return Refusal::PartAlreadyHeld;
+    return {};
+}
+
+OpResult UserOperations::ReceivePart(User& user, const std::shared_ptr<Item>& part) {
+    return Apply(user, CanReceivePart(user, part), [&] { PutInLists(*user.inventory, part); });
+}
+
+// ---- the battle
+
+OpResult UserOperations::CanStartBattle(const User& user, double fee, const Data::ItemStack& kit) {
+    if (!user.inventory) return Refusal::NoRecord;
+    if (BattleService::IsBattleActive) return Refusal::InBattle;
+    if (!kit.pc.empty() || !kit.os.empty() || !kit.osP.empty()) return Refusal::BadKit;
+    bool parts = false;
+    Data::ForEachOwnedKind([&](const auto& kind) {
+        for (const auto& part : kit.*std::decay_t<decltype(kind)>::inStack)
+            if (part) parts = true;
+    });
+    if (!parts) return Refusal::BadKit;
+    return CanPay(user, Coin::BTC, fee);
+}
+
+OpResult UserOperations::StartBattle(User& user, double fee, const Data::ItemStack& kit) {
+    return Apply(user, CanStartBattle(user, fee, kit), [&] {
+        Pay(user, Coin::BTC, fee);
+        BattleService::IsBattleActive = true;
+        auto battle = std::make_shared<Inventory>();
+        Data::ForEachOwnedKind([&](const auto& kind) {
+            for (const auto& part : kit.*std::decay_t<decltype(kind)>::inStack)
+                if (part) PutInLists(*battle, part);
+        });
+        user.SetInventory(battle);
+    });
+}
+
+OpResult UserOperations::EndBattle(User& user) {
+    if (!BattleService::IsBattleActive) return Refusal::NotInBattle;
+    user.SetInventory(nullptr);
+    BattleService::IsBattleActive = false;
+    MarkChanged(user);
+    return {};
 }
 
 // ---- anything else

@@ -33,6 +33,7 @@
 #include <memory>
 #include <string>
 
+#include "game/catalogue/ItemStack.h"
 #include "game/pcmodel/Inventory.h"
 #include "game/user/User.h"
 
@@ -56,6 +57,9 @@ enum class Refusal {
     ComputerNotStored,
     PartsNotFree,   // a part of the computer is elsewhere already (a list or another computer)
     SkillComplete,  // the skill is at its last step
+    InBattle,       // not while a battle is on (or, to start one, a battle is on already)
+    NotInBattle,    // no battle is on
+    BadKit,         // a battle kit without parts, or with more than parts
 };
 
 // The refusal's name, for log lines and tests ("NotEnoughMoney").
@@ -145,11 +149,30 @@ public:
     static OpResult CanSellComputer(const User& user, const std::shared_ptr<Data::PC>& pc,
                                     double price);
     static OpResult SellComputer(User& user, const std::shared_ptr<Data::PC>& pc, double price);
-    // Buys a part: the price is paid, the part joins its list.
+    // Buys a part: the price is paid, the part joins its list in the saved inventory (during a
+    // battle too: what the player buys is his, not the kit's).
     static OpResult CanBuyPart(const User& user, Coin coin, double price,
                                const std::shared_ptr<Data::Item>& part);
     static OpResult BuyPart(User& user, Coin coin, double price,
                             const std::shared_ptr<Data::Item>& part);
+
+    // A part the player gets (a prize, a reward): it joins its list in the saved inventory,
+    // during a battle too.
+    static OpResult CanReceivePart(const User& user, const std::shared_ptr<Data::Item>& part);
+    static OpResult ReceivePart(User& user, const std::shared_ptr<Data::Item>& part);
+
+    // ---- the benchmark battle (BattleService::IsBattleActive)
+    // During a battle the inventory in use is the battle kit: no computer comes into it or
+    // leaves it for anything else (AddComputer, RemoveComputer, SellComputer are refused with
+    // InBattle), so kit parts earn nothing real and nothing real is lost with the kit.
+    //
+    // Starts battle mode: the entry fee is paid in bitcoin and the battle inventory becomes a
+    // new one holding the kit's parts (as they are). Refused while a battle is on, for a kit
+    // with no part or with computers, systems or programs, or when the fee is short.
+    static OpResult CanStartBattle(const User& user, double fee, const Data::ItemStack& kit);
+    static OpResult StartBattle(User& user, double fee, const Data::ItemStack& kit);
+    // Ends battle mode; the battle inventory is dropped and the saved one is in use again.
+    static OpResult EndBattle(User& user);
 
     // ---- the same on an inventory that is not a record's (the workshop's while it is open);
     // `rack` is the mining rack's computers, which count as stored too. The caller marks the

@@ -120,9 +120,16 @@ class ServerProcess {
 public:
     ServerProcess(const std::string& db, const std::string& logFile,
                   std::vector<std::string> extra = {}, int port = 0) {
-        std::vector<std::string> args = {
-            RIGSMITH_SERVER_EXE,  "--port", std::to_string(port), "--db", db, "--rules",
-            RIGSMITH_SERVER_RULES};
+        // The battle takes any free port, so that servers of tests run at once do not meet.
+        std::vector<std::string> args = {RIGSMITH_SERVER_EXE,
+                                         "--port",
+                                         std::to_string(port),
+                                         "--db",
+                                         db,
+                                         "--rules",
+                                         RIGSMITH_SERVER_RULES,
+                                         "--battle-port",
+                                         "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         child_ = std::make_unique<Child>(args, logFile);
         const std::string line = child_->WaitLine("listening on ", 20);
@@ -130,14 +137,19 @@ public:
             throw std::runtime_error("the server did not start: " + ReadFile(logFile));
         url_ = line.substr(std::string("listening on ").size());
         port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
+        const std::string battle = child_->WaitLine("battle on ", 1);
+        if (!battle.empty()) battleUrl_ = battle.substr(std::string("battle on ").size());
     }
     const std::string& url() const { return url_; }
+    // The battle's endpoint ("" when the server serves none).
+    const std::string& battleUrl() const { return battleUrl_; }
     int port() const { return port_; }
     void Kill9() { child_->Kill(SIGKILL); }
 
 private:
     std::unique_ptr<Child> child_;
     std::string url_;
+    std::string battleUrl_;
     int port_ = 0;
 };
 

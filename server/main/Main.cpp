@@ -1,10 +1,14 @@
-// rigsmith-server: serves the shared cloud tree to the games over WebSocket.
+// rigsmith-server: serves the shared cloud tree to the games over WebSocket, and the benchmark
+// battle on a port of its own.
 //
 //   rigsmith-server [--host 127.0.0.1] [--port 9400] [--db sqlite:rigsmith-server.db |
 //                   --db postgresql://user@host:port/database] [--rules FILE] [--threads N]
 //                   [--max-message-bytes N] [--writes-per-second N] [--listens-per-second N]
+//                   [--battle-port 8080 | --battle-port off] [--battle-duration SECONDS]
+//                   [--battle-grace SECONDS] [--battle-confirm SECONDS]
 //
-// Prints "listening on ws://HOST:PORT/" once it serves; the log goes to standard error.
+// Prints "battle on ws://HOST:PORT/Arc/1/KVLBattle" and then "listening on ws://HOST:PORT/"
+// once it serves; the log goes to standard error.
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 
 #include "server/Core.h"
 #include "server/Network.h"
+#include "server/battle/BattleEndpoint.h"
 
 namespace {
 
@@ -44,7 +49,9 @@ int Usage(const std::string& why) {
     std::cerr << "rigsmith-server: " << why
               << "\nusage: rigsmith-server [--host ADDRESS] [--port N] [--db sqlite:FILE | --db "
                  "postgresql://...] [--rules FILE] [--threads N] [--max-message-bytes N] "
-                 "[--writes-per-second N] [--listens-per-second N]\n";
+                 "[--writes-per-second N] [--listens-per-second N] [--battle-port N|off] "
+                 "[--battle-duration SECONDS] [--battle-grace SECONDS] "
+                 "[--battle-confirm SECONDS]\n";
     return 2;
 }
 
@@ -52,8 +59,9 @@ int Usage(const std::string& why) {
 
 int main(int argc, char** argv) {
     std::string host = "127.0.0.1", db = "sqlite:rigsmith-server.db", rules = DefaultRules(argv[0]);
-    long port = 9400, threads = 2;
+    long port = 9400, threads = 2, battlePort = 8080;
     rig::server::Limits limits;
+    rig::server::BattleSettings battle;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") return Usage("serves the cloud tree"), 0;
@@ -76,6 +84,14 @@ int main(int argc, char** argv) {
                 limits.writesPerSecond = std::stod(value);
             else if (arg == "--listens-per-second")
                 limits.listensPerSecond = std::stod(value);
+            else if (arg == "--battle-port")
+                battlePort = value == "off" ? -1 : std::stol(value);
+            else if (arg == "--battle-duration")
+                battle.durationSeconds = std::stoi(value);
+            else if (arg == "--battle-grace")
+                battle.graceSeconds = std::stod(value);
+            else if (arg == "--battle-confirm")
+                battle.confirmSeconds = std::stod(value);
             else
                 return Usage("unknown option " + arg);
         } catch (const std::exception&) {
@@ -84,6 +100,9 @@ int main(int argc, char** argv) {
     }
     if (port < 0 || port > 65535) return Usage("the port is 0 to 65535");
     if (threads < 1 || threads > 64) return Usage("threads are 1 to 64");
+    if (battlePort < -1 || battlePort > 65535) return Usage("the battle port is 0 to 65535 or off");
+    if (battle.durationSeconds < 1 || battle.graceSeconds < 0 || battle.confirmSeconds <= 0)
+        return Usage("the battle's times are positive");
 
     sigset_t stop;
     sigemptyset(&stop);
@@ -99,11 +118,19 @@ int main(int argc, char** argv) {
         core.Start();
         rig::server::Endpoint endpoint(core, limits, Log);
         endpoint.Start(host, static_cast<uint16_t>(port), static_cast<int>(threads));
+        rig::server::BattleServer battleServer(battle, Log);
+        rig::server::BattleEndpoint battleEndpoint(battleServer, limits.maxMessageBytes, Log);
+        if (battlePort >= 0) {
+            battleEndpoint.Start(host, static_cast<uint16_t>(battlePort));
+            std::cout << "battle on ws://" << host << ":" << battleEndpoint.port()
+                      << rig::server::kBattlePath << std::endl;
+        }
         Log("serving the tree kept in " + what + " with the rules of " + rules);
         std::cout << "listening on ws://" << host << ":" << endpoint.port() << "/" << std::endl;
         int signal = 0;
         sigwait(&stop, &signal);
         Log("stopping");
+        battleEndpoint.Stop();
         endpoint.Stop();
         core.Stop();
     } catch (const std::exception& e) {

@@ -30,6 +30,7 @@ GENERATORS = [
     "orders/make_order_assets.py",
     "career/make_career_assets.py",
     "rewards/make_reward_assets.py",
+    "battle/make_battle_assets.py",
 ]
 
 

@@ -18,6 +18,8 @@ const std::map<std::string, std::string> kDefaults = {
     {"LocalizationStorageHost", "http://127.0.0.1:8480"},
     {"LocalizationBucket", "rigsmith-local"},
     {"GamesServicesProjectId", ""},
+    {"BattleServerHost", "127.0.0.1"},
+    {"BattleServerPort", "8080"},
 };
 
 }  // namespace
