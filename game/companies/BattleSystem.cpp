@@ -252,7 +252,7 @@ void BattleSystem::GameStart(const Json& message) {
             SetText(w->TimeCounter,
                     BattleTimeLeft(rig::DateTime::Now(), s->ActiveSession->finishTime));
         },
-        true);
+        false);  // first at once
     if (rig::GameObject* content = InventoryContent.get())
         for (const auto& item : user->GetInventory()->Items()) {
             rig::GameObject* tile =
@@ -266,6 +266,7 @@ void BattleSystem::GameStart(const Json& message) {
 }
 
 void BattleSystem::ShowKit() {
+    Show(ResultLoadingPanel, false);
     Show(Inventory, true);
     Show(Lightning, false);
     Show(OwnFrame, false);
@@ -512,7 +513,7 @@ void BattleMiniPanelController::Start() {
         [self] {
             if (BattleMiniPanelController* o = self.get()) o->Tick();
         },
-        true);
+        false);  // first at once
 }
 
 void BattleMiniPanelController::Tick() {

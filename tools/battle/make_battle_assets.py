@@ -69,10 +69,10 @@ def card(prefix, color, header_wrapped):
     level_name = "OponentUserLevel" if prefix == "Oponent" else "UserLevel"
     wins_name = "OponentWinsCount" if prefix == "Oponent" else "OwnWinsCount"
     kids += [
-        keyed("LevelCaption", "Level", 28, at(-80, -30, 200, 40), color="dim", align="MiddleRight"),
-        label(level_name, "1", 30, at(60, -30, 120, 40), align="MiddleLeft"),
-        keyed("WinsCaption", "battleWins", 28, at(-80, -80, 200, 40), color="dim", align="MiddleRight"),
-        label(wins_name, "0", 30, at(60, -80, 120, 40), align="MiddleLeft"),
+        keyed("LevelCaption", "Level", 28, at(-110, -30, 200, 40), color="dim", align="MiddleRight"),
+        label(level_name, "1", 30, at(70, -30, 120, 40), align="MiddleLeft"),
+        keyed("WinsCaption", "battleWins", 28, at(-110, -80, 200, 40), color="dim", align="MiddleRight"),
+        label(wins_name, "0", 30, at(70, -80, 120, 40), align="MiddleLeft"),
         history("OpponentHistoryContent" if prefix == "Oponent" else "OwnHistoryContent", (0, -140), color),
     ]
     return kids
@@ -83,6 +83,19 @@ def status_views(name, x):
                   [keyed("Label", key, 40, rect(**STRETCH), color="textWhite")], active=False)
              for status, key, colour in STATUSES]
     return node(name, at(x, -70, 420, 70), [], views)
+
+
+def kit_scroll():
+    """The kit's tiles, seven a row, in a scroll view (three computers' parts fill five rows)."""
+    path = "Window/Inventory/KitScroll"
+    grid = {"type": "GridLayoutGroup", "cellSize": [180, 220], "spacing": [16, 16],
+            "padding": {"left": 16, "right": 16, "top": 16, "bottom": 16}, "constraint": 1, "constraintCount": 7}
+    content = node("InventoryContent", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 1220)),
+                   [grid])
+    return node("KitScroll", at(0, -10, 1400, 540), [
+        image("#0E1116FF"), {"type": "ScrollRect", "content": {"ref": path + "/Viewport/InventoryContent"},
+                             "viewport": {"ref": path + "/Viewport"}, "horizontal": False, "movementType": 2}],
+        [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000001")], [content])])
 
 
 def battle_canvas():
@@ -105,10 +118,10 @@ def battle_panel():
     entry = node("MainFrame", at(460, 40, 560, 620), [image(CARD)], [
         keyed("RewardCaption", "battleReward", 32, at(0, 220, 480, 48), color="dim"),
         label("RewardText", "0.5", 72, at(-40, 150, 260, 90), color=GOLD, align="MiddleRight"),
-        label("RewardCoin", "BTC", 40, at(150, 150, 140, 90), color=GOLD, align="MiddleLeft"),
+        label("RewardCoin", "BTC", 40, at(175, 150, 140, 90), color=GOLD, align="MiddleLeft"),
         keyed("FeeCaption", "battleEntryFee", 32, at(0, 50, 480, 48), color="dim"),
         label("BTCPriceText", "0.2000", 48, at(-40, -10, 260, 64), align="MiddleRight"),
-        label("FeeCoin", "BTC", 32, at(150, -10, 140, 64), align="MiddleLeft"),
+        label("FeeCoin", "BTC", 32, at(175, -10, 140, 64), align="MiddleLeft"),
         button("Buy", at(0, -130, 420, 100), "battleBuy", GREEN, 36),
         button("Free", at(0, -250, 420, 80), "battleFree", "button", active=False),
         button("Find", at(0, -250, 420, 80), "battleFind", "button", active=False),
@@ -143,12 +156,9 @@ def battle_panel():
         label("InventoryOwnUserName", "PLAYER", 38, at(-330, 380, 560, 56), color=OWN, align="MiddleRight"),
         keyed("Versus", "battleVersus", 38, at(0, 380, 100, 56), color=GOLD),
         label("InventoryOpponentUserName", "PLAYER", 38, at(330, 380, 560, 56), color=RIVAL, align="MiddleLeft"),
-        keyed("KitCaption", "battleKit", 30, at(-300, 310, 600, 48), color="dim", align="MiddleLeft"),
+        keyed("KitCaption", "battleKit", 30, at(-200, 310, 1000, 48), color="dim", align="MiddleLeft"),
         label("TimeCounter", "05:00", 44, at(500, 310, 300, 56), color=GOLD, align="MiddleRight"),
-        node("InventoryContent", at(0, -10, 1480, 560), [
-            image("#0E1116FF", raycast=False),
-            {"type": "GridLayoutGroup", "cellSize": [180, 220], "spacing": [16, 16],
-             "padding": {"left": 16, "right": 16, "top": 16, "bottom": 16}, "constraint": 1, "constraintCount": 7}]),
+        kit_scroll(),
         button("InventoryStartButton", at(0, -360, 460, 100), "battleStartBuilding", GREEN, 36),
     ], active=False)
     connecting = node("ConnectionLoadingPanel", rect(**STRETCH), [image(OVERLAY)], [
@@ -189,7 +199,7 @@ def battle_panel():
         ("ConnectionLoadingPanel", "ConnectionLoadingPanel"), ("ConnectionFailedPanel", "ConnectionFailedPanel"),
         ("ConnectionRetryButton", "ConnectionFailedPanel/ConnectionRetryButton"),
         ("Inventory", "Inventory"), ("TimeCounter", "Inventory/TimeCounter"),
-        ("InventoryContent", "Inventory/InventoryContent"),
+        ("InventoryContent", "Inventory/KitScroll/Viewport/InventoryContent"),
         ("InventoryOwnUserName", "Inventory/InventoryOwnUserName"),
         ("InventoryOpponentUserName", "Inventory/InventoryOpponentUserName"),
         ("InventoryStartButton", "Inventory/InventoryStartButton"),
