@@ -1,5 +1,7 @@
 #include "game/orders/OrdersSystemHandler.h"
 
+#include "game/orders/HelpPanelFiller.h"
+
 #include <cmath>
 #include <exception>
 #include <string>
@@ -297,8 +299,9 @@ void OrdersSystemHandler::OpenOrder(const Order& order) {
     if (TutorialController::isPlaying && user && !user->GetInventory()->pc.empty())
         activePC = user->GetInventory()->pc[0];
     if (rig::Button* faq = FAQOrder.get()) {
-        faq->onClick.RemoveAllListeners();
-        faq->onClick.AddListener([] { TryOpen("FAQ"); });
+        std::vector<Caseworks::Data::PCRequirementType> kinds;
+        for (const auto& [kind, value] : order.requirements) kinds.push_back(kind);
+        HelpPanelFiller::WireButton(*faq, std::move(kinds));
     }
 }
 

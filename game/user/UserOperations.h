@@ -155,6 +155,21 @@ public:
                                const std::shared_ptr<Data::Item>& part);
     static OpResult BuyPart(User& user, Coin coin, double price,
                             const std::shared_ptr<Data::Item>& part);
+    // Buys several parts at one unit price (a quantity of one catalogue entry): the unit
+    // price in whole units times the number of parts is paid in one step, so either every
+    // part joins its list (in the saved inventory, as BuyPart) or none does. Refused with NoPart
+    // for an empty list or a null part, PartAlreadyHeld when a part is held or stands twice in the
+    // list.
+    static OpResult CanBuyParts(const User& user, Coin coin, double unitPrice,
+                                const std::vector<std::shared_ptr<Data::Item>>& parts);
+    static OpResult BuyParts(User& user, Coin coin, double unitPrice,
+                             const std::vector<std::shared_ptr<Data::Item>>& parts);
+    // Sells a loose part of the lists: the part (that object, else the first with its hash)
+    // leaves its list, the price is earned in dollars. Refused with InBattle during a battle
+    // (the lists are the kit's).
+    static OpResult CanSellPart(const User& user, const std::shared_ptr<Data::Item>& part,
+                                double price);
+    static OpResult SellPart(User& user, const std::shared_ptr<Data::Item>& part, double price);
 
     // A part the player gets (a prize, a reward): it joins its list in the saved inventory,
     // during a battle too.
@@ -163,8 +178,9 @@ public:
 
     // ---- the benchmark battle (BattleService::IsBattleActive)
     // During a battle the inventory in use is the battle kit: no computer comes into it or
-    // leaves it for anything else (AddComputer, RemoveComputer, SellComputer are refused with
-    // InBattle), so kit parts earn nothing real and nothing real is lost with the kit.
+    // leaves it for anything else (AddComputer, RemoveComputer, SellComputer and SellPart are
+    // refused with InBattle), so kit parts earn nothing real and nothing real is lost with the
+    // kit.
     //
     // Starts battle mode: the entry fee is paid in bitcoin and the battle inventory becomes a
     // new one holding the kit's parts (as they are). Refused while a battle is on, for a kit
