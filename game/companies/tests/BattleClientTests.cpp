@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/scene/Templates.h"
@@ -15,6 +17,7 @@
 #include "game/companies/BattleWS.h"
 #include "game/core/json/JSON.h"
 #include "game/core/ui/PrefabsController.h"
+#include "game/pcmodel/PCFigures.h"
 #include "game/setup/GameSetup.h"
 #include "game/user/UserOperations.h"
 #include "game/user/tests/UserFixture.h"
@@ -259,6 +262,51 @@ TEST_F(BattleClientTest, AConnectionLostDuringTheBattleIsALossOnce) {
     EXPECT_TRUE(Active(shown->OwnResult->transform()->Find("Disconnected")->gameObject()));
     EXPECT_TRUE(Active(shown->OponentResult->transform()->Find("Winner")->gameObject()));
     EXPECT_FLOAT_EQ(user->currency->btc, 0.8f) << "no reward, the fee stays paid";
+}
+
+TEST_F(BattleClientTest, FinishReportsTheFirstComputerOfTheKitAndItsScoreTruncated) {
+    auto* w = OpenWindow();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(Pump([&] { return Shown(w->Buy); }));
+    Click(w->Buy);
+    WS().ProceedMessage(Json{{"method", "lobby"}, {"opponent", Card("Bob")}}.dump());
+    Click(w->Confirm);
+    WS().ProceedMessage(
+        Json{{"method", "start"}, {"derivedData", KitText()}, {"duration", 60}}.dump());
+    ASSERT_TRUE(BattleService::IsBattleActive);
+    auto inventory = user->GetInventory();
+    auto pc = std::make_shared<Caseworks::Data::PC>();
+    pc->hwHash = "PCK01";
+    pc->pcCase = inventory->pcCase[0];
+    pc->CPUs = {inventory->cpu[0]};
+    pc->CPUs[0]->rating = 1.23f;  // a score with a fraction
+    ASSERT_TRUE(Caseworks::User::UserOperations::StoreComputer(*user, pc));
+    rig::Object::Destroy(w->gameObject());
+    Frames(1);
+    const size_t before = Sent().size();
+    BattleService::GetInstance()->Finish();
+    ASSERT_TRUE(Pump([&] { return Sent().size() == before + 2; }));
+    const auto sent = Sent();
+    const auto computer = Json::parse(sent[before]);
+    EXPECT_EQ(computer["method"], "computer");
+    auto reported = std::make_shared<Caseworks::Data::PC>();
+    ASSERT_TRUE(rig::serial::FromText(computer["args"].get<std::string>(), *reported,
+                                      {.form = rig::serial::Form::Classified}));
+    EXPECT_EQ(reported->hwHash, "PCK01");
+    ASSERT_EQ(reported->CPUs.size(), 1u);
+    EXPECT_EQ(reported->CPUs[0]->hwHash, "kp1");
+    const float sum = Caseworks::Data::GetBenchmarkEvaluation(*pc).GetSumm();
+    ASSERT_NE(sum, std::floor(sum));
+    EXPECT_EQ(sent[before + 1],
+              R"({"method":"score","args":)" + std::to_string(static_cast<int>(sum)) + "}");
+    // The window is back on its waiting view.
+    rig::GameObject* panel = BattleService::instance()->BattlePanel.get();
+    ASSERT_TRUE(panel);
+    auto* waiting = panel->GetComponent<BattleSystem>();
+    EXPECT_TRUE(Active(waiting->ResultLoadingPanel));
+    EXPECT_TRUE(Active(waiting->OponentFrame));
+    EXPECT_EQ(waiting->OponentUserName->text(), "BOB");
+    EXPECT_FALSE(Shown(waiting->CloseButton));
 }
 
 TEST_F(BattleClientTest, AKitThatIsNotOfTheGamesPartsStartsNoBattle) {
