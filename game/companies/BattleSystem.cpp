@@ -14,6 +14,7 @@
 #include "game/catalogue/ui/FlexHWButton.h"
 #include "game/companies/BattleWS.h"
 #include "game/core/json/JSON.h"
+#include "game/core/localization/LanguageTranslator.h"
 #include "game/core/ui/PrefabsController.h"
 #include "game/core/ui/TextCountScaler.h"
 #include "game/pcmodel/PCFigures.h"
@@ -189,7 +190,9 @@ void BattleSystem::StartMatchSearch() {
         BattleSystem* w = self.get();
         if (!w || !message.contains("args")) return;
         if (auto n = ReadInt(TokenText(message["args"])))
-            SetText(w->QueryInfo, "People in query: " + std::to_string(*n));
+            SetText(w->QueryInfo,
+                    LanguageTranslator::TranslateOr("battlePeopleInQuery", "People in query: ") +
+                        std::to_string(*n));
     });
     ws->Query([self](const Json& message) {
         if (BattleSystem* w = self.get()) w->Lobby(message);

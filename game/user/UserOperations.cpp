@@ -630,7 +630,7 @@ OpResult UserOperations::SellPart(User& user, const std::shared_ptr<Item>& part,
 OpResult UserOperations::CanReceivePart(const User& user, const std::shared_ptr<Item>& part) {
     const Inventory* inventory = user.inventory.get();
     if (!inventory) return Refusal::NoRecord;
-    if (!part || !Data::WithKindOf(part, [](const auto&, const auto&) {})) return Refusal::NoPart;
+    if (!part || !WithOwnedList(part, [](const auto&, const auto&) {})) return Refusal::NoPart;
     const Rack* rack = user.miningRoom ? &user.miningRoom->miningPC : nullptr;
     if (InLists(*inventory, part) || InComputers(*inventory, rack, part))
         return Refusal::PartAlreadyHeld;

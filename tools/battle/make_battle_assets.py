@@ -58,7 +58,7 @@ def history(name, pos, color):
 
 def card(prefix, color, header_wrapped):
     """A player's card: picture, name, level, wins, the last results."""
-    name = label("OponentUserName" if prefix == "Oponent" else "UserName", "PLAYER", 40,
+    name = label("OponentUserName" if prefix == "Oponent" else "UserName", "", 40,
                  at(0, 0, 480, 56) if header_wrapped else at(0, 40, 480, 56), color="textWhite")
     kids = [node("Face", at(0, 180, 200, 200), [image(color, raycast=False)], [
         node("Icon", at(0, 0, 184, 184), [image("#FFFFFFFF", raycast=False, sprite="Sprites/Persons/0")])])]
@@ -118,10 +118,10 @@ def battle_panel():
     entry = node("MainFrame", at(460, 40, 560, 620), [image(CARD)], [
         keyed("RewardCaption", "battleReward", 32, at(0, 220, 480, 48), color="dim"),
         label("RewardText", "0.5", 72, at(-40, 150, 260, 90), color=GOLD, align="MiddleRight"),
-        label("RewardCoin", "BTC", 40, at(175, 150, 140, 90), color=GOLD, align="MiddleLeft"),
+        keyed("RewardCoin", "battleCoin", 40, at(175, 150, 140, 90), color=GOLD, align="MiddleLeft"),
         keyed("FeeCaption", "battleEntryFee", 32, at(0, 50, 480, 48), color="dim"),
         label("BTCPriceText", "0.2000", 48, at(-40, -10, 260, 64), align="MiddleRight"),
-        label("FeeCoin", "BTC", 32, at(175, -10, 140, 64), align="MiddleLeft"),
+        keyed("FeeCoin", "battleCoin", 32, at(175, -10, 140, 64), align="MiddleLeft"),
         button("Buy", at(0, -130, 420, 100), "battleBuy", GREEN, 36),
         button("Free", at(0, -250, 420, 80), "battleFree", "button", active=False),
         button("Find", at(0, -250, 420, 80), "battleFind", "button", active=False),
@@ -129,7 +129,7 @@ def battle_panel():
     searching = node("LoadingFrame", at(460, 40, 560, 620), [image(CARD)], [
         keyed("Searching", "battleSearching", 36, at(0, 80, 500, 60)),
         node("Spinner", at(0, -20, 80, 80), [image(OWN, raycast=False), {"type": "Rolling", "RotatingSpeed": -180}]),
-        label("QueryInfo", T("battlePeopleInQuery"), 30, at(0, -130, 500, 48), color="dim"),
+        label("QueryInfo", "", 30, at(0, -130, 500, 48), color="dim"),
     ], active=False)
     rival_kids = card("Oponent", RIVAL, True) + [
         node("ConfirmBar", at(0, -250, 520, 100), [], [button("Confirm", at(0, 0, 420, 90), "battleConfirm", GREEN, 36)],
@@ -139,8 +139,8 @@ def battle_panel():
         keyed("Waiting", "battleWaitingResult", 34, at(0, 0, 1400, 60))], active=False)
     result = node("ResultPanel", rect(**STRETCH), [image(OVERLAY)], [
         keyed("Title", "battleResult", 48, at(0, 360, 1200, 70)),
-        label("ResultOwnUserName", "PLAYER", 40, at(-400, 200, 600, 60), color=OWN),
-        label("ResultOpponentUserName", "PLAYER", 40, at(400, 200, 600, 60), color=RIVAL),
+        label("ResultOwnUserName", "", 40, at(-400, 200, 600, 60), color=OWN),
+        label("ResultOpponentUserName", "", 40, at(400, 200, 600, 60), color=RIVAL),
         node("OwnScore", at(-400, 70, 600, 100), [
             {"type": "Text", "text": "0", "fontSize": 80, "alignment": "MiddleCenter", "color": "#FFFFFFFF",
              "raycastTarget": False}, {"type": "TextCountScaler", "Scale": 1}]),
@@ -153,9 +153,9 @@ def battle_panel():
         button("Continue", at(0, -300, 420, 100), "battleContinue", OWN, 36),
     ], active=False)
     kit = node("Inventory", rect(**STRETCH), [image(OVERLAY)], [
-        label("InventoryOwnUserName", "PLAYER", 38, at(-330, 380, 560, 56), color=OWN, align="MiddleRight"),
+        label("InventoryOwnUserName", "", 38, at(-330, 380, 560, 56), color=OWN, align="MiddleRight"),
         keyed("Versus", "battleVersus", 38, at(0, 380, 100, 56), color=GOLD),
-        label("InventoryOpponentUserName", "PLAYER", 38, at(330, 380, 560, 56), color=RIVAL, align="MiddleLeft"),
+        label("InventoryOpponentUserName", "", 38, at(330, 380, 560, 56), color=RIVAL, align="MiddleLeft"),
         keyed("KitCaption", "battleKit", 30, at(-200, 310, 1000, 48), color="dim", align="MiddleLeft"),
         label("TimeCounter", "05:00", 44, at(500, 310, 300, 56), color=GOLD, align="MiddleRight"),
         kit_scroll(),

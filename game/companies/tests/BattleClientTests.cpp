@@ -244,7 +244,6 @@ TEST_F(BattleClientTest, AConnectionLostDuringTheBattleIsALossOnce) {
     ASSERT_TRUE(BattleService::IsBattleActive);
     rig::Object::Destroy(w->gameObject());  // the player is building in the room
     Frames(1);
-    peer.received();
     WS().Score(10, "{}");
     WS().socket->SendMessage("drop");
     ASSERT_TRUE(Pump([] {
@@ -283,10 +282,15 @@ TEST_F(BattleClientTest, FinishReportsTheFirstComputerOfTheKitAndItsScoreTruncat
     ASSERT_TRUE(Caseworks::User::UserOperations::StoreComputer(*user, pc));
     rig::Object::Destroy(w->gameObject());
     Frames(1);
-    const size_t before = Sent().size();
     BattleService::GetInstance()->Finish();
-    ASSERT_TRUE(Pump([&] { return Sent().size() == before + 2; }));
+    // The two reports are the last the server gets (the earlier requests may still be on
+    // their way when Finish is pressed).
+    ASSERT_TRUE(Pump([&] {
+        const auto got = Sent();
+        return got.size() >= 2 && got.back().rfind(R"({"method":"score")", 0) == 0;
+    }));
     const auto sent = Sent();
+    const size_t before = sent.size() - 2;
     const auto computer = Json::parse(sent[before]);
     EXPECT_EQ(computer["method"], "computer");
     auto reported = std::make_shared<Caseworks::Data::PC>();
