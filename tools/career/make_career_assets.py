@@ -10,6 +10,7 @@
                                                 the sign, new-contract and delivery buttons and
                                                 the computer picker
   assets/Prefabs/Career/ContractLine.json       one requirement line
+  assets/Prefabs/Career/RoadMap*.json           the road map and its milestone (road_map.py)
   assets/Animations/SkillsPanelHide.json        the skills window fades out and goes
   assets/Animations/DailyRewardHide.json        the daily reward fades out and goes
   assets/Animations/BlockRewardShake.json       the tile of the reward due shakes
@@ -24,6 +25,9 @@ sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from pngwrite import png  # noqa: E402
 from uiassets import STRETCH, T, image, label, node, rect, write_outputs  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import road_map  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -284,6 +288,7 @@ def outputs():
              "Prefabs/Career/DailyRewardPanel.json": daily_panel(),
              "Prefabs/Career/ContractsPanel.json": contracts_panel(),
              "Prefabs/Career/ContractLine.json": contract_line()}
+    files.update(road_map.files())
     for name, c in clips().items():
         files["Animations/%s.json" % name] = c
     out = {k: json.dumps(v, indent=2, ensure_ascii=False) + "\n" for k, v in files.items()}
