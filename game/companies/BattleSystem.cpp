@@ -299,8 +299,11 @@ void BattleSystem::Leave() {
 
 void BattleSystem::Close() {
     // Closing after the start would leave battle mode on with no result to come: it ends the
-    // battle as Continue does (the opponent wins; the fee stays paid).
+    // battle as Continue does, and a battle left before its result is a loss (the server gives
+    // the opponent the win; the fee stays paid).
     if (BattleService::IsBattleActive) {
+        BattleService* s = BattleService::instance();
+        if (s && s->ActiveSession && !s->ActiveSession->result) BattleStats::Load().Loose().Save();
         Leave();
         return;
     }

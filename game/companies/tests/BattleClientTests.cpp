@@ -333,6 +333,25 @@ TEST_F(BattleClientTest, AKitThatIsNotOfTheGamesPartsStartsNoBattle) {
     }
 }
 
+TEST_F(BattleClientTest, ClosingTheWindowAfterTheStartLeavesTheBattleAsALoss) {
+    const std::string ownInventory = JSON::To(*user->inventory);
+    auto* w = OpenWindow();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(Pump([&] { return Shown(w->Buy); }));
+    Click(w->Buy);
+    WS().ProceedMessage(Json{{"method", "lobby"}, {"opponent", Card("Bob")}}.dump());
+    Click(w->Confirm);
+    WS().ProceedMessage(
+        Json{{"method", "start"}, {"derivedData", KitText()}, {"duration", 60}}.dump());
+    ASSERT_TRUE(BattleService::IsBattleActive);
+    Click(w->CloseButton);
+    EXPECT_FALSE(BattleService::IsBattleActive);
+    EXPECT_FALSE(WS().Connected());
+    EXPECT_EQ(BattleStats::Load().gameHistory, std::vector<bool>{false});
+    EXPECT_EQ(JSON::To(*user->GetInventory()), ownInventory);
+    EXPECT_FLOAT_EQ(user->currency->btc, 0.8f);
+}
+
 TEST_F(BattleClientTest, AResultWithoutABattleIsDropped) {
     WS().ProceedMessage(
         R"({"method":"result","ownScore":1,"ownStatus":"winner","opponentScore":0,"opponentStatus":"loser"})");
