@@ -21,6 +21,7 @@
 #include "game/room/IncomeScreens.h"
 #include "game/room/RoomComponents.h"
 #include "game/shops/OnlineShop.h"
+#include "game/tutorial/TutorialComponents.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
 #include "game/user/UserComponents.h"
@@ -99,6 +100,7 @@ const Subsystem kSubsystems[] = {
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
     {"companies", &CompaniesComponents::Register, nullptr},  // the benchmark battle
+    {"tutorial", &Caseworks::Tutorial::TutorialComponents::Register, nullptr},  // the first run
 };
 
 }  // namespace

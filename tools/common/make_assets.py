@@ -33,6 +33,7 @@ GENERATORS = [
     "career/make_career_assets.py",
     "rewards/make_reward_assets.py",
     "battle/make_battle_assets.py",
+    "tutorial/make_tutorial_assets.py",
 ]
 
 
