@@ -517,6 +517,9 @@ struct ScenarioRunner::Impl {
         if (t[2] != "contains") throw Failure{"use contains", 2};
         if (!LogHas(t[3])) throw Failure{"no log line contains \"" + t[3] + "\""};
     }
+    // Runs frames, in real time, until the expectation holds: for what comes from outside the
+    // game (a server's answer), whose time is not the scenario's.
+    void Await(const Words& t);
     void ExpectScene(const Words& t) {
         if (world.activeScene().name != t[2])
             throw Failure{"the active scene is \"" + world.activeScene().name + "\""};
@@ -558,6 +561,8 @@ constexpr Step kSteps[] = {
     {"timescale", 2, 2, "timescale <factor>", &I::TimeScale},
     {"clock", 2, 2, "clock <seconds forward>", &I::ClockForward},
     {"screenshot", 2, 2, "screenshot <name>", &I::Screenshot},
+    {"await", 3, 5, "await exists|missing|active|inactive|text|log|scene ... (within 60 s)",
+     &I::Await},
     {"expect exists", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectExists},
     {"expect missing", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectMissing},
     {"expect active", 3, 3, "expect exists|missing|active|inactive <path>", &I::ExpectActive},
@@ -579,7 +584,31 @@ const Step& FindStep(const Words& t) {
     throw Failure{"unknown step \"" + t[0] + "\"", 2};
 }
 
+constexpr double kMaxAwaitSeconds = 60;
+
 }  // namespace
+
+void ScenarioRunner::Impl::Await(const Words& t) {
+    Words expectation = t;
+    expectation[0] = "expect";
+    const Step& step = FindStep(expectation);
+    if (expectation.size() < step.minWords || expectation.size() > step.maxWords)
+        throw Failure{std::string("expected: await ") + (step.usage + 7), 2};
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kMaxAwaitSeconds);
+    for (;;) {
+        try {
+            (this->*step.run)(expectation);
+            return;
+        } catch (const Failure& f) {
+            if (f.exitCode == 2) throw;
+            if (std::chrono::steady_clock::now() > end)
+                throw Failure{fmt::format("{} (after {} s)", f.message, kMaxAwaitSeconds)};
+        }
+        world.Tick(dt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 void ScenarioRunner::Impl::Run(const Words& t) {
     const Step& step = FindStep(t);

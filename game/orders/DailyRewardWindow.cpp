@@ -87,7 +87,7 @@ void DailyRewardWindow::Pay(Caseworks::User::User& user, int step) {
             }
             auto restored = found->Restore();
             auto pcCase = restored.record->CreateHWHash();
-            UserOperations::AddPart(user, pcCase);
+            UserOperations::ReceivePart(user, pcCase);
             break;
         }
         default:

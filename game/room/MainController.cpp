@@ -533,7 +533,7 @@ void MainController::OpenFriendsScreen() {
 }
 
 void MainController::OpenBattlePanel() {
-    if (NetworkGate()) OpenUnder(battlePanelPrefab);
+    if (NetworkGate()) OpenWindow("BattlePanel");
 }
 
 void MainController::OpenFortuneWheelPanel() {

@@ -10,6 +10,7 @@
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PartRecordTypes.h"
 #include "game/catalogue/ui/CatalogueUiComponents.h"
+#include "game/companies/BattleSystem.h"
 #include "game/core/base/CoreComponents.h"
 #include "game/core/base/GameIdentity.h"
 #include "game/minigames/MiniGames.h"
@@ -100,6 +101,7 @@ const Subsystem kSubsystems[] = {
      nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
+    {"companies", &CompaniesComponents::Register, nullptr},  // the benchmark battle
     {"minigames", &Caseworks::MiniGames::MiniGamesComponents::Register,
      nullptr},  // the fortune wheel, the Santa gift game, the memory game
     {"social", &SocialComponents::Register, nullptr},  // friends, chat and trading

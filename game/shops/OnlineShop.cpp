@@ -41,6 +41,7 @@
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
 #include "game/user/UserOperations.h"
+#include "game/user/records/companies/BattleService.h"
 #include "game/workshop/BuildingController.h"
 
 using namespace Caseworks::Data;
@@ -490,12 +491,15 @@ bool ShopFlex::BuyUnits(int quantity) {
         return false;
     }
     // In the workshop the parts join its working inventory too, unless that is already the
-    // player's own (once a step-by-step build was stored): then once is enough.
+    // player's own (once a step-by-step build was stored): then once is enough. During a
+    // battle the workshop works on the kit, and what is bought stays the player's own.
     std::shared_ptr<Inventory> player = user->GetInventory();
     BuildingController* bc = BuildingController::Instance.get();
     const bool inWorkshop = bc && rig::World::Current().activeScene().name == "3DBuilding";
     Inventory* working =
-        inWorkshop && &bc->Working() != player.get() ? &bc->ActiveInventory : nullptr;
+        inWorkshop && !BattleService::IsBattleActive && &bc->Working() != player.get()
+            ? &bc->ActiveInventory
+            : nullptr;
     if (working)
         for (const auto& copy : copies)
             Caseworks::Data::ForEachStoredType([&, added = false](auto type) mutable {

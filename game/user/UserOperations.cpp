@@ -74,6 +74,12 @@ const char* RefusalName(Refusal refusal) {
             return "PartsNotFree";
         case Refusal::BattleActive:
             return "BattleActive";
+        case Refusal::InBattle:
+            return "InBattle";
+        case Refusal::NotInBattle:
+            return "NotInBattle";
+        case Refusal::BadKit:
+            return "BadKit";
     }
     return "?";
 }
@@ -489,6 +495,7 @@ OpResult UserOperations::RemovePart(User& user, const std::shared_ptr<Item>& par
 OpResult UserOperations::CanAddComputer(const User& user, const std::shared_ptr<PC>& pc) {
     const Inventory* inventory = InventoryOf(user);
     if (!inventory) return Refusal::NoRecord;
+    if (BattleService::IsBattleActive) return Refusal::InBattle;
     if (!pc) return Refusal::NoComputer;
     const Rack* rack = RackOf(user);
     if (Stored(*inventory, rack, pc)) return Refusal::ComputerAlreadyStored;
@@ -595,6 +602,12 @@ OpResult UserOperations::ReplaceComputer(User& user, const std::shared_ptr<PC>& 
 }
 
 OpResult UserOperations::CanRemoveComputer(const User& user, const std::shared_ptr<PC>& pc) {
+    if (BattleService::IsBattleActive) return Refusal::InBattle;
+    return CanDisassembleComputer(user, pc);
+}
+
+// Taking a computer apart keeps its parts where they are, so a battle allows it.
+OpResult UserOperations::CanDisassembleComputer(const User& user, const std::shared_ptr<PC>& pc) {
     const Inventory* inventory = InventoryOf(user);
     if (!inventory) return Refusal::NoRecord;
     if (!pc) return Refusal::NoComputer;
@@ -613,10 +626,6 @@ OpResult UserOperations::RemoveComputer(User& user, const std::shared_ptr<PC>& p
                               [&](const auto& kept) { return SameComputer(kept, pc); });
         list.erase(it);
     });
-}
-
-OpResult UserOperations::CanDisassembleComputer(const User& user, const std::shared_ptr<PC>& pc) {
-    return CanRemoveComputer(user, pc);
 }
 
 OpResult UserOperations::DisassembleComputer(User& user, const std::shared_ptr<PC>& pc) {
@@ -649,7 +658,7 @@ OpResult UserOperations::SellComputer(User& user, const std::shared_ptr<PC>& pc,
 
 OpResult UserOperations::CanBuyPart(const User& user, Coin coin, double price,
                                     const std::shared_ptr<Item>& part) {
-    if (OpResult check = CanAddPart(user, part); !check) return check;
+    if (OpResult check = CanReceivePart(user, part); !check) return check;
     return CanPay(user, coin, price);
 }
 
@@ -658,7 +667,7 @@ OpResult UserOperations::BuyPart(User& user, Coin coin, double price,
     OpResult check = CanBuyPart(user, coin, price, part);
     if (!check) return check;
     Pay(user, coin, price);
-    AddPart(user, part);
+    ReceivePart(user, part);
     return check;
 }
 
@@ -667,7 +676,7 @@ OpResult UserOperations::CanBuyParts(const User& user, Coin coin, double unitPri
     if (!InventoryOf(user) || !user.currency) return Refusal::NoRecord;
     if (parts.empty()) return Refusal::NoPart;
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (OpResult check = CanAddPart(user, parts[i]); !check) return check;
+        if (OpResult check = CanReceivePart(user, parts[i]); !check) return check;
         for (size_t j = 0; j < i; ++j)
             if (SamePart(parts[j], parts[i])) return Refusal::PartAlreadyHeld;
     }
@@ -687,13 +696,14 @@ OpResult UserOperations::BuyParts(User& user, Coin coin, double unitPrice,
     const int64_t total = PaymentUnits(coin, unitPrice) * static_cast<int64_t>(parts.size());
     BalanceOf(currency, coin) = FromUnits(coin, BalanceUnits(currency, coin) - total);
     Notify(currency, coin);
-    for (const auto& part : parts) PutInLists(*user.GetInventory(), part);
+    for (const auto& part : parts) PutInLists(*user.inventory, part);
     MarkChanged(user);
     return check;
 }
 
 OpResult UserOperations::CanSellPart(const User& user, const std::shared_ptr<Item>& part,
                                      double price) {
+    if (BattleService::IsBattleActive) return Refusal::InBattle;
     if (OpResult check = CanRemovePart(user, part); !check) return check;
     return CanEarn(user, Coin::USD, price);
 }
@@ -905,6 +915,56 @@ OpResult UserOperations::UpgradeOwnShop(User& user) {
     if (p.shopLevel == 6) p.lotsLimit = 10;
     MarkChanged(user);
     return check;
+}
+
+OpResult UserOperations::CanReceivePart(const User& user, const std::shared_ptr<Item>& part) {
+    const Inventory* inventory = user.inventory.get();
+    if (!inventory) return Refusal::NoRecord;
+    if (!part || !WithOwnedList(part, [](const auto&, const auto&) {})) return Refusal::NoPart;
+    const Rack* rack = user.miningRoom ? &user.miningRoom->miningPC : nullptr;
+    if (InLists(*inventory, part) || InComputers(*inventory, rack, part))
+        return Refusal::PartAlreadyHeld;
+    return {};
+}
+
+OpResult UserOperations::ReceivePart(User& user, const std::shared_ptr<Item>& part) {
+    return Apply(user, CanReceivePart(user, part), [&] { PutInLists(*user.inventory, part); });
+}
+
+// ---- the battle
+
+OpResult UserOperations::CanStartBattle(const User& user, double fee, const Data::ItemStack& kit) {
+    if (!user.inventory) return Refusal::NoRecord;
+    if (BattleService::IsBattleActive) return Refusal::InBattle;
+    if (!kit.pc.empty() || !kit.os.empty() || !kit.osP.empty()) return Refusal::BadKit;
+    bool parts = false;
+    Data::ForEachOwnedKind([&](const auto& kind) {
+        for (const auto& part : kit.*std::decay_t<decltype(kind)>::inStack)
+            if (part) parts = true;
+    });
+    if (!parts) return Refusal::BadKit;
+    return CanPay(user, Coin::BTC, fee);
+}
+
+OpResult UserOperations::StartBattle(User& user, double fee, const Data::ItemStack& kit) {
+    return Apply(user, CanStartBattle(user, fee, kit), [&] {
+        Pay(user, Coin::BTC, fee);
+        BattleService::IsBattleActive = true;
+        auto battle = std::make_shared<Inventory>();
+        Data::ForEachOwnedKind([&](const auto& kind) {
+            for (const auto& part : kit.*std::decay_t<decltype(kind)>::inStack)
+                if (part) PutInLists(*battle, part);
+        });
+        user.SetInventory(battle);
+    });
+}
+
+OpResult UserOperations::EndBattle(User& user) {
+    if (!BattleService::IsBattleActive) return Refusal::NotInBattle;
+    user.SetInventory(nullptr);
+    BattleService::IsBattleActive = false;
+    MarkChanged(user);
+    return {};
 }
 
 // ---- anything else

@@ -33,6 +33,7 @@
 #include <memory>
 #include <string>
 
+#include "game/catalogue/ItemStack.h"
 #include "game/pcmodel/Inventory.h"
 #include "game/user/User.h"
 
@@ -67,6 +68,9 @@ enum class Refusal {
     NoFreeLot,          // the own shop lists as many computers as it may
     LotNotListed,       // no listing of that computer in the own shop
     RoomFull,           // the room holds as many computers as it may
+    InBattle,           // not while a battle is on (or, to start one, a battle is on already)
+    NotInBattle,        // no battle is on
+    BadKit,             // a battle kit without parts, or with more than parts
 };
 
 // The refusal's name, for log lines and tests ("NotEnoughMoney").
@@ -175,21 +179,24 @@ public:
     static OpResult CanSellComputer(const User& user, const std::shared_ptr<Data::PC>& pc,
                                     double price);
     static OpResult SellComputer(User& user, const std::shared_ptr<Data::PC>& pc, double price);
-    // Buys a part: the price is paid, the part joins its list.
+    // Buys a part: the price is paid, the part joins its list in the saved inventory (during a
+    // battle too: what the player buys is his, not the kit's).
     static OpResult CanBuyPart(const User& user, Coin coin, double price,
                                const std::shared_ptr<Data::Item>& part);
     static OpResult BuyPart(User& user, Coin coin, double price,
                             const std::shared_ptr<Data::Item>& part);
     // Buys several parts at one unit price (a quantity of one catalogue entry): the unit
     // price in whole units times the number of parts is paid in one step, so either every
-    // part joins its list or none does. Refused with NoPart for an empty list or a null part,
-    // PartAlreadyHeld when a part is held or stands twice in the list.
+    // part joins its list (in the saved inventory, as BuyPart) or none does. Refused with NoPart
+    // for an empty list or a null part, PartAlreadyHeld when a part is held or stands twice in the
+    // list.
     static OpResult CanBuyParts(const User& user, Coin coin, double unitPrice,
                                 const std::vector<std::shared_ptr<Data::Item>>& parts);
     static OpResult BuyParts(User& user, Coin coin, double unitPrice,
                              const std::vector<std::shared_ptr<Data::Item>>& parts);
     // Sells a loose part of the lists: the part (that object, else the first with its hash)
-    // leaves its list, the price is earned in dollars.
+    // leaves its list, the price is earned in dollars. Refused with InBattle during a battle
+    // (the lists are the kit's).
     static OpResult CanSellPart(const User& user, const std::shared_ptr<Data::Item>& part,
                                 double price);
     static OpResult SellPart(User& user, const std::shared_ptr<Data::Item>& part, double price);
@@ -206,6 +213,24 @@ public:
                                   const Data::Inventory& received);
     static OpResult TradeParts(User& user, const Data::Inventory& given,
                                const Data::Inventory& received, int* dropped = nullptr);
+    // A part the player gets (a prize, a reward): it joins its list in the saved inventory,
+    // during a battle too.
+    static OpResult CanReceivePart(const User& user, const std::shared_ptr<Data::Item>& part);
+    static OpResult ReceivePart(User& user, const std::shared_ptr<Data::Item>& part);
+
+    // ---- the benchmark battle (BattleService::IsBattleActive)
+    // During a battle the inventory in use is the battle kit: no computer comes into it or
+    // leaves it for anything else (AddComputer, RemoveComputer, SellComputer and SellPart are
+    // refused with InBattle), so kit parts earn nothing real and nothing real is lost with the
+    // kit.
+    //
+    // Starts battle mode: the entry fee is paid in bitcoin and the battle inventory becomes a
+    // new one holding the kit's parts (as they are). Refused while a battle is on, for a kit
+    // with no part or with computers, systems or programs, or when the fee is short.
+    static OpResult CanStartBattle(const User& user, double fee, const Data::ItemStack& kit);
+    static OpResult StartBattle(User& user, double fee, const Data::ItemStack& kit);
+    // Ends battle mode; the battle inventory is dropped and the saved one is in use again.
+    static OpResult EndBattle(User& user);
 
     // ---- the same on an inventory that is not a record's (the workshop's while it is open);
     // `rack` is the mining rack's computers, which count as stored too. The caller marks the

@@ -127,6 +127,9 @@ public:
         // The code trade on a free port too, unless the test names one.
         if (std::find(extra.begin(), extra.end(), "--trading-port") == extra.end())
             extra.insert(extra.end(), {"--trading-port", "0"});
+        // The battle on a free port too, so that servers of tests run at once do not meet.
+        if (std::find(extra.begin(), extra.end(), "--battle-port") == extra.end())
+            extra.insert(extra.end(), {"--battle-port", "0"});
         args.insert(args.end(), extra.begin(), extra.end());
         child_ = std::make_unique<Child>(args, logFile);
         const std::string line = child_->WaitLine("listening on ", 20);
@@ -136,8 +139,12 @@ public:
         port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
         const std::string trading = child_->WaitLine("trading on ", 1);
         if (!trading.empty()) tradingUrl_ = trading.substr(std::string("trading on ").size());
+        const std::string battle = child_->WaitLine("battle on ", 1);
+        if (!battle.empty()) battleUrl_ = battle.substr(std::string("battle on ").size());
     }
     const std::string& url() const { return url_; }
+    // The battle's endpoint ("" when the server serves none).
+    const std::string& battleUrl() const { return battleUrl_; }
     int port() const { return port_; }
     // "ws://HOST:PORT/KVLTrading", or "" when the trade is off.
     const std::string& tradingUrl() const { return tradingUrl_; }
@@ -147,6 +154,7 @@ private:
     std::unique_ptr<Child> child_;
     std::string url_;
     std::string tradingUrl_;
+    std::string battleUrl_;
     int port_ = 0;
 };
 

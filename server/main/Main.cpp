@@ -1,13 +1,15 @@
 // rigsmith-server: serves the shared cloud tree to the games over WebSocket, and the code trade
-// on a port of its own.
+// and the benchmark battle on ports of their own.
 //
 //   rigsmith-server [--host 127.0.0.1] [--port 9400] [--db sqlite:rigsmith-server.db |
 //                   --db postgresql://user@host:port/database] [--rules FILE] [--threads N]
 //                   [--max-message-bytes N] [--writes-per-second N] [--listens-per-second N]
 //                   [--trading-port 8081 | --trading-port off]
+//                   [--battle-port 8080 | --battle-port off] [--battle-duration SECONDS]
+//                   [--battle-grace SECONDS] [--battle-confirm SECONDS]
 //
-// Prints "trading on ws://HOST:PORT/KVLTrading" and then "listening on ws://HOST:PORT/" once it
-// serves; the log goes to standard error.
+// Prints "trading on ws://HOST:PORT/KVLTrading", "battle on ws://HOST:PORT/Arc/1/KVLBattle" and
+// then "listening on ws://HOST:PORT/" once it serves; the log goes to standard error.
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 
 #include "server/Core.h"
 #include "server/Network.h"
+#include "server/battle/BattleEndpoint.h"
 #include "server/trading/TradingEndpoint.h"
 
 namespace {
@@ -48,7 +51,9 @@ int Usage(const std::string& why) {
     std::cerr << "rigsmith-server: " << why
               << "\nusage: rigsmith-server [--host ADDRESS] [--port N] [--db sqlite:FILE | --db "
                  "postgresql://...] [--rules FILE] [--threads N] [--max-message-bytes N] "
-                 "[--writes-per-second N] [--listens-per-second N] [--trading-port N|off]\n";
+                 "[--writes-per-second N] [--listens-per-second N] [--trading-port N|off] "
+                 "[--battle-port N|off] [--battle-duration SECONDS] [--battle-grace SECONDS] "
+                 "[--battle-confirm SECONDS]\n";
     return 2;
 }
 
@@ -56,8 +61,9 @@ int Usage(const std::string& why) {
 
 int main(int argc, char** argv) {
     std::string host = "127.0.0.1", db = "sqlite:rigsmith-server.db", rules = DefaultRules(argv[0]);
-    long port = 9400, threads = 2, tradingPort = 8081;
+    long port = 9400, threads = 2, tradingPort = 8081, battlePort = 8080;
     rig::server::Limits limits;
+    rig::server::BattleSettings battle;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") return Usage("serves the cloud tree"), 0;
@@ -82,6 +88,14 @@ int main(int argc, char** argv) {
                 limits.listensPerSecond = std::stod(value);
             else if (arg == "--trading-port")
                 tradingPort = value == "off" ? -1 : std::stol(value);
+            else if (arg == "--battle-port")
+                battlePort = value == "off" ? -1 : std::stol(value);
+            else if (arg == "--battle-duration")
+                battle.durationSeconds = std::stoi(value);
+            else if (arg == "--battle-grace")
+                battle.graceSeconds = std::stod(value);
+            else if (arg == "--battle-confirm")
+                battle.confirmSeconds = std::stod(value);
             else
                 return Usage("unknown option " + arg);
         } catch (const std::exception&) {
@@ -92,6 +106,9 @@ int main(int argc, char** argv) {
     if (threads < 1 || threads > 64) return Usage("threads are 1 to 64");
     if (tradingPort < -1 || tradingPort > 65535)
         return Usage("the trading port is 0 to 65535 or off");
+    if (battlePort < -1 || battlePort > 65535) return Usage("the battle port is 0 to 65535 or off");
+    if (battle.durationSeconds < 1 || battle.graceSeconds < 0 || battle.confirmSeconds <= 0)
+        return Usage("the battle's times are positive");
 
     sigset_t stop;
     sigemptyset(&stop);
@@ -114,12 +131,20 @@ int main(int argc, char** argv) {
             std::cout << "trading on ws://" << host << ":" << tradingEndpoint.port()
                       << rig::server::kTradingPath << std::endl;
         }
+        rig::server::BattleServer battleServer(battle, Log);
+        rig::server::BattleEndpoint battleEndpoint(battleServer, limits.maxMessageBytes, Log);
+        if (battlePort >= 0) {
+            battleEndpoint.Start(host, static_cast<uint16_t>(battlePort));
+            std::cout << "battle on ws://" << host << ":" << battleEndpoint.port()
+                      << rig::server::kBattlePath << std::endl;
+        }
         Log("serving the tree kept in " + what + " with the rules of " + rules);
         std::cout << "listening on ws://" << host << ":" << endpoint.port() << "/" << std::endl;
         int signal = 0;
         sigwait(&stop, &signal);
         Log("stopping");
         tradingEndpoint.Stop();
+        battleEndpoint.Stop();
         endpoint.Stop();
         core.Stop();
     } catch (const std::exception& e) {

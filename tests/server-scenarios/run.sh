@@ -6,7 +6,7 @@ set -e
 game="$1" server="$2" rules="$3" work="$4"
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work"
-"$server" --port 0 --db "sqlite:$work/tree.db" --rules "$rules" > "$work/server.out" 2> "$work/server.log" &
+"$server" --port 0 --db "sqlite:$work/tree.db" --rules "$rules" --trading-port 0 --battle-port 0 > "$work/server.out" 2> "$work/server.log" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 for i in $(seq 100); do

@@ -425,6 +425,18 @@ def scene(room_eps):
     place_kids.append(rect("MorePanel", (340, 0), (680, 500), amin=(0, 1), pivot=(0, 1), active=False,
                            comps=[{"type": "Image", "color": "#1E2229F0"}, {"type": "EditorHelper"}], kids=more_kids))
     main_menu_kids.append(rect("Places", (30, -230), (320, 476), amin=(0, 1), pivot=(0, 1), kids=place_kids))
+    # During a benchmark battle the room works on the battle kit: whatever moves money or parts
+    # between the kit and the player's own things (orders, shops, trading, the games, the
+    # income rooms and the further windows) is hidden until the battle ends.
+    battle_locked = {"OrdersButton", "ShopButton", "TradingButton", "BattleButton", "Games", "MiningRoomButton",
+                     "QuantumRoomButton", "InventoryButton", "RoomsButton", "MoreButton"}
+
+    def lock(nodes):
+        for n in nodes:
+            if n.get("name") in battle_locked:
+                n.setdefault("components", []).append({"type": "BattleLock", "Active": False})
+            lock(n.get("children", []))
+    lock(main_menu_kids)
     main_menu_kids.append(text("MonitorTip", "Tap the table to change the monitor", (0, 60), (900, 60), 30,
                                "#FFF4D6FF", key="roomMonitorTip", amin=(0.5, 0), pivot=(0.5, 0)))
     stars = [rect("Star%d" % i, (-120 + i * 60, 0), (52, 52), comps=[

@@ -21,6 +21,8 @@ const std::map<std::string, std::string> kDefaults = {
     {"TradingServerScheme", "ws"},
     {"TradingServerHost", "127.0.0.1"},
     {"TradingServerPort", "8081"},
+    {"BattleServerHost", "127.0.0.1"},
+    {"BattleServerPort", "8080"},
 };
 
 }  // namespace

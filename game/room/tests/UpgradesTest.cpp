@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "engine/testing/TestSupport.h"
 #include "engine/ui/Graphic.h"
 
 #include <nlohmann/json.hpp>
@@ -575,6 +576,24 @@ TEST_F(CommunityCodeTest, ATakenCodeIsDrawnAgainAndAFailedWriteIsReported) {
     EXPECT_EQ(tree.PeekText("discordCodes/" + drawn), "") << "the claim is given back";
     EXPECT_EQ(Code(), code) << "the label keeps what it showed";
     EXPECT_TRUE(logs->Contains("permission denied"));
+}
+
+// A window the registry names without a template: the room logs it, shows the small
+// "coming later" notice, and carries on.
+TEST_F(UpgradesTest, AWindowWithoutATemplateShowsTheComingLaterNotice) {
+    Player(1, 0);
+    LoadRoom();
+    MainController* room = MainController::Instance();
+    ASSERT_TRUE(room);
+    rig::testing::LogCapture logs;
+    room->OpenGSCPanel();
+    Frames(2);
+    EXPECT_TRUE(logs.Contains("[GSCPanel]"));
+    GameObject* notice = At("Canvas/ComingLater");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->activeInHierarchy());
+    Seconds(4);
+    EXPECT_FALSE(At("Canvas/ComingLater"));
 }
 
 }  // namespace

@@ -613,6 +613,105 @@ TEST_F(UserOperationsTest, TheOwnShopListsTakesBackSellsAndUpgrades) {
     EXPECT_EQ(Ops::UpgradeOwnShop(*user).refusal, Refusal::NotEnoughReputation);
 }
 
+// ---- the battle: the kit is the inventory in use; nothing real moves into it or out of it
+
+TEST_F(UserOperationsTest, ABattleWorksOnItsKitAndLeavesTheSavedInventoryAlone) {
+    auto kitOf = [](std::initializer_list<const char*> cpus) {
+        Data::ItemStack kit;
+        for (const char* hash : cpus) kit.cpu.push_back(Part<CPU>(hash));
+        kit.pcCase.push_back(Part<PCCase>("kc"));
+        return kit;
+    };
+    struct BattleCase {
+        const char* name;
+        std::function<OpResult(User&)> operation;
+        Refusal expected;
+    };
+    const std::vector<BattleCase> cases = {
+        {"start with the fee", [&](User& u) { return Ops::StartBattle(u, 0.2, kitOf({"k1"})); },
+         Refusal::None},
+        {"start with all the bitcoin",
+         [&](User& u) { return Ops::StartBattle(u, 0.5, kitOf({"k1"})); }, Refusal::None},
+        {"start with a fee too dear",
+         [&](User& u) { return Ops::StartBattle(u, 0.50001, kitOf({"k1"})); },
+         Refusal::NotEnoughMoney},
+        {"start with an empty kit", [](User& u) { return Ops::StartBattle(u, 0.2, {}); },
+         Refusal::BadKit},
+        {"start with a computer in the kit",
+         [&](User& u) {
+             auto kit = kitOf({"k1"});
+             kit.pc.push_back(Computer("PCK", Part<PCCase>("k9")));
+             return Ops::StartBattle(u, 0.2, kit);
+         },
+         Refusal::BadKit},
+        {"start twice",
+         [&](User& u) {
+             Ops::StartBattle(u, 0.2, kitOf({"k1"}));
+             return Ops::StartBattle(u, 0.2, kitOf({"k2"}));
+         },
+         Refusal::InBattle},
+        {"end without a battle", [](User& u) { return Ops::EndBattle(u); }, Refusal::NotInBattle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto user = Sample();
+        const std::string before = JSON::To(*user);
+        const OpResult result = c.operation(*user);
+        EXPECT_STREQ(RefusalName(result.refusal), RefusalName(c.expected));
+        if (c.expected != Refusal::None && std::string(c.name) != "start twice") {
+            EXPECT_FALSE(BattleService::IsBattleActive);
+            EXPECT_EQ(JSON::To(*user), before) << "a refused start changes nothing";
+        }
+        BattleService::IsBattleActive = false;
+        EXPECT_EQ(Ops::CheckInvariants(*user), "");
+    }
+
+    auto user = Sample();
+    const std::string ownInventory = JSON::To(*user->inventory);
+    ASSERT_TRUE(Ops::StartBattle(*user, 0.2, kitOf({"k1", "k2"})));
+    EXPECT_TRUE(BattleService::IsBattleActive);
+    EXPECT_FLOAT_EQ(user->currency->btc, 0.3f);
+    ASSERT_EQ(user->GetInventory()->cpu.size(), 2u);
+    EXPECT_EQ(user->GetInventory()->cpu[1]->hwHash, "k2");
+    EXPECT_TRUE(user->GetInventory()->pc.empty());
+
+    // The kit's computer can be built and taken apart, but not sold, delivered or given away;
+    // nothing from outside comes into the kit.
+    auto build = Computer("PCB", user->GetInventory()->pcCase[0], user->GetInventory()->cpu[0]);
+    ASSERT_TRUE(Ops::StoreComputer(*user, build));
+    EXPECT_EQ(Ops::SellComputer(*user, build, 500).refusal, Refusal::InBattle);
+    EXPECT_EQ(Ops::RemoveComputer(*user, build).refusal, Refusal::InBattle);
+    EXPECT_EQ(Ops::AddComputer(*user, Computer("PCX", Part<PCCase>("x1"))).refusal,
+              Refusal::InBattle);
+    EXPECT_TRUE(Ops::DisassembleComputer(*user, build));
+    EXPECT_EQ(Ops::SellPart(*user, user->GetInventory()->cpu[0], 50).refusal, Refusal::InBattle);
+
+    // What the player buys or wins meanwhile is his own.
+    ASSERT_TRUE(Ops::BuyPart(*user, Coin::USD, 100, Part<RAM>("bought")));
+    ASSERT_TRUE(Ops::ReceivePart(*user, Part<SSD>("prize")));
+    ASSERT_TRUE(Ops::BuyParts(*user, Coin::USD, 10, {Part<RAM>("two1"), Part<RAM>("two2")}));
+    EXPECT_TRUE(user->GetInventory()->ram.empty());
+    EXPECT_TRUE(user->GetInventory()->ssd.empty());
+    EXPECT_EQ(Ops::ReceivePart(*user, user->inventory->cpu[0]).refusal, Refusal::PartAlreadyHeld);
+
+    ASSERT_TRUE(Ops::EndBattle(*user));
+    EXPECT_FALSE(BattleService::IsBattleActive);
+    ASSERT_EQ(user->GetInventory()->ram.size(), 3u);
+    EXPECT_EQ(user->GetInventory()->ram[0]->hwHash, "bought");
+    EXPECT_EQ(user->GetInventory()->ram[2]->hwHash, "two2");
+    EXPECT_EQ(user->GetInventory()->ssd[0]->hwHash, "prize");
+    user->inventory->ram.clear();
+    user->inventory->ssd.clear();
+    EXPECT_EQ(JSON::To(*user->inventory), ownInventory) << "the kit went with the battle";
+    EXPECT_EQ(Ops::CheckInvariants(*user), "");
+
+    // A new battle starts from its own kit, not the last one's leftovers.
+    ASSERT_TRUE(Ops::StartBattle(*user, 0.1, kitOf({"n1"})));
+    ASSERT_EQ(user->GetInventory()->cpu.size(), 1u);
+    EXPECT_EQ(user->GetInventory()->cpu[0]->hwHash, "n1");
+    Ops::EndBattle(*user);
+}
+
 TEST_F(UserOperationsTest, ComputersAndPartsMoveBetweenListAndComputer) {
     auto user = Sample();
     auto pcCase = user->inventory->pcCase[0];

@@ -6,7 +6,7 @@ set -eu
 server="$1"; game="$2"; script="$3"; data="$4"; shift 4
 rm -rf "$data"
 mkdir -p "$data"
-"$server" --port 0 --db "sqlite:$data/tree.db" --trading-port 0 >"$data/server.out" 2>"$data/server.log" &
+"$server" --port 0 --db "sqlite:$data/tree.db" --trading-port 0 --battle-port 0 >"$data/server.out" 2>"$data/server.log" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
 i=0

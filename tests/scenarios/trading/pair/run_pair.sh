@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 server="$1"; game="$2"; data="$3"; shift 3
 rm -rf "$data"
 mkdir -p "$data"
-"$server" --port 0 --db "sqlite:$data/tree.db" --trading-port 0 >"$data/server.out" 2>"$data/server.log" &
+"$server" --port 0 --db "sqlite:$data/tree.db" --trading-port 0 --battle-port 0 >"$data/server.out" 2>"$data/server.log" &
 pid=$!
 partner=""
 trap 'kill $pid 2>/dev/null || true; [ -n "$partner" ] && kill $partner 2>/dev/null || true; wait 2>/dev/null || true' EXIT

@@ -1,0 +1,12 @@
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/Methods.h"
+#include "game/companies/BattleSystem.h"
+
+void CompaniesComponents::Register() {
+    using rig::ComponentTypes;
+    using rig::Methods;
+    ComponentTypes::Register<BattleSystem>();
+    ComponentTypes::Register<BattleMiniPanelController>();
+    ComponentTypes::Register<BattleLock>();
+    Methods::Register<BattleSystem>("BattleSystem", "Close", &BattleSystem::Close);
+}
