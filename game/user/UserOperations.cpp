@@ -35,6 +35,8 @@ const char* RefusalName(Refusal refusal) {
             return "NotEnoughMoney";
         case Refusal::NotEnoughReputation:
             return "NotEnoughReputation";
+        case Refusal::NotEnoughGems:
+            return "NotEnoughGems";
         case Refusal::SkillComplete:
             return "SkillComplete";
         case Refusal::NoPart:
@@ -329,6 +331,21 @@ OpResult UserOperations::CanChangeReputation(const User& user, int64_t amount) {
 OpResult UserOperations::ChangeReputation(User& user, int64_t amount) {
     return Apply(user, CanChangeReputation(user, amount), [&] {
         user.stats->reputation = static_cast<int32_t>(user.stats->reputation + amount);
+    });
+}
+
+OpResult UserOperations::CanChangeCompanyGems(const User& user, double amount) {
+    if (!user.stats) return Refusal::NoRecord;
+    if (!std::isfinite(amount)) return Refusal::BadAmount;
+    if (amount < 0 && static_cast<double>(user.stats->companyGems) + amount < 0)
+        return Refusal::NotEnoughGems;
+    return {};
+}
+
+OpResult UserOperations::ChangeCompanyGems(User& user, double amount) {
+    return Apply(user, CanChangeCompanyGems(user, amount), [&] {
+        const float after = static_cast<float>(user.stats->companyGems + amount);
+        user.stats->companyGems = after < 0 ? 0.0f : after;
     });
 }
 

@@ -48,6 +48,7 @@ enum class Refusal {
     BadAmount,       // negative, not a number or infinite
     NotEnoughMoney,  // the balance is below the payment
     NotEnoughReputation,
+    NotEnoughGems,    // the company gems are below the payment
     NoPart,           // a null part
     PartAlreadyHeld,  // the part (object or hash of its kind) is already the player's
     PartNotHeld,      // the part is not in the inventory's lists
@@ -101,6 +102,11 @@ public:
     // one way reputation turns negative. Refused for a negative penalty.
     static OpResult CanChargeReputationPenalty(const User& user, int64_t penalty);
     static OpResult ChargeReputationPenalty(User& user, int64_t penalty);
+
+    // Company gems up (amount >= 0) or down; a fall below zero is refused. Gems are kept as the
+    // float the orders pay them in (fifths of a gem, 0.200001 each).
+    static OpResult CanChangeCompanyGems(const User& user, double amount);
+    static OpResult ChangeCompanyGems(User& user, double amount);
 
     // One step of a skill bought with reputation: refused when the skill is complete or the
     // reputation is below the price.

@@ -3,19 +3,27 @@
 //   rigsmith-server [--host 127.0.0.1] [--port 9400] [--db sqlite:rigsmith-server.db |
 //                   --db postgresql://user@host:port/database] [--rules FILE] [--threads N]
 //                   [--max-message-bytes N] [--writes-per-second N] [--listens-per-second N]
+//                   [--company-battle-seconds S] [--company-battle-pause S]
+//                   [--company-battle-reward BTC] [--company-version TEXT]
+//
+// The company battles run on that schedule (a week, an hour's pause, 30 BTC by default); a
+// battle length of 0 runs none.
 //
 // Prints "listening on ws://HOST:PORT/" once it serves; the log goes to standard error.
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "server/CompanyBattles.h"
 #include "server/Core.h"
 #include "server/Network.h"
 
@@ -44,7 +52,9 @@ int Usage(const std::string& why) {
     std::cerr << "rigsmith-server: " << why
               << "\nusage: rigsmith-server [--host ADDRESS] [--port N] [--db sqlite:FILE | --db "
                  "postgresql://...] [--rules FILE] [--threads N] [--max-message-bytes N] "
-                 "[--writes-per-second N] [--listens-per-second N]\n";
+                 "[--writes-per-second N] [--listens-per-second N] [--company-battle-seconds S] "
+                 "[--company-battle-pause S] [--company-battle-reward BTC] "
+                 "[--company-version TEXT]\n";
     return 2;
 }
 
@@ -54,6 +64,7 @@ int main(int argc, char** argv) {
     std::string host = "127.0.0.1", db = "sqlite:rigsmith-server.db", rules = DefaultRules(argv[0]);
     long port = 9400, threads = 2;
     rig::server::Limits limits;
+    rig::server::CompanyBattleSchedule battles;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") return Usage("serves the cloud tree"), 0;
@@ -76,6 +87,14 @@ int main(int argc, char** argv) {
                 limits.writesPerSecond = std::stod(value);
             else if (arg == "--listens-per-second")
                 limits.listensPerSecond = std::stod(value);
+            else if (arg == "--company-battle-seconds")
+                battles.battleSeconds = std::stod(value);
+            else if (arg == "--company-battle-pause")
+                battles.pauseSeconds = std::stod(value);
+            else if (arg == "--company-battle-reward")
+                battles.rewardBTC = std::stof(value);
+            else if (arg == "--company-version")
+                battles.version = value;
             else
                 return Usage("unknown option " + arg);
         } catch (const std::exception&) {
@@ -84,6 +103,10 @@ int main(int argc, char** argv) {
     }
     if (port < 0 || port > 65535) return Usage("the port is 0 to 65535");
     if (threads < 1 || threads > 64) return Usage("threads are 1 to 64");
+    if (!(battles.battleSeconds >= 0) || !(battles.pauseSeconds >= 0) || !(battles.rewardBTC >= 0))
+        return Usage("the company battle's length, pause and reward are not below 0");
+    // Short battles (tests) are looked at often enough to end close to their time.
+    battles.tickSeconds = std::clamp(battles.battleSeconds / 10, 0.05, 1.0);
 
     sigset_t stop;
     sigemptyset(&stop);
@@ -97,6 +120,11 @@ int main(int argc, char** argv) {
         const std::string what = store->Describe();
         rig::server::Core core(std::move(store), rig::server::Rules::Load(rules), Log);
         core.Start();
+        std::unique_ptr<rig::server::CompanyBattles> companyBattles;
+        if (battles.battleSeconds > 0) {
+            companyBattles = std::make_unique<rig::server::CompanyBattles>(core, battles, Log);
+            companyBattles->Start();
+        }
         rig::server::Endpoint endpoint(core, limits, Log);
         endpoint.Start(host, static_cast<uint16_t>(port), static_cast<int>(threads));
         Log("serving the tree kept in " + what + " with the rules of " + rules);
@@ -105,6 +133,7 @@ int main(int argc, char** argv) {
         sigwait(&stop, &signal);
         Log("stopping");
         endpoint.Stop();
+        if (companyBattles) companyBattles->Stop();
         core.Stop();
     } catch (const std::exception& e) {
         Log(std::string("cannot serve: ") + e.what());

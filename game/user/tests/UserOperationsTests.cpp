@@ -108,6 +108,21 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
          Refusal::None},
         {"reputation below zero", [](User& u) { return Ops::ChangeReputation(u, -101); },
          Refusal::NotEnoughReputation},
+        {"gems spent",
+         [](User& u) {
+             u.stats->companyGems = 1.2f;
+             return Ops::ChangeCompanyGems(u, -1);
+         },
+         Refusal::None},
+        {"a gem more than held",
+         [](User& u) {
+             u.stats->companyGems = 0.8f;
+             return Ops::ChangeCompanyGems(u, -1);
+         },
+         Refusal::NotEnoughGems},
+        {"gems earned", [](User& u) { return Ops::ChangeCompanyGems(u, 0.200001); }, Refusal::None},
+        {"gems of no number", [](User& u) { return Ops::ChangeCompanyGems(u, std::nan("")); },
+         Refusal::BadAmount},
         {"a penalty past zero", [](User& u) { return Ops::ChargeReputationPenalty(u, 130); },
          Refusal::None},
         {"a gain on a reputation below zero",
@@ -303,6 +318,7 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
     EXPECT_EQ(Ops::Pay(bare, Coin::USD, 1).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::Earn(bare, Coin::BTC, 1).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::ChangeReputation(bare, 1).refusal, Refusal::NoRecord);
+    EXPECT_EQ(Ops::ChangeCompanyGems(bare, 1).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::AddExperience(bare, 1).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::AddPart(bare, Part<RAM>("r1")).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::StoreComputer(bare, Computer("PC002", nullptr)).refusal, Refusal::NoRecord);
