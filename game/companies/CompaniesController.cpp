@@ -347,6 +347,9 @@ void CompaniesController::Invest(InvestKind kind, std::function<void(InvestOutco
         localCompaniesSystem ? localCompaniesSystem->GetUserCompany(OwnHash()) : nullptr;
     if (!user || !company) return finish(false, "companyInvestNoCompany");
     if (investBusy_) return finish(false, "companyInvestBusy");
+    // The day's caps count by the trusted date; without it nothing is invested.
+    if (CompanyInvestmentHandler::NetworkTime()() == rig::DateTime())
+        return finish(false, "companyInvestNoTime");
     const bool gem = kind == InvestKind::Gem;
     if (gem ? !CompanyInvestmentHandler::CanGemInvest(1)
             : !CompanyInvestmentHandler::CanReputationInvest(250))

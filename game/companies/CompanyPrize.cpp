@@ -60,6 +60,8 @@ std::vector<std::vector<Candidate>> ByCategory(const std::string& company) {
 
 rig::DateTime CompanyPrize::LastPrizeDate(rig::DateTime now) {
     if (auto last = Stored()) return *last;
+    // Before the trusted time is known (zero) there is no earlier day to count from.
+    if (now.Ticks() < rig::TimeSpan(2, 0, 0, 0).Ticks()) return rig::DateTime();
     return now - rig::TimeSpan(2, 0, 0, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PartRecordTypes.h"
 #include "game/catalogue/ui/CatalogueUiComponents.h"
+#include "game/companies/CompaniesScreen.h"
 #include "game/core/base/CoreComponents.h"
 #include "game/core/base/GameIdentity.h"
 #include "game/orders/LevelUpController.h"
@@ -97,6 +98,7 @@ const Subsystem kSubsystems[] = {
      nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
+    {"companies", &CompaniesComponents::Register, nullptr},  // the companies screen
 };
 
 }  // namespace
@@ -118,10 +120,11 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
     // Scenes by build index; those not made yet have no name. The parts gallery, which no
-    // room opens yet, the income rooms and the inventory screen, opened by name, come after the
-    // numbered scenes.
+    // room opens yet, the income rooms, the inventory screen and the companies screen, opened by
+    // name, come after the numbered scenes.
     world.SetBuildList({"GameLoading", "Main", "", "", "", "", "", "Overclocking", "", "",
-                        "3DBuilding", "HWGallery", "MiningRoom", "Room_Quantum", "Inventory"});
+                        "3DBuilding", "HWGallery", "MiningRoom", "Room_Quantum", "Inventory",
+                        "Companies"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();

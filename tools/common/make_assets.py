@@ -26,6 +26,7 @@ GENERATORS = [
     "orders/make_order_assets.py",
     "orders/make_help_panel.py",
     "shops/make_shop_assets.py",
+    "companies/make_company_assets.py",
     "workshop/make_workshop_assets.py",
     "os/make_os_panel.py",
     "os/make_overclocking_scene.py",

@@ -1,0 +1,90 @@
+#pragma once
+// The companies screen (its own scene, "Companies", opened from the room): the 17 companies
+// with their member counts, joining and buying one, and for a member his company: its emblem
+// name, members and cups, the running battle (the player's and the leading company's totals,
+// the time left, the two invest buttons), leaving, the company chat, the daily prize and the
+// result of the last battle, shown and paid once. Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "game/companies/CompaniesController.h"
+#include "game/companies/CompanyChat.h"
+
+class CompaniesScreen : public rig::MonoBehaviour {
+public:
+    static constexpr const char* kTypeName = "CompaniesScreen";
+    static constexpr const char* kSceneName = "Companies";
+    static constexpr int kMainRoom = 1;
+
+    rig::Ref<rig::GameObject> LoadingPanel, ErrorPanel, ListPanel, ListContent, RowTemplate,
+        CompanyPanel, CompanyName, MembersIndicator, CupsIndicator, NoBattlePanel, StatusPanel,
+        StatusText, TimeLeft, InvestRating, InvestGem, LeaveButton, MessagesText, InputFieldMessage,
+        SendButton, PrizeButton, PrizeText, ResultPanel, ResultText;
+
+    template <class V>
+    void Fields(V& v) {
+        v("LoadingPanel", LoadingPanel);
+        v("ErrorPanel", ErrorPanel);
+        v("ListPanel", ListPanel);
+        v("ListContent", ListContent);
+        v("RowTemplate", RowTemplate);
+        v("CompanyPanel", CompanyPanel);
+        v("CompanyName", CompanyName);
+        v("MembersIndicator", MembersIndicator);
+        v("CupsIndicator", CupsIndicator);
+        v("NoBattlePanel", NoBattlePanel);
+        v("StatusPanel", StatusPanel);
+        v("StatusText", StatusText);
+        v("TimeLeft", TimeLeft);
+        v("InvestRating", InvestRating);
+        v("InvestGem", InvestGem);
+        v("LeaveButton", LeaveButton);
+        v("MessagesText", MessagesText);
+        v("InputFieldMessage", InputFieldMessage);
+        v("SendButton", SendButton);
+        v("PrizeButton", PrizeButton);
+        v("PrizeText", PrizeText);
+        v("ResultPanel", ResultPanel);
+        v("ResultText", ResultText);
+    }
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Bound to the scene's buttons.
+    void Close();
+    void MakeRatingInvest();
+    void MakeGemInvest();
+    void Leave();
+    void SendMessage();
+    void CollectPrize();
+    void CloseResult();
+
+private:
+    void Loaded(bool ok);
+    void Rebuild();
+    void BuildList();
+    void ShowCompany(const Caseworks::Companies::Company& company);
+    void RefreshBattle();
+    void RefreshChat();
+    void RefreshPrize();
+    void Join(const std::string& company, bool buy);
+    void Invest(Caseworks::Companies::InvestKind kind);
+
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Caseworks::Companies::CompaniesController::InvestAction investAction_;
+    std::unique_ptr<Caseworks::Companies::CompanyChat> chat_;
+    std::string chatCompany_;
+    bool busy_ = false;
+    float tick_ = 0;
+};
+
+class CompaniesComponents {
+public:
+    static void Register();
+};
