@@ -9,6 +9,7 @@
 #include "engine/scene/Methods.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Selectable.h"
 #include "game/companies/CompanyPrize.h"
 #include "game/core/localization/LanguageTranslator.h"
@@ -342,6 +343,110 @@ void CompaniesScreen::CollectPrize() {
     RefreshPrize();
 }
 
+void CompaniesScreen::OpenInventory() {
+    Show(ChatPanel, false);
+    Show(InventoryPanel, true);
+    GenerateInventoryMenu();
+}
+
+void CompaniesScreen::OpenChat() {
+    Show(InventoryPanel, false);
+    Show(ChatPanel, true);
+}
+
+namespace {
+void Clear(const rig::Ref<GameObject>& content) {
+    if (!content) return;
+    for (rig::Transform* child : content->transform()->Children())
+        rig::Object::DestroyImmediate(child->gameObject());
+}
+
+// Lays a list out at once, so its new rows have their places before the next tap.
+void Relayout(const rig::Ref<GameObject>& content) {
+    if (!content) return;
+    if (auto* rt = dynamic_cast<rig::RectTransform*>(content->transform()))
+        rig::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+}
+}  // namespace
+
+void CompaniesScreen::GenerateInventoryMenu() {
+    auto& tree = CompaniesController::localCompaniesSystem;
+    const Company* own = tree ? tree->GetUserCompany(CompaniesController::OwnHash()) : nullptr;
+    if (!own || !InventoryContent || !DepositContent || !WithdrawRow || !DepositRow) return;
+    const std::string company = own->name;
+    Clear(InventoryContent);
+    Clear(DepositContent);
+    shownItems_ = 0;
+    auto alive = alive_;
+    CompanyInventory::Load(
+        company,
+        [this, alive, company](std::optional<Caseworks::Data::ItemStack> stack, bool present) {
+            if (!*alive || !stack) return;
+            const auto items = CompanyInventory::CompanyViewItems(*stack);
+            Show(NoInventory, !present || items.empty());
+            for (const auto& item : items) {
+                if (shownItems_ >= ItemsLimit) break;
+                GameObject* row =
+                    GameObject::Instantiate(WithdrawRow.get(), InventoryContent->transform());
+                row->SetActive(true);
+                SetText(row, "ShortName", item->ShortName());
+                if (rig::Transform* b = row->transform()->Find("Action"))
+                    OnClick(b->gameObject(), [this, company, item] {
+                        auto alive2 = alive_;
+                        CompanyInventory::Withdraw(company, item, [this, alive2](InventoryMove m) {
+                            if (*alive2) Moved(m);
+                        });
+                    });
+                ++shownItems_;
+            }
+            Relayout(InventoryContent);
+        });
+    auto user = DataBaseController::localUser();
+    if (!user || !user->GetInventory()) return;
+    Caseworks::Data::ItemStack mine;
+    static_cast<Caseworks::Data::PartLists&>(mine) = *user->GetInventory();
+    mine.os = user->GetInventory()->os;
+    mine.osP = user->GetInventory()->osP;
+    int shown = 0;
+    for (const auto& item : CompanyInventory::DepositItems(mine)) {
+        if (shown++ >= ItemsLimit) break;
+        GameObject* row = GameObject::Instantiate(DepositRow.get(), DepositContent->transform());
+        row->SetActive(true);
+        SetText(row, "ShortName", item->ShortName());
+        if (rig::Transform* b = row->transform()->Find("Action"))
+            OnClick(b->gameObject(), [this, company, item] {
+                if (shownItems_ >= ItemsLimit) {
+                    PopupDialog::Show(PopupType::Error, Tr("companyInventoryFull"));
+                    return;
+                }
+                auto alive2 = alive_;
+                CompanyInventory::Deposit(company, item, [this, alive2](InventoryMove m) {
+                    if (*alive2) Moved(m);
+                });
+            });
+    }
+    Relayout(DepositContent);
+}
+
+void CompaniesScreen::Moved(InventoryMove move) {
+    switch (move) {
+        case InventoryMove::Done:
+        case InventoryMove::Busy:
+            break;
+        case InventoryMove::Gone:
+            PopupDialog::Show(PopupType::Error, Tr("companyInventoryGone"));
+            break;
+        case InventoryMove::InBattle:
+            PopupDialog::Show(PopupType::Error, Tr("companyInventoryInBattle"));
+            break;
+        case InventoryMove::NotHeld:
+        case InventoryMove::Failed:
+            PopupDialog::Show(PopupType::Error, Tr("companyInventoryFailed"));
+            break;
+    }
+    GenerateInventoryMenu();
+}
+
 void CompaniesScreen::CloseResult() {
     Show(ResultPanel, false);
 }
@@ -357,4 +462,6 @@ void CompaniesComponents::Register() {
     Methods::Register<CompaniesScreen>("SendMessage", &CompaniesScreen::SendMessage);
     Methods::Register<CompaniesScreen>("CollectPrize", &CompaniesScreen::CollectPrize);
     Methods::Register<CompaniesScreen>("CloseResult", &CompaniesScreen::CloseResult);
+    Methods::Register<CompaniesScreen>("OpenInventory", &CompaniesScreen::OpenInventory);
+    Methods::Register<CompaniesScreen>("OpenChat", &CompaniesScreen::OpenChat);
 }

@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "game/companies/CompaniesController.h"
 #include "game/companies/CompanyChat.h"
+#include "game/companies/CompanyInventory.h"
 
 class CompaniesScreen : public rig::MonoBehaviour {
 public:
@@ -23,7 +24,8 @@ public:
     rig::Ref<rig::GameObject> LoadingPanel, ErrorPanel, ListPanel, ListContent, RowTemplate,
         CompanyPanel, CompanyName, MembersIndicator, CupsIndicator, NoBattlePanel, StatusPanel,
         StatusText, TimeLeft, InvestRating, InvestGem, LeaveButton, MessagesText, InputFieldMessage,
-        SendButton, PrizeButton, PrizeText, ResultPanel, ResultText;
+        SendButton, PrizeButton, PrizeText, ResultPanel, ResultText, ChatPanel, InventoryPanel,
+        InventoryContent, DepositContent, NoInventory, WithdrawRow, DepositRow;
 
     template <class V>
     void Fields(V& v) {
@@ -50,6 +52,13 @@ public:
         v("PrizeText", PrizeText);
         v("ResultPanel", ResultPanel);
         v("ResultText", ResultText);
+        v("ChatPanel", ChatPanel);
+        v("InventoryPanel", InventoryPanel);
+        v("InventoryContent", InventoryContent);
+        v("DepositContent", DepositContent);
+        v("NoInventory", NoInventory);
+        v("WithdrawRow", WithdrawRow);
+        v("DepositRow", DepositRow);
     }
 
     void Start() override;
@@ -64,6 +73,11 @@ public:
     void SendMessage();
     void CollectPrize();
     void CloseResult();
+    void OpenInventory();
+    void OpenChat();
+
+    // Cards the company view shows at most; at this many the deposit is refused.
+    static constexpr int ItemsLimit = 4;
 
 private:
     void Loaded(bool ok);
@@ -75,6 +89,8 @@ private:
     void RefreshPrize();
     void Join(const std::string& company, bool buy);
     void Invest(Caseworks::Companies::InvestKind kind);
+    void GenerateInventoryMenu();
+    void Moved(Caseworks::Companies::InventoryMove move);
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Caseworks::Companies::CompaniesController::InvestAction investAction_;
@@ -82,6 +98,7 @@ private:
     std::string chatCompany_;
     bool busy_ = false;
     float tick_ = 0;
+    int shownItems_ = 0;
 };
 
 class CompaniesComponents {

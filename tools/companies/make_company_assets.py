@@ -62,6 +62,19 @@ TEXTS = {
     "companyPrizeNotYet": ("The next prize is not ready yet.", "Le prochain prix n'est pas encore prêt."),
     "companyPrizeInBattle": ("No prize while a benchmark battle is on.",
                              "Pas de prix pendant une bataille de benchmark."),
+    "companyInventoryTab": ("INVENTORY", "INVENTAIRE"),
+    "companyChatTab": ("CHAT", "DISCUSSION"),
+    "companyInventoryTitle": ("SHARED PARTS", "PIÈCES PARTAGÉES"),
+    "companyInventoryShared": ("In the company's inventory", "Dans l'inventaire de l'entreprise"),
+    "companyInventoryOwn": ("Your parts", "Vos pièces"),
+    "companyInventoryEmpty": ("The company has no parts yet.", "L'entreprise n'a encore aucune pièce."),
+    "companyWithdraw": ("TAKE", "PRENDRE"),
+    "companyDeposit": ("GIVE", "DONNER"),
+    "companyInventoryFull": ("Inventory is full", "L'inventaire est plein"),
+    "companyInventoryGone": ("Another member took that part first.", "Un autre membre a pris cette pièce avant vous."),
+    "companyInventoryFailed": ("The part could not be moved; nothing changed.",
+                               "La pièce n'a pas pu être déplacée ; rien n'a changé."),
+    "companyInventoryInBattle": ("Not while a benchmark battle is on.", "Pas pendant une bataille de benchmark."),
     "companyResultTitle": ("BATTLE RESULT", "RÉSULTAT DE LA BATAILLE"),
     "companyResultWinner": ("Winner: {0}\nPrize pool: {1} BTC", "Gagnant : {0}\nCagnotte : {1} BTC"),
     "companyResultReward": ("Your share: {0} BTC", "Votre part : {0} BTC"),
@@ -155,7 +168,9 @@ def company_panel():
                       color=ACCENT, size=26, key="companyInvestGem")),
     ])
     chat = node("Chat", at(620, 0, 560, 760), [image(PANEL)], [
-        label("Title", T("companyChatTitle"), "heading", at(0, 320, 520, 60), key="companyChatTitle"),
+        label("Title", T("companyChatTitle"), "heading", at(-80, 320, 360, 60), key="companyChatTitle"),
+        button("InventoryTab", at(190, 320, 160, 56), T("companyInventoryTab"), [call("OpenInventory")],
+               color=ACCENT, size=20, key="companyInventoryTab"),
         label("MessagesText", "", "body", at(0, 40, 500, 480), align="LowerLeft"),
         node("Input", at(-70, -290, 380, 84), [image("#0E1116FF"), {"type": "InputField",
                                                                   "textComponent": {"ref": SCREEN + "/CompanyPanel/Chat/Input/Text"},
@@ -167,8 +182,31 @@ def company_panel():
         button("SendButton", at(200, -290, 140, 84), T("companyChatSend"), [call("SendMessage")], color="accent",
                size=24, key="companyChatSend"),
     ])
+    def item_row(name, caption, key, method):
+        return hidden(node(name, rect(size=(500, 56)), [image(ROW)], [
+            label("ShortName", "", 22, at(-80, 0, 320, 50), align="MiddleLeft"),
+            button("Action", at(170, 0, 150, 46), caption, [], color="accent", size=20, key=key)]))
+
+    def rows(name, y, title, key):
+        return node(name, at(0, y, 520, 300), [], [
+            label("Title", T(key), "body", at(0, 130, 500, 40), color="muted", key=key),
+            node("Content", at(0, -20, 500, 250), [{"type": "VerticalLayoutGroup", "spacing": 6}]),
+        ])
+
+    inventory = hidden(node("Inventory", at(620, 0, 560, 760), [image(PANEL)], [
+        label("Title", T("companyInventoryTitle"), "heading", at(-80, 320, 360, 60), key="companyInventoryTitle"),
+        button("ChatTab", at(190, 320, 160, 56), T("companyChatTab"), [call("OpenChat")], color=ACCENT, size=20,
+               key="companyChatTab"),
+        rows("Shared", 120, "companyInventoryShared", "companyInventoryShared"),
+        label("NoInventory", T("companyInventoryEmpty"), "body", at(0, 120, 500, 60), color="muted",
+              key="companyInventoryEmpty"),
+        rows("Own", -220, "companyInventoryOwn", "companyInventoryOwn"),
+        node("Templates", rect(size=(0, 0)), [], [
+            item_row("WithdrawRow", T("companyWithdraw"), "companyWithdraw", "Withdraw"),
+            item_row("DepositRow", T("companyDeposit"), "companyDeposit", "Deposit")]),
+    ]))
     return hidden(node("CompanyPanel", rect(anchor_min=(0.5, 0.5), pos=(0, -50), size=(1800, 800)), [],
-                       [left, battle, chat]))
+                       [left, battle, chat, inventory]))
 
 
 def result_panel():
@@ -210,6 +248,10 @@ def scene():
         "LeaveButton": cp + "Info/LeaveButton", "MessagesText": cp + "Chat/MessagesText",
         "InputFieldMessage": cp + "Chat/Input", "SendButton": cp + "Chat/SendButton",
         "PrizeButton": cp + "Info/PrizeButton", "PrizeText": cp + "Info/PrizeButton/PrizeText",
+        "ChatPanel": cp + "Chat", "InventoryPanel": cp + "Inventory",
+        "InventoryContent": cp + "Inventory/Shared/Content", "DepositContent": cp + "Inventory/Own/Content",
+        "NoInventory": cp + "Inventory/NoInventory", "WithdrawRow": cp + "Inventory/Templates/WithdrawRow",
+        "DepositRow": cp + "Inventory/Templates/DepositRow",
         "ResultPanel": p + "ResultPanel", "ResultText": p + "ResultPanel/Window/ResultText",
     }
     controller = node(C, components=[dict({"type": C}, **{k: {"ref": v} for k, v in refs.items()})])
