@@ -447,6 +447,61 @@ void CompaniesScreen::Moved(InventoryMove move) {
     GenerateInventoryMenu();
 }
 
+void CompaniesScreen::OpenMembers() {
+    Show(MembersPanel, true);
+    GenerateMembers();
+}
+
+void CompaniesScreen::CloseMembers() {
+    Show(MembersPanel, false);
+}
+
+void CompaniesScreen::GenerateMembers() {
+    auto& tree = CompaniesController::localCompaniesSystem;
+    const Company* own = tree ? tree->GetUserCompany(CompaniesController::OwnHash()) : nullptr;
+    if (!own || !MembersContent || !MemberRow) return;
+    Clear(MembersContent);
+    const std::string company = own->name;
+    int shown = 0;
+    for (const auto& member : CompaniesController::ListMembers(*own, "")) {
+        if (shown++ >= 8) break;
+        GameObject* row = GameObject::Instantiate(MemberRow.get(), MembersContent->transform());
+        row->SetActive(true);
+        row->SetName(member.user.userHash);
+        SetText(row, "Name", member.user.userName);
+        SetText(row, "Role",
+                Tr(member.role == CompanyParticipantRole::Owner   ? "companyRoleOwner"
+                   : member.role == CompanyParticipantRole::Moder ? "companyRoleModer"
+                                                                  : "companyRoleParticipant"));
+        const MemberRights rights = CompaniesController::RightsOver(
+            *own, CompaniesController::OwnHash(), member.user.userHash);
+        const std::string hash = member.user.userHash;
+        auto alive = alive_;
+        auto after = [this, alive](bool ok) {
+            if (!*alive) return;
+            if (!ok) PopupDialog::Show(PopupType::Error, Tr("companyMemberFailed"));
+            GenerateMembers();
+            Rebuild();
+        };
+        auto wire = [&](const char* child, bool on, std::function<void()> action) {
+            rig::Transform* t = row->transform()->Find(child);
+            if (!t) return;
+            t->gameObject()->SetActive(on);
+            OnClick(t->gameObject(), std::move(action));
+        };
+        wire("Kick", rights.kick, [company, hash, after] {
+            CompaniesController::KickParticipant(company, hash, after);
+        });
+        wire("Promote", rights.promote, [company, hash, after] {
+            CompaniesController::SetRole(company, hash, CompanyParticipantRole::Moder, after);
+        });
+        wire("Demote", rights.demote, [company, hash, after] {
+            CompaniesController::SetRole(company, hash, CompanyParticipantRole::Participant, after);
+        });
+    }
+    Relayout(MembersContent);
+}
+
 void CompaniesScreen::CloseResult() {
     Show(ResultPanel, false);
 }
@@ -464,4 +519,6 @@ void CompaniesComponents::Register() {
     Methods::Register<CompaniesScreen>("CloseResult", &CompaniesScreen::CloseResult);
     Methods::Register<CompaniesScreen>("OpenInventory", &CompaniesScreen::OpenInventory);
     Methods::Register<CompaniesScreen>("OpenChat", &CompaniesScreen::OpenChat);
+    Methods::Register<CompaniesScreen>("OpenMembers", &CompaniesScreen::OpenMembers);
+    Methods::Register<CompaniesScreen>("CloseMembers", &CompaniesScreen::CloseMembers);
 }

@@ -25,7 +25,8 @@ public:
         CompanyPanel, CompanyName, MembersIndicator, CupsIndicator, NoBattlePanel, StatusPanel,
         StatusText, TimeLeft, InvestRating, InvestGem, LeaveButton, MessagesText, InputFieldMessage,
         SendButton, PrizeButton, PrizeText, ResultPanel, ResultText, ChatPanel, InventoryPanel,
-        InventoryContent, DepositContent, NoInventory, WithdrawRow, DepositRow;
+        InventoryContent, DepositContent, NoInventory, WithdrawRow, DepositRow, MembersPanel,
+        MembersContent, MemberRow;
 
     template <class V>
     void Fields(V& v) {
@@ -59,6 +60,9 @@ public:
         v("NoInventory", NoInventory);
         v("WithdrawRow", WithdrawRow);
         v("DepositRow", DepositRow);
+        v("MembersPanel", MembersPanel);
+        v("MembersContent", MembersContent);
+        v("MemberRow", MemberRow);
     }
 
     void Start() override;
@@ -75,6 +79,8 @@ public:
     void CloseResult();
     void OpenInventory();
     void OpenChat();
+    void OpenMembers();
+    void CloseMembers();
 
     // Cards the company view shows at most; at this many the deposit is refused.
     static constexpr int ItemsLimit = 4;
@@ -90,6 +96,7 @@ private:
     void Join(const std::string& company, bool buy);
     void Invest(Caseworks::Companies::InvestKind kind);
     void GenerateInventoryMenu();
+    void GenerateMembers();
     void Moved(Caseworks::Companies::InventoryMove move);
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

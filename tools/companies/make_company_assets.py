@@ -75,6 +75,14 @@ TEXTS = {
     "companyInventoryFailed": ("The part could not be moved; nothing changed.",
                                "La pièce n'a pas pu être déplacée ; rien n'a changé."),
     "companyInventoryInBattle": ("Not while a benchmark battle is on.", "Pas pendant une bataille de benchmark."),
+    "companyMembersOpen": ("MEMBERS", "MEMBRES"),
+    "companyPromote": ("MODERATOR", "MODÉRATEUR"),
+    "companyDemote": ("MEMBER", "MEMBRE"),
+    "companyKick": ("REMOVE", "RETIRER"),
+    "companyRoleOwner": ("Owner", "Propriétaire"),
+    "companyRoleModer": ("Moderator", "Modérateur"),
+    "companyRoleParticipant": ("Member", "Membre"),
+    "companyMemberFailed": ("The change was refused; nothing changed.", "Le changement a été refusé ; rien n'a changé."),
     "companyResultTitle": ("BATTLE RESULT", "RÉSULTAT DE LA BATAILLE"),
     "companyResultWinner": ("Winner: {0}\nPrize pool: {1} BTC", "Gagnant : {0}\nCagnotte : {1} BTC"),
     "companyResultReward": ("Your share: {0} BTC", "Votre part : {0} BTC"),
@@ -147,6 +155,8 @@ def company_panel():
         label("CupsCaption", T("companyCups"), "body", at(-120, 130, 240, 50), color="muted",
               align="MiddleLeft", key="companyCups"),
         label("CupsIndicator", "0", "heading", at(120, 130, 240, 50), align="MiddleRight"),
+        button("MembersButton", at(0, 50, 440, 70), T("companyMembersOpen"), [call("OpenMembers")], color=ACCENT,
+               size=24, key="companyMembersOpen"),
         button("PrizeButton", at(0, -60, 440, 90), None, [call("CollectPrize")], color="success",
                children=[label("PrizeText", "", 28, key=None)]),
         button("LeaveButton", at(0, -300, 440, 80), T("companyLeave"), [call("Leave")], color="#8E3B3BFF", size=28,
@@ -209,6 +219,25 @@ def company_panel():
                        [left, battle, chat, inventory]))
 
 
+def members_panel():
+    def small(name, x, key, color):
+        return button(name, at(x, 0, 130, 44), T(key), [], color=color, size=18, key=key)
+    row = hidden(node("MemberRow", rect(size=(900, 56)), [image(ROW)], [
+        label("Name", "", 24, at(-260, 0, 360, 50), align="MiddleLeft"),
+        label("Role", "", 20, at(-20, 0, 160, 50), color="muted", align="MiddleLeft"),
+        small("Promote", 140, "companyPromote", "accent"),
+        small("Demote", 280, "companyDemote", ACCENT),
+        small("Kick", 400, "companyKick", "#8E3B3BFF")]))
+    return hidden(node("MembersPanel", rect(**STRETCH), [image("#000000B0")], [
+        node("Window", at(0, 0, 1000, 760), [image("window")], [
+            label("Title", T("companyMembers"), "heading", at(0, 330, 900, 60), key="companyMembers"),
+            node("Content", at(0, 0, 920, 560), [{"type": "VerticalLayoutGroup", "spacing": 8}]),
+            node("Templates", rect(size=(0, 0)), [], [row]),
+            button("Close", at(0, -320, 260, 76), T("companyResultOk"), [call("CloseMembers")], color="accent",
+                   key="companyResultOk"),
+        ])]))
+
+
 def result_panel():
     return hidden(node("ResultPanel", rect(**STRETCH), [image("#000000B0")], [
         node("Window", at(0, 0, 760, 460), [image("window")], [
@@ -230,6 +259,7 @@ def scene():
                      key="companiesLoadFailed")),
         list_panel(),
         company_panel(),
+        members_panel(),
         result_panel(),
     ])
     canvas = node("Canvas", rect(**STRETCH),
@@ -252,6 +282,8 @@ def scene():
         "InventoryContent": cp + "Inventory/Shared/Content", "DepositContent": cp + "Inventory/Own/Content",
         "NoInventory": cp + "Inventory/NoInventory", "WithdrawRow": cp + "Inventory/Templates/WithdrawRow",
         "DepositRow": cp + "Inventory/Templates/DepositRow",
+        "MembersPanel": p + "MembersPanel", "MembersContent": p + "MembersPanel/Window/Content",
+        "MemberRow": p + "MembersPanel/Window/Templates/MemberRow",
         "ResultPanel": p + "ResultPanel", "ResultText": p + "ResultPanel/Window/ResultText",
     }
     controller = node(C, components=[dict({"type": C}, **{k: {"ref": v} for k, v in refs.items()})])
