@@ -476,6 +476,7 @@ std::string Core::Write(PeerState& ps, std::vector<CloudChange> changes,
             a.before = store_->Load(c.path);
             a.after = c.value;
             a.load = [this](const CloudPath& p) { return store_->Load(p); };
+            a.batch = &changes;
             if (auto why = rules_.CheckWrite(a); !why.empty()) {
                 store_->Rollback();
                 if (auto peer = ps.peer.lock())

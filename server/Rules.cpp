@@ -1,5 +1,7 @@
 #include "server/Rules.h"
 
+#include "server/SocialRules.h"
+
 #include <fmt/format.h>
 
 #include <fstream>
@@ -92,8 +94,16 @@ std::string NewMember(Ctx& c, const std::string& company, const std::string& has
     return "";
 }
 
+std::map<std::string, std::pair<size_t, CheckFn>> WithSocialChecks(
+    std::map<std::string, std::pair<size_t, CheckFn>> checks) {
+    for (auto& [name, check] : SocialChecks())
+        checks[name] = {check.first,
+                        [f = check.second](Ctx& c, const Args& a) { return f(c.a, a); }};
+    return checks;
+}
+
 const std::map<std::string, std::pair<size_t, CheckFn>>& Checks() {
-    static const std::map<std::string, std::pair<size_t, CheckFn>> checks = {
+    static const std::map<std::string, std::pair<size_t, CheckFn>> checks = WithSocialChecks({
         {"anyone", {0, [](Ctx&, const Args&) { return std::string(); }}},
         {"registered", {0, [](Ctx& c, const Args&) { return Registered(c); }}},
         {"own",
@@ -294,7 +304,7 @@ const std::map<std::string, std::pair<size_t, CheckFn>>& Checks() {
               if ((own == kOwner || own == kModer) && Role(c, a[0], a[1]) != kOwner) return "";
               return "the writer's role does not let him remove that investment";
           }}},
-    };
+    });
     return checks;
 }
 

@@ -28,6 +28,8 @@ struct Access {
     // Writes the checks add to the same transaction: the server's records of what they let
     // through (under "RigsmithServer").
     std::vector<CloudChange> effects;
+    // Every change of the same all-or-nothing update, this one included (none: this alone).
+    const std::vector<CloudChange>* batch = nullptr;
 };
 
 class Rules {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "services/CloudDatabase.h"
 #include "services/PlayerPrefs.h"
 #include "services/PushMessages.h"
 #include "services/Settings.h"
@@ -82,7 +84,28 @@ std::optional<double> Number(const std::string& s) {
     return v;
 }
 
-// A root name, then child names: "Canvas/MainMenu/Play". Inactive objects count.
+// Under `at`, the child path `rest`, where a name "*" stands for any one child (the first
+// that leads to the rest): objects named at run time, such as a computer's window named by
+// its random hash.
+Transform* FindUnder(Transform* at, const std::string& rest) {
+    if (rest.empty()) return at;
+    std::string name = rest, tail;
+    if (auto slash = rest.find('/'); slash != std::string::npos) {
+        name = rest.substr(0, slash);
+        tail = rest.substr(slash + 1);
+    }
+    if (name != "*") {
+        if (rest.find("*") == std::string::npos) return at->Find(rest);
+        Transform* child = at->Find(name);
+        return child ? FindUnder(child, tail) : nullptr;
+    }
+    for (Transform* child : at->Children())
+        if (Transform* found = FindUnder(child, tail)) return found;
+    return nullptr;
+}
+
+// A root name, then child names: "Canvas/MainMenu/Play"; "*" for any one child
+// ("Canvas/*/PowerButton"). Inactive objects count.
 GameObject* FindPath(const std::string& path) {
     std::string first = path, rest;
     if (auto slash = path.find('/'); slash != std::string::npos) {
@@ -91,8 +114,7 @@ GameObject* FindPath(const std::string& path) {
     }
     for (GameObject* root : World::Current().AllRoots()) {
         if (root->name() != first) continue;
-        if (rest.empty()) return root;
-        if (Transform* t = root->transform()->Find(rest)) return t->gameObject();
+        if (Transform* t = FindUnder(root->transform(), rest)) return t->gameObject();
     }
     return nullptr;
 }
@@ -365,6 +387,26 @@ struct ScenarioRunner::Impl {
             throw Failure{"the preference could not be stored"};
     }
     void Setting(const Words& t) { Settings::Set(t[1], t[2]); }
+    // Writes the JSON of a file beside the script at a path of the cloud tree, as another
+    // player would, and runs frames until the write has ended.
+    void Cloud(const Words& t) {
+        std::filesystem::path path = std::filesystem::path(dir) / t[2];
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec) ||
+            std::filesystem::file_size(path, ec) > kMaxScriptBytes)
+            throw Failure{"no file \"" + t[2] + "\" beside the script", 2};
+        std::ifstream f(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        if (nlohmann::json::parse(text, nullptr, false).is_discarded())
+            throw Failure{"\"" + t[2] + "\" is not JSON", 2};
+        auto db = CloudDatabase::DefaultInstance();
+        if (!db) throw Failure{"there is no cloud database"};
+        auto result = std::make_shared<std::optional<DatabaseResult>>();
+        db->GetReference(t[1]).SetRawJsonValueAsync(
+            text, [result](const DatabaseResult& r) { *result = r; });
+        FramesUntil([&] { return result->has_value(); });
+        if (!(*result)->success) throw Failure{"the cloud write failed: " + (*result)->error};
+    }
     // A push message opened by the player: its data as KEY=VALUE words.
     void Push(const Words& t) {
         PushMessage message{"scenario", {}};
@@ -393,6 +435,16 @@ struct ScenarioRunner::Impl {
             if (world.timeScale() <= 0) throw Failure{"time does not pass: the time scale is 0"};
             return false;
         });
+    }
+    // Runs frames for S seconds of the wall clock, a frame about every 1/60 s, so that answers
+    // from a server across the network (which take wall-clock time) arrive meanwhile.
+    void Wait(const Words& t) {
+        const double s = NumberAtMost(t[1], kMaxStepSeconds, "S");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
+        while (std::chrono::steady_clock::now() < end) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
     }
     // Moves the device clock forward (time away from the game), without running frames.
     // One frame; with a shooter (a folder of screenshots), drawn and written as NAME.png.
@@ -496,11 +548,13 @@ constexpr Step kSteps[] = {
     {"open", 2, 3, "open <template> [under path]", &I::Open},
     {"pref", 3, 3, "pref <key> <file beside the script>", &I::Pref},
     {"setting", 3, 3, "setting <name> \"value\"", &I::Setting},
+    {"cloud", 3, 3, "cloud <path> <file of JSON beside the script>", &I::Cloud},
     {"push", 2, 9, "push KEY=VALUE...", &I::Push},
     {"escape", 1, 1, "escape", &I::Escape},
     {"user", 2, 2, "user <file of a saved player record>", &I::User},
     {"frames", 2, 2, "frames <N>", &I::RunFrames},
     {"seconds", 2, 2, "seconds <S>", &I::Seconds},
+    {"wait", 2, 2, "wait <S of the wall clock>", &I::Wait},
     {"timescale", 2, 2, "timescale <factor>", &I::TimeScale},
     {"clock", 2, 2, "clock <seconds forward>", &I::ClockForward},
     {"screenshot", 2, 2, "screenshot <name>", &I::Screenshot},

@@ -528,6 +528,10 @@ void MainController::OpenTradingPanel() {
     if (NetworkGate()) OpenUnder(tradingPanelPrefab);
 }
 
+void MainController::OpenFriendsScreen() {
+    if (NetworkGate()) LoadSceneOrNotice(kFriendsScene);
+}
+
 void MainController::OpenBattlePanel() {
     if (NetworkGate()) OpenUnder(battlePanelPrefab);
 }

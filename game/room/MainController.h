@@ -34,6 +34,7 @@ class MainController : public Singletone<MainController> {
 public:
     static constexpr const char* kTypeName = "MainController";
     static constexpr int kWorkshopScene = 10;
+    static constexpr int kFriendsScene = 2;
     static constexpr int kOverclockingScene = 7;
 
     // ---- scene settings
@@ -132,6 +133,8 @@ public:
     void OpenInnovationBoxPanel();
     void OpenDarkNetPanel();
     void OpenTradingPanel();
+    // The friends screen (its own scene), behind the same network and sign-in gates.
+    void OpenFriendsScreen();
     void OpenBattlePanel();
     void OpenFortuneWheelPanel();
     void OpenSantaGamePanel();

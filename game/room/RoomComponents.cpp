@@ -61,6 +61,8 @@ void RoomComponents::Register() {
                                       &MainController::OpenDarkNetPanel);
     Methods::Register<MainController>("MainController", "OpenTradingPanel",
                                       &MainController::OpenTradingPanel);
+    Methods::Register<MainController>("MainController", "OpenFriendsScreen",
+                                      &MainController::OpenFriendsScreen);
     Methods::Register<MainController>("MainController", "OpenBattlePanel",
                                       &MainController::OpenBattlePanel);
     Methods::Register<MainController>("MainController", "OpenFortuneWheelPanel",

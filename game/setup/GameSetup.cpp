@@ -21,6 +21,8 @@
 #include "game/room/IncomeScreens.h"
 #include "game/room/RoomComponents.h"
 #include "game/shops/OnlineShop.h"
+#include "game/social/FriendsController.h"
+#include "game/tutorial/TutorialComponents.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
 #include "game/user/UserComponents.h"
@@ -98,7 +100,9 @@ const Subsystem kSubsystems[] = {
      nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
-    {"companies", &CompaniesComponents::Register, nullptr},  // the companies screen
+    {"social", &Caseworks::Social::SocialComponents::Register, nullptr},  // the friends screen
+    {"companies", &CompaniesComponents::Register, nullptr},               // the companies screen
+    {"tutorial", &Caseworks::Tutorial::TutorialComponents::Register, nullptr},  // the first run
 };
 
 }  // namespace
@@ -122,7 +126,7 @@ bool GameSetup::SetUp(rig::World& world) {
     // Scenes by build index; those not made yet have no name. The parts gallery, which no
     // room opens yet, the income rooms, the inventory screen and the companies screen, opened by
     // name, come after the numbered scenes.
-    world.SetBuildList({"GameLoading", "Main", "", "", "", "", "", "Overclocking", "", "",
+    world.SetBuildList({"GameLoading", "Main", "Friends", "", "", "", "", "Overclocking", "", "",
                         "3DBuilding", "HWGallery", "MiningRoom", "Room_Quantum", "Inventory",
                         "Companies"});
     // The cloud database the settings name (the embedded tree by default), opened now so a

@@ -39,6 +39,12 @@ const char* RefusalName(Refusal refusal) {
             return "NotEnoughGems";
         case Refusal::SkillComplete:
             return "SkillComplete";
+        case Refusal::BadCard:
+            return "BadCard";
+        case Refusal::CardAlreadyListed:
+            return "CardAlreadyListed";
+        case Refusal::BadReference:
+            return "BadReference";
         case Refusal::NoPart:
             return "NoPart";
         case Refusal::PartAlreadyHeld:
@@ -635,6 +641,103 @@ OpResult UserOperations::SellPart(User& user, const std::shared_ptr<Item>& part,
 }
 
 // ---- anything else
+
+// ---- the first-run tutorial
+
+OpResult UserOperations::CanGiveTutorialStart(const User& user,
+                                              const std::shared_ptr<OrdersSystem>& orders,
+                                              const std::shared_ptr<Inventory>& inventory) {
+    if (!orders || !inventory) return Refusal::NoRecord;
+    // The new inventory on a bare record of its own: the part rules of CheckInvariants apply.
+    User probe;
+    probe.inventory = inventory;
+    if (!CheckInvariants(probe).empty()) return Refusal::PartAlreadyHeld;
+    (void)user;
+    return {};
+}
+
+OpResult UserOperations::GiveTutorialStart(User& user, const std::shared_ptr<OrdersSystem>& orders,
+                                           const std::shared_ptr<Inventory>& inventory) {
+    return Apply(user, CanGiveTutorialStart(user, orders, inventory), [&] {
+        user.orders = orders;
+        user.SetInventory(inventory);
+    });
+}
+
+OpResult UserOperations::PassTutorial(User& user) {
+    return Edit(user, [](User& u) { u.tutorialPassed = true; });
+}
+
+// ---- friends and dialog references
+
+namespace {
+
+bool GoodCard(const MiniUser& card) {
+    return !card.userName.empty() && !card.userHash.empty();
+}
+
+bool GoodReference(const DialogReference& entry) {
+    if (entry.userName.empty()) return false;
+    return entry.reference >= 0 || entry.userName == "System";
+}
+
+}  // namespace
+
+OpResult UserOperations::CanSetFriends(const User& user, const Friends& friends) {
+    if (!user.friends) return Refusal::NoRecord;
+    for (auto* list : {&friends.friends, &friends.inputFriends, &friends.outputFriends})
+        for (const MiniUser& card : *list)
+            if (!GoodCard(card)) return Refusal::BadCard;
+    return {};
+}
+
+OpResult UserOperations::SetFriends(User& user, Friends friends) {
+    if (auto r = CanSetFriends(user, friends); !r) return r;
+    *user.friends = std::move(friends);
+    MarkChanged(user);
+    return {};
+}
+
+OpResult UserOperations::CanAddSentRequest(const User& user, const MiniUser& card) {
+    if (!user.friends) return Refusal::NoRecord;
+    if (!GoodCard(card)) return Refusal::BadCard;
+    if (Friends::FindCard(user.friends->outputFriends, card)) return Refusal::CardAlreadyListed;
+    return {};
+}
+
+OpResult UserOperations::AddSentRequest(User& user, const MiniUser& card) {
+    if (auto r = CanAddSentRequest(user, card); !r) return r;
+    user.friends->outputFriends.push_back(card);
+    MarkChanged(user);
+    return {};
+}
+
+OpResult UserOperations::CanSetDialogReferences(const User& user,
+                                                const DialogReferences& references) {
+    if (!user.dialogReferences) return Refusal::NoRecord;
+    for (const DialogReference& entry : references.dialogReference)
+        if (!GoodReference(entry)) return Refusal::BadReference;
+    return {};
+}
+
+OpResult UserOperations::SetDialogReferences(User& user, DialogReferences references) {
+    if (auto r = CanSetDialogReferences(user, references); !r) return r;
+    *user.dialogReferences = std::move(references);
+    MarkChanged(user);
+    return {};
+}
+
+OpResult UserOperations::CanAddDialogReference(const User& user, const DialogReference& entry) {
+    if (!user.dialogReferences) return Refusal::NoRecord;
+    return GoodReference(entry) ? OpResult() : OpResult(Refusal::BadReference);
+}
+
+OpResult UserOperations::AddDialogReference(User& user, const DialogReference& entry) {
+    if (auto r = CanAddDialogReference(user, entry); !r) return r;
+    user.dialogReferences->AddNewReference(entry);
+    MarkChanged(user);
+    return {};
+}
 
 OpResult UserOperations::Edit(User& user, const std::function<void(User&)>& change) {
     if (change) change(user);

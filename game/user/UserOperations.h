@@ -55,8 +55,11 @@ enum class Refusal {
     NoComputer,       // a null computer
     ComputerAlreadyStored,
     ComputerNotStored,
-    PartsNotFree,   // a part of the computer is elsewhere already (a list or another computer)
-    SkillComplete,  // the skill is at its last step
+    PartsNotFree,       // a part of the computer is elsewhere already (a list or another computer)
+    SkillComplete,      // the skill is at its last step
+    BadCard,            // a player's card without a name or a hash
+    CardAlreadyListed,  // the card (name and hash) is in that list already
+    BadReference,       // a dialog reference without a name, or a private one without an id
 };
 
 // The refusal's name, for log lines and tests ("NotEnoughMoney").
@@ -186,6 +189,34 @@ public:
                                       const std::shared_ptr<Data::PC>& old,
                                       const std::shared_ptr<Data::PC>& replacement,
                                       const std::vector<std::shared_ptr<Data::PC>>* rack = nullptr);
+
+    // ---- the first-run tutorial
+    // The tutorial's start state: the record's orders and the inventory in use become the
+    // given ones (the first order and the starter kit). Refused with NoRecord when either is
+    // missing, and with PartAlreadyHeld when the inventory holds a part (object or hash of
+    // its kind) twice.
+    static OpResult CanGiveTutorialStart(const User& user,
+                                         const std::shared_ptr<OrdersSystem>& orders,
+                                         const std::shared_ptr<Data::Inventory>& inventory);
+    static OpResult GiveTutorialStart(User& user, const std::shared_ptr<OrdersSystem>& orders,
+                                      const std::shared_ptr<Data::Inventory>& inventory);
+    // The tutorial is over (finished or skipped); it does not start again.
+    static OpResult PassTutorial(User& user);
+    // ---- friends and dialog references (the copies of the player's cloud nodes)
+    // Replaces the friends record (with the cloud's); refused when a card lacks a name or a
+    // hash.
+    static OpResult CanSetFriends(const User& user, const Friends& friends);
+    static OpResult SetFriends(User& user, Friends friends);
+    // A request sent: the card joins the sent requests once.
+    static OpResult CanAddSentRequest(const User& user, const MiniUser& card);
+    static OpResult AddSentRequest(User& user, const MiniUser& card);
+    // Replaces the dialog references; refused when an entry lacks a name, or a private
+    // dialog's entry (any name but "System") has no dialog id (a negative one), since that
+    // would send it to the world chat.
+    static OpResult CanSetDialogReferences(const User& user, const DialogReferences& references);
+    static OpResult SetDialogReferences(User& user, DialogReferences references);
+    static OpResult CanAddDialogReference(const User& user, const DialogReference& entry);
+    static OpResult AddDialogReference(User& user, const DialogReference& entry);
 
     // ---- anything else
     // Applies `change` to the record and marks it; for members that carry no invariant above.

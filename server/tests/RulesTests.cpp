@@ -158,10 +158,17 @@ TEST_F(RulesTest, EachWriteRuleAllowsItsExchangeAndRefusesOthers) {
          {{"dialogReference",
            {{{"userName", "System"}, {"reference", -1}}, {{"userName", "Eve"}, {"reference", 5}}}}},
          false},
-        // A friend's inventory, rewritten by the settling friend.
-        {"friend's inventory",
+        // A friend's inventory is rewritten only by a settlement (below), not on its own.
+        {"friend's inventory outside a settlement",
          "b",
          "Bob",
+         "Rigsmith/Users/a/Inventory",
+         nullptr,
+         {{"cpu", {{{"hwHash", "x"}}}}},
+         false},
+        {"own inventory",
+         "a",
+         "Alice",
          "Rigsmith/Users/a/Inventory",
          nullptr,
          {{"cpu", {{{"hwHash", "x"}}}}},
@@ -193,6 +200,26 @@ TEST_F(RulesTest, EachWriteRuleAllowsItsExchangeAndRefusesOthers) {
          {{"messages", {{"m0", msgB}}}},
          false},
         {"world chat", "a", "Alice", "Rigsmith/Dialogs/-1/messages/m9", nullptr, msgA, true},
+        {"overlong text",
+         "b",
+         "Bob",
+         "Rigsmith/Dialogs/5/messages/m0",
+         nullptr,
+         {{"order", 0},
+          {"sender", bob},
+          {"messageType", 0},
+          {"messageText", std::string(501, 'x')}},
+         false},
+        {"world chat overlong",
+         "a",
+         "Alice",
+         "Rigsmith/Dialogs/-1/messages/m9",
+         nullptr,
+         {{"order", 9},
+          {"sender", alice},
+          {"messageType", 0},
+          {"messageText", std::string(501, 'x')}},
+         false},
         {"world chat as another", "a", "Alice", "Rigsmith/Dialogs/-1/messages/m9", nullptr, msgB,
          false},
         {"world chat without identity", "", "", "Rigsmith/Dialogs/-1/messages/m9", nullptr, msgA,
@@ -293,6 +320,92 @@ TEST_F(RulesTest, EachWriteRuleAllowsItsExchangeAndRefusesOthers) {
         if (!c.allowed) {
             EXPECT_TRUE(a.effects.empty()) << c.name;
         }
+    }
+}
+
+// A settlement: Bob accepts Alice's offer m3 (her CPU c1 for his memory r1) in one update.
+TEST_F(RulesTest, ASettlementIsAllowedOnlyAsThePendingOffersExactSwap) {
+    const json cpu = {{"hwHash", "c1"}, {"wear", 50}}, ram = {{"hwHash", "r1"}, {"wear", 80}};
+    const json offer = {
+        {"order", 3},
+        {"sender", alice},
+        {"messageType", 2},
+        {"messageText", ""},
+        {"trade",
+         {{"status", 0}, {"inItems", {{"cpu", {"c1"}}}}, {"outItems", {{"ram", {"r1"}}}}}}};
+    json world = {
+        {"Rigsmith",
+         {{"Users",
+           {{"a", {{"Inventory", {{"cpu", {cpu}}, {"ssd", {{{"hwHash", "s1"}}}}}}}},
+            {"b", {{"Inventory", {{"ram", {ram}}}}}}}},
+          {"Dialogs", {{"5", {{"messages", {{"m3", offer}}}}}}}}},
+        {"RigsmithServer", {{"dialogs", {{"5", {{"members", {{"a", true}, {"b", true}}}}}}}}}};
+    const json status = {{"order", 4},
+                         {"sender", bob},
+                         {"messageType", 2},
+                         {"messageText", nullptr},
+                         {"trade", {{"status", 1}}}};
+    const json aAfter = {{"ssd", {{{"hwHash", "s1"}}}}, {"ram", {ram}}};
+    const json bAfter = {{"cpu", {cpu}}};
+    struct Settlement {
+        const char* name;
+        std::string caller;
+        json aInventory, bInventory;
+        bool removesOffer;
+        json tree;
+        bool allowed;
+    };
+    json withdrawn = world;
+    withdrawn["Rigsmith"]["Dialogs"]["5"]["messages"].erase("m3");
+    json answered = world;
+    answered["Rigsmith"]["Dialogs"]["5"]["messages"]["m3"]["trade"]["status"] = 2;
+    json spent = world;
+    spent["Rigsmith"]["Users"]["b"]["Inventory"] = json::object({{"hdd", {{{"hwHash", "h1"}}}}});
+    json stranger = world;
+    stranger["RigsmithServer"]["dialogs"]["5"]["members"].erase("b");
+    const json forged = {{"ssd", {{{"hwHash", "s1"}}}}, {"ram", {ram, ram}}};
+    const json richer = {{"cpu", {cpu, {{"hwHash", "c9"}}}}};
+    const Settlement cases[] = {
+        {"the offer's swap", "b", aAfter, bAfter, true, world, true},
+        {"without removing the offer", "b", aAfter, bAfter, false, world, false},
+        {"a withdrawn offer", "b", aAfter, bAfter, true, withdrawn, false},
+        {"an answered offer", "b", aAfter, bAfter, true, answered, false},
+        {"parts no longer held", "b", aAfter, bAfter, true, spent, false},
+        {"by someone outside the dialog", "b", aAfter, bAfter, true, stranger, false},
+        {"a forged inventory for the offerer", "b", forged, bAfter, true, world, false},
+        {"a forged inventory for the accepter", "b", aAfter, richer, true, world, false},
+        {"only the offerer's inventory", "b", aAfter, nullptr, true, world, false},
+        {"the offerer settling his own offer", "a", aAfter, bAfter, true, world, false},
+    };
+    for (const Settlement& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree = Stored(c.tree, 0);
+        std::vector<CloudChange> batch;
+        auto add = [&](const std::string& path, const json& value) {
+            CloudChange change;
+            EXPECT_EQ(CloudParsePath(path, change.path), "");
+            if (!value.is_null()) change.value = Stored(value, change.path.size());
+            batch.push_back(change);
+        };
+        add("Rigsmith/Users/a/Inventory", c.aInventory);
+        if (!c.bInventory.is_null()) add("Rigsmith/Users/b/Inventory", c.bInventory);
+        if (c.removesOffer) add("Rigsmith/Dialogs/5/messages/m3", nullptr);
+        add("Rigsmith/Dialogs/5/messages/m4", c.caller == "b" ? status : json());
+        bool allowed = true;
+        for (const CloudChange& change : batch) {
+            if (change.path.back() == "m4" && !change.value) continue;
+            Access a;
+            a.caller = c.caller;
+            a.callerName = c.caller == "b" ? "Bob" : "Alice";
+            a.path = change.path;
+            a.before = Load(change.path);
+            a.after = change.value;
+            a.load = [this](const CloudPath& p) { return Load(p); };
+            a.batch = &batch;
+            const std::string why = rules.CheckWrite(a);
+            if (!why.empty()) allowed = false;
+        }
+        EXPECT_EQ(allowed, c.allowed);
     }
 }
 

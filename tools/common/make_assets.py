@@ -33,6 +33,8 @@ GENERATORS = [
     "orders/make_order_assets.py",
     "career/make_career_assets.py",
     "rewards/make_reward_assets.py",
+    "tutorial/make_tutorial_assets.py",
+    "social/make_social_assets.py",
 ]
 
 

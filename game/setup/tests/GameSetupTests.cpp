@@ -28,7 +28,8 @@ TEST_F(GameSetupTest, TheGameStartsWithEverySubsystemAndItsCatalogue) {
     EXPECT_TRUE(GameSetup::SetUp(*world));
     EXPECT_EQ(GameSetup::Subsystems(),
               (std::vector<std::string>{"core", "catalogue", "pcmodel", "user", "room", "income",
-                                        "workshop", "os", "orders", "shops", "companies"}));
+                                        "workshop", "os", "orders", "shops", "social", "companies",
+                                        "tutorial"}));
     EXPECT_EQ(rig::Application::productName(), "Rigsmith");
     EXPECT_EQ(rig::Application::EnvironmentName("SETTINGS"), "RIGSMITH_SETTINGS");
     // A type of the toolkit, of the 3D layer and of the game's core, each by its name.

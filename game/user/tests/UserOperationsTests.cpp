@@ -265,6 +265,69 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
          [](User& u) { return Ops::SellPart(u, u.inventory->cpu[0], -1); }, Refusal::BadAmount},
         {"edit a member", [](User& u) { return Ops::Edit(u, [](User& r) { r.avatarId = 7; }); },
          Refusal::None},
+        {"give the tutorial's start",
+         [](User& u) {
+             auto kit = std::make_shared<Inventory>();
+             kit->pcCase.push_back(Part<PCCase>("k1"));
+             kit->ram.push_back(Part<RAM>("k2"));
+             return Ops::GiveTutorialStart(u, std::make_shared<Data::OrdersSystem>(), kit);
+         },
+         Refusal::None},
+        {"give the tutorial's start with no inventory",
+         [](User& u) {
+             return Ops::GiveTutorialStart(u, std::make_shared<Data::OrdersSystem>(), nullptr);
+         },
+         Refusal::NoRecord},
+        {"give the tutorial's start with no orders",
+         [](User& u) { return Ops::GiveTutorialStart(u, nullptr, std::make_shared<Inventory>()); },
+         Refusal::NoRecord},
+        {"give the tutorial's start with a part twice",
+         [](User& u) {
+             auto kit = std::make_shared<Inventory>();
+             kit->ram.push_back(Part<RAM>("k2"));
+             kit->ram.push_back(Part<RAM>("k2"));
+             return Ops::GiveTutorialStart(u, std::make_shared<Data::OrdersSystem>(), kit);
+         },
+         Refusal::PartAlreadyHeld},
+        {"pass the tutorial", [](User& u) { return Ops::PassTutorial(u); }, Refusal::None},
+        {"set the friends",
+         [](User& u) {
+             Friends f;
+             f.friends.push_back(MiniUser("h1", "Bob", 2));
+             return Ops::SetFriends(u, f);
+         },
+         Refusal::None},
+        {"set friends with a card without a hash",
+         [](User& u) {
+             Friends f;
+             f.inputFriends.push_back(MiniUser("", "Bob", 2));
+             return Ops::SetFriends(u, f);
+         },
+         Refusal::BadCard},
+        {"send a request", [](User& u) { return Ops::AddSentRequest(u, MiniUser("h1", "Bob", 2)); },
+         Refusal::None},
+        {"send a request to a card without a name",
+         [](User& u) { return Ops::AddSentRequest(u, MiniUser("h1", "", 2)); }, Refusal::BadCard},
+        {"add a dialog reference",
+         [](User& u) { return Ops::AddDialogReference(u, DialogReference("Bob", 0)); },
+         Refusal::None},
+        {"add a private reference to the world chat",
+         [](User& u) { return Ops::AddDialogReference(u, DialogReference("Bob", -1)); },
+         Refusal::BadReference},
+        {"set references with a nameless entry",
+         [](User& u) {
+             DialogReferences r;
+             r.AddNewReference(DialogReference("", 3));
+             return Ops::SetDialogReferences(u, r);
+         },
+         Refusal::BadReference},
+        {"set references from the cloud",
+         [](User& u) {
+             DialogReferences r;
+             r.AddNewReference(DialogReference("Bob", 3));
+             return Ops::SetDialogReferences(u, r);
+         },
+         Refusal::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +366,21 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
     EXPECT_EQ(JSON::To(*damaged->currency), R"({"usd":1600.45,"btc":0.0,"qbtc":0.0})");
     EXPECT_EQ(Ops::CheckInvariants(*damaged), "");
 
+    // The tutorial's start replaces the orders and the inventory whole: the stored computer
+    // and the parts held before are gone, the kit alone is there.
+    auto newcomer = Sample();
+    auto kit = std::make_shared<Inventory>();
+    kit->cpu.push_back(Part<CPU>("k3"));
+    auto orders = std::make_shared<Data::OrdersSystem>();
+    orders->orders.emplace_back().orderHash = "FIRST";
+    ASSERT_TRUE(Ops::GiveTutorialStart(*newcomer, orders, kit));
+    EXPECT_EQ(newcomer->inventory, kit);
+    EXPECT_TRUE(newcomer->inventory->pc.empty() && newcomer->inventory->pcCase.empty());
+    ASSERT_EQ(newcomer->orders->orders.size(), 1u);
+    EXPECT_EQ(newcomer->orders->orders[0].orderHash, "FIRST");
+    ASSERT_TRUE(Ops::PassTutorial(*newcomer));
+    EXPECT_TRUE(newcomer->tutorialPassed);
+
     // A record read before its repair may lack the sub-record an operation changes.
     User bare;
     EXPECT_EQ(Ops::Pay(bare, Coin::USD, 1).refusal, Refusal::NoRecord);
@@ -318,6 +396,14 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
     EXPECT_EQ(Ops::AddExperience(bare, 1).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::AddPart(bare, Part<RAM>("r1")).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::StoreComputer(bare, Computer("PC002", nullptr)).refusal, Refusal::NoRecord);
+    EXPECT_EQ(Ops::SetFriends(bare, Friends()).refusal, Refusal::NoRecord);
+    // A request goes into the sent list once, whatever avatar the card shows then.
+    auto sender = Sample();
+    ASSERT_TRUE(Ops::AddSentRequest(*sender, MiniUser("h1", "Bob", 2)));
+    EXPECT_EQ(Ops::AddSentRequest(*sender, MiniUser("h1", "Bob", 5)).refusal,
+              Refusal::CardAlreadyListed);
+    EXPECT_EQ(sender->friends->outputFriends.size(), 1u);
+    EXPECT_EQ(Ops::AddDialogReference(bare, DialogReference("Bob", 1)).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::BuyParts(bare, Coin::USD, 1, {Part<RAM>("r1")}).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::SellPart(bare, Part<RAM>("r1"), 1).refusal, Refusal::NoRecord);
 }
