@@ -136,6 +136,8 @@ void Core::Run() {
                 Handle(*m);
             } else if (auto* g = std::get_if<Gone>(&item)) {
                 peers_.erase(g->peer);
+            } else if (auto* j = std::get_if<Job>(&item)) {
+                RunJobNow(*j);
             } else if (auto* n = std::get_if<CommitNotice>(&item)) {
                 if (n->seq <= processed_) continue;
                 if (n->seq == processed_ + 1 && n->paths && !Concerns(*n->paths)) {
@@ -149,6 +151,33 @@ void Core::Run() {
         } catch (const std::exception& e) {
             log_(std::string("the store failed: ") + e.what());
         }
+    }
+}
+
+void Core::RunJob(JobFn job, std::string what) {
+    Post(Job{std::move(job), std::move(what)});
+}
+
+void Core::RunJobNow(Job& job) {
+    const long long seq = store_->BeginWrite();
+    std::vector<CloudChange> changes;
+    try {
+        changes = job.run([this](const CloudPath& p) { return store_->Load(p); });
+        if (changes.empty()) {
+            store_->Rollback();
+            return;
+        }
+        store_->Write(changes);
+        store_->Commit({seq, changes});
+    } catch (const std::exception& e) {
+        store_->Rollback();
+        log_(job.what + " failed: " + e.what());
+        return;
+    }
+    if (!store_->Shared()) {
+        ChangeSet set{seq, std::move(changes)};
+        Dispatch(set);
+        processed_ = seq;
     }
 }
 

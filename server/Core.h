@@ -74,6 +74,14 @@ public:
 
     const Store& store() const { return *store_; }
 
+    // A job of the server's own (not a player's): it reads the tree as it stands and answers the
+    // changes to make, which are written in the same transaction, bypassing the players' rules,
+    // and passed on to the listeners. Run on the core's thread, in order with the requests.
+    using Loader = std::function<std::optional<json>(const CloudPath&)>;
+    using JobFn = std::function<std::vector<CloudChange>(const Loader&)>;
+    // Any thread; `what` names the job in the log when it fails.
+    void RunJob(JobFn job, std::string what);
+
 private:
     struct Sub {
         CloudPath path;
@@ -93,7 +101,11 @@ private:
         const Peer* peer;
     };
     struct Catchup {};
-    using Item = std::variant<Message, Gone, CommitNotice, Catchup>;
+    struct Job {
+        JobFn run;
+        std::string what;
+    };
+    using Item = std::variant<Message, Gone, CommitNotice, Catchup, Job>;
 
     void Post(Item item);
     void Run();
@@ -108,6 +120,7 @@ private:
     void Dispatch(const ChangeSet& set);
     bool Concerns(const std::vector<CloudPath>& paths) const;
     void CatchUp();
+    void RunJobNow(Job& job);
 
     std::unique_ptr<Store> store_;
     Rules rules_;

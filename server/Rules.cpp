@@ -275,8 +275,10 @@ const std::map<std::string, std::pair<size_t, CheckFn>>& Checks() {
           [](Ctx& c, const Args& a) -> std::string {
               if (auto e = Registered(c); !e.empty()) return e;
               if (Role(c, a[0], c.a.caller) != kOwner) return "only the owner sets roles";
-              if (c.a.caller == a[1] || Role(c, a[0], a[1]) == kOwner)
-                  return "nobody changes an owner's role";
+              const auto target = Role(c, a[0], a[1]);
+              // A role alone, without the member, would be a broken record.
+              if (!target) return "the player is not a member of the company";
+              if (c.a.caller == a[1] || target == kOwner) return "nobody changes an owner's role";
               if (!c.a.after || !c.a.after->is_number_integer() ||
                   (c.a.after->get<int>() != kParticipant && c.a.after->get<int>() != kModer))
                   return "a role set is a member's or a moderator's";

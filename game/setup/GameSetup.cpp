@@ -101,7 +101,7 @@ const Subsystem kSubsystems[] = {
      nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
-    {"companies", &CompaniesComponents::Register, nullptr},  // the benchmark battle
+    {"companies", &CompaniesComponents::Register, nullptr},  // companies and the benchmark battle
     {"minigames", &Caseworks::MiniGames::MiniGamesComponents::Register,
      nullptr},  // the fortune wheel, the Santa gift game, the memory game
     {"social", &SocialComponents::Register, nullptr},  // friends, chat and trading
@@ -127,11 +127,11 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
     // Scenes by build index; those not made yet have no name. The parts gallery, which no
-    // room opens yet, the income rooms and the inventory screen, opened by name, come after the
-    // numbered scenes.
+    // room opens yet, the income rooms, the inventory screen and the companies screen, opened by
+    // name, come after the numbered scenes.
     world.SetBuildList({"GameLoading", "Main", "Friends", "", "", "WorldMap", "LocalShop",
                         "Overclocking", "OwnShop", "", "3DBuilding", "HWGallery", "MiningRoom",
-                        "Room_Quantum", "Inventory"});
+                        "Room_Quantum", "Inventory", "Companies"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();

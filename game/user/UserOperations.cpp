@@ -427,6 +427,21 @@ OpResult UserOperations::ChangeReputation(User& user, int64_t amount) {
     });
 }
 
+OpResult UserOperations::CanChangeCompanyGems(const User& user, double amount) {
+    if (!user.stats) return Refusal::NoRecord;
+    if (!std::isfinite(amount)) return Refusal::BadAmount;
+    if (amount < 0 && static_cast<double>(user.stats->companyGems) + amount < 0)
+        return Refusal::NotEnoughGems;
+    return {};
+}
+
+OpResult UserOperations::ChangeCompanyGems(User& user, double amount) {
+    return Apply(user, CanChangeCompanyGems(user, amount), [&] {
+        const float after = static_cast<float>(user.stats->companyGems + amount);
+        user.stats->companyGems = after < 0 ? 0.0f : after;
+    });
+}
+
 OpResult UserOperations::CanChargeReputationPenalty(const User& user, int64_t penalty) {
     if (!user.stats) return Refusal::NoRecord;
     if (penalty < 0) return Refusal::BadAmount;

@@ -117,6 +117,11 @@ public:
     static OpResult CanChargeReputationPenalty(const User& user, int64_t penalty);
     static OpResult ChargeReputationPenalty(User& user, int64_t penalty);
 
+    // Company gems up (amount >= 0) or down; a fall below zero is refused. Gems are kept as the
+    // float the orders pay them in (fifths of a gem, 0.200001 each).
+    static OpResult CanChangeCompanyGems(const User& user, double amount);
+    static OpResult ChangeCompanyGems(User& user, double amount);
+
     // One step of a skill bought with reputation: refused when the skill is complete or the
     // reputation is below the price.
     static OpResult CanBuySkillStep(const User& user, SkillType skill, int64_t price);

@@ -7,20 +7,28 @@
 //                   [--trading-port 8081 | --trading-port off]
 //                   [--battle-port 8080 | --battle-port off] [--battle-duration SECONDS]
 //                   [--battle-grace SECONDS] [--battle-confirm SECONDS]
+//                   [--company-battle-seconds S] [--company-battle-pause S]
+//                   [--company-battle-reward BTC] [--company-version TEXT]
+//
+// The company battles run on that schedule (a week, an hour's pause, 30 BTC by default); a
+// battle length of 0 runs none.
 //
 // Prints "trading on ws://HOST:PORT/KVLTrading", "battle on ws://HOST:PORT/Arc/1/KVLBattle" and
 // then "listening on ws://HOST:PORT/" once it serves; the log goes to standard error.
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "server/CompanyBattles.h"
 #include "server/Core.h"
 #include "server/Network.h"
 #include "server/battle/BattleEndpoint.h"
@@ -53,7 +61,9 @@ int Usage(const std::string& why) {
                  "postgresql://...] [--rules FILE] [--threads N] [--max-message-bytes N] "
                  "[--writes-per-second N] [--listens-per-second N] [--trading-port N|off] "
                  "[--battle-port N|off] [--battle-duration SECONDS] [--battle-grace SECONDS] "
-                 "[--battle-confirm SECONDS]\n";
+                 "[--battle-confirm SECONDS] [--company-battle-seconds S] "
+                 "[--company-battle-pause S] [--company-battle-reward BTC] "
+                 "[--company-version TEXT]\n";
     return 2;
 }
 
@@ -64,6 +74,7 @@ int main(int argc, char** argv) {
     long port = 9400, threads = 2, tradingPort = 8081, battlePort = 8080;
     rig::server::Limits limits;
     rig::server::BattleSettings battle;
+    rig::server::CompanyBattleSchedule battles;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") return Usage("serves the cloud tree"), 0;
@@ -96,6 +107,14 @@ int main(int argc, char** argv) {
                 battle.graceSeconds = std::stod(value);
             else if (arg == "--battle-confirm")
                 battle.confirmSeconds = std::stod(value);
+            else if (arg == "--company-battle-seconds")
+                battles.battleSeconds = std::stod(value);
+            else if (arg == "--company-battle-pause")
+                battles.pauseSeconds = std::stod(value);
+            else if (arg == "--company-battle-reward")
+                battles.rewardBTC = std::stof(value);
+            else if (arg == "--company-version")
+                battles.version = value;
             else
                 return Usage("unknown option " + arg);
         } catch (const std::exception&) {
@@ -109,6 +128,10 @@ int main(int argc, char** argv) {
     if (battlePort < -1 || battlePort > 65535) return Usage("the battle port is 0 to 65535 or off");
     if (battle.durationSeconds < 1 || battle.graceSeconds < 0 || battle.confirmSeconds <= 0)
         return Usage("the battle's times are positive");
+    if (!(battles.battleSeconds >= 0) || !(battles.pauseSeconds >= 0) || !(battles.rewardBTC >= 0))
+        return Usage("the company battle's length, pause and reward are not below 0");
+    // Short battles (tests) are looked at often enough to end close to their time.
+    battles.tickSeconds = std::clamp(battles.battleSeconds / 10, 0.05, 1.0);
 
     sigset_t stop;
     sigemptyset(&stop);
@@ -122,6 +145,11 @@ int main(int argc, char** argv) {
         const std::string what = store->Describe();
         rig::server::Core core(std::move(store), rig::server::Rules::Load(rules), Log);
         core.Start();
+        std::unique_ptr<rig::server::CompanyBattles> companyBattles;
+        if (battles.battleSeconds > 0) {
+            companyBattles = std::make_unique<rig::server::CompanyBattles>(core, battles, Log);
+            companyBattles->Start();
+        }
         rig::server::Endpoint endpoint(core, limits, Log);
         endpoint.Start(host, static_cast<uint16_t>(port), static_cast<int>(threads));
         rig::server::TradingServer trading(Log);
@@ -146,6 +174,7 @@ int main(int argc, char** argv) {
         tradingEndpoint.Stop();
         battleEndpoint.Stop();
         endpoint.Stop();
+        if (companyBattles) companyBattles->Stop();
         core.Stop();
     } catch (const std::exception& e) {
         Log(std::string("cannot serve: ") + e.what());

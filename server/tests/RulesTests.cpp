@@ -264,6 +264,8 @@ TEST_F(RulesTest, EachWriteRuleAllowsItsExchangeAndRefusesOthers) {
          0, 1, false},
         {"owner makes an owner", "o", "Owen",
          "CompaniesHandler/companies/Intel/participants/p/role", 0, 2, false},
+        {"owner promotes a player who left", "o", "Owen",
+         "CompaniesHandler/companies/Intel/participants/x/role", nullptr, 1, false},
         {"member invests", "p", "Pat", "CompaniesHandler/companies/Intel/invests/p", nullptr, 2.5,
          true},
         {"stranger invests", "a", "Alice", "CompaniesHandler/companies/Intel/invests/a", nullptr,

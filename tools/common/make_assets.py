@@ -28,6 +28,7 @@ GENERATORS = [
     "shops/make_shop_assets.py",
     "shops/make_world_map.py",
     "shops/make_own_shop.py",
+    "companies/make_company_assets.py",
     "workshop/make_workshop_assets.py",
     "os/make_os_panel.py",
     "os/make_overclocking_scene.py",

@@ -386,7 +386,8 @@ def scene(room_eps):
               ("QuantumRoomButton", "Quantum room", "roomQuantumRoom", "OpenScene", "Room_Quantum", "#3BB3C3FF"),
               ("InventoryButton", "Inventory", "roomInventory", "OpenScene", "Inventory", "#3D8CF2FF"),
               ("WorldMapButton", "World map", "roomWorldMap", "OpenScene", "WorldMap", "#35C9A4FF"),
-              ("OwnShopButton", "My shop", "roomOwnShop", "OpenScene", "OwnShop", "#5C6BC0FF")]
+              ("OwnShopButton", "My shop", "roomOwnShop", "OpenScene", "OwnShop", "#5C6BC0FF"),
+              ("CompaniesButton", "Companies", "roomCompanies", "OpenScene", "Companies", "#8E5BD6FF")]
     more_path = "Canvas/MainMenu/Places/MorePanel"
     place_kids = []
     for i, (n, label, key, method, arg, col) in enumerate(places):

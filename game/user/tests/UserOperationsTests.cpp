@@ -118,6 +118,11 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
          Refusal::None},
         {"reputation below zero", [](User& u) { return Ops::ChangeReputation(u, -101); },
          Refusal::NotEnoughReputation},
+        {"a gem more than held", [](User& u) { return Ops::ChangeCompanyGems(u, -1.6); },
+         Refusal::NotEnoughGems},
+        {"gems earned", [](User& u) { return Ops::ChangeCompanyGems(u, 0.200001); }, Refusal::None},
+        {"gems of no number", [](User& u) { return Ops::ChangeCompanyGems(u, std::nan("")); },
+         Refusal::BadAmount},
         {"a penalty past zero", [](User& u) { return Ops::ChargeReputationPenalty(u, 130); },
          Refusal::None},
         {"a gain on a reputation below zero",
@@ -527,6 +532,13 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
     EXPECT_EQ(Ops::Pay(bare, Coin::USD, 1).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::Earn(bare, Coin::BTC, 1).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::ChangeReputation(bare, 1).refusal, Refusal::NoRecord);
+    EXPECT_EQ(Ops::ChangeCompanyGems(bare, 1).refusal, Refusal::NoRecord);
+    // Gems are spent down to what is held, not below.
+    auto gems = Sample();
+    gems->stats->companyGems = 1.2f;
+    EXPECT_TRUE(Ops::ChangeCompanyGems(*gems, -1));
+    EXPECT_NEAR(gems->stats->companyGems, 0.2f, 1e-6);
+    EXPECT_EQ(Ops::ChangeCompanyGems(*gems, -1).refusal, Refusal::NotEnoughGems);
     EXPECT_EQ(Ops::AddExperience(bare, 1).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::AddPart(bare, Part<RAM>("r1")).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::StoreComputer(bare, Computer("PC002", nullptr)).refusal, Refusal::NoRecord);
