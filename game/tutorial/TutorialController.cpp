@@ -168,6 +168,7 @@ void TutorialController::DisplayStage(int index) {
         return;
     }
     auto context = std::make_shared<StageContext>();
+    contexts_.push_back(context);
     context->index = index;
     context->controller = rig::Ref<TutorialController>(this);
     ActiveTutorialStage = index;
@@ -176,6 +177,16 @@ void TutorialController::DisplayStage(int index) {
         StagePrefabs[size_t(index)].get(), canvas ? canvas->transform() : nullptr, false));
     rig::Debug::Log("ACTIVE INDEX:  " + std::to_string(index));
     TimeService::Delay(0, [context] { TutorialStages::SetUp(context); });
+}
+
+void TutorialController::OnDestroy() {
+    // A stage's handlers capture the stage itself: clearing them ends the cycle.
+    for (auto& weak : contexts_)
+        if (auto context = weak.lock()) {
+            auto handlers = std::move(context->handlers);
+            context->handlers.clear();
+        }
+    contexts_.clear();
 }
 
 void TutorialController::NextStage() {

@@ -71,6 +71,8 @@ public:
     }
 
     void Start() override;
+    // The stages' handlers hold their stage; they are dropped with the controller.
+    void OnDestroy() override;
 
     void StartTutorial();
     // The first order and the starter kit in place of the record's orders and inventory.
@@ -109,6 +111,7 @@ public:
     static std::shared_ptr<Caseworks::Data::OrdersSystem> FirstOrders(int level);
 
 private:
+    std::vector<std::weak_ptr<StageContext>> contexts_;
     static inline const bool kReset = rig::ProcessState::OnReset("Tutorial", [] {
         Instance = nullptr;
         ::TutorialController::isPlaying = false;
