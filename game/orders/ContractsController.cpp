@@ -112,7 +112,7 @@ void ContractsController::GenerateContract() {
     Show(SignImage, c.accepted);
     Show(SignButton, !c.accepted);
     Show(NextButton, !c.accepted);
-    ClearChildren(SpecificationsPanel.get());
+    ClearChildren(RequirementsPanel.get());
     if (rig::GameObject* makers = ManufacturersPanel.get())
         for (rig::Transform* child : makers->transform()->Children()) {
             rig::GameObject* sign = child->gameObject();
@@ -128,10 +128,10 @@ void ContractsController::GenerateContract() {
     if (rig::Text* t = PCCountText.get())
         t->SetText(std::to_string(c.activePCCount) + " / " + std::to_string(c.pcCount));
     bool failed = false;
-    if (rig::GameObject* panel = SpecificationsPanel.get(); panel && Specification)
+    if (rig::GameObject* panel = RequirementsPanel.get(); panel && RequirementLine)
         for (const auto& [kind, value] : c.requirements) {
             rig::GameObject* line =
-                rig::GameObject::Instantiate(Specification.get(), panel->transform(), false);
+                rig::GameObject::Instantiate(RequirementLine.get(), panel->transform(), false);
             try {
                 SetChildText(line, "Text", OrdersSystemHandler::RequirementLine(kind, value));
             } catch (const std::exception& e) {
@@ -139,7 +139,7 @@ void ContractsController::GenerateContract() {
                 failed = true;
             }
         }
-    Relayout(SpecificationsPanel.get());
+    Relayout(RequirementsPanel.get());
     if (rig::Button* faq = FAQ.get()) {
         std::vector<Caseworks::Data::PCRequirementType> kinds;
         for (const auto& [kind, value] : c.requirements) kinds.push_back(kind);

@@ -18,7 +18,7 @@ public:
     static constexpr const char* kTypeName = "ContractsController";
     static constexpr double kNewContractPrice = 500;
 
-    rig::Ref<rig::GameObject> SpecificationsPanel;
+    rig::Ref<rig::GameObject> RequirementsPanel;
     rig::Ref<rig::Text> PCCountText;
     rig::Ref<rig::GameObject> ManufacturersPanel;
     rig::Ref<rig::GameObject> SignButton;
@@ -33,7 +33,7 @@ public:
     rig::Ref<rig::Button> FAQ;  // the requirement help for the contract's kinds
     rig::Ref<LockedByLvlHandler> lockedByLvl;
     // Templates: a requirement line of the window, a computer card, a line of the picker.
-    rig::Ref<rig::GameObject> Specification;
+    rig::Ref<rig::GameObject> RequirementLine;
     rig::Ref<rig::GameObject> PCSelectButton;
     rig::Ref<rig::GameObject> SelectRequirement;
     int requiredLvl = 0;
@@ -57,7 +57,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("SpecificationsPanel", SpecificationsPanel);
+        v("RequirementsPanel", RequirementsPanel);
         v("PCCountText", PCCountText);
         v("ManufacturersPanel", ManufacturersPanel);
         v("SignButton", SignButton);
@@ -71,13 +71,13 @@ public:
         v("EmptyPCPanel", EmptyPCPanel);
         v("FAQ", FAQ);
         v("lockedByLvl", lockedByLvl);
-        v("Specification", Specification);
+        v("RequirementLine", RequirementLine);
         v("PCSelectButton", PCSelectButton);
         v("SelectRequirement", SelectRequirement);
         v("requiredLvl", requiredLvl);
     }
     void OnCloned(const rig::CloneMap& map) override {
-        for (auto* r : {&SpecificationsPanel, &ManufacturersPanel, &SignButton, &SignImage,
+        for (auto* r : {&RequirementsPanel, &ManufacturersPanel, &SignButton, &SignImage,
                         &AddButton, &NextButton, &PCSelectPanel, &PCSelectContent,
                         &PCSelectRequirementContent, &PCSelectConfirmButton, &EmptyPCPanel})
             map.Remap(*r);

@@ -235,7 +235,7 @@ def contracts_panel():
              [label("Text", T("contractSigned"), 34, key="contractSigned")], active=False),
         label("RequirementsText", T("ordersRequirements"), 30, at(300, 260, 800, 48), color=MUTED,
               align="MiddleLeft", key="ordersRequirements"),
-        node("SpecificationsPanel", at(300, 40, 820, 360), [column]),
+        node("RequirementsPanel", at(300, 40, 820, 360), [column]),
         button("SignButton", at(120, -300, 340, 90), T("contractSign"), "contractSign", [call("Sign", c)], GREEN),
         button("NextButton", at(500, -300, 380, 90), T("contractNext"), "contractNext", [call("NextContract", c)],
                ACCENT, size=28),
@@ -246,7 +246,7 @@ def contracts_panel():
     ]
     P = CW + "/PCSelectPanel"
     controller = {"type": c, "requiredLvl": 1,
-                  "SpecificationsPanel": {"ref": CW + "/SpecificationsPanel"},
+                  "RequirementsPanel": {"ref": CW + "/RequirementsPanel"},
                   "PCCountText": {"ref": CW + "/PCCountText"},
                   "ManufacturersPanel": {"ref": CW + "/ManufacturersPanel"},
                   "SignButton": {"ref": CW + "/SignButton"}, "SignImage": {"ref": CW + "/SignImage"},
@@ -256,7 +256,7 @@ def contracts_panel():
                   "PCSelectConfirmButton": {"ref": P + "/ConfirmButton"},
                   "EmptyPCPanel": {"ref": P + "/EmptyPCPanel"}, "FAQ": {"ref": CW + "/FAQContract"},
                   "lockedByLvl": {"ref": CW + "/Locked"},
-                  "Specification": {"prefab": "Prefabs/Career/ContractLine"},
+                  "RequirementLine": {"prefab": "Prefabs/Career/ContractLine"},
                   "PCSelectButton": {"prefab": "Prefabs/Room/PCButton"},
                   "SelectRequirement": {"prefab": "Prefabs/Career/ContractLine"}}
     return node("ContractsPanel", rect(**STRETCH),
