@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "server/Core.h"
+#include "server/PathEndpoint.h"
 
 namespace Caseworks::Data {
 class ItemStack;
@@ -50,7 +51,7 @@ struct BattleSettings {
 std::optional<int> ScoreBattleComputer(const Caseworks::Data::ItemStack& kit,
                                        const std::string& computerJson, std::string* why);
 
-class BattleServer {
+class BattleServer : public PathHandler {
 public:
     // Seconds on a steady clock; tests pass their own.
     using Clock = std::function<double()>;
@@ -60,11 +61,11 @@ public:
     BattleServer(const BattleServer&) = delete;
     BattleServer& operator=(const BattleServer&) = delete;
 
-    void Opened(const std::shared_ptr<Peer>& peer);
-    void Received(const std::shared_ptr<Peer>& peer, const std::string& text);
-    void Closed(const Peer* peer);
+    void Opened(const std::shared_ptr<Peer>& peer) override;
+    void Received(const std::shared_ptr<Peer>& peer, const std::string& text) override;
+    void Closed(const Peer* peer) override;
     // Runs the time-outs that are due.
-    void Tick();
+    void Tick() override;
 
     size_t Waiting() const;
 

@@ -1,30 +1,21 @@
 #pragma once
 // The code trade's WebSocket endpoint: accepts connections at the path "/KVLTrading" (any
 // other path is refused with 404), holds each to a message size, and hands the text
-// messages to the trading server. Beast lives in TradingEndpoint.cpp only.
+// messages to the trading server.
 
-#include <cstdint>
-#include <memory>
+#include <chrono>
 #include <string>
+#include <utility>
 
+#include "server/PathEndpoint.h"
 #include "server/trading/TradingServer.h"
 
 namespace rig::server {
 
-class TradingEndpoint {
+class TradingEndpoint : public PathEndpoint {
 public:
-    TradingEndpoint(TradingServer& server, size_t maxMessageBytes, LogFn log);
-    ~TradingEndpoint();
-    // Listens at host:port (0: any free port) on one network thread. Throws when the address
-    // cannot be taken.
-    void Start(const std::string& host, uint16_t port);
-    uint16_t port() const;
-    void Stop();
-
-    struct Impl;
-
-private:
-    std::unique_ptr<Impl> impl_;
+    TradingEndpoint(TradingServer& server, size_t maxMessageBytes, LogFn log)
+        : PathEndpoint("trading", kTradingPath, server, maxMessageBytes, std::move(log)) {}
 };
 
 }  // namespace rig::server

@@ -37,21 +37,22 @@
 #include <nlohmann/json.hpp>
 
 #include "server/Core.h"
+#include "server/PathEndpoint.h"
 
 namespace rig::server {
 
 inline constexpr const char* kTradingPath = "/KVLTrading";
 
-class TradingServer {
+class TradingServer : public PathHandler {
 public:
     using Json = nlohmann::ordered_json;
 
     // Codes are drawn from [100000, 999999]; `seed` 0 draws the seed from the system.
     explicit TradingServer(LogFn log, unsigned seed = 0);
 
-    void Opened(const std::shared_ptr<Peer>& peer);
-    void Received(const std::shared_ptr<Peer>& peer, const std::string& text);
-    void Closed(const Peer* peer);
+    void Opened(const std::shared_ptr<Peer>& peer) override;
+    void Received(const std::shared_ptr<Peer>& peer, const std::string& text) override;
+    void Closed(const Peer* peer) override;
 
     // For tests: the number of open connections, and the reported inventory of a code.
     size_t Connections() const;

@@ -1,4 +1,4 @@
-#include "server/battle/BattleEndpoint.h"
+#include "server/PathEndpoint.h"
 
 #include <fmt/format.h>
 
@@ -16,9 +16,9 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/stream.hpp>
-#include <chrono>
 #include <deque>
 #include <thread>
+#include <utility>
 
 namespace rig::server {
 namespace {
@@ -29,13 +29,22 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-class BattleSession : public Peer, public std::enable_shared_from_this<BattleSession> {
+// What every connection of an endpoint shares; lives as long as the endpoint.
+struct Settings {
+    std::string what, path;
+    PathHandler& handler;
+    size_t maxBytes;
+    LogFn log;
+};
+
+class PathSession : public Peer, public std::enable_shared_from_this<PathSession> {
 public:
-    BattleSession(tcp::socket socket, BattleServer& battle, size_t maxBytes, const LogFn& log)
-        : ws_(std::move(socket)), battle_(battle), maxBytes_(maxBytes), log_(log) {
+    PathSession(tcp::socket socket, const Settings& settings)
+        : ws_(std::move(socket)), settings_(settings) {
         beast::error_code ec;
         auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
-        name_ = ec ? "a player" : fmt::format("{}:{}", remote.address().to_string(), remote.port());
+        name_ =
+            ec ? "a connection" : fmt::format("{}:{}", remote.address().to_string(), remote.port());
     }
 
     void Start() { asio::co_spawn(ws_.get_executor(), Run(shared_from_this()), asio::detached); }
@@ -57,13 +66,13 @@ public:
     std::string Name() const override { return name_; }
 
 private:
-    static asio::awaitable<void> Run(std::shared_ptr<BattleSession> self) {
+    static asio::awaitable<void> Run(std::shared_ptr<PathSession> self) {
         const bool opened = co_await self->Loop();
         self->closed_ = true;
-        if (opened) self->battle_.Closed(self.get());
+        if (opened) self->settings_.handler.Closed(self.get());
     }
 
-    // True once the player was handed to the battle server.
+    // True once the connection was handed to the handler.
     asio::awaitable<bool> Loop() {
         beast::error_code ec;
         beast::flat_buffer buffer;
@@ -72,7 +81,7 @@ private:
         co_await http::async_read(beast::get_lowest_layer(ws_), buffer, request,
                                   asio::redirect_error(asio::use_awaitable, ec));
         if (ec) co_return false;
-        if (!websocket::is_upgrade(request) || request.target() != kBattlePath) {
+        if (!websocket::is_upgrade(request) || request.target() != settings_.path) {
             http::response<http::string_body> notFound{http::status::not_found, request.version()};
             notFound.set(http::field::content_type, "text/plain");
             notFound.body() = "not found\n";
@@ -83,24 +92,24 @@ private:
         }
         beast::get_lowest_layer(ws_).expires_never();
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-        ws_.read_message_max(maxBytes_);
+        ws_.read_message_max(settings_.maxBytes);
         co_await ws_.async_accept(request, asio::redirect_error(asio::use_awaitable, ec));
         if (ec) co_return false;
-        battle_.Opened(shared_from_this());
+        settings_.handler.Opened(shared_from_this());
         while (!closed_) {
             beast::flat_buffer message;
             co_await ws_.async_read(message, asio::redirect_error(asio::use_awaitable, ec));
             if (ec) {
                 if (ec == websocket::error::message_too_big)
-                    log_(fmt::format("battle: dropped {}: it sent a message of more than {} bytes",
-                                     name_, maxBytes_));
+                    Log(fmt::format("it sent a message of more than {} bytes", settings_.maxBytes));
                 co_return true;
             }
             if (!ws_.got_text()) {
                 DropHere("it sent a binary message");
                 co_return true;
             }
-            battle_.Received(shared_from_this(), beast::buffers_to_string(message.data()));
+            settings_.handler.Received(shared_from_this(),
+                                       beast::buffers_to_string(message.data()));
         }
         co_return true;
     }
@@ -121,19 +130,21 @@ private:
                         });
     }
 
+    void Log(const std::string& why) const {
+        settings_.log(fmt::format("{}: dropped {}: {}", settings_.what, name_, why));
+    }
+
     void DropHere(const std::string& why) {
         if (closed_) return;
         closed_ = true;
-        log_(fmt::format("battle: closed {}: {}", name_, why));
+        Log(why);
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
         beast::get_lowest_layer(ws_).socket().close(ignored);
     }
 
     websocket::stream<beast::tcp_stream> ws_;
-    BattleServer& battle_;
-    size_t maxBytes_;
-    const LogFn& log_;
+    const Settings& settings_;
     std::string name_;
     std::deque<std::string> outbox_;
     bool writing_ = false;
@@ -142,16 +153,15 @@ private:
 
 }  // namespace
 
-struct BattleEndpoint::Impl {
-    BattleServer& battle;
-    size_t maxBytes;
-    LogFn log;
+struct PathEndpoint::Impl {
+    Settings settings;
+    std::chrono::milliseconds tick;
     asio::io_context ioc;
     tcp::acceptor acceptor{ioc};
     asio::steady_timer ticker{ioc};
     std::thread thread;
 
-    Impl(BattleServer& b, size_t m, LogFn l) : battle(b), maxBytes(m), log(std::move(l)) {}
+    Impl(Settings s, std::chrono::milliseconds t) : settings(std::move(s)), tick(t) {}
 
     asio::awaitable<void> Accept() {
         while (acceptor.is_open()) {
@@ -162,44 +172,51 @@ struct BattleEndpoint::Impl {
                 if (!acceptor.is_open()) co_return;
                 continue;
             }
-            std::make_shared<BattleSession>(std::move(socket), battle, maxBytes, log)->Start();
+            std::make_shared<PathSession>(std::move(socket), settings)->Start();
         }
     }
 
     asio::awaitable<void> Tick() {
         while (acceptor.is_open()) {
             beast::error_code ec;
-            ticker.expires_after(std::chrono::milliseconds(100));
+            ticker.expires_after(tick);
             co_await ticker.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-            battle.Tick();
+            settings.handler.Tick();
         }
     }
 };
 
-BattleEndpoint::BattleEndpoint(BattleServer& battle, size_t maxMessageBytes, LogFn log)
-    : impl_(std::make_unique<Impl>(battle, maxMessageBytes, std::move(log))) {}
+PathEndpoint::PathEndpoint(std::string what, std::string path, PathHandler& handler,
+                           size_t maxMessageBytes, LogFn log, std::chrono::milliseconds tick)
+    : impl_(new Impl{
+          Settings{std::move(what), std::move(path), handler, maxMessageBytes, std::move(log)},
+          tick}) {}
 
-BattleEndpoint::~BattleEndpoint() {
+PathEndpoint::~PathEndpoint() {
     Stop();
 }
 
-void BattleEndpoint::Start(const std::string& host, uint16_t port) {
+void PathEndpoint::Start(const std::string& host, uint16_t port) {
     tcp::endpoint at(asio::ip::make_address(host), port);
     impl_->acceptor.open(at.protocol());
     impl_->acceptor.set_option(asio::socket_base::reuse_address(true));
     impl_->acceptor.bind(at);
     impl_->acceptor.listen();
     asio::co_spawn(impl_->ioc, impl_->Accept(), asio::detached);
-    asio::co_spawn(impl_->ioc, impl_->Tick(), asio::detached);
+    if (impl_->tick.count() > 0) asio::co_spawn(impl_->ioc, impl_->Tick(), asio::detached);
     impl_->thread = std::thread([this] { impl_->ioc.run(); });
 }
 
-uint16_t BattleEndpoint::port() const {
+uint16_t PathEndpoint::port() const {
     return impl_->acceptor.local_endpoint().port();
 }
 
-void BattleEndpoint::Stop() {
+void PathEndpoint::Stop() {
     if (!impl_->thread.joinable()) return;
+    asio::post(impl_->ioc, [this] {
+        beast::error_code ignored;
+        impl_->acceptor.close(ignored);
+    });
     impl_->ioc.stop();
     impl_->thread.join();
 }
