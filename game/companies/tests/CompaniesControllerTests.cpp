@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/companies/BattleSystem.h"
 #include "game/companies/CompaniesController.h"
 #include "game/core/json/JSON.h"
+#include "game/shops/WorldMap.h"
 #include "game/user/tests/UserFixture.h"
 #include "services/FakeCloudDatabase.h"
 
@@ -259,6 +261,27 @@ TEST_F(CompaniesControllerTest, AResultIsPaidOnceToAnInvestorOfTheWinner) {
     lost.companiesRating[0].companyName = "NSI";
     EXPECT_FLOAT_EQ(CompaniesController::SettleViewedResult(lost), 0);
     EXPECT_TRUE(lost.IsViewed());
+}
+
+TEST_F(CompaniesControllerTest, TheWorldMapsMenuIsServedFromTheRecordItAsksToRead) {
+    using Hooks = Caseworks::Shops::CompaniesHooks;
+    CompaniesComponents::Register();
+    client->GetReference("CompaniesHandler").SetRawJsonValueAsync(kTree);
+    Frames(2);
+    // The first ask starts the read; the menu waits for it.
+    EXPECT_FALSE(Hooks::Loaded());
+    Frames(3);
+    ASSERT_TRUE(Hooks::Loaded());
+    EXPECT_EQ(Hooks::participants("RMD"), 3);
+    EXPECT_EQ(Hooks::participants("NOSUCH"), 0);
+    EXPECT_TRUE(Hooks::hasOwner("RMD"));
+    EXPECT_FALSE(Hooks::hasOwner("NSI"));
+    EXPECT_EQ(Hooks::userCompany(), std::nullopt);
+    std::optional<bool> joined;
+    Hooks::join("NSI", [&](bool ok) { joined = ok; });
+    Frames(3);
+    ASSERT_EQ(joined, std::optional<bool>(true));
+    EXPECT_EQ(Hooks::userCompany(), std::optional<std::string>("NSI"));
 }
 
 }  // namespace
