@@ -71,6 +71,21 @@ bool PutOne(ItemStack& stack, const std::shared_ptr<Item>& item) {
     return put;
 }
 
+// One transaction on the company's node: `change` applied to its stack, aborted when the
+// stack cannot be read or the change does not apply.
+void ChangeStack(const std::string& company, const std::shared_ptr<Item>& item,
+                 bool (*change)(ItemStack&, const std::shared_ptr<Item>&),
+                 rig::DatabaseCompletion then) {
+    CompanyInventory::Node(company).RunTransaction(
+        [item, change](std::optional<nlohmann::json>& value) {
+            auto stack = Parse(value);
+            if (!stack || !change(*stack, item)) return false;
+            value = Stored(*stack);
+            return true;
+        },
+        std::move(then));
+}
+
 template <class List>
 void Append(std::vector<std::shared_ptr<Item>>& out, const List& list) {
     for (auto& i : list)
@@ -154,33 +169,20 @@ void CompanyInventory::Withdraw(const std::string& company, const std::shared_pt
     if (!user || !item || !UserOperations::CanAddPart(*user, item))
         return done(InventoryMove::NotHeld);
     busy_ = true;
-    Node(company).RunTransaction(
-        [item](std::optional<nlohmann::json>& value) {
-            auto stack = Parse(value);
-            if (!stack || !TakeOne(*stack, item)) return false;
-            value = Stored(*stack);
-            return true;
-        },
-        [company, item, done](const rig::DatabaseResult& r) {
-            busy_ = false;
-            if (!r.success) return done(InventoryMove::Failed);
-            if (!r.committed) return done(InventoryMove::Gone);
-            auto player = DataBaseController::localUser();
-            if (player && UserOperations::AddPart(*player, item)) {
-                DataBaseController::SaveLocalUser();
-                return done(InventoryMove::Done);
-            }
-            // The player can no longer take it: it goes back where it was.
-            rig::Debug::LogWarning("A withdrawn part goes back to the company: " + item->hwHash);
-            Node(company).RunTransaction(
-                [item](std::optional<nlohmann::json>& value) {
-                    auto stack = Parse(value);
-                    if (!stack || !PutOne(*stack, item)) return false;
-                    value = Stored(*stack);
-                    return true;
-                },
-                [done](const rig::DatabaseResult&) { done(InventoryMove::NotHeld); });
-        });
+    ChangeStack(company, item, &TakeOne, [company, item, done](const rig::DatabaseResult& r) {
+        busy_ = false;
+        if (!r.success) return done(InventoryMove::Failed);
+        if (!r.committed) return done(InventoryMove::Gone);
+        auto player = DataBaseController::localUser();
+        if (player && UserOperations::AddPart(*player, item)) {
+            DataBaseController::SaveLocalUser();
+            return done(InventoryMove::Done);
+        }
+        // The player can no longer take it: it goes back where it was.
+        rig::Debug::LogWarning("A withdrawn part goes back to the company: " + item->hwHash);
+        ChangeStack(company, item, &PutOne,
+                    [done](const rig::DatabaseResult&) { done(InventoryMove::NotHeld); });
+    });
 }
 
 void CompanyInventory::Deposit(const std::string& company, const std::shared_ptr<Item>& item,
@@ -191,31 +193,18 @@ void CompanyInventory::Deposit(const std::string& company, const std::shared_ptr
     if (!user || !item || !UserOperations::CanRemovePart(*user, item))
         return done(InventoryMove::NotHeld);
     busy_ = true;
-    Node(company).RunTransaction(
-        [item](std::optional<nlohmann::json>& value) {
-            auto stack = Parse(value);
-            if (!stack || !PutOne(*stack, item)) return false;
-            value = Stored(*stack);
-            return true;
-        },
-        [company, item, done](const rig::DatabaseResult& r) {
-            busy_ = false;
-            if (!r.success || !r.committed) return done(InventoryMove::Failed);
-            auto player = DataBaseController::localUser();
-            if (player && UserOperations::RemovePart(*player, item)) {
-                DataBaseController::SaveLocalUser();
-                return done(InventoryMove::Done);
-            }
-            // The part left the player meanwhile: the company does not keep a copy of it.
-            Node(company).RunTransaction(
-                [item](std::optional<nlohmann::json>& value) {
-                    auto stack = Parse(value);
-                    if (!stack || !TakeOne(*stack, item)) return false;
-                    value = Stored(*stack);
-                    return true;
-                },
-                [done](const rig::DatabaseResult&) { done(InventoryMove::NotHeld); });
-        });
+    ChangeStack(company, item, &PutOne, [company, item, done](const rig::DatabaseResult& r) {
+        busy_ = false;
+        if (!r.success || !r.committed) return done(InventoryMove::Failed);
+        auto player = DataBaseController::localUser();
+        if (player && UserOperations::RemovePart(*player, item)) {
+            DataBaseController::SaveLocalUser();
+            return done(InventoryMove::Done);
+        }
+        // The part left the player meanwhile: the company does not keep a copy of it.
+        ChangeStack(company, item, &TakeOne,
+                    [done](const rig::DatabaseResult&) { done(InventoryMove::NotHeld); });
+    });
 }
 
 }  // namespace Caseworks::Companies
