@@ -1,14 +1,7 @@
 // Two players' trading windows and rigsmith-server on loopback: a full trade, a decline, an
 // unknown code, a busy partner, a partner who leaves mid-trade and a forged offer; the number
 // of parts of both sides is kept.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <string>
 #include <vector>
@@ -21,81 +14,30 @@
 #include "game/social/TradingSystem.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/UserOperations.h"
+#include "server/loopback/Processes.h"
 #include "services/GamesServices.h"
 #include "services/Settings.h"
 #include "services/WebSocket.h"
 #include "services/tests/LoopbackPeers.h"
 
-extern char** environ;
-
 namespace {
 
 using Caseworks::User::User;
 
-// rigsmith-server with its trade on a free loopback port; killed at the end.
-class TradingServerProcess {
-public:
-    explicit TradingServerProcess(const std::string& folder) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string log = folder + "/server.log";
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT, 0644);
-        std::vector<std::string> args = {
-            RIGSMITH_SERVER_EXE, "--port", "0", "--db", "sqlite:" + folder + "/tree.db",
-            "--trading-port",    "0"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string text;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
-            pollfd p{out[0], POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buffer[512];
-            const ssize_t n = read(out[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<size_t>(n));
-            const auto at = text.find("trading on ws://");
-            const auto eol = at == std::string::npos ? at : text.find('\n', at);
-            if (eol != std::string::npos) {
-                const std::string url = text.substr(at + 16, eol - at - 16);
-                host_ = url.substr(0, url.find(':'));
-                port_ = std::stoi(url.substr(url.find(':') + 1));
-                break;
-            }
-        }
-        close(out[0]);
-    }
-    ~TradingServerProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    int port() const { return port_; }
-    const std::string& host() const { return host_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string host_;
-    int port_ = 0;
-};
+using rig::server::testing::ServerProcess;
 
 class TradingLoopbackTest : public Caseworks::Shops::testing::ShopsTest {
 protected:
     void SetUp() override {
         ShopsTest::SetUp();
-        server = std::make_unique<TradingServerProcess>(dir->path());
-        ASSERT_GT(server->port(), 0) << "the server did not start";
-        rig::Settings::Set("TradingServerHost", server->host());
-        rig::Settings::Set("TradingServerPort", std::to_string(server->port()));
+        server = std::make_unique<ServerProcess>("sqlite:" + dir->path() + "/tree.db",
+                                                 dir->path() + "/server.log");
+        // "ws://HOST:PORT/..."
+        const std::string url = server->tradingUrl();
+        ASSERT_EQ(url.rfind("ws://", 0), 0u) << "the server serves no trade";
+        const std::string hostPort = url.substr(5, url.find('/', 5) - 5);
+        rig::Settings::Set("TradingServerHost", hostPort.substr(0, hostPort.find(':')));
+        rig::Settings::Set("TradingServerPort", hostPort.substr(hostPort.find(':') + 1));
         alice = user;
         alice->userName = "Alice";
         bob = std::make_shared<User>("Bob", 2);
@@ -172,7 +114,7 @@ protected:
         EXPECT_EQ(bobWindow->InputUserName->text(), "Alice");
     }
 
-    std::unique_ptr<TradingServerProcess> server;
+    std::unique_ptr<ServerProcess> server;
     std::shared_ptr<User> alice, bob;
     rig::Ref<TradingSystem> aliceWindow, bobWindow;
 };
@@ -261,8 +203,7 @@ TEST_F(TradingLoopbackTest, AForgedOfferIsRefusedAndNeverReachesThePartner) {
     bobWindow = Open(bob);
     const std::string bobBefore = JSON::To(*bob->inventory);
     // A client of its own that offers a part it never reported, for Bob's video card.
-    rig::WebSocketClient forger("ws://" + server->host() + ":" + std::to_string(server->port()) +
-                                "/KVLTrading");
+    rig::WebSocketClient forger(server->tradingUrl());
     std::vector<std::string> got;
     forger.onMessage.Add([&](const std::string& text) { got.push_back(text); });
     bool open = false;
