@@ -1,7 +1,7 @@
 // Frames per second with the software OpenGL renderer at 1280x720: the main room with ten
 // computers standing at its waypoints (the largest room, its lights and furniture, the
 // monitor, the room's menus), against the render benchmark's UI-only frame (300 UI
-// elements), in the same run. The room frame should keep at least a third of the UI-only
+// elements), in the same run. The room frame should keep at least half of the UI-only
 // rate.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,7 @@ struct Fixture {
     std::unique_ptr<rig::Window> window;
     std::unique_ptr<rig::World> world;
     std::string kind;
+    std::map<std::string, rig::GlRenderer::FrameStats> stats;  // the last frame's, by scene
 };
 
 Fixture& F() {
@@ -116,6 +118,7 @@ void Frame(benchmark::State& state, const std::string& kind) {
     }
     F().window->renderer().SetDraw3D(true);
     bench::TimeFrames(state, *F().world);
+    F().stats[kind] = F().window->renderer().stats();
 }
 
 void BM_UiOnly(benchmark::State& state) {
@@ -134,7 +137,8 @@ int main(int argc, char** argv) {
     bench::Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench::PrintRatio(reporter, "BM_UiOnly", "UI alone (300 elements):", "BM_RoomWithTenComputers",
-                      "main room with ten computers:", "ratio (room / UI alone):", 0.33);
+                      "main room with ten computers:", "ratio (room / UI alone):", 0.5);
+    if (F().stats.count("room")) bench::PrintDrawStats("main room, per frame:", F().stats["room"]);
     // RIGSMITH_BENCH_SHOT=FILE keeps a picture of the room frame, for looking at.
     if (const char* shot = std::getenv("RIGSMITH_BENCH_SHOT");
         shot && F().world && F().kind == "room") {

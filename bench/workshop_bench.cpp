@@ -159,6 +159,7 @@ void Frame(benchmark::State& state, const std::string& kind) {
     }
     F().window->renderer().SetDraw3D(true);
     bench::TimeFrames(state, *F().world);
+    F().stats[kind] = F().window->renderer().stats();
 }
 
 void BM_UiOnly(benchmark::State& state) {
@@ -177,7 +178,9 @@ int main(int argc, char** argv) {
     bench::Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench::PrintRatio(reporter, "BM_UiOnly", "UI alone (300 elements):", "BM_WorkshopWithComputer",
-                      "workshop with a complete computer:", "ratio (workshop / UI alone):", 0.33);
+                      "workshop with a complete computer:", "ratio (workshop / UI alone):", 0.4);
+    if (F().stats.count("workshop"))
+        bench::PrintDrawStats("workshop, per frame:", F().stats["workshop"]);
     // RIGSMITH_BENCH_SHOT=FILE keeps a picture of the workshop frame, for looking at.
     if (const char* shot = std::getenv("RIGSMITH_BENCH_SHOT");
         shot && F().world && F().kind == "workshop") {
