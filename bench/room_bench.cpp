@@ -24,11 +24,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/sdl/Window.h"
-#include "game/core/user/DataBaseController.h"
-#include "game/core/user/User.h"
 #include "game/pcmodel/PCGenerator.h"
 #include "game/room/PCCaseController.h"
 #include "game/setup/GameSetup.h"
+#include "game/user/DataBaseController.h"
+#include "game/user/User.h"
 
 extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";

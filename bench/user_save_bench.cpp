@@ -14,7 +14,7 @@
 #include "engine/Application.h"
 #include "engine/World.h"
 #include "game/core/json/JSON.h"
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 #include "services/PlayerPrefs.h"
 
 namespace {

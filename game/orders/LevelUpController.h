@@ -8,7 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
-#include "game/core/user/UserLevel.h"
+#include "game/user/UserLevel.h"
 
 class LevelUpController : public rig::MonoBehaviour {
 public:

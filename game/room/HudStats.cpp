@@ -16,7 +16,7 @@
 #include "game/core/online/GameServicesManager.h"
 #include "game/core/ui/EditorHelper.h"
 #include "game/core/ui/PopupDialog.h"
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 #include "services/CloudDatabase.h"
 
 using Caseworks::User::DataBaseController;

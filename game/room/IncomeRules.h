@@ -15,9 +15,9 @@
 
 #include "engine/DateTime.h"
 #include "game/catalogue/PC.h"
-#include "game/core/user/User.h"
 #include "game/pcmodel/ItemPrice.h"
 #include "game/pcmodel/Mining.h"
+#include "game/user/User.h"
 
 namespace Caseworks::Income {
 

@@ -17,10 +17,10 @@
 #include "game/core/ui/Notifications.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
-#include "game/core/user/DataBaseController.h"
 #include "game/room/MainController.h"
 #include "game/room/PCCaseController.h"
 #include "game/room/SellPCController.h"
+#include "game/user/DataBaseController.h"
 
 namespace Caseworks::Income {
 

@@ -18,11 +18,11 @@
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/PrefabsController.h"
 #include "game/core/ui/RayCastController.h"
-#include "game/core/user/DataBaseController.h"
 #include "game/pcmodel/PCGenerator.h"
 #include "game/room/IncomeScreens.h"
 #include "game/room/PCCaseController.h"
 #include "game/room/SellPCController.h"
+#include "game/user/DataBaseController.h"
 #include "services/Device.h"
 #include "services/PlayerPrefs.h"
 

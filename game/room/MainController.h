@@ -22,8 +22,8 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/base/Singletone.h"
-#include "game/core/user/UserLevel.h"
 #include "game/room/RoomRecords.h"
+#include "game/user/UserLevel.h"
 
 namespace Caseworks::Data {
 class PC;

@@ -14,9 +14,9 @@
 #include "engine/ui/EventSystem.h"
 #include "game/core/ui/PrefabsController.h"
 #include "game/core/ui/RayCastController.h"
-#include "game/core/user/DataBaseController.h"
 #include "game/room/MainController.h"
 #include "game/room/PCContextMenuController.h"
+#include "game/user/DataBaseController.h"
 
 namespace {
 

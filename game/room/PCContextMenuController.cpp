@@ -6,9 +6,9 @@
 #include "engine/ui/Canvas.h"
 #include "game/catalogue/PC.h"
 #include "game/core/ui/SimpleAnimations.h"
-#include "game/core/user/DataBaseController.h"
 #include "game/pcmodel/PCFigures.h"
 #include "game/room/MainController.h"
+#include "game/user/DataBaseController.h"
 
 namespace {
 

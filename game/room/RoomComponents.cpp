@@ -3,13 +3,13 @@
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
 #include "game/catalogue/ui/OverviewController.h"
-#include "game/core/user/DataBaseController.h"
 #include "game/room/MainController.h"
 #include "game/room/PCCaseController.h"
 #include "game/room/PCContextMenuController.h"
 #include "game/room/RoomDecorations.h"
 #include "game/room/RoomUpgrades.h"
 #include "game/room/SellPCController.h"
+#include "game/user/DataBaseController.h"
 
 void RoomComponents::Register() {
     using rig::ComponentTypes;

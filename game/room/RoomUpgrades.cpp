@@ -14,9 +14,9 @@
 #include "game/core/ui/EditorHelper.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
-#include "game/core/user/DataBaseController.h"
 #include "game/room/HudStats.h"
 #include "game/room/MainController.h"
+#include "game/user/DataBaseController.h"
 #include "services/PlayerPrefs.h"
 
 using Caseworks::Data::Monitor;

@@ -10,10 +10,10 @@
 #include "game/core/localization/LanguageTranslator.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
-#include "game/core/user/DataBaseController.h"
 #include "game/pcmodel/PCFigures.h"
 #include "game/room/MainController.h"
 #include "game/room/PCCaseController.h"
+#include "game/user/DataBaseController.h"
 
 using Caseworks::Data::HWSourceType;
 using Caseworks::Data::PC;

@@ -15,9 +15,9 @@
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
 #include "game/core/ui/ShowObject.h"
-#include "game/core/user/DataBaseController.h"
-#include "game/core/user/User.h"
 #include "game/shops/ShopComponents.h"
+#include "game/user/DataBaseController.h"
+#include "game/user/User.h"
 #include "game/workshop/BuildingController.h"
 
 using namespace Caseworks::Data;

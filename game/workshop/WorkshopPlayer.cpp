@@ -4,8 +4,8 @@
 
 #include "engine/Log.h"
 #include "game/core/json/JSON.h"
-#include "game/core/user/DataBaseController.h"
-#include "game/core/user/User.h"
+#include "game/user/DataBaseController.h"
+#include "game/user/User.h"
 #include "services/PlayerPrefs.h"
 
 using Caseworks::Data::Property;

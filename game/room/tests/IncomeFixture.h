@@ -9,9 +9,9 @@
 
 #include "engine/Clock.h"
 #include "game/catalogue/HardWareDB.h"
-#include "game/core/user/tests/UserFixture.h"
 #include "game/pcmodel/tests/PCParts.h"
 #include "game/setup/GameSetup.h"
+#include "game/user/tests/UserFixture.h"
 
 namespace Caseworks::Income::testing {
 

@@ -14,14 +14,14 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/catalogue/PC.h"
-#include "game/core/user/DataBaseController.h"
-#include "game/core/user/User.h"
-#include "game/core/user/UserComponents.h"
 #include "game/room/MainController.h"
 #include "game/room/PCCaseController.h"
 #include "game/room/PCContextMenuController.h"
 #include "game/room/RoomComponents.h"
 #include "game/room/SellPCController.h"
+#include "game/user/DataBaseController.h"
+#include "game/user/User.h"
+#include "game/user/UserComponents.h"
 #include "services/PlayerPrefs.h"
 
 using namespace Caseworks::Data;

@@ -12,7 +12,7 @@
 
 #include "engine/World.h"
 #include "game/core/json/JSON.h"
-#include "game/core/user/tests/UserFixture.h"
+#include "game/user/tests/UserFixture.h"
 
 namespace Caseworks::User {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/user/User.h"
+#include "game/user/User.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/core/user/DatabaseDebuger.h"
+#include "game/user/DatabaseDebuger.h"
 
 #include "engine/Log.h"
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "game/core/user/User.h"
+#include "game/user/User.h"
 #include "services/CloudDatabase.h"
 #include "services/PushMessages.h"
 

@@ -1,11 +1,11 @@
-#include "game/core/user/UserLevel.h"
+#include "game/user/UserLevel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/Log.h"
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 #include "services/RemoteConfigService.h"
 
 namespace Caseworks::User {

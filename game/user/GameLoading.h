@@ -19,7 +19,7 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/ui/InputField.h"
-#include "game/core/user/User.h"
+#include "game/user/User.h"
 
 namespace Caseworks::User {
 

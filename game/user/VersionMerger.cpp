@@ -1,4 +1,4 @@
-#include "game/core/user/VersionMerger.h"
+#include "game/user/VersionMerger.h"
 
 #include <map>
 #include <set>
@@ -6,7 +6,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/serial/Serial.h"
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 #include "services/PlayerPrefs.h"
 
 namespace Caseworks::User {

@@ -1,4 +1,4 @@
-#include "game/core/user/AppInformation.h"
+#include "game/user/AppInformation.h"
 
 #include <charconv>
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/core/user/tests/UserFixture.h"
+#include "game/user/tests/UserFixture.h"
 
 namespace Caseworks::User {
 namespace {

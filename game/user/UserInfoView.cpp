@@ -1,10 +1,10 @@
-#include "game/core/user/UserInfoView.h"
+#include "game/user/UserInfoView.h"
 
 #include <fmt/format.h>
 
 #include "engine/Resources.h"
 #include "engine/Texture.h"
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 
 namespace Caseworks::User {
 

@@ -1,9 +1,9 @@
-#include "game/core/user/PrivacyPolicyController.h"
+#include "game/user/PrivacyPolicyController.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Animation.h"
 #include "game/core/ui/RayCastController.h"
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 #include "services/Settings.h"
 #include "services/SystemBrowser.h"
 

@@ -1,17 +1,17 @@
-#include "game/core/user/UserComponents.h"
+#include "game/user/UserComponents.h"
 
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
 #include "game/core/time/GameDateTime.h"
 #include "game/core/ui/PrefabsController.h"
-#include "game/core/user/AppInformation.h"
-#include "game/core/user/DataBaseController.h"
-#include "game/core/user/DatabaseDebuger.h"
-#include "game/core/user/GameLoading.h"
-#include "game/core/user/PrivacyPolicyController.h"
-#include "game/core/user/RestoringController.h"
-#include "game/core/user/UserInfoView.h"
-#include "game/core/user/UserStatisticsService.h"
+#include "game/user/AppInformation.h"
+#include "game/user/DataBaseController.h"
+#include "game/user/DatabaseDebuger.h"
+#include "game/user/GameLoading.h"
+#include "game/user/PrivacyPolicyController.h"
+#include "game/user/RestoringController.h"
+#include "game/user/UserInfoView.h"
+#include "game/user/UserStatisticsService.h"
 
 using namespace Caseworks::User;
 

@@ -1,4 +1,4 @@
-#include "game/core/user/GameLoading.h"
+#include "game/user/GameLoading.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,8 +14,8 @@
 #include "game/core/time/TimeService.h"
 #include "game/core/ui/EditorHelper.h"
 #include "game/core/ui/PopupDialog.h"
-#include "game/core/user/DataBaseController.h"
-#include "game/core/user/VersionMerger.h"
+#include "game/user/DataBaseController.h"
+#include "game/user/VersionMerger.h"
 #include "services/CloudDatabase.h"
 #include "services/PlayerPrefs.h"
 

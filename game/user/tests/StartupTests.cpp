@@ -9,9 +9,9 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "game/core/ui/PopupDialog.h"
-#include "game/core/user/GameLoading.h"
-#include "game/core/user/VersionMerger.h"
-#include "game/core/user/tests/UserFixture.h"
+#include "game/user/GameLoading.h"
+#include "game/user/VersionMerger.h"
+#include "game/user/tests/UserFixture.h"
 
 namespace Caseworks::User {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 using testing::UserTest;
 
 std::string Fixture(const std::string& name) {
-    std::ifstream in("game/core/user/tests/data/" + name);
+    std::ifstream in("game/user/tests/data/" + name);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -1,4 +1,4 @@
-#include "game/core/user/DataBaseController.h"
+#include "game/user/DataBaseController.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -12,8 +12,8 @@
 #include "game/core/json/JSON.h"
 #include "game/core/time/TimeService.h"
 #include "game/core/time/TrustedClock.h"
-#include "game/core/user/GameLoading.h"
-#include "game/core/user/VersionMerger.h"
+#include "game/user/GameLoading.h"
+#include "game/user/VersionMerger.h"
 #include "services/GamesServices.h"
 #include "services/PlayerPrefs.h"
 

@@ -17,19 +17,19 @@
 #include <set>
 #include <string>
 
-#include "game/companies/records/BattleService.h"
 #include "game/core/MiniUser.h"
 #include "game/core/time/GameDateTime.h"
-#include "game/core/user/UserLevel.h"
-#include "game/orders/records/Contract.h"
-#include "game/orders/records/DailyReward.h"
-#include "game/orders/records/OrdersSystem.h"
 #include "game/pcmodel/Inventory.h"
 #include "game/pcmodel/Property.h"
-#include "game/room/records/MiningRoom.h"
-#include "game/room/records/QuantumRoom.h"
-#include "game/shops/records/OwnShop.h"
-#include "game/social/records/Friends.h"
+#include "game/user/UserLevel.h"
+#include "game/user/records/companies/BattleService.h"
+#include "game/user/records/orders/Contract.h"
+#include "game/user/records/orders/DailyReward.h"
+#include "game/user/records/orders/OrdersSystem.h"
+#include "game/user/records/room/MiningRoom.h"
+#include "game/user/records/room/QuantumRoom.h"
+#include "game/user/records/shops/OwnShop.h"
+#include "game/user/records/social/Friends.h"
 
 namespace Caseworks::User {
 

@@ -7,9 +7,9 @@
 
 #include "engine/Random.h"
 #include "game/core/json/JSON.h"
-#include "game/core/user/GameLoading.h"
-#include "game/core/user/User.h"
-#include "game/core/user/tests/UserFixture.h"
+#include "game/user/GameLoading.h"
+#include "game/user/User.h"
+#include "game/user/tests/UserFixture.h"
 
 namespace Caseworks::User {
 namespace {
@@ -34,7 +34,7 @@ TEST_F(UserRecordTest, NewRecordDocumentMatchesTheGoldenFile) {
     User user("Ada Lovelace", 4);
     Caseworks::Data::Contract::randomPC = builder;
     const std::string written = JSON::To(user, true) + "\n";
-    const std::string golden = ReadFile("game/core/user/tests/data/new_user.json");
+    const std::string golden = ReadFile("game/user/tests/data/new_user.json");
     if (written != golden) {
         std::ofstream("new_user.actual.json") << written;
         ADD_FAILURE() << "the document differs from the golden file; it is in new_user.actual.json";

@@ -4,10 +4,10 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "game/core/ui/RayCastController.h"
-#include "game/core/user/AppInformation.h"
-#include "game/core/user/PrivacyPolicyController.h"
-#include "game/core/user/UserStatisticsService.h"
-#include "game/core/user/tests/UserFixture.h"
+#include "game/user/AppInformation.h"
+#include "game/user/PrivacyPolicyController.h"
+#include "game/user/UserStatisticsService.h"
+#include "game/user/tests/UserFixture.h"
 
 namespace Caseworks::User {
 namespace {

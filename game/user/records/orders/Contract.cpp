@@ -1,4 +1,4 @@
-#include "game/orders/records/Contract.h"
+#include "game/user/records/orders/Contract.h"
 
 #include "engine/Random.h"
 #include "game/core/json/JSON.h"

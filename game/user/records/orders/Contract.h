@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/catalogue/PC.h"
-#include "game/orders/records/OrdersSystem.h"
+#include "game/user/records/orders/OrdersSystem.h"
 
 namespace Caseworks::Data {
 

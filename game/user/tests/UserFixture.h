@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/testing/TestSupport.h"
-#include "game/companies/records/BattleService.h"
 #include "game/core/online/RemoteConfig.h"
 #include "game/core/time/TimeService.h"
-#include "game/core/user/DataBaseController.h"
-#include "game/core/user/UserComponents.h"
+#include "game/user/DataBaseController.h"
+#include "game/user/UserComponents.h"
+#include "game/user/records/companies/BattleService.h"
 #include "services/PlayerPrefs.h"
 #include "services/RemoteConfigService.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/user/RestoringController.h"
+#include "game/user/RestoringController.h"
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -10,9 +10,9 @@
 #include "game/core/localization/LanguageTranslator.h"
 #include "game/core/online/GameServicesManager.h"
 #include "game/core/ui/PopupDialog.h"
-#include "game/core/user/DataBaseController.h"
-#include "game/core/user/GameLoading.h"
-#include "game/core/user/VersionMerger.h"
+#include "game/user/DataBaseController.h"
+#include "game/user/GameLoading.h"
+#include "game/user/VersionMerger.h"
 #include "services/GamesServices.h"
 
 namespace Caseworks::User {

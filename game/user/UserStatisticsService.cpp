@@ -1,4 +1,4 @@
-#include "game/core/user/UserStatisticsService.h"
+#include "game/user/UserStatisticsService.h"
 
 #include "game/core/json/JSON.h"
 #include "game/core/time/GameDateTime.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "game/core/user/User.h"
+#include "game/user/User.h"
 
 namespace Caseworks::User {
 
