@@ -45,6 +45,7 @@ struct Fixture {
     std::unique_ptr<rig::World> world;
     std::string kind;
     Inventory player;
+    std::map<std::string, rig::GlRenderer::FrameStats> stats;  // the last frame's, by scene
 };
 
 Fixture& F() {
