@@ -10,6 +10,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libboost1.81-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libsqlite3-dev libsqlitecpp-dev libfmt-dev libpng-dev zlib1g-dev
+  postgresql-15 libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   clang-format-14 python3

@@ -73,6 +73,8 @@ std::string SizeError(size_t bytes) {
                        MaxValueBytes());
 }
 
+std::string AppendPath(std::string_view text, std::vector<std::string>& path);
+
 // Turns a written value into its stored form: arrays become objects keyed by index, nulls and
 // empty containers vanish, keys are checked. `room` is how many more levels the path may take.
 // Returns "" or the reason the value is refused.
@@ -123,6 +125,22 @@ std::string Normalize(const json& in, size_t room, std::optional<json>& out) {
             return "";
     }
 }
+
+}  // namespace
+
+std::string CloudNormalize(const json& in, size_t depth, std::optional<json>& out) {
+    if (depth > kMaxDepth) {
+        out.reset();
+        return fmt::format("the path is deeper than {} keys", kMaxDepth);
+    }
+    return Normalize(in, kMaxDepth - depth, out);
+}
+
+std::string CloudParsePath(std::string_view text, CloudPath& path) {
+    return AppendPath(text, path);
+}
+
+namespace {
 
 // Splits "a/b/c" into checked keys appended to `path`; "" or the reason.
 std::string AppendPath(std::string_view text, std::vector<std::string>& path) {
@@ -485,17 +503,44 @@ void DatabaseReference::AddListener(ListenerKind kind, const DatabaseListener& l
         db_->Notify([listener, cancel] { (*listener)(cancel); }, false);
         return;
     }
+    if (!db_->tree_) {
+        db_->RemoteAddListener(kind, path_, listener);
+        return;
+    }
     db_->tree_->AddListener(db_, kind, path_, listener);
 }
 
 void DatabaseReference::RemoveListener(ListenerKind kind, const DatabaseListener& listener) const {
     if (!db_ || !listener || !error_.empty()) return;
+    if (!db_->tree_) {
+        db_->RemoteRemoveListener(kind, path_, listener);
+        return;
+    }
     db_->tree_->RemoveListener(db_.get(), kind, path_, listener);
 }
 
 // ---- CloudDatabase ----
 
 CloudDatabase::CloudDatabase(std::shared_ptr<CloudTree> tree) : tree_(std::move(tree)) {}
+CloudDatabase::CloudDatabase() = default;
+
+void CloudDatabase::RemoteGet(const std::vector<std::string>&, RemoteDone done) {
+    done({false, false, "this client has no remote tree", std::nullopt});
+}
+void CloudDatabase::RemoteWrite(const std::vector<CloudChange>&, RemoteDone done) {
+    done({false, false, "this client has no remote tree", std::nullopt});
+}
+void CloudDatabase::RemoteCompareAndSet(const std::vector<std::string>&, const std::optional<json>&,
+                                        const std::optional<json>&, RemoteDone done) {
+    done({false, false, "this client has no remote tree", std::nullopt});
+}
+void CloudDatabase::RemoteAddListener(ListenerKind, const std::vector<std::string>&,
+                                      const DatabaseListener&) {}
+void CloudDatabase::RemoteRemoveListener(ListenerKind, const std::vector<std::string>&,
+                                         const DatabaseListener&) {}
+std::string CloudDatabase::RemoteUnusableReason() const {
+    return "";
+}
 CloudDatabase::~CloudDatabase() = default;
 
 std::shared_ptr<CloudDatabase> CloudDatabase::DefaultInstance() {
@@ -509,10 +554,16 @@ std::shared_ptr<CloudDatabase> CloudDatabase::DefaultInstance() {
             s.made = OpenEmbedded(path);
             s.madeFor = backend + ":" + path;
         }
+    } else if (backend == "server") {
+        const std::string url = Settings::Get("DataBaseURL");
+        if (!s.made || s.madeFor != backend + ":" + url) {
+            s.made = OpenServer(url);
+            s.madeFor = backend + ":" + url;
+        }
     } else if (!s.made || s.madeFor != backend) {
         const std::string why = fmt::format(
             "the setting CloudDatabaseBackend names \"{}\", which is not a back end this build "
-            "has (it has: embedded)",
+            "has (it has: embedded, server)",
             backend);
         Debug::LogError(kTag + why);
         s.made = std::make_shared<CloudDatabase>(std::make_shared<UnusableTree>(why));
@@ -553,11 +604,11 @@ DatabaseReference CloudDatabase::GetReference(std::string_view path) {
 }
 
 bool CloudDatabase::IsUsable() const {
-    return tree_->UnusableReason().empty();
+    return LastError().empty();
 }
 
 std::string CloudDatabase::LastError() const {
-    return tree_->UnusableReason();
+    return tree_ ? tree_->UnusableReason() : RemoteUnusableReason();
 }
 
 std::string CloudDatabase::CheckKey(std::string_view key) {
@@ -597,6 +648,10 @@ void CloudDatabase::Submit(std::shared_ptr<Request> r) {
         DatabaseResult result;
         result.error = r->refused;
         Finish(r, std::move(result));
+        return;
+    }
+    if (!tree_) {
+        SubmitRemote(r);
         return;
     }
     if (r->op == Request::Op::Transaction) {
@@ -645,6 +700,104 @@ void CloudDatabase::Submit(std::shared_ptr<Request> r) {
         return;
     }
     AfterFrames(latencyFrames_, [self = shared_from_this(), r] { self->Run(r); });
+}
+
+void CloudDatabase::SubmitRemote(const std::shared_ptr<Request>& r) {
+    const std::string where = CloudPathText(r->path);
+    const std::string key = r->path.empty() ? "" : r->path.back();
+    auto self = shared_from_this();
+    switch (r->op) {
+        case Request::Op::Get:
+            RemoteGet(r->path, [self, r, where, key](RemoteOutcome o) {
+                DatabaseResult result;
+                result.success = o.ok;
+                if (o.ok)
+                    result.snapshot = DataSnapshot(key, std::move(o.value));
+                else
+                    result.error = "Cannot read " + where + ": " + o.error;
+                if (!o.ok) Debug::LogError(kTag + result.error);
+                if (r->done) r->done(result);
+            });
+            return;
+        case Request::Op::Write:
+            RemoteWrite(r->changes, [self, r, where](RemoteOutcome o) {
+                DatabaseResult result;
+                result.success = o.ok;
+                if (!o.ok) {
+                    result.error = "Cannot write " + where + ": " + o.error;
+                    Debug::LogError(kTag + result.error);
+                }
+                if (r->done) r->done(result);
+            });
+            return;
+        case Request::Op::Transaction:
+            RemoteGet(r->path, [self, r, where](RemoteOutcome o) {
+                if (!o.ok) {
+                    DatabaseResult result;
+                    result.error = "Cannot run a transaction at " + where + ": " + o.error;
+                    Debug::LogError(kTag + result.error);
+                    if (r->done) r->done(result);
+                    return;
+                }
+                self->RemoteTransactionStep(r, std::move(o.value));
+            });
+            return;
+    }
+}
+
+void CloudDatabase::RemoteTransactionStep(const std::shared_ptr<Request>& r,
+                                          std::optional<json> current) {
+    const std::string where = CloudPathText(r->path);
+    const std::string key = r->path.empty() ? "" : r->path.back();
+    auto fail = [&](std::string error) {
+        DatabaseResult result;
+        result.error = std::move(error);
+        Debug::LogError(kTag + result.error);
+        if (r->done) r->done(result);
+    };
+    r->seen = std::move(current);
+    std::optional<json> value = r->seen;
+    if (!r->handler(value)) {
+        DatabaseResult result;
+        result.success = true;
+        result.snapshot = DataSnapshot(key, r->seen);
+        if (r->done) r->done(result);
+        return;
+    }
+    std::optional<json> stored;
+    if (value) {
+        const size_t bytes = value->dump().size();
+        std::string e = static_cast<long long>(bytes) > MaxValueBytes()
+                            ? SizeError(bytes)
+                            : Normalize(*value, kMaxDepth - r->path.size(), stored);
+        if (!e.empty()) return fail("The transaction at " + where + " made a bad value: " + e);
+    }
+    auto self = shared_from_this();
+    RemoteCompareAndSet(r->path, r->seen, stored, [self, r, where, key, stored](RemoteOutcome o) {
+        if (o.conflict) {
+            if (++r->attempts >= kMaxTransactionAttempts) {
+                DatabaseResult result;
+                result.error =
+                    fmt::format("The transaction at {} gave up: the node changed under it {} times",
+                                where, r->attempts);
+                Debug::LogError(kTag + result.error);
+                if (r->done) r->done(result);
+                return;
+            }
+            self->RemoteTransactionStep(r, std::move(o.value));
+            return;
+        }
+        DatabaseResult result;
+        result.success = o.ok;
+        result.committed = o.ok;
+        if (o.ok) {
+            result.snapshot = DataSnapshot(key, stored);
+        } else {
+            result.error = "Cannot run a transaction at " + where + ": " + o.error;
+            Debug::LogError(kTag + result.error);
+        }
+        if (r->done) r->done(result);
+    });
 }
 
 void CloudDatabase::Run(const std::shared_ptr<Request>& r) {

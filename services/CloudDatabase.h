@@ -46,6 +46,7 @@ namespace rig {
 
 class CloudDatabase;
 class CloudTree;
+struct CloudChange;
 
 // A read value: a node's key and what it held (nothing when missing).
 class DataSnapshot {
@@ -167,6 +168,9 @@ public:
     // A client of the embedded tree kept in the SQLite file at `path`. When the file cannot be
     // used the client is still made: it reports why, and every call on it fails.
     static std::shared_ptr<CloudDatabase> OpenEmbedded(const std::string& path);
+    // A client of the tree that rigsmith-server serves at `url` ("ws://host:port/path";
+    // services/ServerCloudDatabase.h).
+    static std::shared_ptr<CloudDatabase> OpenServer(const std::string& url);
 
     explicit CloudDatabase(std::shared_ptr<CloudTree> tree);
     virtual ~CloudDatabase();
@@ -182,6 +186,32 @@ public:
     static std::string CheckKey(std::string_view key);
 
 protected:
+    // A back end whose tree is not in this process (the server's client) makes its client
+    // with this constructor and answers the requests below, which reach it checked and
+    // normalised. It calls each `done` once, on the main thread.
+    CloudDatabase();
+    struct RemoteOutcome {
+        bool ok = false;
+        // Compare-and-set only: the node no longer held what was expected; `value` is newer.
+        bool conflict = false;
+        std::string error;
+        std::optional<nlohmann::json> value;  // stored form (objects, no arrays)
+    };
+    using RemoteDone = std::function<void(RemoteOutcome)>;
+    virtual void RemoteGet(const std::vector<std::string>& path, RemoteDone done);
+    // All or nothing.
+    virtual void RemoteWrite(const std::vector<CloudChange>& changes, RemoteDone done);
+    // Writes `value` at `path` (nothing removes) only while the node holds `expected`.
+    virtual void RemoteCompareAndSet(const std::vector<std::string>& path,
+                                     const std::optional<nlohmann::json>& expected,
+                                     const std::optional<nlohmann::json>& value, RemoteDone done);
+    virtual void RemoteAddListener(ListenerKind kind, const std::vector<std::string>& path,
+                                   const DatabaseListener& listener);
+    virtual void RemoteRemoveListener(ListenerKind kind, const std::vector<std::string>& path,
+                                      const DatabaseListener& listener);
+    // "" while usable.
+    virtual std::string RemoteUnusableReason() const;
+
     // Frames between a request and its arrival at the tree (0: at once) and between a change
     // by another client and its notice here.
     int latencyFrames_ = 0;
@@ -197,6 +227,9 @@ private:
     void Finish(const std::shared_ptr<Request>& request, DatabaseResult result);
     std::optional<std::string> InjectedFailure(const std::vector<std::string>& path) const;
     void Notify(std::function<void()> action, bool fromThisClient);
+    void SubmitRemote(const std::shared_ptr<Request>& request);
+    void RemoteTransactionStep(const std::shared_ptr<Request>& request,
+                               std::optional<nlohmann::json> current);
 
     std::shared_ptr<CloudTree> tree_;
 };

@@ -138,8 +138,7 @@ bool Same(const json& a, const json& b) {
 }
 
 bool Same(const std::optional<json>& a, const std::optional<json>& b) {
-    if (a.has_value() != b.has_value()) return false;
-    return !a || Same(*a, *b);
+    return CloudSame(a, b);
 }
 
 DatabaseEvent Event(ListenerKind kind, std::string key, std::optional<json> value) {
@@ -153,9 +152,15 @@ bool IsPrefix(const CloudPath& a, const CloudPath& b) {
     return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
-// What a listener of `kind` at a node hears when the node goes from `before` to `after`.
-void Differences(ListenerKind kind, const std::string& key, const std::optional<json>& before,
-                 const std::optional<json>& after, std::vector<DatabaseEvent>& out) {
+}  // namespace
+
+bool CloudSame(const std::optional<json>& a, const std::optional<json>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || Same(*a, *b);
+}
+
+void CloudDifferences(ListenerKind kind, const std::string& key, const std::optional<json>& before,
+                      const std::optional<json>& after, std::vector<DatabaseEvent>& out) {
     if (kind == ListenerKind::Value) {
         if (!Same(before, after)) out.push_back(Event(kind, key, after));
         return;
@@ -178,8 +183,6 @@ void Differences(ListenerKind kind, const std::string& key, const std::optional<
             out.push_back(Event(kind, entry->first, entry->second));
     }
 }
-
-}  // namespace
 
 bool CloudKeyLess(std::string_view a, std::string_view b) {
     auto na = IntegerKey(a);
@@ -232,6 +235,39 @@ std::string CloudDump(const json& stored) {
     std::string out;
     DumpInto(stored, out);
     return out;
+}
+
+void CloudPut(std::optional<json>& root, const CloudPath& relative, std::optional<json> value) {
+    if (relative.empty()) {
+        root = std::move(value);
+        return;
+    }
+    if (!root || !root->is_object()) {
+        if (!value) return;
+        root = json::object();
+    }
+    // The chain of objects down to the parent, made where missing.
+    std::vector<json*> chain{&*root};
+    for (size_t i = 0; i + 1 < relative.size(); ++i) {
+        json& node = *chain.back();
+        auto it = node.find(relative[i]);
+        if (it == node.end() || !it->is_object()) {
+            if (!value) return;
+            node[relative[i]] = json::object();
+            it = node.find(relative[i]);
+        }
+        chain.push_back(&*it);
+    }
+    if (value)
+        (*chain.back())[relative.back()] = std::move(*value);
+    else
+        chain.back()->erase(relative.back());
+    // Objects emptied by a removal go, bottom up.
+    for (size_t i = chain.size(); i-- > 1;) {
+        if (!chain[i]->empty()) break;
+        chain[i - 1]->erase(relative[i - 1]);
+    }
+    if (root->empty()) root.reset();
 }
 
 std::string CloudPathText(const CloudPath& path) {
@@ -311,8 +347,8 @@ CloudTree::ApplyOutcome CloudTree::Apply(const std::vector<CloudChange>& changes
                 size_t i = 0;
                 while (before[i].first != r->path) ++i;
                 std::vector<DatabaseEvent> events;
-                Differences(r->kind, r->path.empty() ? "" : r->path.back(), before[i].second,
-                            after[i], events);
+                CloudDifferences(r->kind, r->path.empty() ? "" : r->path.back(), before[i].second,
+                                 after[i], events);
                 for (auto& e : events)
                     notices.push_back({r->client, r->alive, r->handler, std::move(e)});
             }
@@ -369,7 +405,7 @@ void CloudTree::AddListener(const std::shared_ptr<CloudDatabase>& client, Listen
             if (kind == ListenerKind::Value)
                 events.push_back(Event(kind, path.empty() ? "" : path.back(), now));
             else if (kind == ListenerKind::ChildAdded)
-                Differences(kind, "", std::nullopt, now, events);
+                CloudDifferences(kind, "", std::nullopt, now, events);
         }
     }
     for (DatabaseEvent& e : events)

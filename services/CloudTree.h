@@ -39,6 +39,25 @@ nlohmann::json CloudExport(const nlohmann::json& stored);
 std::string CloudDump(const nlohmann::json& stored);
 // "/a/b"; "/" for the root.
 std::string CloudPathText(const CloudPath& path);
+// Equal stored values of the same kinds (5 and 5.0 differ, as they do when read back).
+bool CloudSame(const std::optional<nlohmann::json>& a, const std::optional<nlohmann::json>& b);
+// What a listener of `kind` at a node named `key` hears when the node goes from `before` to
+// `after` (appended to `out`). Child-added from nothing is every child, as on attach.
+void CloudDifferences(ListenerKind kind, const std::string& key,
+                      const std::optional<nlohmann::json>& before,
+                      const std::optional<nlohmann::json>& after, std::vector<DatabaseEvent>& out);
+// Replaces the node at `relative` under `root` with `value` (stored forms; nothing removes);
+// objects left empty go with it.
+void CloudPut(std::optional<nlohmann::json>& root, const CloudPath& relative,
+              std::optional<nlohmann::json> value);
+// The stored form of a written value (arrays as objects, nothing empty or null inside, keys
+// checked), for a node `depth` keys deep: "" or the reason it is refused.
+std::string CloudNormalize(const nlohmann::json& in, size_t depth,
+                           std::optional<nlohmann::json>& out);
+// Checked keys of "a/b/c" (empty segments skipped): "" or the reason.
+std::string CloudParsePath(std::string_view text, CloudPath& path);
+// The deepest path a node may have.
+constexpr size_t kCloudMaxDepth = 32;
 
 class CloudTree {
 public:

@@ -25,7 +25,7 @@
 
 namespace rig {
 
-class EmbeddedCloudTree final : public CloudTree {
+class EmbeddedCloudTree : public CloudTree {
 public:
     explicit EmbeddedCloudTree(std::string path);
     ~EmbeddedCloudTree() override;

@@ -1,27 +1,213 @@
 #pragma once
-// What the room tells the in-game operating system: the monitor window's computer and its
-// index in the inventory's pc list (SoftwareController, on the window "OSPanel"), and the
-// computer the overclocking scene (build index 7) works on. The rest belongs to the
-// operating system's own screens.
+// The in-game operating system: the monitor window of one owned computer ("OSPanel"), a
+// state machine of 14 states from power-on to the desktop, with the installation of a
+// system in between. Each state shows its screen under `Screen` and runs a timed routine
+// on the panel; `FinishState` decides the next state. Waits are skill waits
+// W(a, b) = a + (1 - s) * b on game time, which the installation keyboard speeds up.
+//
+// A closed panel whose computer still runs is parked under "SaveActiveMonitorsPanel" and
+// keeps running; the room finds it again by the computer's hash. The panel always reads
+// its computer from the inventory by that hash (never by list position) and goes away
+// when the computer leaves the inventory. Every routine and timer carries the power-on
+// generation it started in: a turn-off or a newer state makes it stop, so a stale routine
+// never ends a newer state and a delay of a gone panel does nothing.
+//
+// Main thread only. May include: engine, services, core, catalogue, pcmodel, user, room.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "engine/serial/EnumNames.h"
+#include "engine/ui/Selectable.h"
+#include "game/catalogue/OS.h"
+#include "game/catalogue/OSProgram.h"
 #include "game/catalogue/PC.h"
+
+enum class SoftwareState : int {
+    Off = 0,
+    BIOSLoading = 1,
+    BootInitializing = 2,
+    SelectionOSInstalling = 3,
+    LinuxDownloading = 4,
+    SelectionWindowsPackage = 5,
+    StartingOSInstalling = 6,
+    OSInstallingStep1 = 7,
+    OSInstallingStep2 = 8,
+    OSLoading = 9,
+    OSAuthorization = 10,
+    OSWorkSpace = 11,
+    OSGaming = 12,
+    BIOS = 13,
+};
+RIG_ENUM_NAMES(SoftwareState, Off, BIOSLoading, BootInitializing, SelectionOSInstalling,
+               LinuxDownloading, SelectionWindowsPackage, StartingOSInstalling, OSInstallingStep1,
+               OSInstallingStep2, OSLoading, OSAuthorization, OSWorkSpace, OSGaming, BIOS)
+
+// The families of systems the panel has screens for.
+enum class OSFamily { Windows10, Linux, WindowsXP, Windows7, Windows11, Mac };
 
 class SoftwareController : public rig::MonoBehaviour {
 public:
-    std::shared_ptr<Caseworks::Data::PC> pc;
+    static constexpr const char* kTypeName = "SoftwareController";
+
+    // ---- set by the opener each time the panel is shown
     int pcReferenceID = -1;
+    std::shared_ptr<Caseworks::Data::PC> pc;
+    // ---- the panel's own state (saved nowhere)
+    SoftwareState softwareState = SoftwareState::Off;
+    std::shared_ptr<Caseworks::Data::OS> os = std::make_shared<Caseworks::Data::OS>();
+    std::shared_ptr<Caseworks::Data::OSProgram> openedProgram;
+    std::shared_ptr<Caseworks::Data::OSProgram> openedGame;
+    bool InstallationStep1Complete = false;
+    bool InstallationStep2Complete = false;
+    // ---- the template's objects
+    rig::Ref<rig::GameObject> Screen, ErrorPanel, BSODPanel, BIOSStatePanel, BIOSLoadingStatePanel,
+        BootInitializingStatePanel, SelectionOSInstallingStatePanel;
+    rig::Ref<rig::Slider> WindowsXPInstallationsProgressBarStep1,
+        WindowsXPInstallationsProgressBarStep2, Windows7InstallationsProgressBarStep1,
+        Windows7InstallationsProgressBarStep2;
+    rig::Ref<rig::GameObject> InstallWindowsButton, InstallLinuxButton;
+    rig::Ref<rig::GameObject> SelectionWindowsPackagePanel, WindowsPackagesContentPanel;
+    rig::Ref<rig::Slider> WindowsInstallationsProgressBarStep1,
+        WindowsInstallationsProgressBarStep2, LinuxInstallationsProgressBarStep1,
+        LinuxInstallationsProgressBarStep2;
+    rig::Ref<rig::GameObject> MonitorBackgrounds;
+    rig::Ref<rig::GameObject> Keyboard;
+    rig::Ref<rig::Button> powerBtn, biosBtn, closeBtn;
+    rig::Ref<rig::GameObject> selectableFlexPrefab;
+
+    // ---- hooks shared by every panel (the tutorial arms them)
+    static inline std::function<void()> onOpen, onSelectionOSInstalling, onStartingInstalling,
+        onOSWorkSpace, onProgramInstalled, onDriverPackProcessed;
+    static void OnOpen(std::function<void()> a) { onOpen = std::move(a); }
+    static void OnSelectionOSInstalling(std::function<void()> a) {
+        onSelectionOSInstalling = std::move(a);
+    }
+    static void OnStartingInstalling(std::function<void()> a) {
+        onStartingInstalling = std::move(a);
+    }
+    static void OnOSWorkSpace(std::function<void()> a) { onOSWorkSpace = std::move(a); }
+    static void OnProgramInstalled(std::function<void()> a) { onProgramInstalled = std::move(a); }
+    static void OnDriverPackProcessed(std::function<void()> a) {
+        onDriverPackProcessed = std::move(a);
+    }
+
+    static constexpr const char* kMacHardwareError =
+        "It looks like your hardware is incompatible with this OS! For this OS you need to "
+        "have:\nCPU: INTOL\nGPU: RMD or iGPU";
+
+    template <class V>
+    void Fields(V& v) {
+        v("Screen", Screen);
+        v("ErrorPanel", ErrorPanel);
+        v("BSODPanel", BSODPanel);
+        v("BIOSStatePanel", BIOSStatePanel);
+        v("BIOSLoadingStatePanel", BIOSLoadingStatePanel);
+        v("BootInitializingStatePanel", BootInitializingStatePanel);
+        v("SelectionOSInstallingStatePanel", SelectionOSInstallingStatePanel);
+        v("WindowsXPInstallationsProgressBarStep1", WindowsXPInstallationsProgressBarStep1);
+        v("WindowsXPInstallationsProgressBarStep2", WindowsXPInstallationsProgressBarStep2);
+        v("Windows7InstallationsProgressBarStep1", Windows7InstallationsProgressBarStep1);
+        v("Windows7InstallationsProgressBarStep2", Windows7InstallationsProgressBarStep2);
+        v("InstallWindowsButton", InstallWindowsButton);
+        v("InstallLinuxButton", InstallLinuxButton);
+        v("SelectionWindowsPackagePanel", SelectionWindowsPackagePanel);
+        v("WindowsPackagesContentPanel", WindowsPackagesContentPanel);
+        v("WindowsInstallationsProgressBarStep1", WindowsInstallationsProgressBarStep1);
+        v("WindowsInstallationsProgressBarStep2", WindowsInstallationsProgressBarStep2);
+        v("LinuxInstallationsProgressBarStep1", LinuxInstallationsProgressBarStep1);
+        v("LinuxInstallationsProgressBarStep2", LinuxInstallationsProgressBarStep2);
+        v("MonitorBackgrounds", MonitorBackgrounds);
+        v("Keyboard", Keyboard);
+        v("powerBtn", powerBtn);
+        v("biosBtn", biosBtn);
+        v("closeBtn", closeBtn);
+        v("selectableFlexPrefab", selectableFlexPrefab);
+    }
+
+    void Start() override;
+    void Update() override;
+
+    // ---- buttons
+    void PowerButton();
+    void RebootButton();
+    void StartBIOS();
+    void Close();
+    void InstallWindows();
+    void InstallLinux();
+    void CloseSelectionWindowsPackagePanel();
+    void StartOSInstalling();
+    void RemoveOS();
+    // ---- state machine
+    void SetState(SoftwareState state);
+    void FinishState();
+    void Reboot();
+    void TurnOff();
+    void ShowBSODError();
+    void ShowErrorPanel();
+    void MoveToSaveActiveMonitorsPanel();
+    void SelectOSPackage(std::shared_ptr<Caseworks::Data::OS> installingOS);
+
+    // The computer this panel runs, read from the inventory by its hash; null once the
+    // computer has left the inventory. Keeps `pc` and `pcReferenceID` current.
+    std::shared_ptr<Caseworks::Data::PC> PC();
+    // The hash of the panel's computer (set when the opener binds it).
+    const std::string& pcHash() const { return pcHash_; }
+    void Bind(std::shared_ptr<Caseworks::Data::PC> computer, int index);
+
+    // W(a, b) with the player's SoftwareInstalling skill.
+    static float SkillWait(float a, float b);
+    static std::string OSVariantKey(const Caseworks::Data::OS& system);
+    // The Mac check: an INTOL processor and no video card or only RMD chips.
+    static bool MacHardwareSupported(const Caseworks::Data::PC& computer);
+    // The power-on generation: bumped by every turn-off and every new state.
+    uint64_t generation() const { return generation_; }
+
+private:
+    // The key's own screen "[key] <name>" under Screen, or null.
+    rig::GameObject* KeyScreen(const std::string& name) const;
+    rig::GameObject* KeyScreen(const std::string& key, const std::string& name) const;
+    bool Current(uint64_t gen) const { return gen == generation_ && alive(); }
+
+    rig::Routine BIOSRoutine(uint64_t gen);
+    rig::Routine BIOSLoadingRoutine(uint64_t gen);
+    rig::Routine BootInitializingRoutine(uint64_t gen);
+    rig::Routine SelectionOSInstallingRoutine(uint64_t gen);
+    rig::Routine LinuxDownloadingRoutine(uint64_t gen);
+    rig::Routine SelectionWindowsPackageRoutine(uint64_t gen);
+    rig::Routine StartingOSInstallingRoutine(uint64_t gen);
+    rig::Routine OSInstallingStep1Routine(uint64_t gen);
+    rig::Routine OSInstallingStep2Routine(uint64_t gen);
+    rig::Routine OSLoadingRoutine(float time);
+    rig::Routine VideoRoutine(uint64_t gen, rig::GameObject* video);
+    rig::Routine OSAuthorizationRoutine(uint64_t gen);
+    void StartOSLoading(float time);
+    void OSWorkSpace();
+    void MacCopy(uint64_t gen);
+    void MacFailure();
+    // Takes the package out of the inventory and writes the system into the computer, in
+    // one change and one save.
+    bool InstallPackage();
+
+    std::string pcHash_;
+    uint64_t generation_ = 0;
+    bool started_ = false;
 };
 
+// What the room tells the operating system, and the overclocking scene's computer.
 class OverclockingController {
 public:
     static inline std::shared_ptr<Caseworks::Data::PC> activePC;
     static inline int PCReferenceID = -1;
 };
 
-// Sets the main room's hooks for the monitor window and the overclocking scene.
+// Registers the system's component types and sets the main room's hooks.
 class OSComponents {
 public:
     static void Register();

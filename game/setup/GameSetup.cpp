@@ -86,7 +86,7 @@ const Subsystem kSubsystems[] = {
     {"room", &RoomComponents::Register, nullptr},                         // the main room scene
     {"income", &Caseworks::Income::IncomeComponents::Register, nullptr},  // the income rooms
     {"workshop", &WorkshopComponents::Register, nullptr},
-    {"os", &OSComponents::Register, nullptr},          // what the room tells the system
+    {"os", &OSComponents::Register, nullptr},          // the system panel
     {"orders", &OrdersComponents::Register, nullptr},  // the level-up window the room opens
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
