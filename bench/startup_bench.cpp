@@ -19,6 +19,8 @@
 #include "engine/Resources.h"
 #include "engine/serial/Serial.h"
 
+#include <simdjson.h>
+
 extern char** environ;
 
 namespace {
@@ -85,6 +87,44 @@ void BM_ParseJson(benchmark::State& state, const char* path) {
     for (auto _ : state) benchmark::DoNotOptimize(rig::serial::ParseJson(text));
 }
 
+// What reading a document costs without building a tree: the on-demand reader visiting every
+// value, as a loader reading records straight from it would.
+std::size_t Walk(simdjson::ondemand::value value) {
+    switch (value.type().value_unsafe()) {
+        case simdjson::ondemand::json_type::object: {
+            std::size_t n = 0;
+            for (auto field : value.get_object().value_unsafe()) {
+                n += field.unescaped_key().value_unsafe().size();
+                n += Walk(field.value().value_unsafe());
+            }
+            return n;
+        }
+        case simdjson::ondemand::json_type::array: {
+            std::size_t n = 0;
+            for (auto element : value.get_array().value_unsafe()) n += Walk(element.value_unsafe());
+            return n;
+        }
+        case simdjson::ondemand::json_type::string:
+            return value.get_string().value_unsafe().size();
+        case simdjson::ondemand::json_type::number:
+            return static_cast<std::size_t>(value.get_double().value_unsafe() != 0);
+        case simdjson::ondemand::json_type::boolean:
+            return value.get_bool().value_unsafe();
+        case simdjson::ondemand::json_type::null:
+            return 0;
+    }
+    return 0;
+}
+
+void BM_OnDemandWalk(benchmark::State& state, const char* path) {
+    const simdjson::padded_string text(Text(path));
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        auto doc = parser.iterate(text).value_unsafe();
+        benchmark::DoNotOptimize(Walk(doc.get_value().value_unsafe()));
+    }
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -103,9 +143,12 @@ BENCHMARK(BM_StartBaseline)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_StartGame)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_CAPTURE(BM_NlohmannParse, catalogue, "HardWareController")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ParseJson, catalogue, "HardWareController")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OnDemandWalk, catalogue, "HardWareController")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_NlohmannParse, largest_scene, "Scenes/3DBuilding")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ParseJson, largest_scene, "Scenes/3DBuilding")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OnDemandWalk, largest_scene, "Scenes/3DBuilding")
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -126,6 +169,10 @@ int main(int argc, char** argv) {
                 ratio("BM_ParseJson/catalogue", "BM_NlohmannParse/catalogue"));
     std::printf("largest scene parse / nlohmann parse: %.2f (target <= 0.30)\n",
                 ratio("BM_ParseJson/largest_scene", "BM_NlohmannParse/largest_scene"));
+    std::printf("catalogue, on-demand walk without a tree / nlohmann parse: %.2f\n",
+                ratio("BM_OnDemandWalk/catalogue", "BM_NlohmannParse/catalogue"));
+    std::printf("largest scene, on-demand walk without a tree / nlohmann parse: %.2f\n",
+                ratio("BM_OnDemandWalk/largest_scene", "BM_NlohmannParse/largest_scene"));
     benchmark::Shutdown();
     fs::remove_all(g_dataDir);
     return 0;
