@@ -77,7 +77,8 @@ struct GlRenderer::DrawCall {
     size_t first = 0, count = 0;     // instances
     float distance = 0.0f;           // nearest instance (opaque) or the object (transparent)
     bool transparent = false;
-    bool cull = false;  // faces turned away are skipped: opaque, closed, not mirrored
+    bool cull = false;    // faces turned away are skipped: opaque, closed, not mirrored
+    unsigned lights = 0;  // which of the pass's lights reach it (a mask)
 };
 
 struct GlRenderer::ScenePass {
@@ -196,8 +197,10 @@ void main() {
 )";
 
 // The key of the general program; specialised keys hold the features in their low four
-// bits, the light count in the next four and, from bit 8, one bit per point light.
+// bits, the light count in the next four and, from bit 8, one bit per point light; bit 16
+// marks a lit object no light reaches (the ambient term alone).
 constexpr unsigned kGeneralProgram = ~0u;
+constexpr unsigned kAmbientOnlyBit = 1u << 16;
 
 // The body of a specialised program: the general body with its branches decided and its
 // light loop written out, each light as the general one computes it.
@@ -213,7 +216,7 @@ std::string MeshFragmentSource(unsigned key) {
     if (key & 2u)
         b += "    vec4 p = texture(uPaint, st);\n    base.rgb = mix(base.rgb, p.rgb, p.a);\n"
              "    base.a = mix(base.a, 1.0, p.a);\n";
-    if ((key & 8u) || lights == 0)
+    if ((key & 8u) || (lights == 0 && !(key & kAmbientOnlyBit)))
         return std::string(kMeshFsHead) + b + "    fragColor = base;\n}\n";
     b += "    vec3 n = normalize(vNormal);\n    vec3 toEye = uEye - vWorld;\n"
          "    if (dot(n, toEye) < 0.0) n = -n;\n    vec3 light = vec3(0.25);\n";
@@ -639,8 +642,40 @@ GlRenderer::MeshProgram* GlRenderer::BuildMeshProgram(unsigned key) {
     return &(meshPrograms_[key] = {id, MeshLocations(id), 0});
 }
 
-const GlRenderer::MeshUniforms& GlRenderer::UseMeshProgram(unsigned features) {
-    const unsigned key = batching_ ? (features | passLights_.signature) : kGeneralProgram;
+unsigned GlRenderer::LightSignature(unsigned mask) const {
+    const PassLights& l = passLights_;
+    if (l.count == 0) return 0;
+    unsigned signature = 0, n = 0;
+    for (int i = 0; i < l.count; ++i)
+        if (mask & (1u << i)) {
+            if (l.types[i] != int(LightType::Directional)) signature |= 1u << (8 + n);
+            ++n;
+        }
+    return signature | (n << 4) | (n == 0 ? kAmbientOnly : 0u);
+}
+
+unsigned GlRenderer::LightsReaching(const DrawItem& item) const {
+    const PassLights& l = passLights_;
+    if (!batching_ || !item.bounded) return l.all;
+    unsigned mask = 0;
+    for (int i = 0; i < l.count; ++i) {
+        if (l.types[i] == int(LightType::Directional)) {
+            mask |= 1u << i;
+            continue;
+        }
+        // A point light adds exactly nothing from its range on; a hair of margin keeps
+        // every pixel it can touch.
+        const glm::vec3 nearest = glm::clamp(l.vecs[i], item.worldLo, item.worldHi);
+        const glm::vec3 d = l.vecs[i] - nearest;
+        const float reach = std::max(l.ranges[i], 1e-5f) * 1.001f + 1e-3f;
+        if (glm::dot(d, d) < reach * reach) mask |= 1u << i;
+    }
+    return mask;
+}
+
+const GlRenderer::MeshUniforms& GlRenderer::UseMeshProgram(unsigned features, unsigned lights) {
+    if (!batching_) lights = passLights_.all;
+    const unsigned key = batching_ ? (features | LightSignature(lights)) : kGeneralProgram;
     MeshProgram* program = nullptr;
     if (auto it = meshPrograms_.find(key); it != meshPrograms_.end())
         program = &it->second;
@@ -650,25 +685,44 @@ const GlRenderer::MeshUniforms& GlRenderer::UseMeshProgram(unsigned features) {
         // A failed build leaves a program of id 0 under its key, so it is tried once.
         if (!program) meshPrograms_[key] = {};
         program = &meshPrograms_[kGeneralProgram];
+        lights = passLights_.all;
     }
     if (program != currentProgram_) {
         glUseProgram(program->id);
         currentProgram_ = program;
     }
     const MeshUniforms& u = program->u;
+    bool loadLights = program->lights != lights;
     if (program->pass != passId_) {
         program->pass = passId_;
+        loadLights = true;
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(passViewProj_));
         glUniform3fv(u.eye, 1, glm::value_ptr(passEye_));
         glUniform1i(u.tex, 0);
         glUniform1i(u.paint, 1);
+    }
+    if (loadLights) {
+        program->lights = lights;
+        // The chosen lights in the pass's order, so the sums add up as with all of them.
         const PassLights& l = passLights_;
-        glUniform1i(u.lightCount, l.count);
-        if (l.count > 0) {
-            glUniform1iv(u.lightType, l.count, l.types);
-            glUniform3fv(u.lightVec, l.count, glm::value_ptr(l.vecs[0]));
-            glUniform3fv(u.lightColor, l.count, glm::value_ptr(l.colors[0]));
-            glUniform1fv(u.lightRange, l.count, l.ranges);
+        int types[8] = {};
+        glm::vec3 vecs[8], colors[8];
+        float ranges[8] = {};
+        int n = 0;
+        for (int i = 0; i < l.count; ++i)
+            if (lights & (1u << i)) {
+                types[n] = l.types[i];
+                vecs[n] = l.vecs[i];
+                colors[n] = l.colors[i];
+                ranges[n] = l.ranges[i];
+                ++n;
+            }
+        glUniform1i(u.lightCount, n);
+        if (n > 0) {
+            glUniform1iv(u.lightType, n, types);
+            glUniform3fv(u.lightVec, n, glm::value_ptr(vecs[0]));
+            glUniform3fv(u.lightColor, n, glm::value_ptr(colors[0]));
+            glUniform1fv(u.lightRange, n, ranges);
         }
     }
     // The general program reads the features; the others have no such uniforms.
@@ -695,6 +749,7 @@ uint64_t GlRenderer::UploadLights(const SceneSnapshot& scene) {
         ++n;
     }
     l.signature |= unsigned(n) << 4;
+    l.all = (1u << n) - 1u;
     uint64_t h = Mix(kDigestStart, n);
     if (n > 0) {
         h = Mix(h, l.types, sizeof(int) * size_t(n));
@@ -734,8 +789,8 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         st.key = keys.try_emplace(std::move(key), int(keys.size())).first->second;
         return st;
     };
-    auto addInstance = [&](const glm::mat4& model) {
-        pass.instances.push_back({model, glm::transpose(glm::inverse(glm::mat3(model)))});
+    auto addInstance = [&](const DrawItem& item) {
+        pass.instances.push_back({item.localToWorld, item.normalMatrix});
         return pass.instances.size() - 1;
     };
 
@@ -745,10 +800,21 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         const MaterialState* material;
         std::vector<std::pair<float, const DrawItem*>> members;
         bool cull;
+        unsigned lights;
     };
     std::vector<Batch> batches;
-    std::map<std::tuple<const GpuMesh*, int, bool>, size_t> batchOf;
-    for (const DrawItem& item : scene.meshes) {
+    std::map<std::tuple<const GpuMesh*, int, bool, unsigned>, size_t> batchOf;
+    // Batching culls through the kept list's hierarchy; without it every item is drawn.
+    std::vector<const DrawItem*> items;
+    if (!scene.meshes) return;
+    if (batching_) {
+        scene.meshes->Visible(pass.planes, items);
+    } else {
+        items.reserve(scene.meshes->items().size());
+        for (const DrawItem& item : scene.meshes->items()) items.push_back(&item);
+    }
+    for (const DrawItem* itemPtr : items) {
+        const DrawItem& item = *itemPtr;
         GpuMesh& gm = MeshFor(item.renderer->mesh());
         if (batching_ && !item.outlined && Outside(pass.planes, item.localToWorld, gm.lo, gm.hi))
             continue;
@@ -769,13 +835,15 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
                               !Near(item.localToWorld, gm.lo, gm.hi, pass.eye, pass.nearClip);
         if (batching_ && slots == 1 && !item.outlined && !item.paint && first->queue < 2500) {
             const bool cull = cullable && !first->blend;
-            auto [it, fresh] = batchOf.try_emplace({&gm, first->key, cull}, batches.size());
-            if (fresh) batches.push_back({&gm, first, {}, cull});
+            const unsigned lights = LightsReaching(item);
+            auto [it, fresh] = batchOf.try_emplace({&gm, first->key, cull, lights}, batches.size());
+            if (fresh) batches.push_back({&gm, first, {}, cull, lights});
             batches[it->second].members.emplace_back(d, &item);
             continue;
         }
         // A single object: every slot in order, the outline before the first.
-        size_t instance = addInstance(item.localToWorld);
+        size_t instance = addInstance(item);
+        const unsigned lights = LightsReaching(item);
         for (const auto& m : item.renderer->sharedMaterials()) {
             if (!m) continue;
             const MaterialState& st = stateOf(m.get());
@@ -788,6 +856,7 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
             dc.distance = d;
             dc.transparent = st.queue >= 2500;
             dc.cull = cullable && !dc.transparent && !st.blend;
+            dc.lights = lights;
             pass.draws.push_back(dc);
         }
         if (item.outlined) {
@@ -814,7 +883,8 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         dc.count = b.members.size();
         dc.distance = b.members.front().first;
         dc.cull = b.cull;
-        for (auto& [d, item] : b.members) addInstance(item->localToWorld);
+        dc.lights = b.lights;
+        for (auto& [d, item] : b.members) addInstance(*item);
         pass.draws.push_back(dc);
     }
 }
@@ -873,17 +943,18 @@ void GlRenderer::DrawOutline(const ScenePass& pass, const DrawCall& d) {
     BindInstances(*d.mesh, d.first + 1);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    const MeshUniforms& u = UseMeshProgram(kUnlit);
+    const MeshUniforms& u = UseMeshProgram(kUnlit, passLights_.all);
     glUniform4fv(u.color, 1, glm::value_ptr(d.item->outlineColor));
     glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr, 1);
+    Count(d.mesh->count, 1);
 }
 
 void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint,
-                               const GpuMesh& mesh) {
+                               const GpuMesh& mesh, unsigned lights) {
     const Material& m = *st.material;
     unsigned features = (m.mainTexture() ? kTextured : 0u) | (paint ? kPainted : 0u) |
                         (m.gradient() ? kGradient : 0u);
-    const MeshUniforms& u = UseMeshProgram(features);
+    const MeshUniforms& u = UseMeshProgram(features, lights);
     SetColor(u.color, m.color());
     if (m.gradient()) {
         SetColor(u.gradBottom, m.gradient()->bottom);
@@ -922,10 +993,11 @@ void GlRenderer::DrawCalls(const ScenePass& pass) {
             DrawOutline(pass, d);
         }
         cull(d.cull);
-        ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr, *d.mesh);
+        ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr, *d.mesh, d.lights);
         BindInstances(*d.mesh, d.first);
         glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(d.count));
+        Count(d.mesh->count, d.count);
     }
     cull(false);
 }
@@ -937,12 +1009,13 @@ void GlRenderer::DrawSprites(const ScenePass& pass) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    const MeshUniforms& u = UseMeshProgram(kUnlit | kTextured);
+    const MeshUniforms& u = UseMeshProgram(kUnlit | kTextured, passLights_.all);
     for (const auto& s : pass.sprites) {
         SetColor(u.color, s.sprite->color());
         glBindTexture(GL_TEXTURE_2D, TextureFor(s.texture));
         BindInstances(gm, s.instance);
         glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, 1);
+        Count(gm.count, 1);
     }
 }
 
@@ -1050,6 +1123,7 @@ void GlRenderer::RenderCamera(Camera& cam) {
 void GlRenderer::RenderFrame() {
     if (!ready_) return;
     ++frame_;
+    building_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
@@ -1095,6 +1169,7 @@ void GlRenderer::RenderFrame() {
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
     }
+    stats_ = building_;
     CollectGarbage();
 }
 
@@ -1130,6 +1205,8 @@ void GlRenderer::Flush() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(float)), batch_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size() / 8));
+    ++building_.overlayDrawCalls;
+    building_.overlayTriangles += batch_.size() / 24;
     glBindVertexArray(0);
     batch_.clear();
 }

@@ -1,5 +1,7 @@
 #include "engine/serial/Serial.h"
 
+#include <simdjson.h>
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -549,7 +551,137 @@ bool NestsTooDeep(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// The tree of a document read by simdjson's on-demand reader. False where the reader and
+// nlohmann's parser could answer differently (a number it would type otherwise, a top-level
+// value that is not an object or array) and where the text is not sound JSON; the caller then
+// parses with nlohmann, which also words the error.
+class FastTree {
+public:
+    bool Parse(std::string_view text, Json& out) {
+        simdjson::padded_string padded(text);
+        simdjson::ondemand::document doc;
+        if (parser_.iterate(padded).get(doc)) return false;
+        simdjson::ondemand::json_type type;
+        if (doc.type().get(type)) return false;
+        if (type == simdjson::ondemand::json_type::object) {
+            simdjson::ondemand::object object;
+            if (doc.get_object().get(object) || !Object(object, out, 1)) return false;
+        } else if (type == simdjson::ondemand::json_type::array) {
+            simdjson::ondemand::array array;
+            if (doc.get_array().get(array) || !Array(array, out, 1)) return false;
+        } else {
+            return false;
+        }
+        // Nothing may follow the value.
+        return doc.current_location().error() == simdjson::OUT_OF_BOUNDS;
+    }
+
+private:
+    bool Object(simdjson::ondemand::object object, Json& out, int depth) {
+        if (depth > kMaxNesting) return false;
+        out = Json::object();
+        for (auto field : object) {
+            std::string_view key;
+            simdjson::ondemand::value value;
+            if (field.unescaped_key().get(key) || field.value().get(value)) return false;
+            // A repeated key keeps its first place and takes the last value, as nlohmann does.
+            if (!Value(value, out[std::string(key)], depth)) return false;
+        }
+        return true;
+    }
+
+    bool Array(simdjson::ondemand::array array, Json& out, int depth) {
+        if (depth > kMaxNesting) return false;
+        out = Json::array();
+        for (auto element : array) {
+            simdjson::ondemand::value value;
+            if (element.get(value)) return false;
+            out.push_back(nullptr);
+            if (!Value(value, out.back(), depth)) return false;
+        }
+        return true;
+    }
+
+    bool Value(simdjson::ondemand::value value, Json& out, int depth) {
+        simdjson::ondemand::json_type type;
+        if (value.type().get(type)) return false;
+        switch (type) {
+            case simdjson::ondemand::json_type::object: {
+                simdjson::ondemand::object object;
+                return !value.get_object().get(object) && Object(object, out, depth + 1);
+            }
+            case simdjson::ondemand::json_type::array: {
+                simdjson::ondemand::array array;
+                return !value.get_array().get(array) && Array(array, out, depth + 1);
+            }
+            case simdjson::ondemand::json_type::string: {
+                std::string_view s;
+                if (value.get_string().get(s)) return false;
+                out = std::string(s);
+                return true;
+            }
+            case simdjson::ondemand::json_type::number:
+                return Number(value, out);
+            case simdjson::ondemand::json_type::boolean: {
+                bool b = false;
+                if (value.get_bool().get(b)) return false;
+                out = b;
+                return true;
+            }
+            case simdjson::ondemand::json_type::null: {
+                bool null = false;
+                if (value.is_null().get(null) || !null) return false;
+                out = nullptr;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // nlohmann keeps a whole number without a sign unsigned, one with a minus sign signed,
+    // and a number with a fraction or an exponent as a double.
+    bool Number(simdjson::ondemand::value value, Json& out) {
+        const std::string_view token = value.raw_json_token();
+        const bool whole = token.find_first_of(".eE") == std::string_view::npos;
+        simdjson::ondemand::number number;
+        if (value.get_number().get(number)) return false;
+        switch (number.get_number_type()) {
+            case simdjson::ondemand::number_type::signed_integer: {
+                const int64_t n = number.get_int64();
+                if (n >= 0 && (token.empty() || token[0] != '-'))
+                    out = static_cast<uint64_t>(n);
+                else if (n < 0)
+                    out = n;
+                else
+                    return false;  // "-0": nlohmann's own typing
+                return true;
+            }
+            case simdjson::ondemand::number_type::unsigned_integer:
+                out = number.get_uint64();
+                return true;
+            case simdjson::ondemand::number_type::floating_point_number:
+                if (whole) return false;  // a whole number too large for 64 bits
+                out = number.get_double();
+                return true;
+        }
+        return false;
+    }
+
+    simdjson::ondemand::parser parser_;
+};
+
+}  // namespace
+
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+    // Sound documents are read by the on-demand reader; the rest, and anything it might type
+    // otherwise, by nlohmann's parser, which also words the errors.
+    {
+        static thread_local FastTree fast;
+        Json tree;
+        if (fast.Parse(text, tree)) return tree;
+    }
     auto fail = [error](std::string message) -> std::optional<Json> {
         if (error) *error = std::move(message);
         return std::nullopt;

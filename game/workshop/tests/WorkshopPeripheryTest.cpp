@@ -185,8 +185,8 @@ TEST_F(PeripheryTest, SwitchingPastesAndConfirmingWithoutOne) {
     EXPECT_FLOAT_EQ(paste->wear, spent);
     p->DeselectTG();
     EXPECT_FALSE(p->SpreadingAllowed);
-    ColourPieces(p, 5);  // refused without a paste
-    const auto pieces = p->Pieces();
+    ColourPieces(p, 5);               // refused without a paste
+    const auto pieces = p->Pieces();  // one list: begin and end of the same vector
     EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(),
                             [&](rig::Image* i) { return i->GetColor() == p->IdleColor; }));
     p->Confirm();
