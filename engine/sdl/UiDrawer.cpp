@@ -1,12 +1,14 @@
 #include "engine/sdl/UiDrawer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
 namespace rig {
@@ -17,13 +19,39 @@ struct Painter {
     // Nested canvases that override the sorting, drawn after their root by sorting order.
     std::vector<std::pair<int, GameObject*>> overrides;
     bool deferring = true;
+    // The masks' rectangle over the node being drawn (Graphic::clipRect of its graphics),
+    // carried down the tree instead of being looked up for every graphic.
+    std::optional<Rect> clip;
 
-    void Clip(const Graphic& g, bool& pushed) {
-        pushed = false;
-        if (auto clip = g.clipRect()) {
-            r.PushClip(*clip);
-            pushed = true;
-        }
+    static bool Masks(GameObject* go) {
+        auto* m = go->GetComponent<Mask>();
+        auto* m2 = go->GetComponent<RectMask2D>();
+        return ((m && m->enabled()) || (m2 && m2->enabled())) &&
+               dynamic_cast<RectTransform*>(go->transform());
+    }
+    // The clip of the masks above an object, as Graphic::clipRect finds it.
+    static std::optional<Rect> AncestorClip(GameObject* go) {
+        std::optional<Rect> out;
+        for (Transform* t = go->transform()->parent(); t; t = t->parent())
+            if (Masks(t->gameObject())) {
+                Rect m = static_cast<RectTransform*>(t)->worldRect();
+                out = out ? out->Intersect(m) : m;
+            }
+        return out;
+    }
+    // An item of a laid-out list (a card in a scroll view) scrolled well clear of the masks:
+    // nothing of it or its children shows, so none of it is visited. Its children may reach
+    // out of it by up to its own size.
+    bool OutOfList(GameObject* go, const RectTransform& rt) const {
+        Transform* parent = go->transform()->parent();
+        if (!parent || !parent->gameObject()->GetComponent<LayoutGroup>()) return false;
+        const Rect r = rt.worldRect();
+        const Rect reach{r.x - r.width, r.y - r.height, 3 * r.width, 3 * r.height};
+        return !Overlaps(reach, *clip);
+    }
+    static bool Overlaps(const Rect& a, const Rect& b) {
+        return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height &&
+               b.y <= a.y + a.height;
     }
 
     void DrawImage(const Image& img, Rect rect, Color c) {
@@ -104,33 +132,56 @@ struct Painter {
                 return;
             }
         auto* rt = dynamic_cast<RectTransform*>(go->transform());
+        if (rt && clip && OutOfList(go, *rt)) return;
         if (rt) {
             auto* mask = go->GetComponent<Mask>();
             bool hideOwn = mask && mask->enabled() && !mask->showMaskGraphic;
             if (auto* g = go->GetComponent<Graphic>(); g && g->isActiveAndEnabled() && !hideOwn)
                 DrawGraphic(*g, *rt);
         }
+        const std::optional<Rect> outer = clip;
+        if (rt && Masks(go)) clip = clip ? clip->Intersect(rt->worldRect()) : rt->worldRect();
         for (Transform* child : go->transform()->ChildrenView())
             if (child->alive()) Node(child->gameObject());
+        clip = outer;
     }
 
     void DrawGraphic(const Graphic& g, const RectTransform& rt) {
         Rect rect = rt.worldRect();
+        auto* shadow = g.GetComponent<Shadow>();
+        if (shadow && !shadow->isActiveAndEnabled()) shadow = nullptr;
+        // The pixel scale walks up to the canvas: asked for only when it is needed.
+        std::optional<glm::vec2> pixels;
+        auto scaleOf = [&] {
+            if (!pixels) pixels = rt.pixelScale();
+            return *pixels;
+        };
+        Rect s = rect;
+        if (shadow) {
+            s.x += shadow->effectDistance.x * scaleOf().x;
+            s.y += shadow->effectDistance.y * scaleOf().y;
+        }
+        if (clip) {
+            // Wholly outside the masks (a row scrolled out of its list): nothing would show.
+            // A label's text may spill past its rectangle, so it is kept until it is well
+            // clear of the mask.
+            Rect reach = Rect::MinMax(glm::min(rect.min(), s.min()), glm::max(rect.max(), s.max()));
+            if (dynamic_cast<const Text*>(&g))
+                reach = {reach.x - reach.width, reach.y - reach.height, 3 * reach.width,
+                         3 * reach.height};
+            if (!Overlaps(reach, *clip)) return;
+        }
         Color c = g.drawColor();
         if (c.a <= 0.0f) return;
-        bool clipped = false;
-        Clip(g, clipped);
-        glm::vec2 scale = rt.pixelScale();
-        if (auto* shadow = g.GetComponent<Shadow>(); shadow && shadow->isActiveAndEnabled()) {
+        if (clip) r.PushClip(*clip);
+        const float scale = scaleOf().y;
+        if (shadow) {
             Color sc = shadow->effectColor;
             if (shadow->useGraphicAlpha) sc.a *= c.a;
-            Rect s = rect;
-            s.x += shadow->effectDistance.x * scale.x;
-            s.y += shadow->effectDistance.y * scale.y;
-            Draw(g, s, sc, scale.y, true);
+            Draw(g, s, sc, scale, true);
         }
-        Draw(g, rect, c, scale.y, false);
-        if (clipped) r.PopClip();
+        Draw(g, rect, c, scale, false);
+        if (clip) r.PopClip();
     }
 
     void Draw(const Graphic& g, Rect rect, Color c, float scale, bool shadow) {
@@ -166,14 +217,17 @@ void UiDrawer::Draw(GlRenderer& renderer) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return w.HierarchyBefore(a, b);
     });
-    Painter p{renderer, {}, true};
+    Painter p{renderer, {}, true, std::nullopt};
     for (Canvas* c : roots) p.Node(c->gameObject());
     // Override-sorted nested canvases (an open drop-down list) on top, lowest order first.
     std::stable_sort(p.overrides.begin(), p.overrides.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     auto overrides = std::move(p.overrides);
     p.deferring = false;
-    for (auto& [order, go] : overrides) p.Node(go);
+    for (auto& [order, go] : overrides) {
+        p.clip = Painter::AncestorClip(go);
+        p.Node(go);
+    }
 }
 
 }  // namespace rig

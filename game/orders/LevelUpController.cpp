@@ -11,6 +11,7 @@
 #include "game/core/ui/EditorHelper.h"
 #include "game/orders/ContractsController.h"
 #include "game/orders/DailyRewardWindow.h"
+#include "game/orders/HelpPanelFiller.h"
 #include "game/orders/OrderSystemController.h"
 #include "game/orders/OrdersSystemHandler.h"
 #include "game/orders/SkillsController.h"
@@ -90,6 +91,7 @@ void OrdersComponents::Register() {
           {"Close", &OrdersSystemHandler::Close}})
         rig::Methods::Register<OrdersSystemHandler>(name, fn);
     rig::ComponentTypes::Register<OrderSystemController>();
+    HelpComponents::Register();
     // The help's way into the orders window: its close switches taps on 3D objects off again.
     EditorHelper::ordersOnClose = &OrdersSystemHandler::onClose;
     MainController::generateOrderTranslations = [] { OrdersSystemHandler::GenerateTranslations(); };

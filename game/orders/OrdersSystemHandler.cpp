@@ -1,5 +1,7 @@
 #include "game/orders/OrdersSystemHandler.h"
 
+#include "game/orders/HelpPanelFiller.h"
+
 #include <cmath>
 #include <exception>
 #include <string>
@@ -298,7 +300,15 @@ void OrdersSystemHandler::OpenOrder(const Order& order) {
         activePC = user->GetInventory()->pc[0];
     if (rig::Button* faq = FAQOrder.get()) {
         faq->onClick.RemoveAllListeners();
-        faq->onClick.AddListener([] { TryOpen("FAQ"); });
+        std::vector<Caseworks::Data::PCRequirementType> kinds;
+        for (const auto& [kind, value] : order.requirements) kinds.push_back(kind);
+        rig::Ref<rig::Button> button(faq);
+        faq->onClick.AddListener([kinds, button] {
+            if (rig::GameObject* window = TryOpen(HelpPanelFiller::kAlias))
+                if (auto* help = window->GetComponent<HelpPanelFiller>()) help->Init(kinds);
+            if (rig::Button* b = button.get())
+                if (auto* blink = b->GetComponent<HelpBtnBlink>()) blink->SetClicked();
+        });
     }
 }
 

@@ -118,9 +118,10 @@ bool GameSetup::SetUp(rig::World& world) {
     rig::ColliderPointerEvents::Install(world);
     rig::Graphics::Install(world);
     // Scenes by build index; those not made yet have no name. The parts gallery, which no
-    // room opens yet, and the income rooms, opened by name, come after the numbered scenes.
+    // room opens yet, the income rooms and the inventory screen, opened by name, come after the
+    // numbered scenes.
     world.SetBuildList({"GameLoading", "Main", "", "", "", "", "", "Overclocking", "", "",
-                        "3DBuilding", "HWGallery", "MiningRoom", "Room_Quantum"});
+                        "3DBuilding", "HWGallery", "MiningRoom", "Room_Quantum", "Inventory"});
     // The cloud database the settings name (the embedded tree by default), opened now so a
     // store that cannot be used is reported at start-up.
     rig::CloudDatabase::DefaultInstance();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -10,6 +11,8 @@
 
 #include "engine/Log.h"
 #include "engine/serial/Serial.h"
+#include "game/catalogue/OS.h"
+#include "game/catalogue/OSProgram.h"
 #include "game/catalogue/PartKinds.h"
 #include "game/user/DataBaseController.h"
 
@@ -92,6 +95,29 @@ void Notify(Currency& currency, Coin coin) {
     if (coin == Coin::QBTC && currency.onQBTCChange) currency.onQBTCChange();
 }
 
+// The inventory list a loose part belongs in: the computer kinds' (with the paste), and the
+// operating systems' and programs' lists. f(kind, typed part), kind naming its record Type.
+template <class T>
+struct ListKind {
+    using Type = T;
+};
+template <class F>
+bool WithOwnedList(const std::shared_ptr<Item>& part, F&& f) {
+    if (Data::WithKindOf(part, [&](const auto& kind, const auto& typed) {
+            f(ListKind<typename std::decay_t<decltype(kind)>::Type>{}, typed);
+        }))
+        return true;
+    if (auto os = std::dynamic_pointer_cast<Data::OS>(part)) {
+        f(ListKind<Data::OS>{}, os);
+        return true;
+    }
+    if (auto program = std::dynamic_pointer_cast<Data::OSProgram>(part)) {
+        f(ListKind<Data::OSProgram>{}, program);
+        return true;
+    }
+    return false;
+}
+
 // Same object, or the same non-empty hash in the same kind.
 bool SamePart(const std::shared_ptr<Item>& a, const std::shared_ptr<Item>& b) {
     if (!a || !b) return false;
@@ -127,7 +153,7 @@ bool Stored(const Inventory& inventory, const Rack* rack, const std::shared_ptr<
 
 bool InLists(const Inventory& inventory, const std::shared_ptr<Item>& part) {
     bool found = false;
-    Data::WithKindOf(part, [&](const auto& kind, const auto&) {
+    WithOwnedList(part, [&](const auto& kind, const auto&) {
         using T = typename std::decay_t<decltype(kind)>::Type;
         for (const auto& held : inventory.ListOf<T>())
             if (SamePart(held, part)) found = true;
@@ -153,7 +179,7 @@ bool InComputers(const Inventory& inventory, const Rack* rack, const std::shared
 // Takes the part out of its list: the same object first, else the first with its hash.
 bool TakeFromLists(Inventory& inventory, const std::shared_ptr<Item>& part) {
     bool taken = false;
-    Data::WithKindOf(part, [&](const auto& kind, const auto& typed) {
+    WithOwnedList(part, [&](const auto& kind, const auto& typed) {
         using T = typename std::decay_t<decltype(kind)>::Type;
         auto& list = inventory.ListOf<T>();
         auto it = std::find(list.begin(), list.end(), typed);
@@ -168,7 +194,7 @@ bool TakeFromLists(Inventory& inventory, const std::shared_ptr<Item>& part) {
 }
 
 void PutInLists(Inventory& inventory, const std::shared_ptr<Item>& part) {
-    Data::WithKindOf(part, [&](const auto& kind, const auto& typed) {
+    WithOwnedList(part, [&](const auto& kind, const auto& typed) {
         using T = typename std::decay_t<decltype(kind)>::Type;
         inventory.ListOf<T>().push_back(typed);
     });
@@ -346,7 +372,7 @@ OpResult UserOperations::AddExperience(User& user, int64_t amount) {
 OpResult UserOperations::CanAddPart(const User& user, const std::shared_ptr<Item>& part) {
     const Inventory* inventory = InventoryOf(user);
     if (!inventory) return Refusal::NoRecord;
-    if (!part || !Data::WithKindOf(part, [](const auto&, const auto&) {})) return Refusal::NoPart;
+    if (!part || !WithOwnedList(part, [](const auto&, const auto&) {})) return Refusal::NoPart;
     if (InLists(*inventory, part) || InComputers(*inventory, RackOf(user), part))
         return Refusal::PartAlreadyHeld;
     return {};
@@ -544,6 +570,50 @@ OpResult UserOperations::BuyPart(User& user, Coin coin, double price,
     if (!check) return check;
     Pay(user, coin, price);
     AddPart(user, part);
+    return check;
+}
+
+OpResult UserOperations::CanBuyParts(const User& user, Coin coin, double unitPrice,
+                                     const std::vector<std::shared_ptr<Item>>& parts) {
+    if (!InventoryOf(user) || !user.currency) return Refusal::NoRecord;
+    if (parts.empty()) return Refusal::NoPart;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (OpResult check = CanAddPart(user, parts[i]); !check) return check;
+        for (size_t j = 0; j < i; ++j)
+            if (SamePart(parts[j], parts[i])) return Refusal::PartAlreadyHeld;
+    }
+    const int64_t units = PaymentUnits(coin, unitPrice);
+    if (units < 0 || units > INT64_MAX / static_cast<int64_t>(parts.size()))
+        return Refusal::BadAmount;
+    if (units * static_cast<int64_t>(parts.size()) > BalanceUnits(*user.currency, coin))
+        return Refusal::NotEnoughMoney;
+    return {};
+}
+
+OpResult UserOperations::BuyParts(User& user, Coin coin, double unitPrice,
+                                  const std::vector<std::shared_ptr<Item>>& parts) {
+    OpResult check = CanBuyParts(user, coin, unitPrice, parts);
+    if (!check) return check;
+    Currency& currency = *user.currency;
+    const int64_t total = PaymentUnits(coin, unitPrice) * static_cast<int64_t>(parts.size());
+    BalanceOf(currency, coin) = FromUnits(coin, BalanceUnits(currency, coin) - total);
+    Notify(currency, coin);
+    for (const auto& part : parts) PutInLists(*user.GetInventory(), part);
+    MarkChanged(user);
+    return check;
+}
+
+OpResult UserOperations::CanSellPart(const User& user, const std::shared_ptr<Item>& part,
+                                     double price) {
+    if (OpResult check = CanRemovePart(user, part); !check) return check;
+    return CanEarn(user, Coin::USD, price);
+}
+
+OpResult UserOperations::SellPart(User& user, const std::shared_ptr<Item>& part, double price) {
+    OpResult check = CanSellPart(user, part, price);
+    if (!check) return check;
+    RemovePart(user, part);
+    Earn(user, Coin::USD, price);
     return check;
 }
 

@@ -150,6 +150,19 @@ public:
                                const std::shared_ptr<Data::Item>& part);
     static OpResult BuyPart(User& user, Coin coin, double price,
                             const std::shared_ptr<Data::Item>& part);
+    // Buys several parts at one unit price (a quantity of one catalogue entry): the unit
+    // price in whole units times the number of parts is paid in one step, so either every
+    // part joins its list or none does. Refused with NoPart for an empty list or a null part,
+    // PartAlreadyHeld when a part is held or stands twice in the list.
+    static OpResult CanBuyParts(const User& user, Coin coin, double unitPrice,
+                                const std::vector<std::shared_ptr<Data::Item>>& parts);
+    static OpResult BuyParts(User& user, Coin coin, double unitPrice,
+                             const std::vector<std::shared_ptr<Data::Item>>& parts);
+    // Sells a loose part of the lists: the part (that object, else the first with its hash)
+    // leaves its list, the price is earned in dollars.
+    static OpResult CanSellPart(const User& user, const std::shared_ptr<Data::Item>& part,
+                                double price);
+    static OpResult SellPart(User& user, const std::shared_ptr<Data::Item>& part, double price);
 
     // ---- the same on an inventory that is not a record's (the workshop's while it is open);
     // `rack` is the mining rack's computers, which count as stored too. The caller marks the

@@ -23,6 +23,8 @@ GENERATORS = [
     "room/make_upgrade_pictures.py",
     "room/make_room_assets.py",
     "rooms/make_room_scenes.py",
+    "orders/make_order_assets.py",
+    "orders/make_help_panel.py",
     "shops/make_shop_assets.py",
     "workshop/make_workshop_assets.py",
     "os/make_os_panel.py",

@@ -162,6 +162,11 @@ def panel():
     window = [
         label("Title", "ORDERS", 44, at(-560, 430, 600, 64), align="MiddleLeft", key="ordersTitle"),
         button("Close", at(760, 430, 200, 64), "Close", "ordersClose", [call("Close")]),
+        # The requirement help, blinking until it has been used once.
+        node("FAQOrder", at(540, 430, 200, 64), [image("#3D8CF2FF"), {"type": "Button"},
+                                                  {"type": "HelpBtnBlink", "blinkButton": {"ref": W + "/FAQOrder/Blink"}}],
+             [label("Label", "Help", 28, key="helpButton"),
+              node("Blink", at(90, 22, 22, 22, (0.5, 0.5)), [image("#F2C230FF", raycast=False)])]),
         customers,
         main_order_panel(),
         quantum_panel(),
@@ -177,6 +182,7 @@ def panel():
         "CustomersList": {"ref": W + "/CustomersList"},
         "CustomersContent": {"ref": W + "/CustomersList/Viewport/Content"},
         "MainOrderPanel": {"ref": M},
+        "FAQOrder": {"ref": W + "/FAQOrder"},
         "NoOrdersPanel": {"ref": W + "/NoOrdersPanel"},
         "Avatar": {"ref": M + "/Avatar"},
         "UserName": {"ref": M + "/UserName"},

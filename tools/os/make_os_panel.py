@@ -31,6 +31,7 @@ ASSETS = os.path.join(ROOT, "assets")
 TEXTS = {
     "osPower": ("Power", "Marche"),
     "osReboot": ("Reboot", "Redémarrer"),
+    "osShop": ("Shop", "Boutique"),
     "osBios": ("BIOS", "BIOS"),
     "osClose": ("Close", "Fermer"),
     "osBiosPressDel": ("Press DEL to run Setup", "Appuyez sur SUPPR pour la configuration"),
@@ -425,6 +426,8 @@ def common_screens():
             button("CloseButton", rect((70, 70), (-20, -20), (1, 1), pivot=(1, 1)), "#C0392BFF",
                    [call("", "CloseSelectionWindowsPackagePanel", "SoftwareController")],
                    [plain("Text", "X", fill(), 36)]),
+            button("ShopButton", rect((200, 70), (20, -20), (0, 1), pivot=(0, 1)), "#3D8CF2FF",
+                   [call("", "OpenShopForOS", "OSSelection")], [label("Text", "osShop", fill(), 28)]),
             obj("PackagesScrollView", rect((1040, 500), (0, -40)), [
                 image("#00000033", raycast=True),
                 {"type": "ScrollRect", "content": {"ref": "@CONTENT@"}, "horizontal": False,
@@ -495,7 +498,7 @@ def panel():
         image("#000000D0", raycast=True),
         {"type": "CanvasGroup"},
         {"type": "Animation", "clips": ["OSPanelShow", "OSPanelHide"]},
-        {"type": "SoftwareController"},
+        {"type": "SoftwareController"}, {"type": "OSSelection"},
         bios_screen.temperature_controller()], [
         obj("MonitorBackgrounds", rect((1500, 900), (-60, 110)), [], monitors),
         obj("Screen", rect((1360, 765), (-60, 110)), [image("#000000FF")],

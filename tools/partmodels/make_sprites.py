@@ -242,6 +242,19 @@ def glyph(kind):
         c.draw(segment(0.62, 0.46, 0.74, 0.58, 0.06), W)
         c.draw(segment(0.74, 0.58, 0.62, 0.7, 0.06), W)
         c.draw(segment(0.54, 0.44, 0.46, 0.72, 0.05), W)
+    elif kind == "USD":
+        # A dollar sign: an S of two arcs and a bar through it.
+        c.draw(ring(0.5, 0.34, 0.17, 0.07, 20, 270), W)
+        c.draw(ring(0.5, 0.66, 0.17, 0.07, 200, 450), W)
+        c.draw(rect(0.465, 0.08, 0.535, 0.92), W)
+    elif kind == "FortuneWheel":
+        # A wheel: rim, six spokes, hub and the pointer on top.
+        c.draw(ring(0.5, 0.54, 0.36, 0.07), W)
+        for k in range(6):
+            a = math.pi * k / 3
+            c.draw(segment(0.5, 0.54, 0.5 + 0.33 * math.cos(a), 0.54 + 0.33 * math.sin(a), 0.045), W)
+        c.draw(circle(0.5, 0.54, 0.08), W)
+        c.draw(polygon([(0.42, 0.06), (0.58, 0.06), (0.5, 0.2)]), W)
     else:
         raise ValueError(kind)
     return c.encode()
@@ -348,7 +361,8 @@ def avatar(spec, size):
 
 def pictures():
     files = {}
-    for kind in GLYPH_TYPES:
+    # The record types', then the inline pictures of prices (the shop's buy buttons).
+    for kind in GLYPH_TYPES + ["USD", "FortuneWheel"]:
         files[os.path.join(SPRITES, "Glyphs", kind + ".png")] = glyph(kind)
     for n in AVATAR_IDS:
         files[os.path.join(SPRITES, "Avatars", f"{n}.png")] = avatar(PEOPLE[n], 128)

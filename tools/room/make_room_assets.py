@@ -377,7 +377,8 @@ def scene(room_eps):
     # the further windows.
     places = [("ComputersButton", "My computers", "roomMyComputers", "OpenPCSelect", None, "#2FA66AFF"),
               ("MiningRoomButton", "Mining room", "roomMiningRoom", "OpenScene", "MiningRoom", "#E3B23CFF"),
-              ("QuantumRoomButton", "Quantum room", "roomQuantumRoom", "OpenScene", "Room_Quantum", "#3BB3C3FF")]
+              ("QuantumRoomButton", "Quantum room", "roomQuantumRoom", "OpenScene", "Room_Quantum", "#3BB3C3FF"),
+              ("InventoryButton", "Inventory", "roomInventory", "OpenScene", "Inventory", "#3D8CF2FF")]
     more_path = "Canvas/MainMenu/Places/MorePanel"
     place_kids = []
     for i, (n, label, key, method, arg, col) in enumerate(places):

@@ -266,7 +266,8 @@ def scene():
         "type": "PrefabsController",
         "prefabs": [{"alias": "BuildingExceptionPanel",
                      "prefab": {"prefab": "Prefabs/Workshop/BuildingExceptionPanel"}},
-                    {"alias": "HWContextMenu", "prefab": {"prefab": "Prefabs/HWContextMenu"}}]}])
+                    {"alias": "HWContextMenu", "prefab": {"prefab": "Prefabs/HWContextMenu"}},
+                    {"alias": "OnlineShopPanel", "prefab": {"prefab": "Prefabs/Shops/OnlineShopPanel"}}]}])
     languages = node("LanguagesService", components=[{
         "type": "LanguagesService",
         "languages": [{"nativeLanguageName": "English", "shortName": "en", "language": 10},
@@ -505,10 +506,11 @@ def left_panel_extras():
         half_button("PaintButton", -320, True, T("workshopPaint"),
                     [call("Canvas/PaintPanel", "OpenPaintMode", "PaintController")], "workshopPaint"),
         half_button("ShopButton", -395, False, T("workshopShop"),
-                    [call("Canvas/LeftPanel/ShopButton", "OpenShop", "BuildingSceneShopController")],
+                    [call("Canvas/LeftPanel/ShopButton", "OpenShopFor3DBuilding", "OSSelection")],
                     "workshopShop",
                     extra=[{"type": "BuildingSceneShopController",
-                            "onlineShopPanel": {"prefab": "Prefabs/Shops/OnlineShopPanel"}}]),
+                            "onlineShopPanel": {"prefab": "Prefabs/Shops/OnlineShopPanel"}},
+                           {"type": "OSSelection"}]),
         half_button("ARButton", -395, True, T("workshopAR"),
                     [call(SESSION, "ChangeARState", "SessionController")], "workshopAR", active=False),
         color_palette(),

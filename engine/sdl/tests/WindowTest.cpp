@@ -18,6 +18,7 @@
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
 // Mesa's software driver leaves a few small allocations behind when it unloads, from
@@ -137,6 +138,63 @@ TEST_F(WindowTest, FlatRectangleAndLitBoxLandWhereExpected) {
         for (int x = 20; x < 80; ++x) dark += img->GetPixel(x, y).r < 0.5f;
     EXPECT_GT(dark, 40);
     EXPECT_LT(dark, 60 * 30 / 2);
+}
+
+// A scrolled list under a mask: the rows it shows are drawn (a row half in view is cut at the
+// mask's edge), the rows scrolled out of it are not, and nothing shows outside the mask.
+TEST_F(WindowTest, AMaskedListShowsExactlyWhatItsMaskLetsThrough) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* c = cam->AddComponent<Camera>();
+    c->SetBackgroundColor(Color(0, 0, 0.2f));
+    GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto rect = [](GameObject* go) { return static_cast<RectTransform*>(go->transform()); };
+    // A 100x100 viewport at the bottom-left corner; its content starts 60 above its top.
+    GameObject* viewport = GameObject::Create<RectTransform>("Viewport", canvas->transform());
+    rect(viewport)->SetAnchorMin({0, 0});
+    rect(viewport)->SetAnchorMax({0, 0});
+    rect(viewport)->SetPivot({0, 0});
+    rect(viewport)->SetSizeDelta({100, 100});
+    viewport->AddComponent<RectMask2D>();
+    GameObject* content = GameObject::Create<RectTransform>("Content", viewport->transform());
+    rect(content)->SetAnchorMin({0, 1});
+    rect(content)->SetAnchorMax({1, 1});
+    rect(content)->SetPivot({0.5f, 1});
+    rect(content)->SetSizeDelta({0, 200});
+    rect(content)->SetAnchoredPosition({0, 60});
+    auto* layout = content->AddComponent<VerticalLayoutGroup>();
+    layout->childControlHeight = false;
+    layout->childForceExpandHeight = false;
+    const Color rows[] = {Color::white(), Color::red(), Color::green(), Color::blue(),
+                          Color::white()};
+    for (const Color& colour : rows) {
+        GameObject* row = GameObject::Create<RectTransform>("Row", content->transform());
+        rect(row)->SetSizeDelta({100, 40});
+        row->AddComponent<LayoutElement>()->preferredHeight = 40;
+        row->AddComponent<Image>()->color = colour;
+    }
+    LayoutRebuilder::ForceRebuildLayoutImmediate(rect(content));
+
+    Frames(2);
+    testing::TempDir out;
+    ASSERT_TRUE(window->SaveScreenshot(out.File("list.png")));
+    auto img = Png::Read(out.File("list.png"));
+    ASSERT_TRUE(img);
+    // The viewport covers image rows 140..239 (row 0 at the top).
+    const Probe probes[] = {
+        {"the second row's lower half", 50, 150, 255, 0, 0},
+        {"the third row", 50, 180, 0, 255, 0},
+        {"the fourth row", 50, 220, 0, 0, 255},
+        {"above the mask: the first rows are cut", 50, 130, 0, 0, 51},
+        {"beside the mask", 150, 180, 0, 0, 51},
+    };
+    for (const auto& p : probes) {
+        Color px = img->GetPixel(p.x, p.y);
+        EXPECT_NEAR(px.r * 255, p.r, 4) << p.what;
+        EXPECT_NEAR(px.g * 255, p.g, 4) << p.what;
+        EXPECT_NEAR(px.b * 255, p.b, 4) << p.what;
+    }
 }
 
 TEST_F(WindowTest, CameraTexturesOutlinesGradientsAndPaintShow) {

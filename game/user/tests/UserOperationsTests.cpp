@@ -12,6 +12,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/catalogue/OS.h"
+#include "game/catalogue/OSProgram.h"
 #include "game/core/json/JSON.h"
 #include "game/user/GameLoading.h"
 #include "game/user/UserOperations.h"
@@ -33,8 +35,10 @@ template <class T>
 std::shared_ptr<T> Part(const std::string& hash) {
     auto part = std::make_shared<T>();
     part->hwHash = hash;
-    part->manufacturer = "MAKER";
-    part->model = "MODEL " + hash;
+    if constexpr (requires { part->model; }) {
+        part->manufacturer = "MAKER";
+        part->model = "MODEL " + hash;
+    }
     return part;
 }
 
@@ -204,6 +208,56 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
          Refusal::NotEnoughReputation},
         {"buy a skill step at a negative price",
          [](User& u) { return Ops::BuySkillStep(u, SkillType::Mining, -5); }, Refusal::BadAmount},
+        {"buy three parts at one price",
+         [](User& u) {
+             return Ops::BuyParts(u, Coin::USD, 533.48,
+                                  {Part<RAM>("r1"), Part<RAM>("r2"), Part<RAM>("r3")});
+         },
+         Refusal::None},
+        {"buy three parts a cent too dear each",
+         [](User& u) {
+             return Ops::BuyParts(u, Coin::USD, 533.49,
+                                  {Part<RAM>("r1"), Part<RAM>("r2"), Part<RAM>("r3")});
+         },
+         Refusal::NotEnoughMoney},
+        {"buy no parts", [](User& u) { return Ops::BuyParts(u, Coin::USD, 1, {}); },
+         Refusal::NoPart},
+        {"buy parts with a null among them",
+         [](User& u) {
+             return Ops::BuyParts(u, Coin::USD, 1, {Part<RAM>("r1"), nullptr});
+         },
+         Refusal::NoPart},
+        {"buy parts with one hash twice",
+         [](User& u) {
+             return Ops::BuyParts(u, Coin::USD, 1, {Part<RAM>("r1"), Part<RAM>("r1")});
+         },
+         Refusal::PartAlreadyHeld},
+        {"buy parts with one already held",
+         [](User& u) {
+             return Ops::BuyParts(u, Coin::USD, 1, {Part<RAM>("r1"), u.inventory->cpu[0]});
+         },
+         Refusal::PartAlreadyHeld},
+        {"buy an operating system and a program",
+         [](User& u) {
+             return Ops::BuyParts(u, Coin::USD, 50,
+                                  {Part<Data::OS>("o1"), Part<Data::OSProgram>("g1")});
+         },
+         Refusal::None},
+        {"sell an operating system",
+         [](User& u) {
+             u.inventory->os.push_back(Part<Data::OS>("o1"));
+             return Ops::SellPart(u, u.inventory->os[0], 10);
+         },
+         Refusal::None},
+        {"sell a loose part", [](User& u) { return Ops::SellPart(u, u.inventory->cpu[0], 44.99); },
+         Refusal::None},
+        {"sell a part not held", [](User& u) { return Ops::SellPart(u, Part<CPU>("zz"), 1); },
+         Refusal::PartNotHeld},
+        {"sell a part of a stored computer",
+         [](User& u) { return Ops::SellPart(u, u.inventory->pc[0]->pcCase, 1); },
+         Refusal::PartNotHeld},
+        {"sell a part for a negative price",
+         [](User& u) { return Ops::SellPart(u, u.inventory->cpu[0], -1); }, Refusal::BadAmount},
         {"edit a member", [](User& u) { return Ops::Edit(u, [](User& r) { r.avatarId = 7; }); },
          Refusal::None},
     };
@@ -252,6 +306,8 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
     EXPECT_EQ(Ops::AddExperience(bare, 1).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::AddPart(bare, Part<RAM>("r1")).refusal, Refusal::NoRecord);
     EXPECT_EQ(Ops::StoreComputer(bare, Computer("PC002", nullptr)).refusal, Refusal::NoRecord);
+    EXPECT_EQ(Ops::BuyParts(bare, Coin::USD, 1, {Part<RAM>("r1")}).refusal, Refusal::NoRecord);
+    EXPECT_EQ(Ops::SellPart(bare, Part<RAM>("r1"), 1).refusal, Refusal::NoRecord);
 }
 
 TEST_F(UserOperationsTest, ComputersAndPartsMoveBetweenListAndComputer) {
@@ -290,6 +346,37 @@ TEST_F(UserOperationsTest, ComputersAndPartsMoveBetweenListAndComputer) {
     ASSERT_TRUE(Ops::SellComputer(*user, user->inventory->pc[0], 12.34));
     EXPECT_TRUE(user->inventory->pc.empty());
     EXPECT_EQ(Ops::BalanceUnits(*user->currency, Coin::USD), 161279);
+    EXPECT_EQ(Ops::CheckInvariants(*user), "");
+}
+
+TEST_F(UserOperationsTest, PartsAreBoughtByTheQuantityAndSoldOneAtATime) {
+    auto user = Sample();
+    std::vector<std::shared_ptr<Item>> three = {Part<RAM>("r1"), Part<RAM>("r2"), Part<RAM>("r3")};
+    ASSERT_TRUE(Ops::BuyParts(*user, Coin::USD, 100.05, three));
+    ASSERT_EQ(user->inventory->ram.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(user->inventory->ram[i], three[i]);
+    EXPECT_EQ(Ops::BalanceUnits(*user->currency, Coin::USD), 130030);
+
+    // A sale takes out the one part sold and pays once; a second sale of it is refused.
+    auto sold = user->inventory->ram[1];
+    ASSERT_TRUE(Ops::SellPart(*user, sold, 44.991));
+    EXPECT_EQ(user->inventory->ram.size(), 2u);
+    EXPECT_EQ(Ops::BalanceUnits(*user->currency, Coin::USD), 134529) << "whole cents only";
+    EXPECT_EQ(Ops::SellPart(*user, sold, 44.991).refusal, Refusal::PartNotHeld);
+    EXPECT_EQ(Ops::BalanceUnits(*user->currency, Coin::USD), 134529);
+
+    // Software has lists of its own.
+    auto program = Part<Data::OSProgram>("g1");
+    ASSERT_TRUE(Ops::BuyParts(*user, Coin::USD, 1, {program}));
+    EXPECT_EQ(user->inventory->osP, std::vector<std::shared_ptr<Data::OSProgram>>{program});
+    ASSERT_TRUE(Ops::SellPart(*user, program, 1));
+    EXPECT_TRUE(user->inventory->osP.empty());
+
+    // Two entries under one hash (a record written by an older game): one leaves per sale.
+    user->inventory->ram.push_back(Part<RAM>("r1"));
+    ASSERT_TRUE(Ops::SellPart(*user, user->inventory->ram.back(), 10));
+    ASSERT_EQ(user->inventory->ram.size(), 2u);
+    EXPECT_EQ(user->inventory->ram[0], three[0]);
     EXPECT_EQ(Ops::CheckInvariants(*user), "");
 }
 

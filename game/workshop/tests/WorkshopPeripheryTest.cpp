@@ -598,16 +598,18 @@ TEST_F(PeripheryTest, APartBoughtInTheWorkshopJoinsBothInventoriesAndTheList) {
     EXPECT_TRUE(OnlineShopState::opened);
     auto* controller = window->GetComponent<OnlineShopController>();
     controller->SelectCategory("PCCase");
+    for (int i = 0; i < 200 && controller->Listing(); ++i) Frames(1);  // a card per frame
+    ASSERT_FALSE(controller->Listing());
     auto cards = window->GetComponentsInChildren<ShopFlex>();
     ASSERT_FALSE(cards.empty());
     const size_t ownedBefore = user->GetInventory()->pcCase.size();
-    const float price = cards[0]->Item->factoryPrice;
+    const float price = cards[0]->Item()->factoryPrice;
     ASSERT_TRUE(cards[0]->Buy());
     EXPECT_FLOAT_EQ(user->currency->USD(), 100 - price);
     ASSERT_EQ(user->GetInventory()->pcCase.size(), ownedBefore + 1);
     auto bought = user->GetInventory()->pcCase.back();
     EXPECT_EQ(bought->hwHash.size(), 5u);
-    EXPECT_NE(bought->hwHash, cards[0]->Item->hwHash) << "a copy, not the catalogue's entry";
+    EXPECT_NE(bought->hwHash, cards[0]->Item()->hwHash) << "a copy, not the catalogue's entry";
     EXPECT_EQ(bc->ActiveInventory.pcCase.back(), bought);
     EXPECT_EQ(bc->HWScrollContent->transform()->childCount(), 2) << "the case list shows it";
 
