@@ -95,6 +95,7 @@ public:
     // counted one by one), and the overlay's.
     struct FrameStats {
         size_t drawCalls = 0, triangles = 0;
+        size_t vertexLitDraws = 0;  // 3D draws with some of their lights summed per vertex
         size_t overlayDrawCalls = 0, overlayTriangles = 0;
     };
     const FrameStats& stats() const { return stats_; }
@@ -126,6 +127,9 @@ private:
     enum MeshFeature : unsigned { kTextured = 1, kPainted = 2, kGradient = 4, kUnlit = 8 };
     // Lit by the ambient term alone: the pass has lights, none of which reaches the object.
     static constexpr unsigned kAmbientOnly = 1u << 16;
+    // A lights value is a mask of the pass's lights in its low byte and, in the next, which of
+    // those are summed at the vertices rather than at every pixel.
+    static constexpr unsigned kVertexShift = 8;
     // The lights of the pass, as every program takes them.
     struct PassLights {
         int count = 0;
@@ -135,10 +139,11 @@ private:
         unsigned signature = 0;  // count and kinds: the lights' part of a program's key
         unsigned all = 0;        // the mask of every one
     };
-    // The lights of the pass that can reach a box (all of them for an unbounded item).
-    unsigned LightsReaching(const DrawItem& item) const;
-    // The program key's lights part for a mask of the pass's lights.
-    unsigned LightSignature(unsigned mask) const;
+    // The lights of the pass that can reach a box (all of them for an unbounded item), with
+    // those that light a mesh of flat faces at its vertices as they would at its pixels.
+    unsigned LightsReaching(const DrawItem& item, const GpuMesh& mesh) const;
+    // The program key's lights part for a lights value (a mask and its vertex lights).
+    unsigned LightSignature(unsigned lights) const;
 
     // Draws the scene as the camera sees it into the bound framebuffer; returns a digest of
     // what was drawn (render-texture cameras read back only when it changes).
