@@ -4,6 +4,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <shared_mutex>
@@ -579,15 +580,37 @@ public:
     }
 
 private:
+    // The members are read into a stack shared by every level first, and the object made
+    // at its final size from them: grown member by member, its list would copy the members
+    // read so far (keys are constant) at each growth.
     bool Object(simdjson::ondemand::object object, Json& out, int depth) {
         if (depth > kMaxNesting) return false;
-        out = Json::object();
+        const std::size_t base = fields_.size();
+        struct Unwind {
+            std::vector<std::pair<std::string, Json>>& fields;
+            std::size_t base;
+            ~Unwind() { fields.resize(base); }
+        } unwind{fields_, base};
         for (auto field : object) {
             std::string_view key;
             simdjson::ondemand::value value;
             if (field.unescaped_key().get(key) || field.value().get(value)) return false;
+            Json member;
+            if (!Value(value, member, depth)) return false;
+            fields_.emplace_back(std::string(key), std::move(member));
+        }
+        out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        members.reserve(fields_.size() - base);
+        for (std::size_t i = base; i < fields_.size(); ++i) {
+            auto& [key, member] = fields_[i];
             // A repeated key keeps its first place and takes the last value, as nlohmann does.
-            if (!Value(value, out[std::string(key)], depth)) return false;
+            auto same = std::find_if(members.begin(), members.end(),
+                                     [&key = key](const auto& m) { return m.first == key; });
+            if (same != members.end())
+                same->second = std::move(member);
+            else
+                members.emplace_back(std::move(key), std::move(member));
         }
         return true;
     }
@@ -670,6 +693,7 @@ private:
     }
 
     simdjson::ondemand::parser parser_;
+    std::vector<std::pair<std::string, Json>> fields_;  // the objects being read, innermost last
 };
 
 }  // namespace
