@@ -587,7 +587,7 @@ private:
         if (depth > kMaxNesting) return false;
         const std::size_t base = fields_.size();
         struct Unwind {
-            std::vector<std::pair<std::string, Json>>& fields;
+            std::vector<Field>& fields;
             std::size_t base;
             ~Unwind() { fields.resize(base); }
         } unwind{fields_, base};
@@ -597,33 +597,53 @@ private:
             if (field.unescaped_key().get(key) || field.value().get(value)) return false;
             Json member;
             if (!Value(value, member, depth)) return false;
-            fields_.emplace_back(std::string(key), std::move(member));
+            // A cheap mark that tells most different keys apart before their text is compared.
+            const std::size_t mark =
+                key.empty() ? 0
+                            : key.size() * 65599u + std::size_t(key.front()) * 257u + key.back();
+            fields_.push_back({std::string(key), mark, false, std::move(member)});
         }
+        // A repeated key keeps its first place and takes the last value, as nlohmann does.
+        std::size_t count = fields_.size() - base;
+        for (std::size_t i = base + 1; i < fields_.size(); ++i)
+            for (std::size_t j = base; j < i; ++j)
+                if (!fields_[j].repeated && fields_[j].hash == fields_[i].hash &&
+                    fields_[j].key == fields_[i].key) {
+                    fields_[j].value = std::move(fields_[i].value);
+                    fields_[i].repeated = true;
+                    --count;
+                    break;
+                }
         out = Json::object();
         auto& members = out.get_ref<Json::object_t&>();
-        members.reserve(fields_.size() - base);
-        for (std::size_t i = base; i < fields_.size(); ++i) {
-            auto& [key, member] = fields_[i];
-            // A repeated key keeps its first place and takes the last value, as nlohmann does.
-            auto same = std::find_if(members.begin(), members.end(),
-                                     [&key = key](const auto& m) { return m.first == key; });
-            if (same != members.end())
-                same->second = std::move(member);
-            else
-                members.emplace_back(std::move(key), std::move(member));
-        }
+        members.reserve(count);
+        for (std::size_t i = base; i < fields_.size(); ++i)
+            if (!fields_[i].repeated)
+                members.emplace_back(std::move(fields_[i].key), std::move(fields_[i].value));
         return true;
     }
 
+    // Likewise the elements of an array, which is then made at its final size.
     bool Array(simdjson::ondemand::array array, Json& out, int depth) {
         if (depth > kMaxNesting) return false;
-        out = Json::array();
+        const std::size_t base = elements_.size();
+        struct Unwind {
+            std::vector<Json>& elements;
+            std::size_t base;
+            ~Unwind() { elements.resize(base); }
+        } unwind{elements_, base};
         for (auto element : array) {
             simdjson::ondemand::value value;
             if (element.get(value)) return false;
-            out.push_back(nullptr);
-            if (!Value(value, out.back(), depth)) return false;
+            Json item;
+            if (!Value(value, item, depth)) return false;
+            elements_.push_back(std::move(item));
         }
+        out = Json::array();
+        auto& items = out.get_ref<Json::array_t&>();
+        items.reserve(elements_.size() - base);
+        for (std::size_t i = base; i < elements_.size(); ++i)
+            items.push_back(std::move(elements_[i]));
         return true;
     }
 
@@ -667,7 +687,6 @@ private:
     // and a number with a fraction or an exponent as a double.
     bool Number(simdjson::ondemand::value value, Json& out) {
         const std::string_view token = value.raw_json_token();
-        const bool whole = token.find_first_of(".eE") == std::string_view::npos;
         simdjson::ondemand::number number;
         if (value.get_number().get(number)) return false;
         switch (number.get_number_type()) {
@@ -685,7 +704,10 @@ private:
                 out = number.get_uint64();
                 return true;
             case simdjson::ondemand::number_type::floating_point_number:
-                if (whole) return false;  // a whole number too large for 64 bits
+                // A whole number too large for 64 bits.
+                if (std::none_of(token.begin(), token.end(),
+                                 [](char c) { return c == '.' || c == 'e' || c == 'E'; }))
+                    return false;
                 out = number.get_double();
                 return true;
         }
@@ -693,7 +715,14 @@ private:
     }
 
     simdjson::ondemand::parser parser_;
-    std::vector<std::pair<std::string, Json>> fields_;  // the objects being read, innermost last
+    struct Field {
+        std::string key;
+        std::size_t hash;  // see Object
+        bool repeated;     // its value went to the first member of its key
+        Json value;
+    };
+    std::vector<Field> fields_;   // the objects being read, innermost last
+    std::vector<Json> elements_;  // the arrays being read, innermost last
 };
 
 }  // namespace

@@ -50,6 +50,7 @@ TEST(SerialParse, SoundDocumentsGiveNlohmannsTree) {
             "h":-9223372036854775808,"i":123456789012345678901234567890,"j":true,"k":null,
             "l":"\u00e9\n\"\\","m":[],"n":{},"o":[[1],[{"p":[2.25]}]],"q":1E-2,"r":0})",
         R"({"dup":1,"other":2,"dup":[3]})",
+        R"({"k":1,"k":2,"x":{"k":0,"k":[0]},"k":{"y":[1,{"k":1,"k":2}]},"z":3})",
         R"([1,"two",{"three":3}])",
         "  [ ]  ",
         R"({"":"empty key","\u0041":"escaped key"})",
