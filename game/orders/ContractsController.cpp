@@ -17,6 +17,7 @@
 #include "game/core/ui/ButtonStatesHandler.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
+#include "game/orders/HelpPanelFiller.h"
 #include "game/orders/OrdersSystemHandler.h"
 #include "game/pcmodel/PCFigures.h"
 #include "game/pcmodel/PCRequirements.h"
@@ -139,6 +140,11 @@ void ContractsController::GenerateContract() {
             }
         }
     Relayout(SpecificationsPanel.get());
+    if (rig::Button* faq = FAQ.get()) {
+        std::vector<Caseworks::Data::PCRequirementType> kinds;
+        for (const auto& [kind, value] : c.requirements) kinds.push_back(kind);
+        HelpPanelFiller::WireButton(*faq, std::move(kinds));
+    }
     if (failed) {
         // A contract that cannot be shown is replaced by a new one.
         rig::Ref<ContractsController> self(this);

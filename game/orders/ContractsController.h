@@ -9,6 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "game/catalogue/PC.h"
 #include "game/catalogue/ui/LockedByLvlHandler.h"
 
@@ -29,6 +30,7 @@ public:
     rig::Ref<rig::GameObject> PCSelectRequirementContent;
     rig::Ref<rig::GameObject> PCSelectConfirmButton;
     rig::Ref<rig::GameObject> EmptyPCPanel;
+    rig::Ref<rig::Button> FAQ;  // the requirement help for the contract's kinds
     rig::Ref<LockedByLvlHandler> lockedByLvl;
     // Templates: a requirement line of the window, a computer card, a line of the picker.
     rig::Ref<rig::GameObject> Specification;
@@ -67,6 +69,7 @@ public:
         v("PCSelectRequirementContent", PCSelectRequirementContent);
         v("PCSelectConfirmButton", PCSelectConfirmButton);
         v("EmptyPCPanel", EmptyPCPanel);
+        v("FAQ", FAQ);
         v("lockedByLvl", lockedByLvl);
         v("Specification", Specification);
         v("PCSelectButton", PCSelectButton);
@@ -79,6 +82,7 @@ public:
                         &PCSelectRequirementContent, &PCSelectConfirmButton, &EmptyPCPanel})
             map.Remap(*r);
         map.Remap(PCCountText);
+        map.Remap(FAQ);
         map.Remap(lockedByLvl);
     }
 

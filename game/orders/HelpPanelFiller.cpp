@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Transform.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/localization/LanguageTranslator.h"
+#include "game/core/ui/PrefabsController.h"
 #include "services/PlayerPrefs.h"
 
 using Caseworks::Data::PCRequirementType;
@@ -162,6 +165,24 @@ void HelpPanelFiller::Init(const std::vector<PCRequirementType>& pCRequirements)
 
 void HelpPanelFiller::ShowAll() {
     Fill([](PCRequirementType) { return true; });
+}
+
+void HelpPanelFiller::WireButton(rig::Button& button,
+                                 std::vector<Caseworks::Data::PCRequirementType> kinds) {
+    button.onClick.RemoveAllListeners();
+    rig::Ref<rig::Button> self(&button);
+    button.onClick.AddListener([kinds = std::move(kinds), self] {
+        rig::GameObject* window = nullptr;
+        try {
+            window = PrefabsController::OpenUI(kAlias);
+        } catch (const std::exception& e) {
+            rig::Debug::LogWarning(std::string("[") + kAlias + "] " + e.what());
+        }
+        if (window)
+            if (auto* help = window->GetComponent<HelpPanelFiller>()) help->Init(kinds);
+        if (rig::Button* b = self.get())
+            if (auto* blink = b->GetComponent<HelpBtnBlink>()) blink->SetClicked();
+    });
 }
 
 void HelpPanelFiller::Close() {

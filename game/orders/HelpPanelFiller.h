@@ -132,6 +132,10 @@ public:
     void Init(const std::vector<Caseworks::Data::PCRequirementType>& pCRequirements);
     // Every card.
     void ShowAll();
+    // Makes a help button open the window with the cards of the given kinds, and marks the
+    // button's blink as used when it carries one.
+    static void WireButton(rig::Button& button,
+                           std::vector<Caseworks::Data::PCRequirementType> kinds);
     void Close();
 
 private:

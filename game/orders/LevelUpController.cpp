@@ -14,6 +14,7 @@
 #include "game/orders/HelpPanelFiller.h"
 #include "game/orders/OrderSystemController.h"
 #include "game/orders/OrdersSystemHandler.h"
+#include "game/orders/RoadMap.h"
 #include "game/orders/SkillsController.h"
 #include "game/room/MainController.h"
 #include "game/user/records/orders/DailyReward.h"
@@ -50,21 +51,11 @@ void LevelUpController::Close() {
     rig::Object::Destroy(gameObject());
 }
 
-void RoadMapController::LevelUp() {
-    gameObject()->SetActive(true);
-}
-
-void RoadMapController::Close() {
-    rig::Object::Destroy(gameObject());
-}
-
 void OrdersComponents::Register() {
     rig::ComponentTypes::Register<LevelUpController>("LevelUpController");
     rig::Methods::Register<LevelUpController>("LevelUpController", "Close",
                                               &LevelUpController::Close);
-    rig::ComponentTypes::Register<RoadMapController>("RoadMapController");
-    rig::Methods::Register<RoadMapController>("RoadMapController", "Close",
-                                              &RoadMapController::Close);
+    RoadMapComponents::Register();
     rig::ComponentTypes::Register<ContractsController>();
     for (auto [name, fn] : {std::pair{"Sign", &ContractsController::Sign},
                             {"NextContract", &ContractsController::NextContract},

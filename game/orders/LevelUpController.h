@@ -1,8 +1,7 @@
 #pragma once
-// The level-up window ("LevelUpPanel") and the road map ("RoadMapPanel"), as far as the main
-// room opens them: the level-up window shows the old and the new level and the reward lines
-// starting from zero, and runs the opener's action when it closes; the road map is readied
-// for the level reached and shown.
+// The level-up window ("LevelUpPanel"): it shows the old and the new level and the reward lines
+// starting from zero, and runs the opener's action when it closes (the room's opens the road
+// map in level-up mode).
 
 #include <functional>
 
@@ -46,12 +45,6 @@ public:
         map.Remap(Dollars);
         map.Remap(Bitcoin);
     }
-};
-
-class RoadMapController : public rig::MonoBehaviour {
-public:
-    void LevelUp();
-    void Close();
 };
 
 // Registers the orders' window types and sets the main room's hooks for them.

@@ -299,16 +299,9 @@ void OrdersSystemHandler::OpenOrder(const Order& order) {
     if (TutorialController::isPlaying && user && !user->GetInventory()->pc.empty())
         activePC = user->GetInventory()->pc[0];
     if (rig::Button* faq = FAQOrder.get()) {
-        faq->onClick.RemoveAllListeners();
         std::vector<Caseworks::Data::PCRequirementType> kinds;
         for (const auto& [kind, value] : order.requirements) kinds.push_back(kind);
-        rig::Ref<rig::Button> button(faq);
-        faq->onClick.AddListener([kinds, button] {
-            if (rig::GameObject* window = TryOpen(HelpPanelFiller::kAlias))
-                if (auto* help = window->GetComponent<HelpPanelFiller>()) help->Init(kinds);
-            if (rig::Button* b = button.get())
-                if (auto* blink = b->GetComponent<HelpBtnBlink>()) blink->SetClicked();
-        });
+        HelpPanelFiller::WireButton(*faq, std::move(kinds));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/core/ui/PrefabsController.h"
 #include "game/core/ui/RayCastController.h"
 #include "game/orders/BannerController.h"
+#include "game/orders/BannerTeaser.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/UserOperations.h"
 #include "services/Device.h"
@@ -340,6 +341,9 @@ void RewardComponents::Register() {
     rig::Methods::Register<ReportController>("SendReport", &ReportController::SendReport);
     rig::ComponentTypes::Register<BannerController>();
     rig::Methods::Register<BannerController>("InstallClick", &BannerController::InstallClick);
+    rig::ComponentTypes::Register<BanerElement>();
+    rig::ComponentTypes::Register<BanerBuilding>();
+    rig::Methods::Register<BanerBuilding>("StartBuilding", &BanerBuilding::StartBuilding);
     InstallHooks();
 }
 

@@ -10,6 +10,7 @@
                                                 the sign, new-contract and delivery buttons and
                                                 the computer picker
   assets/Prefabs/Career/ContractLine.json       one requirement line
+  assets/Prefabs/Career/RoadMap*.json           the road map and its milestone (road_map.py)
   assets/Animations/SkillsPanelHide.json        the skills window fades out and goes
   assets/Animations/DailyRewardHide.json        the daily reward fades out and goes
   assets/Animations/BlockRewardShake.json       the tile of the reward due shakes
@@ -24,6 +25,9 @@ sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from pngwrite import png  # noqa: E402
 from uiassets import STRETCH, T, image, label, node, rect, write_outputs  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import road_map  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -168,9 +172,8 @@ def tile(index, active):
 
 
 # The companies a contract comes from (the record's list) and the colour of each one's sign.
-COMPANIES = ["Norvik", "Altamesa", "Brightlane", "Corvex", "Dunmore", "Elmstead", "Fenwick", "Galtera",
-             "Harrowgate", "Istrana", "Juniper", "Kelvane", "Lumora", "Marrowby", "Nettlefield", "Orvalis",
-             "Pellham"]
+COMPANIES = ["AEROCOL", "ASOS", "ASROOK", "AVIDIA", "COOLERMOSTER", "DEEPCOL", "DW", "GIGABATE", "GODRAM",
+             "HVPERX", "INTOL", "NSI", "NZXN", "RMD", "SAMSANG", "SGATE", "ZALMVN"]
 SIGN_COLOURS = ["#2F6DB5FF", "#3E8E41FF", "#C0392BFF", "#7B61FFFF", "#E0A458FF", "#3BB3C3FF"]
 CW = "Window"
 
@@ -219,6 +222,11 @@ def contracts_panel():
     window = [
         label("Title", T("contractTitle"), 44, at(-500, 400, 600, 64), align="MiddleLeft", key="contractTitle"),
         button("Close", at(660, 400, 200, 64), T("skillsClose"), "skillsClose", [call("Close", c)], "#2B3442FF"),
+        # The requirement help for the contract's kinds, blinking until it has been used once.
+        node("FAQContract", at(440, 400, 200, 64), [image("#3D8CF2FF"), {"type": "Button"},
+                                                     {"type": "HelpBtnBlink", "blinkButton": {"ref": CW + "/FAQContract/Blink"}}],
+             [label("Label", T("helpButton"), 28, key="helpButton"),
+              node("Blink", at(90, 22, 22, 22), [image("#F2C230FF", raycast=False)])]),
         node("ManufacturersPanel", at(-480, 180, 560, 220), [image("#00000000", raycast=False)], makers),
         label("CountCaption", T("contractComputers"), 28, at(-480, 20, 560, 44), color=MUTED,
               key="contractComputers"),
@@ -246,7 +254,8 @@ def contracts_panel():
                   "PCSelectPanel": {"ref": P}, "PCSelectContent": {"ref": P + "/Cards"},
                   "PCSelectRequirementContent": {"ref": P + "/Requirements"},
                   "PCSelectConfirmButton": {"ref": P + "/ConfirmButton"},
-                  "EmptyPCPanel": {"ref": P + "/EmptyPCPanel"}, "lockedByLvl": {"ref": CW + "/Locked"},
+                  "EmptyPCPanel": {"ref": P + "/EmptyPCPanel"}, "FAQ": {"ref": CW + "/FAQContract"},
+                  "lockedByLvl": {"ref": CW + "/Locked"},
                   "Specification": {"prefab": "Prefabs/Career/ContractLine"},
                   "PCSelectButton": {"prefab": "Prefabs/Room/PCButton"},
                   "SelectRequirement": {"prefab": "Prefabs/Career/ContractLine"}}
@@ -279,6 +288,7 @@ def outputs():
              "Prefabs/Career/DailyRewardPanel.json": daily_panel(),
              "Prefabs/Career/ContractsPanel.json": contracts_panel(),
              "Prefabs/Career/ContractLine.json": contract_line()}
+    files.update(road_map.files())
     for name, c in clips().items():
         files["Animations/%s.json" % name] = c
     out = {k: json.dumps(v, indent=2, ensure_ascii=False) + "\n" for k, v in files.items()}

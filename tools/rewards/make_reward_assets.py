@@ -8,6 +8,9 @@
   assets/Prefabs/Rewards/UpdateBonusPanel.json  the gifts of an update and the collect button
   assets/Prefabs/Rewards/GiftTile.json          one gift
   assets/Prefabs/Rewards/PromoBanner.json       the sibling game's banner: install and close
+  assets/Prefabs/Rewards/PromoBannerTeaser.json a banner with the teaser: a computer assembled
+                                                part by part, then its winner panel
+                                                (TeaserWinner.json)
   assets/Sprites/Rewards/*.png                  the prize and gift pictures, drawn here
   assets/Animations/RatePanelHide.json, ReportPanelHide.json, ReportPanelThanks.json
 
@@ -146,13 +149,90 @@ def promo_banner():
                  {"type": "EditorHelper"}, {"type": "BannerController"}], [panel])
 
 
+# The teaser's steps: category name, folder of its icons, where its piece sits in the computer
+# picture (x, y, w, h inside the picture), the three choices' background colours.
+TEASER_STEPS = [
+    ("PCCase", "CASE", (0, 0, 300, 400)),
+    ("MotherBoard", "MB", (-10, 40, 210, 250)),
+    ("CPU", "CPU", (-10, 110, 70, 70)),
+    ("RAM", "RAM", (70, 110, 30, 110)),
+    ("HDD", "HDD", (60, -150, 110, 60)),
+    ("VideoCard", "GPU", (-10, -20, 200, 50)),
+    ("PowerSupply", "PS", (-60, -150, 120, 70)),
+    ("Cooler", "Cooler", (-10, 110, 90, 90)),
+]
+TEASER_COLOURS = ["#3D8CF2FF", "#2FA66AFF", "#E0A458FF"]
+
+
+def teaser_choices(folder):
+    names = sorted(os.listdir(os.path.join(ROOT, "Sprites", "Inventory", "HWIcons", folder)))[:3]
+    return [{"Icon": "Sprites/Inventory/HWIcons/%s/%s" % (folder, n[:-4]), "colorBG": TEASER_COLOURS[i]}
+            for i, n in enumerate(names)]
+
+
+def teaser_banner():
+    """A banner with the playable teaser: a computer picture assembled part by part from a
+    row of three choices, then a winner panel with the install button."""
+    picture = node("Picture", at(-260, 0, 320, 420), [], [
+        node(cat, at(*where), [image("#000000FF", raycast=False, preserveAspect=True)])
+        for cat, _, where in TEASER_STEPS])
+    choices = [node("Choice%d" % j, at(-150 + 150 * j, 0, 130, 130),
+                    [image(TEASER_COLOURS[j]), {"type": "Button"},
+                     {"type": "Animation", "clips": ["elementSwap"]},
+                     {"type": "BanerElement", "Icon": {"ref": "Panel/Row/Choice%d/Icon" % j},
+                      "colorBG": {"ref": "Panel/Row/Choice%d" % j}, "btn": {"ref": "Panel/Row/Choice%d" % j},
+                      "anim": {"ref": "Panel/Row/Choice%d" % j}}],
+                    [node("Icon", at(0, 0, 100, 100), [image("#FFFFFFFF", raycast=False, preserveAspect=True)])])
+               for j in range(3)]
+    teaser = {"type": "BanerBuilding", "startBuilding": {"ref": "Panel/Start"}, "startBuildAnim": {"ref": "Panel"},
+              "banerElement": [{"ref": "Panel/Row/Choice%d" % j} for j in range(3)],
+              "elements": {"pairs": [{"key": cat, "value": teaser_choices(folder)} for cat, folder, _ in TEASER_STEPS]},
+              "items": {"pairs": [{"key": cat, "value": [{"ref": "Panel/Picture/" + cat}]}
+                                  for cat, _, _ in TEASER_STEPS]},
+              "winnerPanel": {"prefab": "Prefabs/Rewards/TeaserWinner"}}
+    panel = node("Panel", rect(pos=(0, 0), size=(1000, 560)),
+                 [image("window"), {"type": "Animation", "clips": ["BuildingStart", "StopBuilding"]}, teaser], [
+        picture,
+        label("Title", "Build a computer in our other game!", "label", at(170, 220, 600, 60), key="teaserTitle"),
+        label("Hint", "Pick each part of the computer.", "small", at(170, 160, 600, 44), color="muted",
+              key="teaserHint"),
+        node("Row", at(170, -20, 480, 150), [], choices, active=False),
+        button("Start", at(170, -20, 320, 100), "Start building", color="success", key="teaserStart"),
+        button("Install", at(170, -200, 260, 80), "Install", [binding("", "InstallClick", "BannerController")],
+               color="success", key="bannerInstall"),
+        button("Close", at(470, 250, 44, 44), "X", [binding("", "DestroyMySelf", "EditorHelper")],
+               size="small", key="bannerClose"),
+    ])
+    return node("PromoBannerTeaser", rect(**STRETCH),
+                [{"type": "Canvas", "sortingOrder": 50}, {"type": "CanvasScaler", "uiScaleMode": 1,
+                                                           "referenceResolution": [1920, 1080],
+                                                           "matchWidthOrHeight": 0.5},
+                 image("#00000080"), {"type": "EditorHelper"}, {"type": "BannerController"}], [panel])
+
+
+def teaser_winner():
+    return node("TeaserWinner", at(170, 0, 560, 300), [image("#2FA66AF0"), {"type": "EditorHelper"}], [
+        label("Title", "Well built!", "heading", at(0, 60, 520, 70), key="teaserWinner"),
+        label("Text", "Many more computers wait in the full game.", "small", at(0, -10, 520, 60),
+              key="teaserWinnerText"),
+        button("Close", at(0, -90, 200, 64), "Close", [binding("", "DestroyMySelf", "EditorHelper")],
+               key="teaserWinnerClose"),
+    ])
+
+
 def clips():
     hide = {"length": 0.2, "tracks": [{"property": "alpha", "keys": [[0, 1], [0.2, 0]]}],
             "events": [{"time": 0.2, "function": "DestroyMySelf"}]}
     thanks = {"length": 2.2, "tracks": [{"path": "Window/Thanks", "property": "active", "keys": [[0, 1]]},
                                         {"property": "alpha", "keys": [[0, 1], [2.0, 1], [2.2, 0]]}],
               "events": [{"time": 2.2, "function": "DestroyMySelf"}]}
-    return {"RatePanelHide": hide, "ReportPanelHide": hide, "ReportPanelThanks": thanks}
+    # The teaser: its row of choices in place of the start button, the row's swap, its end.
+    building_start = {"length": 0.3, "tracks": [{"path": "Row", "property": "active", "keys": [[0, 1]]},
+                                                {"path": "Hint", "property": "active", "keys": [[0, 1]]}]}
+    stop_building = {"length": 0.3, "tracks": [{"path": "Row", "property": "active", "keys": [[0.3, 0]]}]}
+    swap = {"length": 0.25, "tracks": [{"property": "scale", "keys": [[0, [0.8, 0.8, 1]], [0.25, [1, 1, 1]]]}]}
+    return {"RatePanelHide": hide, "ReportPanelHide": hide, "ReportPanelThanks": thanks,
+            "BuildingStart": building_start, "StopBuilding": stop_building, "elementSwap": swap}
 
 
 def picture(kind):
@@ -180,7 +260,9 @@ def outputs():
              "Prefabs/Rewards/ReportPanels.json": report_panel(),
              "Prefabs/Rewards/UpdateBonusPanel.json": update_bonus(),
              "Prefabs/Rewards/GiftTile.json": gift_tile(),
-             "Prefabs/Rewards/PromoBanner.json": promo_banner()}
+             "Prefabs/Rewards/PromoBanner.json": promo_banner(),
+             "Prefabs/Rewards/PromoBannerTeaser.json": teaser_banner(),
+             "Prefabs/Rewards/TeaserWinner.json": teaser_winner()}
     for name, c in clips().items():
         files["Animations/%s.json" % name] = c
     out = {k: json.dumps(v, indent=2, ensure_ascii=False) + "\n" for k, v in files.items()}

@@ -16,6 +16,7 @@
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
 #include "game/orders/BannerController.h"
+#include "game/orders/BannerTeaser.h"
 #include "game/orders/RewardPanels.h"
 #include "game/setup/GameSetup.h"
 #include "game/user/UserOperations.h"
@@ -359,6 +360,61 @@ TEST_F(RewardPanelsTest, TheInstallButtonMarksOnlyWhenAStorePageOpened) {
     EXPECT_TRUE(user->tovkPressed);
     EXPECT_FALSE(ref.get());
     rig::Settings::Set("NetworkReachable", "");
+}
+
+// ---- the banner's teaser
+
+TEST_F(RewardPanelsTest, TheTeaserAssemblesItsPictureStepByStepAndEndsWithTheWinner) {
+    auto* tpl = rig::Resources::Load<rig::GameObject>("Prefabs/Rewards/PromoBannerTeaser");
+    ASSERT_TRUE(tpl);
+    rig::GameObject* banner = rig::GameObject::Instantiate(tpl, nullptr, false);
+    Frames(1);
+    auto* teaser = banner->GetComponentInChildren<BanerBuilding>();
+    ASSERT_TRUE(teaser);
+    const auto& steps = BanerBuilding::Categories();
+    ASSERT_EQ(steps.size(), 8u);
+    // Every step offers a choice for every button.
+    for (const auto& step : steps) {
+        bool found = false;
+        for (const auto& pair : teaser->elements.pairs)
+            if (pair.key == step.name) {
+                found = true;
+                EXPECT_GE(pair.value.size(), teaser->banerElement.size()) << step.name;
+            }
+        EXPECT_TRUE(found) << step.name;
+    }
+    Tap(At(teaser, "Start"));
+    EXPECT_FALSE(At(teaser, "Start")->activeSelf());
+    for (const auto& pair : teaser->items.pairs)
+        for (const auto& image : pair.value) {
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->GetColor(), rig::Color(0, 0, 0, 1)) << pair.key;
+        }
+    // Choice 1 of each step, in order; the picture's piece takes that choice's picture.
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].name);
+        EXPECT_EQ(teaser->counter, int(i));
+        const rig::Sprite* chosen = nullptr;
+        for (const auto& pair : teaser->elements.pairs)
+            if (pair.key == steps[i].name) chosen = pair.value[1].Icon;
+        EXPECT_EQ(teaser->banerElement[1]->Icon->sprite, chosen);
+        teaser->banerElement[1]->btn->onClick.Invoke();
+        for (const auto& pair : teaser->items.pairs) {
+            if (pair.key == steps[i].name) {
+                EXPECT_EQ(pair.value[0]->sprite, chosen);
+            }
+        }
+    }
+    EXPECT_EQ(teaser->counter, 8);
+    // The fade takes 0.7 / 0.02 = 35 frames, whatever the frame time.
+    Frames(34);
+    EXPECT_LT(teaser->items.pairs.back().value[0]->GetColor().r, 1.0f);
+    Frames(2);
+    for (const auto& pair : teaser->items.pairs)
+        EXPECT_EQ(pair.value[0]->GetColor(), rig::Color::white()) << pair.key;
+    EXPECT_FALSE(banner->transform()->Find("TeaserWinner(Clone)"));
+    Seconds(1.1f);
+    EXPECT_TRUE(banner->transform()->Find("TeaserWinner(Clone)"));
 }
 
 }  // namespace
