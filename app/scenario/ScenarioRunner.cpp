@@ -82,7 +82,28 @@ std::optional<double> Number(const std::string& s) {
     return v;
 }
 
-// A root name, then child names: "Canvas/MainMenu/Play". Inactive objects count.
+// Under `at`, the child path `rest`, where a name "*" stands for any one child (the first
+// that leads to the rest): objects named at run time, such as a computer's window named by
+// its random hash.
+Transform* FindUnder(Transform* at, const std::string& rest) {
+    if (rest.empty()) return at;
+    std::string name = rest, tail;
+    if (auto slash = rest.find('/'); slash != std::string::npos) {
+        name = rest.substr(0, slash);
+        tail = rest.substr(slash + 1);
+    }
+    if (name != "*") {
+        if (rest.find("*") == std::string::npos) return at->Find(rest);
+        Transform* child = at->Find(name);
+        return child ? FindUnder(child, tail) : nullptr;
+    }
+    for (Transform* child : at->Children())
+        if (Transform* found = FindUnder(child, tail)) return found;
+    return nullptr;
+}
+
+// A root name, then child names: "Canvas/MainMenu/Play"; "*" for any one child
+// ("Canvas/*/PowerButton"). Inactive objects count.
 GameObject* FindPath(const std::string& path) {
     std::string first = path, rest;
     if (auto slash = path.find('/'); slash != std::string::npos) {
@@ -91,8 +112,7 @@ GameObject* FindPath(const std::string& path) {
     }
     for (GameObject* root : World::Current().AllRoots()) {
         if (root->name() != first) continue;
-        if (rest.empty()) return root;
-        if (Transform* t = root->transform()->Find(rest)) return t->gameObject();
+        if (Transform* t = FindUnder(root->transform(), rest)) return t->gameObject();
     }
     return nullptr;
 }

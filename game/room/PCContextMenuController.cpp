@@ -1,10 +1,12 @@
 #include "game/room/PCContextMenuController.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/catalogue/PC.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/core/ui/SimpleAnimations.h"
 #include "game/pcmodel/PCFigures.h"
 #include "game/room/MainController.h"
@@ -51,19 +53,13 @@ void PCContextMenuController::GenerateNewHWList() {
             if (auto* label = t->gameObject()->GetComponent<rig::Text>()) label->SetText(text);
         lines.emplace_back(go);
     };
-    if (c->motherBoard) line(MBLinePrefab, c->motherBoard->ShortName());
-    for (auto& p : c->CPUs)
-        if (p) line(CPULinePrefab, p->ShortName());
-    for (auto& p : c->RAMs)
-        if (p) line(RAMLinePrefab, p->ShortName());
-    for (auto& p : c->videoCards)
-        if (p) line(GPULinePrefab, p->ShortName());
-    for (auto& p : c->HDDs)
-        if (p) line(DiskLinePrefab, p->ShortName());
-    for (auto& p : c->SSDs)
-        if (p) line(DiskLinePrefab, p->ShortName());
-    if (c->powerSupply) line(PSLinePrefab, c->powerSupply->ShortName());
-    if (c->cooler) line(CoolerLinePrefab, c->cooler->ShortName());
+    // The line template of each kind by its category number; the case has no line.
+    const std::array<const rig::Ref<rig::GameObject>*, Caseworks::Data::kPartKindCount> lineOf = {
+        nullptr,         &MBLinePrefab,   &CPULinePrefab, &RAMLinePrefab,   &GPULinePrefab,
+        &DiskLinePrefab, &DiskLinePrefab, &PSLinePrefab,  &CoolerLinePrefab};
+    Caseworks::Data::ForEachPart(*c, [&](const auto& kind, const auto& part) {
+        if (const auto* tpl = lineOf[kind.index]) line(*tpl, part->ShortName());
+    });
 
     if (lines.size() > size_t(kMaxPartLines)) {
         for (size_t i = kMaxPartLines; i < lines.size(); ++i)

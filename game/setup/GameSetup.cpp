@@ -20,6 +20,7 @@
 #include "game/room/IncomeScreens.h"
 #include "game/room/RoomComponents.h"
 #include "game/shops/OnlineShop.h"
+#include "game/tutorial/TutorialComponents.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
 #include "game/user/UserComponents.h"
@@ -97,6 +98,7 @@ const Subsystem kSubsystems[] = {
      nullptr},
     {"shops", &ShopsComponents::Register,
      nullptr},  // the online shop window, what the rooms use of the shops
+    {"tutorial", &Caseworks::Tutorial::TutorialComponents::Register, nullptr},  // the first run
 };
 
 }  // namespace

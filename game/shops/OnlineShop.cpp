@@ -16,6 +16,7 @@
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/Hardware.h"
 #include "game/catalogue/NumberFormat.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/catalogue/ui/HWContextMenu.h"
 #include "game/catalogue/ui/HWFiltersController.h"
 #include "game/catalogue/ui/MenuQuantityController.h"
@@ -93,28 +94,19 @@ std::vector<std::shared_ptr<Item>> Entries(const std::string& category, const HW
             out.push_back(e);
         }
     };
-    if (category == "MotherBoard")
-        add(HardWareDB::motherBoards, true, true);
-    else if (category == "CPU")
-        add(HardWareDB::cpus, true, true);
-    else if (category == "RAM")
-        add(HardWareDB::RAMs, true, true);
-    else if (category == "VideoCard")
-        add(HardWareDB::videoCards, true, true);
-    else if (category == "Drive") {
-        add(HardWareDB::HDDs, true, true);
-        add(HardWareDB::SSDs, true, false);
-    } else if (category == "PowerSupply")
-        add(HardWareDB::PowerSupplys, true, true);
-    else if (category == "Cooler")
-        add(HardWareDB::Coolers, true, true);
-    else if (category == "ThermalGrease")
-        add(HardWareDB::ThermalGreases, false, true);
-    else if (category == "Software") {
+    // A part kind lists its catalogue models under its category (disks and SSDs only together,
+    // under "Drive"), filtered unless it is the paste; software lists systems and programs.
+    Caseworks::Data::ForEachOwnedKind([&](const auto& kind) {
+        const std::string& own = kind.category->name;
+        const bool drive = own == HWCategory::HDD.name || own == HWCategory::SSD.name;
+        if (drive ? category != HWCategory::DRIVES.name : own != category) return;
+        add(*std::decay_t<decltype(kind)>::inCatalogue, own != HWCategory::TG.name,
+            own != HWCategory::SSD.name);
+    });
+    if (category == HWCategory::OS.name) {
         add(HardWareDB::OSs, false, false);
         add(HardWareDB::OSPrograms, false, false);
-    } else if (category == "PCCase")
-        add(HardWareDB::PCCases, true, true);
+    }
     return out;
 }
 

@@ -619,6 +619,32 @@ OpResult UserOperations::SellPart(User& user, const std::shared_ptr<Item>& part,
 
 // ---- anything else
 
+// ---- the first-run tutorial
+
+OpResult UserOperations::CanGiveTutorialStart(const User& user,
+                                              const std::shared_ptr<OrdersSystem>& orders,
+                                              const std::shared_ptr<Inventory>& inventory) {
+    if (!orders || !inventory) return Refusal::NoRecord;
+    // The new inventory on a bare record of its own: the part rules of CheckInvariants apply.
+    User probe;
+    probe.inventory = inventory;
+    if (!CheckInvariants(probe).empty()) return Refusal::PartAlreadyHeld;
+    (void)user;
+    return {};
+}
+
+OpResult UserOperations::GiveTutorialStart(User& user, const std::shared_ptr<OrdersSystem>& orders,
+                                           const std::shared_ptr<Inventory>& inventory) {
+    return Apply(user, CanGiveTutorialStart(user, orders, inventory), [&] {
+        user.orders = orders;
+        user.SetInventory(inventory);
+    });
+}
+
+OpResult UserOperations::PassTutorial(User& user) {
+    return Edit(user, [](User& u) { u.tutorialPassed = true; });
+}
+
 OpResult UserOperations::Edit(User& user, const std::function<void(User&)>& change) {
     if (change) change(user);
     MarkChanged(user);

@@ -181,6 +181,19 @@ public:
                                       const std::shared_ptr<Data::PC>& replacement,
                                       const std::vector<std::shared_ptr<Data::PC>>* rack = nullptr);
 
+    // ---- the first-run tutorial
+    // The tutorial's start state: the record's orders and the inventory in use become the
+    // given ones (the first order and the starter kit). Refused with NoRecord when either is
+    // missing, and with PartAlreadyHeld when the inventory holds a part (object or hash of
+    // its kind) twice.
+    static OpResult CanGiveTutorialStart(const User& user,
+                                         const std::shared_ptr<OrdersSystem>& orders,
+                                         const std::shared_ptr<Data::Inventory>& inventory);
+    static OpResult GiveTutorialStart(User& user, const std::shared_ptr<OrdersSystem>& orders,
+                                      const std::shared_ptr<Data::Inventory>& inventory);
+    // The tutorial is over (finished or skipped); it does not start again.
+    static OpResult PassTutorial(User& user);
+
     // ---- anything else
     // Applies `change` to the record and marks it; for members that carry no invariant above.
     static OpResult Edit(User& user, const std::function<void(User&)>& change);

@@ -44,6 +44,19 @@ std::set<int32_t> Upto(int id) {
 void VersionMerger::CheckMerge(const std::string& rawJson) {
     auto user = DataBaseController::localUser();
     if (user && user->version == 0) Merge0_1(rawJson);
+    MarkTutorialPassedIfAbsent(rawJson);
+}
+
+void VersionMerger::MarkTutorialPassedIfAbsent(const std::string& rawJson) {
+    auto user = DataBaseController::localUser();
+    if (!user || user->tutorialPassed) return;
+    const auto json = rig::serial::Json::parse(rawJson, nullptr, false);
+    // A document that is no object at all was reset as damaged: nothing to tell from it.
+    if (json.is_discarded() || !json.is_object() || json.contains("tutorialPassed")) return;
+    // Saved before the tutorial existed: the player is no newcomer, and starting the tour
+    // would replace his orders and inventory with the first order and the starter kit.
+    rig::Debug::Log("[VersionMerger] A record saved before the tutorial existed counts as past it");
+    UserOperations::PassTutorial(*user);
 }
 
 int VersionMerger::LevelOfName(const std::string& name) {

@@ -18,6 +18,9 @@ public:
     static void MergeUserLvl(const std::string& name);
     static void AddOpenedRooms(int roomId);
     static void AddOpenedMonitors(int monitorId);
+    // A record whose saved document has no "tutorialPassed" was written before the tutorial
+    // existed: it is marked as past the tutorial, so the tour never replaces what it holds.
+    static void MarkTutorialPassedIfAbsent(const std::string& rawJson);
 };
 
 class VersionController {

@@ -32,6 +32,7 @@ GENERATORS = [
     "orders/make_order_assets.py",
     "career/make_career_assets.py",
     "rewards/make_reward_assets.py",
+    "tutorial/make_tutorial_assets.py",
 ]
 
 

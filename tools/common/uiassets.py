@@ -135,6 +135,29 @@ def button(name, r, caption, on_click=(), color="button", size="button", key=Non
                 active=active)
 
 
+# ---- the first-run tutorial's marks on the screens of the other generators
+
+TUTORIAL_STAGE_COUNT = 57
+
+
+def tutorial_tag(n, tag):
+    """Marks the node n with a tutorial tag (the tour finds its button by it); returns n."""
+    n.setdefault("components", []).append({"type": "TutorialTag", "tag": tag})
+    return n
+
+
+def tutorial_system():
+    """The tutorial's object for the main room: its controller with the 57 stage panels."""
+    return node("TutorialSystem", tag="TutorialSystem", components=[{
+        "type": "TutorialController",
+        "StagePrefabs": [{"prefab": "Prefabs/Tutorial/Stage_%02d" % i} for i in range(TUTORIAL_STAGE_COUNT)]}])
+
+
+def tutorial_scene_event(scene):
+    """The object through which the tour goes on when it enters the scene by a load."""
+    return node("TutorialSceneEvent", components=[{"type": "TutorialSceneEvent", "sceneName": scene}])
+
+
 def write_outputs(root, outputs, check, generator):
     """Writes each file of outputs (relative path -> text, or bytes for pictures) under root
     where it differs; with check, writes nothing and names the files that differ. Returns the

@@ -19,7 +19,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import STRETCH, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, image, label, node, rect, tutorial_tag, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -121,10 +121,10 @@ def main_order_panel():
         label("PenaltyValue", "-0", 30, at(-235, -340, 140, 60), color=RED, align="MiddleLeft"),
         button("DeclineButton", at(90, -340, 260, 84), "Decline", "ordersDecline", [call("DeclineOrder")],
                color=RED, loading=True),
-        button("AcceptButton", at(420, -340, 320, 84), "Accept", "ordersAccept", [call("AcceptOrder")],
-               color=GREEN, loading=True),
-        button("VerifyButton", at(420, -340, 320, 84), "Deliver", "ordersVerify", [call("VerifyOrder")],
-               color=GREEN, loading=True, active=False),
+        tutorial_tag(button("AcceptButton", at(420, -340, 320, 84), "Accept", "ordersAccept", [call("AcceptOrder")],
+                            color=GREEN, loading=True), "OrdersPanelAccept"),
+        tutorial_tag(button("VerifyButton", at(420, -340, 320, 84), "Deliver", "ordersVerify", [call("VerifyOrder")],
+                            color=GREEN, loading=True, active=False), "OrdersPanelConfirm"),
     ])
 
 
@@ -161,7 +161,8 @@ def panel():
                                 W + "/CustomersList")
     window = [
         label("Title", "ORDERS", 44, at(-560, 430, 600, 64), align="MiddleLeft", key="ordersTitle"),
-        button("Close", at(760, 430, 200, 64), "Close", "ordersClose", [call("Close")]),
+        tutorial_tag(button("Close", at(760, 430, 200, 64), "Close", "ordersClose", [call("Close")]),
+                     "OrdersPanelClose"),
         # The requirement help, blinking until it has been used once.
         node("FAQOrder", at(540, 430, 200, 64), [image("#3D8CF2FF"), {"type": "Button"},
                                                   {"type": "HelpBtnBlink", "blinkButton": {"ref": W + "/FAQOrder/Blink"}}],

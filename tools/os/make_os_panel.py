@@ -121,9 +121,11 @@ def fill(inset=0):
 
 
 def obj(name, r, components=None, children=None, active=True, tag=None):
+    """A node; a tag names the object for the tutorial as well (its TutorialTag)."""
     n = {"name": name}
     if tag:
         n["tag"] = tag
+        components = list(components or []) + [{"type": "TutorialTag", "tag": tag}]
     if not active:
         n["active"] = False
     n["rect"] = r

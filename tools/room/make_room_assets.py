@@ -360,10 +360,15 @@ def scene(room_eps):
                              rect("Avatar", (265, 36), (60, 60), comps=[{"type": "Image", "preserveAspect": True}]),
                              text("UserName", "", (55, 36), (330, 60), 40, align="MiddleLeft"),
                              text("Balances", "", (90, -32), (400, 50), 30, "#FFE08AFF", align="MiddleLeft")])
+    # The buttons the first-run tutorial points at, by its tags.
+    tour_tags = {"BuildButton": "MainContextMenuCreatePC", "OrdersButton": "MainMenuOrders", "RunButton": "PlayButton",
+                 "BackButton": "PCContextMenuBack"}
     main_menu_kids = []
     for i, (n, label, key, method, col) in enumerate(menu_buttons):
         main_menu_kids.append(button(n, label, key, (-30, -40 - i * 112), (380, 96), sc, method, "MainController",
                                      col, amin=(1, 1), pivot=(1, 1)))
+        if n in tour_tags:
+            ui.tutorial_tag(main_menu_kids[-1], tour_tags[n])
     def animated(b, clip_name):
         b["components"].append({"type": "Animation", "clips": [clip_name]})
         return b
@@ -462,6 +467,9 @@ def scene(room_eps):
                               "childForceExpandHeight": True}],
                       kids=[button(n, l, k, (0, 0), (210, 100), sc, m, "MainController", c, fs=28)
                             for n, l, k, m, c in actions])
+    for b in action_bar["children"]:
+        if b["name"] in tour_tags:
+            ui.tutorial_tag(b, tour_tags[b["name"]])
     canvas = full("Canvas", comps=[
         {"type": "Canvas"},
         {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
@@ -513,7 +521,10 @@ def scene(room_eps):
     order_system = {"name": "OrderSystem", "tag": "OrderSystem", "components": [
         {"type": "OrderSystemController", "firstOrderInterval": 15, "minOrderInterval": 45,
          "maxOrderInterval": 120, "OrderEventPanel": {"prefab": "Prefabs/Orders/OrderEventPanel"}}]}
-    return {"name": "Main", "objects": [controller, camera_target, canvas, order_system]}
+    # The tutorial's object first, so that a newcomer's start state is in place before the
+    # room is built from the inventory.
+    return {"name": "Main", "objects": [ui.tutorial_system(), controller, camera_target, canvas, order_system,
+                                        ui.tutorial_scene_event("Main")]}
 
 
 def line(name, color, label=""):

@@ -18,7 +18,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import T, button, colour, image, label, node, write_outputs  # noqa: E402
+from uiassets import T, button, colour, image, label, node, tutorial_tag, write_outputs  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
@@ -159,6 +159,8 @@ def context_menu():
         pos = (180, 0) if name == "BuyButton" else (0, 0)
         color = "#2E9E5BFF" if name in ("BuyButton", "SellButton", "OKButton") else ACCENT
         controls.append(button(name, rect((340, 84), pos), T(key) if key else "$0.00", act, color=color, size=32, label_name="Text", label_color="textBright", key=key))
+        if name == "OKButton":  # the select of the workshop's cards
+            tutorial_tag(controls[-1], "HWContextMenuSelect")
     controls.append(node("Quantity", rect((330, 84), (-200, 0)), [
         {"type": "MenuQuantityController", "inputField": {"ref": "HWContextMenuPanel/Quantity/Input"},
          "PriceText": {"ref": "HWContextMenuPanel/BuyButton/Text"}},

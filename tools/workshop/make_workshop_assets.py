@@ -15,6 +15,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from uiassets import STRETCH, T, button, colour, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import tutorial_scene_event, tutorial_tag  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -37,12 +38,22 @@ CONTROLLER = "Scene Controller"
 
 CATEGORIES = ["MotherBoard", "CPU", "RAM", "VideoCard", "HDD", "SSD", "PowerSupply", "Cooler"]
 
+# The tutorial's tags of the category buttons.
+CATEGORY_TAGS = {"MotherBoard": "MBBuildCategory", "CPU": "CPUBuildCategory", "RAM": "RAMBuildCategory",
+                 "VideoCard": "GPUBuildCategory", "HDD": "HDDBuildCategory", "SSD": "SSDBuildCategory",
+                 "PowerSupply": "PSBuildCategory", "Cooler": "COOLERBuildCategory"}
+# The buttons the tutorial keeps unclickable in the workshop: leaving it, painting, the
+# shop, the AR view and taking a part out.
+TUTORIAL_BLOCKED = ["Canvas/LeftPanel/Exit", "Canvas/LeftPanel/ColorButton", "Canvas/LeftPanel/PaintButton",
+                    "Canvas/LeftPanel/ShopButton", "Canvas/LeftPanel/ARButton", "Canvas/RemoveItemButton"]
+
+
 def category_card(i, name):
     # A CategoryCardController fills it from the installed parts: the rarity bar in the
     # lowest rarity's colour (grey for none), the model ("NONE", a model or "MULTIPLE") and,
     # for more than one part, the counter.
     path = "Canvas/CategoriesPanel/" + name
-    return node(name, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+    return tutorial_tag(node(name, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                            pos=(0, -20 - i * 112), size=(-40, 100)),
                 [image(CARD), {"type": "Button", "onClick": [
                     call(CONTROLLER, "ChangeActiveCategory", argument=i + 1)]},
@@ -62,7 +73,7 @@ def category_card(i, name):
                        color="#8FD3FFFF", align="MiddleLeft"),
                  node("Counter", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-20, 0),
                                       size=(64, 64)), [image(ACCENT, raycast=False)],
-                      [label("Count", "0", 30)], active=False)])
+                      [label("Count", "0", 30)], active=False)]), CATEGORY_TAGS[name])
 
 def scene():
     canvas_children = [
@@ -76,9 +87,10 @@ def scene():
                              pos=(-20, 0), size=(480, -140)),
              [image(PANEL)],
              [
-                 button("Back", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20),
-                                     size=(200, 70)), T("workshopBack"),
-                        [call(CONTROLLER, "ReturnToMainMenu")], key="workshopBack"),
+                 tutorial_tag(button("Back", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(20, -20),
+                                                  size=(200, 70)), T("workshopBack"),
+                                     [call(CONTROLLER, "ReturnToMainMenu")], key="workshopBack"),
+                              "BuildingBackCategory"),
                  button("HideIncompatible", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-20, -20),
                                                  size=(200, 70)), T("workshopFitOnly"), [], active=False,
                         size=24, key="workshopFitOnly"),
@@ -151,16 +163,16 @@ def scene():
         # The cover button, its arrow first.
         node("CupControl", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(-420, 30),
                                 size=(420, 100)),
-             [image("button"), {"type": "Button"}],
+             [image("button"), {"type": "Button"}, {"type": "TutorialTag", "tag": "BuildingReturnCup"}],
              active=False, children=
              [node("Arrow", rect(anchor_min=(0, 0.5), pos=(50, 0), size=(40, 40)),
                    [image(ACCENT, raycast=False)]),
               label("Label", T("workshopOpenCover"), 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
                                                       pos=(30, 0), size=(-60, 0)))]),
-        button("FinishButton", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(60, 30),
-                                    size=(420, 100)), T("workshopFinish"),
-               [call(CONTROLLER, "Construct")], color="#2E8B57FF", active=False,
-               key="workshopFinish"),
+        tutorial_tag(button("FinishButton", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(60, 30),
+                                                 size=(420, 100)), T("workshopFinish"),
+                            [call(CONTROLLER, "Construct")], color="#2E8B57FF", active=False,
+                            key="workshopFinish"), "BuildingFinish"),
         button("RemoveItemButton", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(60, 150),
                                         size=(300, 80)), T("workshopRemove"), [], color="#8B2E2EFF",
                active=False, key="workshopRemove"),
@@ -274,7 +286,11 @@ def scene():
                       {"nativeLanguageName": "Français", "shortName": "fr", "language": 14}]}])
     return {"name": "3DBuilding",
             "objects": [languages, registry, colours_controller(), canvas, platform, lighting,
-                        camera, key, fill, controller] + session_objects()}
+                        camera, key, fill, controller] + session_objects() + [
+                            tutorial_scene_event("3DBuilding"),
+                            node("TutorialBlockButtons", components=[{
+                                "type": "TutorialBlockButtonsController",
+                                "building3DButtons": [{"ref": p} for p in TUTORIAL_BLOCKED]}])]}
 
 def slider(name, y, lo, hi, value, method):
     return node(name, rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, y),
@@ -294,7 +310,8 @@ def building_flex():
                                       size=(-160, -16)), align="MiddleLeft")
     name["components"][0]["richText"] = True
     return node("BuildingFlex", rect(size=(440, 130)),
-                [{"type": "LayoutElement", "preferredHeight": 130},
+                [{"type": "TutorialTag", "tag": "HWItem"},
+                 {"type": "LayoutElement", "preferredHeight": 130},
                  {"type": "DragNDropItem"},
                  {"type": "BuildingFlex", "mark": {"ref": "Mark"},
                   "dragNDropItem": {"ref": ""}, "shadow": {"ref": "HWButton"},
@@ -682,8 +699,9 @@ def paste_panel():
                               "childForceExpandHeight": True}])],
              active=False),
     ] + figure("UsedText", "PASTE LEFT", "tgPasteLeft", 150) + figure("CPUAreaText", "COVERAGE", "tgCoverage", 105) + [
-        button("Confirm", rect(anchor_min=(0, 0), pivot=(0, 0), pos=(760, 20), size=(480, 70)), "CONFIRM",
-               [call(root, "Confirm", "TGSpreadController")], color="#2E8B57FF", key="tgConfirm"),
+        tutorial_tag(button("Confirm", rect(anchor_min=(0, 0), pivot=(0, 0), pos=(760, 20), size=(480, 70)),
+                            "CONFIRM", [call(root, "Confirm", "TGSpreadController")], color="#2E8B57FF",
+                            key="tgConfirm"), "TGApply"),
     ]
     return node("TGSpreadPanel", rect(**STRETCH),
                 [image("#000000B0"), {"type": "CanvasGroup"},

@@ -132,6 +132,9 @@ expect missing Canvas/Nothing
 expect inactive Canvas/Hidden
 expect active Canvas/Label
 expect text Canvas/Label == "Not clicked"
+expect text Canvas/* == "Not clicked"
+expect exists Canvas/*
+expect missing Canvas/*/Nothing
 tap "Canvas/Play Button"
 tap "Canvas/Play Button"
 expect text Canvas/Label contains "2"
@@ -164,7 +167,7 @@ expect missing Canvas
     ScenarioResult r = runner.Run(script, "pass.txt");
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.steps, 34);
+    EXPECT_EQ(r.steps, 37);
 }
 
 struct FailCase {

@@ -22,6 +22,7 @@ protected:
         GameSetup::SetUp(*world);
         clock->Set(rig::WallTime{std::chrono::seconds{1772366400}});  // 2026-03-01 12:00 UTC
         user = NewLocalUser();
+        user->tutorialPassed = true;  // a player past the first-run tour
         // No Mining skill: amounts are the bare rates (the tests that need it pass it).
         user->skills->skillsDictionary[Caseworks::User::SkillType::Mining] = 0;
     }

@@ -28,7 +28,7 @@ TEST_F(GameSetupTest, TheGameStartsWithEverySubsystemAndItsCatalogue) {
     EXPECT_TRUE(GameSetup::SetUp(*world));
     EXPECT_EQ(GameSetup::Subsystems(),
               (std::vector<std::string>{"core", "catalogue", "pcmodel", "user", "room", "income",
-                                        "workshop", "os", "orders", "shops"}));
+                                        "workshop", "os", "orders", "shops", "tutorial"}));
     EXPECT_EQ(rig::Application::productName(), "Rigsmith");
     EXPECT_EQ(rig::Application::EnvironmentName("SETTINGS"), "RIGSMITH_SETTINGS");
     // A type of the toolkit, of the 3D layer and of the game's core, each by its name.

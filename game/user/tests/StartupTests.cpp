@@ -72,6 +72,31 @@ TEST_F(StartupTest, AVersionZeroRecordIsRepairedThenMigrated) {
     EXPECT_EQ(DataBaseController::localUser()->stats->reputation, 1400);
 }
 
+// A record saved before the tutorial existed has no "tutorialPassed": its player is past the
+// tutorial, so the tour never replaces his orders and inventory. A record that says it has
+// not passed it (a new player, or one who left the tour midway) keeps saying so.
+TEST_F(StartupTest, ARecordFromBeforeTheTutorialCountsAsPastIt) {
+    struct Case {
+        const char* document;
+        bool passed;
+    };
+    const Case cases[] = {
+        {R"({"version":1,"userName":"Old","orders":{"orders":[]}})", true},
+        {R"({"userName":"Older"})", true},
+        {R"({"version":1,"userName":"New","tutorialPassed":false})", false},
+        {R"({"version":1,"userName":"Done","tutorialPassed":true})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        DataBaseController::ResetState();
+        rig::PlayerPrefs::SetString("User", c.document);
+        ASSERT_TRUE(DataBaseController::LoadLocalUser());
+        ASSERT_TRUE(DataBaseController::FlushSave());
+        EXPECT_EQ(DataBaseController::localUser()->tutorialPassed, c.passed);
+        EXPECT_EQ(rig::serial::Json::parse(Stored())["tutorialPassed"], c.passed);
+    }
+}
+
 // The start-up log: made empty once, kept on later starts; each line written is the local time
 // in brackets and the text.
 TEST_F(StartupTest, TheStartUpLogIsMadeOnceAndTakesTimedLines) {

@@ -260,6 +260,31 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
          [](User& u) { return Ops::SellPart(u, u.inventory->cpu[0], -1); }, Refusal::BadAmount},
         {"edit a member", [](User& u) { return Ops::Edit(u, [](User& r) { r.avatarId = 7; }); },
          Refusal::None},
+        {"give the tutorial's start",
+         [](User& u) {
+             auto kit = std::make_shared<Inventory>();
+             kit->pcCase.push_back(Part<PCCase>("k1"));
+             kit->ram.push_back(Part<RAM>("k2"));
+             return Ops::GiveTutorialStart(u, std::make_shared<Data::OrdersSystem>(), kit);
+         },
+         Refusal::None},
+        {"give the tutorial's start with no inventory",
+         [](User& u) {
+             return Ops::GiveTutorialStart(u, std::make_shared<Data::OrdersSystem>(), nullptr);
+         },
+         Refusal::NoRecord},
+        {"give the tutorial's start with no orders",
+         [](User& u) { return Ops::GiveTutorialStart(u, nullptr, std::make_shared<Inventory>()); },
+         Refusal::NoRecord},
+        {"give the tutorial's start with a part twice",
+         [](User& u) {
+             auto kit = std::make_shared<Inventory>();
+             kit->ram.push_back(Part<RAM>("k2"));
+             kit->ram.push_back(Part<RAM>("k2"));
+             return Ops::GiveTutorialStart(u, std::make_shared<Data::OrdersSystem>(), kit);
+         },
+         Refusal::PartAlreadyHeld},
+        {"pass the tutorial", [](User& u) { return Ops::PassTutorial(u); }, Refusal::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +322,21 @@ TEST_F(UserOperationsTest, EveryOperationIsAllowedOrRefusedWithItsReason) {
     ASSERT_TRUE(Ops::RepairBalances(*damaged));
     EXPECT_EQ(JSON::To(*damaged->currency), R"({"usd":1600.45,"btc":0.0,"qbtc":0.0})");
     EXPECT_EQ(Ops::CheckInvariants(*damaged), "");
+
+    // The tutorial's start replaces the orders and the inventory whole: the stored computer
+    // and the parts held before are gone, the kit alone is there.
+    auto newcomer = Sample();
+    auto kit = std::make_shared<Inventory>();
+    kit->cpu.push_back(Part<CPU>("k3"));
+    auto orders = std::make_shared<Data::OrdersSystem>();
+    orders->orders.emplace_back().orderHash = "FIRST";
+    ASSERT_TRUE(Ops::GiveTutorialStart(*newcomer, orders, kit));
+    EXPECT_EQ(newcomer->inventory, kit);
+    EXPECT_TRUE(newcomer->inventory->pc.empty() && newcomer->inventory->pcCase.empty());
+    ASSERT_EQ(newcomer->orders->orders.size(), 1u);
+    EXPECT_EQ(newcomer->orders->orders[0].orderHash, "FIRST");
+    ASSERT_TRUE(Ops::PassTutorial(*newcomer));
+    EXPECT_TRUE(newcomer->tutorialPassed);
 
     // A record read before its repair may lack the sub-record an operation changes.
     User bare;
