@@ -15,6 +15,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/sdl/GlRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -98,6 +99,15 @@ inline void TimeFrames(benchmark::State& state, rig::World& world) {
     }
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Prints what a frame drew: the 3D views' draw calls (and how many of them were lit partly at
+// the vertices) and triangles, and the overlay's.
+inline void PrintDrawStats(const char* label, const rig::GlRenderer::FrameStats& s) {
+    std::printf(
+        "%-40s %zu draw calls (%zu lit partly per vertex), %zu triangles (UI: %zu draw calls, "
+        "%zu triangles)\n",
+        label, s.drawCalls, s.vertexLitDraws, s.triangles, s.overlayDrawCalls, s.overlayTriangles);
 }
 
 }  // namespace bench

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "engine/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/Window.h"
 
 namespace bench {
@@ -28,6 +30,8 @@ struct Stage {
     std::unique_ptr<rig::Window> window;
     std::unique_ptr<rig::World> world;
     std::string kind;
+    // The last timed frame's draw counts, by kind.
+    std::map<std::string, rig::GlRenderer::FrameStats> stats;
 
     // Where the scene's saved state goes: a fresh folder of this name in the temporary folder,
     // never the player's; none when empty.
@@ -79,6 +83,12 @@ struct Stage {
         }
         window->renderer().SetDraw3D(true);
         TimeFrames(state, *world);
+        stats[wanted] = window->renderer().stats();
+    }
+
+    // Prints the draw counts of `measured`'s last timed frame, when it ran.
+    void PrintStats(const std::string& measured, const char* label) {
+        if (auto it = stats.find(measured); it != stats.end()) PrintDrawStats(label, it->second);
     }
 
     // RIGSMITH_BENCH_SHOT=FILE keeps a picture of the measured scene's frame, for looking at.

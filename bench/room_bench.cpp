@@ -1,7 +1,7 @@
 // Frames per second with the software OpenGL renderer at 1280x720: the main room with ten
 // computers standing at its waypoints (the largest room, its lights and furniture, the
 // monitor, the room's menus), against the render benchmark's UI-only frame (300 UI
-// elements), in the same run. The room frame should keep at least a third of the UI-only
+// elements), in the same run. The room frame should keep at least half of the UI-only
 // rate.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
     bench::Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench::PrintRatio(reporter, "BM_UiOnly", "UI alone (300 elements):", "BM_RoomWithTenComputers",
-                      "main room with ten computers:", "ratio (room / UI alone):", 0.33);
+                      "main room with ten computers:", "ratio (room / UI alone):", 0.5);
+    F().PrintStats("room", "main room, per frame:");
     F().ShootIfAsked("room");
     F().world.reset();
     DataBaseController::ResetState();

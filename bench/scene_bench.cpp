@@ -3,7 +3,8 @@
 //   with nothing updating, against a frame of 10,000 Update calls;
 //   destroying 100,000 roots one at a time, against unloading the same scene;
 //   1,000 ray casts into 10,000 colliders, against testing every collider;
-//   finding by name and by tag, against a plain scan of the objects.
+//   finding by name and by tag, against a plain scan of the objects;
+//   reading the blend state of 1,000 materials, against reading their colours.
 
 #include <benchmark/benchmark.h>
 
@@ -258,6 +259,39 @@ void BM_PlainScan(benchmark::State& state) {
     }
 }
 
+// ---------------------------------------------------------------- materials
+
+std::vector<std::shared_ptr<Material>>& Materials() {
+    static std::vector<std::shared_ptr<Material>> all;
+    if (!all.empty()) return all;
+    for (int i = 0; i < 1000; ++i) {
+        all.push_back(std::make_shared<Material>("M" + std::to_string(i)));
+        if (i % 3 == 0) all.back()->SetRenderingMode(RenderingMode::Transparent);
+        if (i % 7 == 0) all.back()->SetInt("_Glossiness", i);
+    }
+    return all;
+}
+
+// What the renderer reads of every material every frame.
+void BM_MaterialBlendState(benchmark::State& state) {
+    auto& all = Materials();
+    for (auto _ : state) {
+        int sum = 0;
+        for (const auto& m : all)
+            sum += m->renderQueue() + int(m->renderingMode()) + int(m->srcBlend()) +
+                   int(m->dstBlend()) + int(m->zWrite());
+        benchmark::DoNotOptimize(sum);
+    }
+}
+void BM_MaterialColour(benchmark::State& state) {
+    auto& all = Materials();
+    for (auto _ : state) {
+        float sum = 0;
+        for (const auto& m : all) sum += m->color().r + m->color().a;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 class Collect : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
@@ -284,6 +318,8 @@ BENCHMARK(BM_RaycastBruteForce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindByName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindWithTag)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaterialBlendState)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaterialColour)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -292,7 +328,7 @@ int main(int argc, char** argv) {
     auto ratio = [&](const char* what, const std::string& a, const std::string& b,
                      const char* target) {
         double x = r.Get(a), y = r.Get(b);
-        if (x > 0 && y > 0) std::printf("%-52s %8.2f  (target %s)\n", what, x / y, target);
+        if (x > 0 && y > 0) std::printf("%-52s %8.4f  (target %s)\n", what, x / y, target);
     };
     std::printf("\n");
     ratio("still frame, 10,000 objects + UI / 10,000 Updates:", "BM_StillSceneFrame/10000",
@@ -306,8 +342,10 @@ int main(int argc, char** argv) {
     if (g_hitsBroad || g_hitsBrute)
         std::printf("%-52s %zu / %zu\n", "hits (broad phase / every collider):", g_hitsBroad,
                     g_hitsBrute);
-    ratio("find by name / plain scan:", "BM_FindByName", "BM_PlainScan", "-");
+    ratio("find by name / plain scan:", "BM_FindByName", "BM_PlainScan", "<= 0.1");
     ratio("find with tag / plain scan:", "BM_FindWithTag", "BM_PlainScan", "-");
+    ratio("1,000 materials' blend state / their colours:", "BM_MaterialBlendState",
+          "BM_MaterialColour", "-");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Saving the player record. The record is saved after every change, so what a save costs the
-// frame is what matters: the main thread writes the JSON text and hands it to the store's
-// writer thread, which commits it. Measured against nlohmann ordered_json's dump of the same
-// document in the same run, and against the synchronous, fully synced store write it replaces.
+// frame is what matters: the main thread copies the record into a snapshot and hands it to the
+// store's writer thread, which writes its JSON text and commits it. Measured against nlohmann
+// ordered_json's dump of the same document in the same run, and against the synchronous, fully
+// synced store write it replaces.
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,7 @@ void BM_DumpBaseline(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(doc.dump());
 }
 
-// The main thread's share of a save: the text and its hand-off.
+// The main thread's share of a save: the snapshot and its hand-off.
 void BM_SaveMainThread(benchmark::State& state) {
     Use(int(state.range(0)));
     for (auto _ : state) DataBaseController::SaveLocalUserNow();
@@ -136,9 +137,9 @@ int main(int argc, char** argv) {
     auto ratio = [&](const char* a, const char* b) { return t(b) > 0 ? t(a) / t(b) : 0.0; };
     std::printf("save: %zu bytes (200 parts), %zu bytes (5000 parts)\n",
                 JSON::To(*UserOf(200)).size(), JSON::To(*UserOf(5000)).size());
-    std::printf("save, main thread, 200 parts: %.3f ms (target < 1 ms)\n",
+    std::printf("save, main thread, 200 parts: %.3f ms (target < 0.1 ms)\n",
                 t("BM_SaveMainThread/200"));
-    std::printf("save, main thread / nlohmann dump, 5000 parts: %.2f (target <= 2.00)\n",
+    std::printf("save, main thread / nlohmann dump, 5000 parts: %.3f (target <= 0.10)\n",
                 ratio("BM_SaveMainThread/5000", "BM_DumpBaseline/5000"));
     std::printf("save committed by the writer / main thread, 5000 parts: %.2f\n",
                 ratio("BM_SaveCommitted/5000", "BM_SaveMainThread/5000"));

@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
     bench::Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench::PrintRatio(reporter, "BM_UiOnly", "UI alone (300 elements):", "BM_WorkshopWithComputer",
-                      "workshop with a complete computer:", "ratio (workshop / UI alone):", 0.33);
+                      "workshop with a complete computer:", "ratio (workshop / UI alone):", 0.4);
+    F().PrintStats("workshop", "workshop, per frame:");
     F().ShootIfAsked("workshop");
     WorkshopPlayer::inventory = nullptr;
     F().world.reset();

@@ -132,9 +132,14 @@ void Audio::Install() {
             Debug::LogWarning("Audio clip not found: " + path);
             return nullptr;
         }
-        std::ifstream in(*file, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+        // Read in one piece: the clips of a scene are read at start-up.
+        std::ifstream in(*file, std::ios::binary | std::ios::ate);
+        std::vector<uint8_t> bytes;
+        if (const std::streamoff size = in ? std::streamoff(in.tellg()) : -1; size > 0) {
+            bytes.resize(std::size_t(size));
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+        }
         auto clip = std::make_unique<AudioClip>();
         clip->name = path;
         std::string why;

@@ -38,9 +38,11 @@ public:
         auto it = map_.find(from);
         return it == map_.end() ? nullptr : it->second;
     }
-    // Re-points a reference that pointed inside the original tree.
+    // Re-points a reference that pointed inside the original tree. A deferred reference not
+    // made yet names an asset, never the tree: it stays as it is, unmade.
     template <class T>
     void Remap(Ref<T>& ref) const {
+        if (ref.unmade()) return;
         if (T* p = ref.get())
             if (Object* n = Find(p)) ref = Ref<T>(static_cast<T*>(n));
     }

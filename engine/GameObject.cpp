@@ -30,19 +30,9 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, b
     if (world_) world_->OnComponentAttached(raw);
 }
 
-namespace {
-GameObject* FindIn(GameObject* go, std::string_view name) {
-    if (!go->activeInHierarchy()) return nullptr;
-    if (go->name() == name) return go;
-    for (Transform* c : go->transform()->ChildrenView())
-        if (GameObject* f = FindIn(c->gameObject(), name)) return f;
-    return nullptr;
-}
-}  // namespace
-
 GameObject* GameObject::Find(std::string_view name) {
-    auto roots = World::Current().AllRoots();
     if (name.find('/') != std::string_view::npos) {
+        auto roots = World::Current().AllRoots();
         if (name.front() == '/') name.remove_prefix(1);
         size_t slash = name.find('/');
         std::string_view rootName = name.substr(0, slash);
@@ -58,9 +48,14 @@ GameObject* GameObject::Find(std::string_view name) {
         }
         return nullptr;
     }
-    for (GameObject* r : roots)
-        if (GameObject* f = FindIn(r, name)) return f;
-    return nullptr;
+    return World::Current().FindByName(name);
+}
+
+void GameObject::SetName(std::string n) {
+    if (n == name_) return;
+    std::string old = std::move(name_);
+    name_ = std::move(n);
+    if (world_) world_->OnNameChanged(this, old);
 }
 
 void GameObject::SetTag(std::string t) {

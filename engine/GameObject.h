@@ -28,7 +28,7 @@ public:
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
 
     const std::string& name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    void SetName(std::string n);
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t);
     bool CompareTag(const std::string& t) const { return tag_ == t; }
@@ -109,6 +109,7 @@ private:
     int sceneHandle_ = 0;
     int rootSlot_ = -1;  // position in its scene's root list
     int tagSlot_ = -1;   // position in the World's list of its tag
+    int nameSlot_ = -1;  // position in the World's list of its name
     size_t worldIndex_ = 0;
     World* world_ = nullptr;
     Transform* transform_ = nullptr;

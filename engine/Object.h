@@ -1,9 +1,11 @@
 #pragma once
 // Base of every engine object (game objects and components) and the weak handle
 // Ref<T> that reads as null once its object is destroyed, so a static that still
-// points at a destroyed object reads "no instance".
+// points at a destroyed object reads "no instance". A deferred Ref makes its object when it is
+// first read (templates named by assets are read when first used).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,17 @@ class GameObject;
 
 struct LifeToken {
     bool alive = true;
+    bool deferred = false;  // a DeferredTarget: the object is made when first asked for
+};
+
+// The token of a reference whose object is made when it is first read (a template read from
+// its file when first used): `make` runs once, for this reference and every copy of it.
+struct DeferredTarget : LifeToken {
+    std::function<std::pair<void*, std::shared_ptr<LifeToken>>()> make;
+    bool made = false;
+    void* object = nullptr;
+    std::shared_ptr<LifeToken> life;
+    DeferredTarget() { deferred = true; }
 };
 
 class MissingReferenceException : public std::logic_error {
@@ -65,7 +78,27 @@ public:
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
-    T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+    // A reference whose object `make` makes when it is first read (null when it makes none).
+    template <class F>
+    static Ref Deferred(F make) {
+        Ref r;
+        auto target = std::make_shared<DeferredTarget>();
+        target->make = [make = std::move(make)]() -> std::pair<void*, std::shared_ptr<LifeToken>> {
+            T* made = make();
+            return {made, made ? made->life() : nullptr};
+        };
+        r.life_ = std::move(target);
+        return r;
+    }
+
+    // A deferred reference whose object is not made yet.
+    bool unmade() const { return !ptr_ && life_ && life_->deferred; }
+
+    T* get() const {
+        if (!life_ || !life_->alive) return nullptr;
+        if (ptr_) return ptr_;
+        return life_->deferred ? Make() : nullptr;
+    }
     T* operator->() const {
         T* p = get();
         if (!p) throw MissingReferenceException("The object has been destroyed or was never set");
@@ -86,8 +119,24 @@ public:
     }
 
 private:
-    T* ptr_ = nullptr;
-    std::shared_ptr<LifeToken> life_;
+    T* Make() const {
+        auto target = std::static_pointer_cast<DeferredTarget>(life_);
+        if (!target->made) {
+            target->made = true;
+            auto [object, life] = target->make();
+            target->make = nullptr;
+            target->object = object;
+            target->life = std::move(life);
+        }
+        ptr_ = static_cast<T*>(target->object);
+        life_ = target->life;
+        if (!ptr_) life_.reset();
+        return (life_ && life_->alive) ? ptr_ : nullptr;
+    }
+
+    // A deferred reference takes its object's place when first read.
+    mutable T* ptr_ = nullptr;
+    mutable std::shared_ptr<LifeToken> life_;
 };
 
 }  // namespace rig

@@ -108,6 +108,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent, std::unique
     GameObject* raw = go.get();
     raw->name_ = std::move(name);
     raw->world_ = this;
+    IndexName(raw);
     raw->worldIndex_ = objects_.size();
     objects_.push_back(std::move(go));
     t->go_ = raw;
@@ -133,6 +134,7 @@ GameObject* World::CreateAssetRoot(std::string name, std::unique_ptr<Transform> 
     GameObject* raw = go.get();
     raw->name_ = std::move(name);
     raw->world_ = this;
+    IndexName(raw);
     raw->asset_ = true;
     raw->worldIndex_ = objects_.size();
     objects_.push_back(std::move(go));
@@ -397,6 +399,7 @@ void World::FreeTree(GameObject* go) {
     go->transform_->children_.clear();
     go->transform_->childCount_ = 0;
     UnindexTag(go);
+    UnindexName(go);
     for (auto& c : go->components_) {
         UnregisterUpdates(c.get());
         c->life()->alive = false;
@@ -507,7 +510,7 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent,
     CloneMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
     GameObject* copy = CloneTree(original, parent, map, pairs);
-    copy->name_ = original->name_ + "(Clone)";
+    copy->SetName(original->name_ + "(Clone)");
     if (worldPositionStays && parent) {
         copy->transform_->SetPosition(original->transform_->position());
         copy->transform_->SetRotation(original->transform_->rotation());
@@ -674,6 +677,35 @@ bool World::HierarchyBefore(const Component* a, const Component* b) const {
 
 // ---------------------------------------------------------------- tags
 
+namespace {
+
+// Adds go to the list of `key`, at the end; the lists drop their holes when half empty.
+template <class Lists>
+void AddToList(Lists& lists, const std::string& key, GameObject* go, int& slot,
+               int GameObject::*slotOf) {
+    auto& list = lists[key];
+    if (list.items.size() > 16 && list.live * 2 < list.items.size()) {
+        std::erase(list.items, nullptr);
+        for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->*slotOf = static_cast<int>(i);
+    }
+    slot = static_cast<int>(list.items.size());
+    list.items.push_back(go);
+    ++list.live;
+}
+
+template <class Lists>
+void RemoveFromList(Lists& lists, const std::string& key, const GameObject* go, int& slot) {
+    auto it = lists.find(key);
+    if (it != lists.end() && size_t(slot) < it->second.items.size() &&
+        it->second.items[size_t(slot)] == go) {
+        it->second.items[size_t(slot)] = nullptr;
+        if (--it->second.live == 0) lists.erase(it);
+    }
+    slot = -1;
+}
+
+}  // namespace
+
 void World::IndexTag(GameObject* go) {
     if (go->world_ && go->world_ != this) {
         go->world_->IndexTag(go);
@@ -681,15 +713,7 @@ void World::IndexTag(GameObject* go) {
     }
     // Most objects are untagged: those are found by walking, as before.
     if (go->tag_ == "Untagged" || go->tagSlot_ >= 0) return;
-    TagList& list = tags_[go->tag_];
-    if (list.items.size() > 16 && list.live * 2 < list.items.size()) {
-        std::erase(list.items, nullptr);
-        for (size_t i = 0; i < list.items.size(); ++i)
-            list.items[i]->tagSlot_ = static_cast<int>(i);
-    }
-    go->tagSlot_ = static_cast<int>(list.items.size());
-    list.items.push_back(go);
-    ++list.live;
+    AddToList(tags_, go->tag_, go, go->tagSlot_, &GameObject::tagSlot_);
 }
 
 void World::UnindexTag(GameObject* go) {
@@ -698,13 +722,7 @@ void World::UnindexTag(GameObject* go) {
         go->world_->UnindexTag(go);
         return;
     }
-    auto it = tags_.find(go->tag_);
-    if (it != tags_.end() && size_t(go->tagSlot_) < it->second.items.size() &&
-        it->second.items[size_t(go->tagSlot_)] == go) {
-        it->second.items[size_t(go->tagSlot_)] = nullptr;
-        if (--it->second.live == 0) tags_.erase(it);
-    }
-    go->tagSlot_ = -1;
+    RemoveFromList(tags_, go->tag_, go, go->tagSlot_);
 }
 
 void World::OnTagChanged(GameObject* go, const std::string& oldTag) {
@@ -715,6 +733,46 @@ void World::OnTagChanged(GameObject* go, const std::string& oldTag) {
         go->tag_ = std::move(now);
     }
     IndexTag(go);
+}
+
+// ---------------------------------------------------------------- names
+
+void World::IndexName(GameObject* go) {
+    if (go->world_ && go->world_ != this) {
+        go->world_->IndexName(go);
+        return;
+    }
+    if (go->nameSlot_ >= 0) return;
+    AddToList(names_, go->name_, go, go->nameSlot_, &GameObject::nameSlot_);
+}
+
+void World::UnindexName(GameObject* go) {
+    if (go->nameSlot_ < 0) return;
+    if (go->world_ && go->world_ != this) {
+        go->world_->UnindexName(go);
+        return;
+    }
+    RemoveFromList(names_, go->name_, go, go->nameSlot_);
+}
+
+void World::OnNameChanged(GameObject* go, const std::string& oldName) {
+    if (go->nameSlot_ >= 0) {
+        std::string now = std::move(go->name_);
+        go->name_ = oldName;
+        UnindexName(go);
+        go->name_ = std::move(now);
+    }
+    IndexName(go);
+}
+
+GameObject* World::FindByName(std::string_view name) const {
+    auto it = names_.find(name);
+    if (it == names_.end()) return nullptr;
+    GameObject* best = nullptr;
+    for (GameObject* g : it->second.items)
+        if (g && g->activeInHierarchy_ && !g->destroying_ && (!best || HierarchyBefore(g, best)))
+            best = g;
+    return best;
 }
 
 GameObject* World::FindWithTag(const std::string& tag) const {

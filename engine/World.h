@@ -140,6 +140,8 @@ public:
 
     // Active objects with the tag, first in scene order; all of them in scene order.
     GameObject* FindWithTag(const std::string& tag) const;
+    // The first active object of that name in scene order (a depth-first walk of the roots).
+    GameObject* FindByName(std::string_view name) const;
     std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
 
     // State that an engine system keeps per World (made on first use, freed with it).
@@ -181,6 +183,7 @@ public:
     void OnActiveChanged(GameObject* go);
     void OnParentChanged(GameObject* go, Transform* oldParent);
     void OnTagChanged(GameObject* go, const std::string& oldTag);
+    void OnNameChanged(GameObject* go, const std::string& oldName);
     void SetRoutineWait(RoutineState* s, RoutineState::Kind kind, double amount,
                         std::function<bool()> pred = {});
     RoutineState* RunNested(RoutineState* parent, Routine::Handle child);
@@ -199,10 +202,17 @@ private:
         size_t live = 0;
         uint64_t version = 0;
     };
+    // The objects of one tag or one name; null where an object left. An object keeps its
+    // position in the list (GameObject::tagSlot_, nameSlot_).
     struct TagList {
         std::vector<GameObject*> items;
         size_t live = 0;
     };
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using TagLists = std::unordered_map<std::string, TagList, StringHash, std::equal_to<>>;
     using KindTest = bool (*)(const Component*);
     static int NewRegistryKind(KindTest test);
     template <class K>
@@ -219,6 +229,8 @@ private:
     void CompactRegistries();
     void IndexTag(GameObject* go);
     void UnindexTag(GameObject* go);
+    void IndexName(GameObject* go);
+    void UnindexName(GameObject* go);
     void HierarchyKey(const GameObject* go, std::vector<int>& key) const;
     struct PendingDestroy {
         Ref<Object> obj;
@@ -297,7 +309,8 @@ private:
     std::vector<RegistryList> registries_;
     int registryWalks_ = 0;
     bool registriesDirty_ = false;
-    std::unordered_map<std::string, TagList> tags_;
+    TagLists tags_;
+    TagLists names_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
 
     std::vector<std::string> buildList_;

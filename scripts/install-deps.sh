@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libgl-dev libegl-dev libgl1-mesa-dri mesa-utils-bin
-  libglm-dev nlohmann-json3-dev libboost1.81-dev
+  libglm-dev nlohmann-json3-dev libsimdjson-dev libboost1.81-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libsqlite3-dev libsqlitecpp-dev libfmt-dev libpng-dev zlib1g-dev
   postgresql-15 libpq-dev

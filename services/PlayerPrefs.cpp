@@ -6,6 +6,7 @@
 #include <climits>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,8 +21,34 @@
 namespace rig {
 namespace {
 
-// Texts are shared, so a deferred write hands the same text to the readers and the writer.
-using Text = std::shared_ptr<const std::string>;
+// A stored text. Texts are shared, so a deferred write hands the same text to the readers and
+// the writer. A made text is written by its maker once, by the first that needs it (the writer
+// thread or a reader); a maker that throws is tried again by the next one.
+class TextValue {
+public:
+    explicit TextValue(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
+    explicit TextValue(std::function<std::string()> make) : made_(false), make_(std::move(make)) {}
+
+    const std::string& Get() const {
+        if (!made_)
+            std::call_once(once_, [this] {
+                text_ = std::make_shared<const std::string>(make_());
+                make_ = nullptr;  // what it read is let go
+            });
+        return *text_;
+    }
+
+private:
+    const bool made_ = true;
+    mutable std::once_flag once_;
+    mutable std::shared_ptr<const std::string> text_;
+    mutable std::function<std::string()> make_;
+};
+using Text = std::shared_ptr<const TextValue>;
+
+Text TextOf(std::string text) {
+    return std::make_shared<const TextValue>(std::make_shared<const std::string>(std::move(text)));
+}
 using Value = std::variant<Text, int64_t, double>;
 
 enum class State { Closed, Usable, ReadOnly, Unusable };
@@ -102,7 +129,7 @@ std::string Inspect(SQLite::Database& db, std::unordered_map<std::string, Value>
                 value = v.getDouble();
                 break;
             default:
-                value = std::make_shared<const std::string>(v.getString());
+                value = TextOf(v.getString());
                 break;
         }
         cache[all.getColumn(0).getString()] = std::move(value);
@@ -253,15 +280,27 @@ bool WriteLocked(const std::string& what, const char* sql, Bind bind, Apply appl
 
 template <class T>
 std::optional<T> GetValue(const std::string& key) {
-    Store& s = TheStore();
-    std::lock_guard lock(s.m);
-    if (!EnsureLocked(s)) return std::nullopt;
-    auto it = s.cache.find(key);
-    if (it == s.cache.end()) return std::nullopt;
+    Text text;
+    {
+        Store& s = TheStore();
+        std::lock_guard lock(s.m);
+        if (!EnsureLocked(s)) return std::nullopt;
+        auto it = s.cache.find(key);
+        if (it == s.cache.end()) return std::nullopt;
+        if constexpr (std::is_same_v<T, std::string>) {
+            if (auto* v = std::get_if<Text>(&it->second)) text = *v;
+        } else {
+            if (auto* v = std::get_if<T>(&it->second)) return *v;
+        }
+    }
+    // A text still to be made is made outside the store's lock.
     if constexpr (std::is_same_v<T, std::string>) {
-        if (auto* v = std::get_if<Text>(&it->second)) return **v;
-    } else {
-        if (auto* v = std::get_if<T>(&it->second)) return *v;
+        if (!text) return std::nullopt;
+        try {
+            return text->Get();
+        } catch (const std::exception& e) {
+            Debug::LogError(kTag + std::string("Cannot read \"") + key + "\": " + e.what());
+        }
     }
     return std::nullopt;
 }
@@ -330,6 +369,8 @@ private:
 
     bool Write(const std::string& path, const std::unordered_map<std::string, Text>& batch) {
         try {
+            // Texts still to be made are made before the transaction begins.
+            for (const auto& entry : batch) entry.second->Get();
             if (!db_ || dbPath_ != path) {
                 db_.reset();
                 db_ = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE, 5000);
@@ -341,7 +382,7 @@ private:
             SQLite::Statement st(*db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?, ?)");
             for (const auto& [key, text] : batch) {
                 st.bind(1, key);
-                st.bindNoCopy(2, *text);
+                st.bindNoCopy(2, text->Get());
                 st.exec();
                 st.reset();
             }
@@ -383,13 +424,30 @@ bool SetValue(const std::string& key, Value value) {
         [&](SQLite::Statement& st) {
             st.bind(1, key);
             if (auto* text = std::get_if<Text>(&value))
-                st.bindNoCopy(2, **text);
+                st.bindNoCopy(2, (*text)->Get());
             else if (auto* n = std::get_if<int64_t>(&value))
                 st.bind(2, static_cast<int64_t>(*n));
             else
                 st.bind(2, std::get<double>(value));
         },
         [&](auto& cache) { cache[key] = value; });
+}
+
+bool QueueDeferred(const std::string& key, Text value) {
+    Store& s = TheStore();
+    std::string path;
+    {
+        std::lock_guard lock(s.m);
+        if (!EnsureLocked(s) || s.state != State::Usable) {
+            if (!s.toldCannotSave)
+                Debug::LogError(kTag + std::string("Cannot set \"") + key + "\": " + s.error);
+            return false;
+        }
+        s.cache[key] = value;
+        path = s.path;
+    }
+    Writer().Queue(path, key, std::move(value));
+    return true;
 }
 
 }  // namespace
@@ -452,26 +510,18 @@ std::string PlayerPrefs::LastError() {
 }
 
 bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    return SetValue(key, Value(std::make_shared<const std::string>(value)));
+    return SetValue(key, Value(TextOf(value)));
 }
 
 bool PlayerPrefs::SetStringDeferred(const std::string& key,
                                     std::shared_ptr<const std::string> value) {
     if (!value) value = std::make_shared<const std::string>();
-    Store& s = TheStore();
-    std::string path;
-    {
-        std::lock_guard lock(s.m);
-        if (!EnsureLocked(s) || s.state != State::Usable) {
-            if (!s.toldCannotSave)
-                Debug::LogError(kTag + std::string("Cannot set \"") + key + "\": " + s.error);
-            return false;
-        }
-        s.cache[key] = value;
-        path = s.path;
-    }
-    Writer().Queue(path, key, std::move(value));
-    return true;
+    return QueueDeferred(key, std::make_shared<const TextValue>(std::move(value)));
+}
+
+bool PlayerPrefs::SetStringDeferred(const std::string& key, std::function<std::string()> make) {
+    if (!make) return SetStringDeferred(key, std::shared_ptr<const std::string>());
+    return QueueDeferred(key, std::make_shared<const TextValue>(std::move(make)));
 }
 
 bool PlayerPrefs::Flush() {

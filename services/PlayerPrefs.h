@@ -31,16 +31,18 @@
 // A caller that has told the player the store cannot save (AcknowledgeCannotSave) keeps the log
 // to that one line: until the store is opened again, refused writes return false without a line.
 //
-// Deferred writes: SetStringDeferred takes a large text (the player record) without a copy: the
-// store's readers see it at once, and a writer thread of the store commits it on a connection
-// of its own with synchronous=NORMAL (WAL: a killed process keeps every commit; a power loss
-// may lose the last ones, never leaving a broken value). When several deferred values of one
-// key wait, only the newest is written. Flush() waits for the writer; every other write,
-// Open() and Close() flush first, so the file never ends with an older deferred value over a
-// newer one. The writer is flushed when the process exits normally.
+// Deferred writes: SetStringDeferred takes a large text (the player record) without a copy, or
+// a maker of it that the writer thread runs. The store's readers see it at once, and a writer
+// thread of the store commits it on a connection of its own with synchronous=NORMAL (WAL: a
+// killed process keeps every commit; a power loss may lose the last ones, never leaving a
+// broken value). When several deferred values of one key wait, only the newest is written.
+// Flush() waits for the writer; every other write, Open() and Close() flush first, so the file
+// never ends with an older deferred value over a newer one. The writer is flushed when the
+// process exits normally.
 //
 // All operations are safe to call from any thread.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -83,6 +85,11 @@ public:
     // Stores `value` for the readers at once and queues its commit; false (with a log line) when
     // the store cannot be written. A failed commit is logged by the writer.
     static bool SetStringDeferred(const std::string& key, std::shared_ptr<const std::string> value);
+    // As above, with the text written by `make` when it is first needed: on the writer thread,
+    // or by a reader that asks for the key before. `make` runs at most once (again only after it
+    // threw), possibly on another thread, so it must read only what nothing changes meanwhile (a
+    // copy of its own); a newer value of the key that comes first means it may never run.
+    static bool SetStringDeferred(const std::string& key, std::function<std::string()> make);
     // Waits until every deferred value is committed (or has failed); true when all committed.
     static bool Flush();
     // Deferred commits done since the process started (for tests and benchmarks).

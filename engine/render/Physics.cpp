@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/World.h"
+#include "engine/render/BoundsTree.h"
 
 namespace rig {
 
@@ -113,103 +114,56 @@ bool RayMeetsBox(const Ray& ray, const glm::vec3& inv, const glm::vec3& lo, cons
 struct BroadPhase {
     struct Entry {
         Collider* collider;
-        glm::vec3 lo, hi;
         uint64_t poseStamp, shapeStamp;
     };
-    struct Node {
-        glm::vec3 lo, hi;
-        int left = -1, right = -1;  // children, or -1 for a leaf
-        int first = 0, count = 0;   // the leaf's entries in order_
-    };
     std::vector<Entry> entries;
-    std::vector<int> order;      // entry indices, grouped by leaf
-    std::vector<int> unbounded;  // entries without a box: always tested
-    std::vector<Node> nodes;
+    std::vector<BoundsTree::Box> boxes;  // by entry
+    std::vector<int> unbounded;          // entries without a box: always tested
+    BoundsTree tree;
     uint64_t registryVersion = ~uint64_t(0);
     uint64_t epoch = 0;
 
-    static bool Bounds(Entry& e) {
+    static bool Bounds(Entry& e, BoundsTree::Box& b) {
         e.poseStamp = e.collider->transform()->worldStamp();
         e.shapeStamp = e.collider->shapeStamp();
-        if (!e.collider->WorldBounds(e.lo, e.hi)) return false;
-        Pad(e.lo, e.hi);
+        if (!e.collider->WorldBounds(b.lo, b.hi)) return false;
+        Pad(b.lo, b.hi);
         return true;
-    }
-
-    int Build(int first, int count) {
-        Node n;
-        n.lo = glm::vec3(Physics::Infinity);
-        n.hi = glm::vec3(-Physics::Infinity);
-        for (int i = first; i < first + count; ++i) {
-            n.lo = glm::min(n.lo, entries[size_t(order[size_t(i)])].lo);
-            n.hi = glm::max(n.hi, entries[size_t(order[size_t(i)])].hi);
-        }
-        int id = int(nodes.size());
-        nodes.push_back(n);
-        if (count <= 4) {
-            nodes[size_t(id)].first = first;
-            nodes[size_t(id)].count = count;
-            return id;
-        }
-        glm::vec3 ext = n.hi - n.lo;
-        int axis = ext.x > ext.y ? (ext.x > ext.z ? 0 : 2) : (ext.y > ext.z ? 1 : 2);
-        auto mid = order.begin() + first + count / 2;
-        std::nth_element(order.begin() + first, mid, order.begin() + first + count,
-                         [&](int a, int b) {
-                             return entries[size_t(a)].lo[axis] + entries[size_t(a)].hi[axis] <
-                                    entries[size_t(b)].lo[axis] + entries[size_t(b)].hi[axis];
-                         });
-        int left = Build(first, count / 2);
-        int right = Build(first + count / 2, count - count / 2);
-        nodes[size_t(id)].left = left;
-        nodes[size_t(id)].right = right;
-        return id;
     }
 
     void Rebuild(World& w) {
         entries.clear();
-        order.clear();
+        boxes.clear();
         unbounded.clear();
-        nodes.clear();
+        std::vector<int> bounded;
         w.ForEachEnabled<Collider>([&](Collider* c) {
-            Entry e{c, {}, {}, 0, 0};
-            bool bounded = Bounds(e);
+            Entry e{c, 0, 0};
+            BoundsTree::Box b;
+            const bool has = Bounds(e, b);
             entries.push_back(e);
-            (bounded ? order : unbounded).push_back(int(entries.size()) - 1);
+            boxes.push_back(b);
+            (has ? bounded : unbounded).push_back(int(entries.size()) - 1);
         });
-        if (!order.empty()) Build(0, int(order.size()));
+        tree.Build(boxes, std::move(bounded));
     }
 
     // Boxes again for what moved, then every node's box from its children.
     void Refit() {
         bool moved = false;
-        for (Entry& e : entries)
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = entries[i];
             if (e.poseStamp != e.collider->transform()->worldStamp() ||
                 e.shapeStamp != e.collider->shapeStamp()) {
-                glm::vec3 lo = e.lo, hi = e.hi;
-                if (!Bounds(e)) {
+                const BoundsTree::Box before = boxes[i];
+                if (!Bounds(e, boxes[i])) {
                     // It lost its box: rebuild, so it joins the always-tested ones.
                     registryVersion = ~uint64_t(0);
                     return;
                 }
-                moved = moved || lo != e.lo || hi != e.hi;
-            }
-        if (!moved) return;
-        for (size_t i = nodes.size(); i-- > 0;) {
-            Node& n = nodes[i];
-            if (n.left < 0) {
-                n.lo = glm::vec3(Physics::Infinity);
-                n.hi = glm::vec3(-Physics::Infinity);
-                for (int k = n.first; k < n.first + n.count; ++k) {
-                    n.lo = glm::min(n.lo, entries[size_t(order[size_t(k)])].lo);
-                    n.hi = glm::max(n.hi, entries[size_t(order[size_t(k)])].hi);
-                }
-            } else {
-                // Children come after their parent in the array.
-                n.lo = glm::min(nodes[size_t(n.left)].lo, nodes[size_t(n.right)].lo);
-                n.hi = glm::max(nodes[size_t(n.left)].hi, nodes[size_t(n.right)].hi);
+                moved = moved || before.lo != boxes[i].lo || before.hi != boxes[i].hi;
             }
         }
+        if (moved) tree.Refit(boxes);
     }
 
     void Refresh(World& w) {
@@ -231,24 +185,14 @@ struct BroadPhase {
     template <class F>
     void Query(const Ray& ray, float maxDistance, F&& f) const {
         for (int e : unbounded) f(entries[size_t(e)].collider);
-        if (nodes.empty()) return;
         glm::vec3 inv(ray.direction.x != 0 ? 1.0f / ray.direction.x : 0.0f,
                       ray.direction.y != 0 ? 1.0f / ray.direction.y : 0.0f,
                       ray.direction.z != 0 ? 1.0f / ray.direction.z : 0.0f);
-        int stack[64];
-        int top = 0;
-        stack[top++] = 0;
-        while (top > 0) {
-            const Node& n = nodes[size_t(stack[--top])];
-            if (!RayMeetsBox(ray, inv, n.lo, n.hi, maxDistance)) continue;
-            if (n.left < 0) {
-                for (int k = n.first; k < n.first + n.count; ++k)
-                    f(entries[size_t(order[size_t(k)])].collider);
-            } else {
-                stack[top++] = n.right;
-                stack[top++] = n.left;
-            }
-        }
+        tree.Query(
+            [&](const BoundsTree::Box& b) {
+                return RayMeetsBox(ray, inv, b.lo, b.hi, maxDistance);
+            },
+            [&](int e) { f(entries[size_t(e)].collider); });
     }
 };
 

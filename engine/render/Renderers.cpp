@@ -45,8 +45,27 @@ void Renderer::SetMaterial(std::shared_ptr<Material> m) {
     }
 }
 
+namespace {
+uint64_t g_meshEpoch = 1;
+}
+
+uint64_t MeshRenderer::meshEpoch() {
+    return g_meshEpoch;
+}
+
+void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> m) {
+    if (m == mesh_) return;
+    mesh_ = std::move(m);
+    ++g_meshEpoch;
+}
+
+void MeshRenderer::SetMesh(PrimitiveType type) {
+    primitive_ = type;
+    SetMesh(Mesh::Primitive(type));
+}
+
 void MeshRenderer::Awake() {
-    if (!mesh_) mesh_ = Mesh::Primitive(primitive_);
+    if (!mesh_) SetMesh(Mesh::Primitive(primitive_));
     if (!colors_.empty()) {
         std::vector<std::shared_ptr<Material>> slots;
         for (size_t i = 0; i < colors_.size(); ++i) {

@@ -51,12 +51,11 @@ public:
     MeshRenderer() = default;
     explicit MeshRenderer(PrimitiveType type) : mesh_(Mesh::Primitive(type)), primitive_(type) {}
     const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
-    void SetMesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); }
-    void SetMesh(PrimitiveType type) {
-        primitive_ = type;
-        mesh_ = Mesh::Primitive(type);
-    }
+    void SetMesh(std::shared_ptr<const Mesh> m);
+    void SetMesh(PrimitiveType type);
     void Awake() override;
+    // Rises whenever any mesh renderer's mesh changes (what the kept draw lists follow).
+    static uint64_t meshEpoch();
 
     template <class V>
     void Fields(V& v) {

@@ -200,12 +200,13 @@ void FieldReader::Read(const Json& j, T& m, const std::string& where) {
         if (!j.is_object()) return bad("{\"ref\": path} or {\"prefab\": path}");
         if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
             if constexpr (std::is_same_v<Target, GameObject>) {
+                // Read from its file when first used; a missing file is reported now.
                 std::string path = p->get<std::string>();
-                ctx_.pending.push_back([&m, path, where, this_ctx = &ctx_] {
-                    GameObject* t = Resources::Load<GameObject>(path);
-                    if (!t) this_ctx->Error(where, "no template '" + path + "'");
-                    m = Ref<GameObject>(t);
-                });
+                if (!Resources::FindFile(path, {".json"})) {
+                    ctx_.Error(where, "no template '" + path + "'");
+                    return m.reset();
+                }
+                m = Ref<GameObject>::Deferred([path] { return Resources::Load<GameObject>(path); });
             } else {
                 bad("a reference to an object of this tree");
             }

@@ -37,6 +37,7 @@ struct GlRenderer::GpuMesh {
     glm::vec3 extent{1.0f};  // bounding box size
     glm::vec3 lo{-0.5f}, hi{0.5f};
     bool closed = false;  // a closed primitive, wound counter-clockwise seen from outside
+    bool flat = false;    // every triangle's corners share one normal (a box, a plane)
 };
 
 struct GlRenderer::GpuTexture {
@@ -75,9 +76,10 @@ struct GlRenderer::DrawCall {
     const MaterialState* material = nullptr;
     const DrawItem* item = nullptr;  // single objects only
     size_t first = 0, count = 0;     // instances
-    float distance = 0.0f;           // nearest instance (opaque) or the object (transparent)
+    float distance = 0.0f;  // nearest instance's farthest point (opaque), the object (transparent)
     bool transparent = false;
-    bool cull = false;  // faces turned away are skipped: opaque, closed, not mirrored
+    bool cull = false;    // faces turned away are skipped: opaque, closed, not mirrored
+    unsigned lights = 0;  // which of the pass's lights reach it, and which at its vertices
 };
 
 struct GlRenderer::ScenePass {
@@ -131,6 +133,36 @@ void main() {
     gl_Position = uViewProj * world;
 }
 )";
+
+// The vertex program of a key with lights summed at the vertices: the general one's, and the
+// sum of those lights (with the ambient term) passed on. On a flat face the normal, its side
+// towards the eye and a sun's term are the same at every point, so these equal the pixel's.
+std::string MeshVertexSource(const std::vector<std::pair<int, bool>>& vertexLights) {
+    std::string s = kMeshVs;
+    const std::size_t body = s.find("void main() {");
+    s.insert(body,
+             "uniform vec3 uEye;\nuniform vec3 uLightVec[8];\nuniform vec3 uLightColor[8];\n"
+             "uniform float uLightRange[8];\nout vec3 vLight;\n");
+    std::string sum =
+        "    vec3 n = normalize(vNormal);\n    if (dot(n, uEye - vWorld) < 0.0) n = -n;\n"
+        "    vec3 light = vec3(0.25);\n";
+    for (const auto& [i, point] : vertexLights) {
+        const std::string k = "[" + std::to_string(i) + "]";
+        if (point)
+            sum += "    {\n        vec3 d = uLightVec" + k +
+                   " - vWorld;\n        float dist = length(d);\n"
+                   "        vec3 l = d / max(dist, 1e-5);\n"
+                   "        float k = clamp(1.0 - dist / max(uLightRange" +
+                   k + ", 1e-5), 0.0, 1.0);\n        light += uLightColor" + k +
+                   " * max(dot(n, l), 0.0) * (k * k);\n    }\n";
+        else
+            sum += "    light += uLightColor" + k + " * max(dot(n, -normalize(uLightVec" + k +
+                   ")), 0.0) * 1.0;\n";
+    }
+    sum += "    vLight = light;\n";
+    s.insert(s.rfind('}'), sum);
+    return s;
+}
 
 // The mesh fragment programs share their inputs; the general body reads the features and
 // the lights from uniforms, a specialised body (MeshFragmentSource) holds only its own.
@@ -196,8 +228,23 @@ void main() {
 )";
 
 // The key of the general program; specialised keys hold the features in their low four
-// bits, the light count in the next four and, from bit 8, one bit per point light.
+// bits, the light count in the next four and, from bit 8, one bit per point light; bit 16
+// marks a lit object no light reaches (the ambient term alone); from bit 20, one bit per
+// light summed at the vertices.
 constexpr unsigned kGeneralProgram = ~0u;
+constexpr unsigned kAmbientOnlyBit = 1u << 16;
+constexpr unsigned kVertexLightBit = 20;
+
+// The lights of a key summed at the vertices: their places in the program's lists, and
+// whether each is a point light.
+std::vector<std::pair<int, bool>> VertexLights(unsigned key) {
+    std::vector<std::pair<int, bool>> v;
+    if (key == kGeneralProgram || (key & 8u)) return v;
+    const int lights = int((key >> 4) & 15u);
+    for (int i = 0; i < lights; ++i)
+        if (key & (1u << (kVertexLightBit + i))) v.emplace_back(i, (key & (1u << (8 + i))) != 0);
+    return v;
+}
 
 // The body of a specialised program: the general body with its branches decided and its
 // light loop written out, each light as the general one computes it.
@@ -213,11 +260,18 @@ std::string MeshFragmentSource(unsigned key) {
     if (key & 2u)
         b += "    vec4 p = texture(uPaint, st);\n    base.rgb = mix(base.rgb, p.rgb, p.a);\n"
              "    base.a = mix(base.a, 1.0, p.a);\n";
-    if ((key & 8u) || lights == 0)
+    if ((key & 8u) || (lights == 0 && !(key & kAmbientOnlyBit)))
         return std::string(kMeshFsHead) + b + "    fragColor = base;\n}\n";
-    b += "    vec3 n = normalize(vNormal);\n    vec3 toEye = uEye - vWorld;\n"
-         "    if (dot(n, toEye) < 0.0) n = -n;\n    vec3 light = vec3(0.25);\n";
+    const bool anyAtVertices = !VertexLights(key).empty();
+    bool anyAtPixels = false;
+    for (int i = 0; i < lights; ++i) anyAtPixels |= !(key & (1u << (kVertexLightBit + i)));
+    if (anyAtVertices) b = "in vec3 vLight;\n" + b;
+    if (anyAtPixels)
+        b += "    vec3 n = normalize(vNormal);\n    vec3 toEye = uEye - vWorld;\n"
+             "    if (dot(n, toEye) < 0.0) n = -n;\n";
+    b += anyAtVertices ? "    vec3 light = vLight;\n" : "    vec3 light = vec3(0.25);\n";
     for (int i = 0; i < lights; ++i) {
+        if (key & (1u << (kVertexLightBit + i))) continue;
         const std::string k = "[" + std::to_string(i) + "]";
         if (key & (1u << (8 + i)))
             b += "    {\n        vec3 d = uLightVec" + k +
@@ -496,6 +550,16 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh
         g.lo = lo;
         g.hi = hi;
     }
+    g.flat = !mesh->indices.empty() && mesh->indices.size() % 3 == 0;
+    for (size_t t = 0; g.flat && t < mesh->indices.size(); t += 3) {
+        const uint32_t a = mesh->indices[t], b = mesh->indices[t + 1], c = mesh->indices[t + 2];
+        if (std::max({a, b, c}) >= mesh->vertices.size()) {
+            g.flat = false;
+            break;
+        }
+        const glm::vec3& n = mesh->vertices[a].normal;
+        g.flat = mesh->vertices[b].normal == n && mesh->vertices[c].normal == n;
+    }
     return g;
 }
 
@@ -630,7 +694,9 @@ void GlRenderer::BeginScenePass(const ScenePass& pass, int width, int height) {
 GlRenderer::MeshProgram* GlRenderer::BuildMeshProgram(unsigned key) {
     std::string error;
     const std::string fs = MeshFragmentSource(key);
-    GLuint id = Link(kMeshVs, fs.c_str(), &error);
+    const auto atVertices = VertexLights(key);
+    const std::string vs = atVertices.empty() ? std::string(kMeshVs) : MeshVertexSource(atVertices);
+    GLuint id = Link(vs.c_str(), fs.c_str(), &error);
     if (!id) {
         Debug::LogError("A specialised mesh program failed; the general one draws instead: " +
                         error);
@@ -639,8 +705,59 @@ GlRenderer::MeshProgram* GlRenderer::BuildMeshProgram(unsigned key) {
     return &(meshPrograms_[key] = {id, MeshLocations(id), 0});
 }
 
-const GlRenderer::MeshUniforms& GlRenderer::UseMeshProgram(unsigned features) {
-    const unsigned key = batching_ ? (features | passLights_.signature) : kGeneralProgram;
+unsigned GlRenderer::LightSignature(unsigned lights) const {
+    const PassLights& l = passLights_;
+    if (l.count == 0) return 0;
+    unsigned signature = 0, n = 0;
+    for (int i = 0; i < l.count; ++i)
+        if (lights & (1u << i)) {
+            if (l.types[i] != int(LightType::Directional)) signature |= 1u << (8 + n);
+            if (lights & (1u << (kVertexShift + i))) signature |= 1u << (kVertexLightBit + n);
+            ++n;
+        }
+    return signature | (n << 4) | (n == 0 ? kAmbientOnly : 0u);
+}
+
+unsigned GlRenderer::LightsReaching(const DrawItem& item, const GpuMesh& mesh) const {
+    const PassLights& l = passLights_;
+    if (!batching_ || !item.bounded) return l.all;
+    // The longest edge a triangle of the placed mesh can have.
+    const glm::vec3 size = item.worldHi - item.worldLo;
+    const float edge2 = glm::dot(size, size);
+    unsigned mask = 0, atVertices = 0;
+    for (int i = 0; i < l.count; ++i) {
+        if (l.types[i] == int(LightType::Directional)) {
+            mask |= 1u << i;
+            // The same at every point of a flat face.
+            if (mesh.flat) atVertices |= 1u << i;
+            continue;
+        }
+        // A point light adds exactly nothing from its range on; a hair of margin keeps
+        // every pixel it can touch.
+        const glm::vec3 nearest = glm::clamp(l.vecs[i], item.worldLo, item.worldHi);
+        const glm::vec3 d = l.vecs[i] - nearest;
+        const float range = std::max(l.ranges[i], 1e-5f);
+        const float reach = range * 1.001f + 1e-3f;
+        const float dist2 = glm::dot(d, d);
+        if (dist2 >= reach * reach) continue;
+        mask |= 1u << i;
+        // On a flat face a point light's term bends by at most M per unit squared, M =
+        // 3/d^2 + 6/(d r) + 2/r^2 at distance d from the light and range r; a triangle of
+        // edge e drawn from its corners is off by at most e^2 M / 8 of the light's colour:
+        // summed at the vertices where that stays under half a step of 8-bit colour.
+        if (!mesh.flat || dist2 <= 0.0f) continue;
+        const float dist = std::sqrt(dist2);
+        const float bend = 3.0f / dist2 + 6.0f / (dist * range) + 2.0f / (range * range);
+        const glm::vec3& c = l.colors[i];
+        const float brightest = std::max({c.r, c.g, c.b, 1e-6f});
+        if (edge2 * bend * brightest <= 4.0f / 255.0f) atVertices |= 1u << i;
+    }
+    return mask | (atVertices << kVertexShift);
+}
+
+const GlRenderer::MeshUniforms& GlRenderer::UseMeshProgram(unsigned features, unsigned lights) {
+    if (!batching_) lights = passLights_.all;
+    const unsigned key = batching_ ? (features | LightSignature(lights)) : kGeneralProgram;
     MeshProgram* program = nullptr;
     if (auto it = meshPrograms_.find(key); it != meshPrograms_.end())
         program = &it->second;
@@ -650,25 +767,45 @@ const GlRenderer::MeshUniforms& GlRenderer::UseMeshProgram(unsigned features) {
         // A failed build leaves a program of id 0 under its key, so it is tried once.
         if (!program) meshPrograms_[key] = {};
         program = &meshPrograms_[kGeneralProgram];
+        lights = passLights_.all;
     }
     if (program != currentProgram_) {
         glUseProgram(program->id);
         currentProgram_ = program;
     }
     const MeshUniforms& u = program->u;
+    bool loadLights = program->lights != lights;
+    const unsigned mask = lights & 0xFFu;
     if (program->pass != passId_) {
         program->pass = passId_;
+        loadLights = true;
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(passViewProj_));
         glUniform3fv(u.eye, 1, glm::value_ptr(passEye_));
         glUniform1i(u.tex, 0);
         glUniform1i(u.paint, 1);
+    }
+    if (loadLights) {
+        program->lights = lights;
+        // The chosen lights in the pass's order, so the sums add up as with all of them.
         const PassLights& l = passLights_;
-        glUniform1i(u.lightCount, l.count);
-        if (l.count > 0) {
-            glUniform1iv(u.lightType, l.count, l.types);
-            glUniform3fv(u.lightVec, l.count, glm::value_ptr(l.vecs[0]));
-            glUniform3fv(u.lightColor, l.count, glm::value_ptr(l.colors[0]));
-            glUniform1fv(u.lightRange, l.count, l.ranges);
+        int types[8] = {};
+        glm::vec3 vecs[8], colors[8];
+        float ranges[8] = {};
+        int n = 0;
+        for (int i = 0; i < l.count; ++i)
+            if (mask & (1u << i)) {
+                types[n] = l.types[i];
+                vecs[n] = l.vecs[i];
+                colors[n] = l.colors[i];
+                ranges[n] = l.ranges[i];
+                ++n;
+            }
+        glUniform1i(u.lightCount, n);
+        if (n > 0) {
+            glUniform1iv(u.lightType, n, types);
+            glUniform3fv(u.lightVec, n, glm::value_ptr(vecs[0]));
+            glUniform3fv(u.lightColor, n, glm::value_ptr(colors[0]));
+            glUniform1fv(u.lightRange, n, ranges);
         }
     }
     // The general program reads the features; the others have no such uniforms.
@@ -695,6 +832,7 @@ uint64_t GlRenderer::UploadLights(const SceneSnapshot& scene) {
         ++n;
     }
     l.signature |= unsigned(n) << 4;
+    l.all = (1u << n) - 1u;
     uint64_t h = Mix(kDigestStart, n);
     if (n > 0) {
         h = Mix(h, l.types, sizeof(int) * size_t(n));
@@ -734,8 +872,8 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         st.key = keys.try_emplace(std::move(key), int(keys.size())).first->second;
         return st;
     };
-    auto addInstance = [&](const glm::mat4& model) {
-        pass.instances.push_back({model, glm::transpose(glm::inverse(glm::mat3(model)))});
+    auto addInstance = [&](const DrawItem& item) {
+        pass.instances.push_back({item.localToWorld, item.normalMatrix});
         return pass.instances.size() - 1;
     };
 
@@ -745,14 +883,34 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         const MaterialState* material;
         std::vector<std::pair<float, const DrawItem*>> members;
         bool cull;
+        unsigned lights;
     };
     std::vector<Batch> batches;
-    std::map<std::tuple<const GpuMesh*, int, bool>, size_t> batchOf;
-    for (const DrawItem& item : scene.meshes) {
+    std::map<std::tuple<const GpuMesh*, int, bool, unsigned>, size_t> batchOf;
+    // Batching culls through the kept list's hierarchy; without it every item is drawn.
+    std::vector<const DrawItem*> items;
+    if (!scene.meshes) return;
+    if (batching_) {
+        scene.meshes->Visible(pass.planes, items);
+    } else {
+        items.reserve(scene.meshes->items().size());
+        for (const DrawItem& item : scene.meshes->items()) items.push_back(&item);
+    }
+    for (const DrawItem* itemPtr : items) {
+        const DrawItem& item = *itemPtr;
         GpuMesh& gm = MeshFor(item.renderer->mesh());
         if (batching_ && !item.outlined && Outside(pass.planes, item.localToWorld, gm.lo, gm.hi))
             continue;
         float d = glm::length(glm::vec3(item.localToWorld[3]) - pass.eye);
+        // Opaque draws go front to back by the farthest point of their box: what stands in
+        // a room is drawn before the floor and walls behind it, which the depth test then
+        // skips where it is covered, rather than shading them and then it.
+        float depth = d;
+        if (item.bounded) {
+            const glm::vec3 far =
+                glm::max(glm::abs(item.worldLo - pass.eye), glm::abs(item.worldHi - pass.eye));
+            depth = glm::length(far);
+        }
         int slots = 0;
         for (const auto& m : item.renderer->sharedMaterials()) slots += m ? 1 : 0;
         if (slots == 0) continue;
@@ -769,13 +927,15 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
                               !Near(item.localToWorld, gm.lo, gm.hi, pass.eye, pass.nearClip);
         if (batching_ && slots == 1 && !item.outlined && !item.paint && first->queue < 2500) {
             const bool cull = cullable && !first->blend;
-            auto [it, fresh] = batchOf.try_emplace({&gm, first->key, cull}, batches.size());
-            if (fresh) batches.push_back({&gm, first, {}, cull});
-            batches[it->second].members.emplace_back(d, &item);
+            const unsigned lights = LightsReaching(item, gm);
+            auto [it, fresh] = batchOf.try_emplace({&gm, first->key, cull, lights}, batches.size());
+            if (fresh) batches.push_back({&gm, first, {}, cull, lights});
+            batches[it->second].members.emplace_back(depth, &item);
             continue;
         }
         // A single object: every slot in order, the outline before the first.
-        size_t instance = addInstance(item.localToWorld);
+        size_t instance = addInstance(item);
+        const unsigned lights = LightsReaching(item, gm);
         for (const auto& m : item.renderer->sharedMaterials()) {
             if (!m) continue;
             const MaterialState& st = stateOf(m.get());
@@ -785,9 +945,10 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
             dc.item = &item;
             dc.first = instance;
             dc.count = 1;
-            dc.distance = d;
             dc.transparent = st.queue >= 2500;
+            dc.distance = dc.transparent ? d : depth;
             dc.cull = cullable && !dc.transparent && !st.blend;
+            dc.lights = lights;
             pass.draws.push_back(dc);
         }
         if (item.outlined) {
@@ -814,7 +975,8 @@ void GlRenderer::CollectDraws(ScenePass& pass, const SceneSnapshot& scene) {
         dc.count = b.members.size();
         dc.distance = b.members.front().first;
         dc.cull = b.cull;
-        for (auto& [d, item] : b.members) addInstance(item->localToWorld);
+        dc.lights = b.lights;
+        for (auto& [d, item] : b.members) addInstance(*item);
         pass.draws.push_back(dc);
     }
 }
@@ -873,17 +1035,18 @@ void GlRenderer::DrawOutline(const ScenePass& pass, const DrawCall& d) {
     BindInstances(*d.mesh, d.first + 1);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    const MeshUniforms& u = UseMeshProgram(kUnlit);
+    const MeshUniforms& u = UseMeshProgram(kUnlit, passLights_.all);
     glUniform4fv(u.color, 1, glm::value_ptr(d.item->outlineColor));
     glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr, 1);
+    Count(d.mesh->count, 1);
 }
 
 void GlRenderer::ApplyMaterial(const MaterialState& st, PaintableTexture* paint,
-                               const GpuMesh& mesh) {
+                               const GpuMesh& mesh, unsigned lights) {
     const Material& m = *st.material;
     unsigned features = (m.mainTexture() ? kTextured : 0u) | (paint ? kPainted : 0u) |
                         (m.gradient() ? kGradient : 0u);
-    const MeshUniforms& u = UseMeshProgram(features);
+    const MeshUniforms& u = UseMeshProgram(features, lights);
     SetColor(u.color, m.color());
     if (m.gradient()) {
         SetColor(u.gradBottom, m.gradient()->bottom);
@@ -922,10 +1085,12 @@ void GlRenderer::DrawCalls(const ScenePass& pass) {
             DrawOutline(pass, d);
         }
         cull(d.cull);
-        ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr, *d.mesh);
+        ApplyMaterial(*d.material, d.item ? d.item->paint : nullptr, *d.mesh, d.lights);
         BindInstances(*d.mesh, d.first);
         glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(d.count));
+        Count(d.mesh->count, d.count);
+        if (d.lights >> kVertexShift) ++building_.vertexLitDraws;
     }
     cull(false);
 }
@@ -937,12 +1102,13 @@ void GlRenderer::DrawSprites(const ScenePass& pass) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    const MeshUniforms& u = UseMeshProgram(kUnlit | kTextured);
+    const MeshUniforms& u = UseMeshProgram(kUnlit | kTextured, passLights_.all);
     for (const auto& s : pass.sprites) {
         SetColor(u.color, s.sprite->color());
         glBindTexture(GL_TEXTURE_2D, TextureFor(s.texture));
         BindInstances(gm, s.instance);
         glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, 1);
+        Count(gm.count, 1);
     }
 }
 
@@ -1050,6 +1216,7 @@ void GlRenderer::RenderCamera(Camera& cam) {
 void GlRenderer::RenderFrame() {
     if (!ready_) return;
     ++frame_;
+    building_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
@@ -1095,6 +1262,7 @@ void GlRenderer::RenderFrame() {
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
     }
+    stats_ = building_;
     CollectGarbage();
 }
 
@@ -1130,6 +1298,8 @@ void GlRenderer::Flush() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(float)), batch_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size() / 8));
+    ++building_.overlayDrawCalls;
+    building_.overlayTriangles += batch_.size() / 24;
     glBindVertexArray(0);
     batch_.clear();
 }

@@ -91,6 +91,15 @@ public:
     // Frees textures unused for a while (called once per frame).
     void CollectGarbage();
 
+    // What the last whole frame drew: the 3D views' draw calls and triangles (instances
+    // counted one by one), and the overlay's.
+    struct FrameStats {
+        size_t drawCalls = 0, triangles = 0;
+        size_t vertexLitDraws = 0;  // 3D draws with some of their lights summed per vertex
+        size_t overlayDrawCalls = 0, overlayTriangles = 0;
+    };
+    const FrameStats& stats() const { return stats_; }
+
 private:
     struct GpuMesh;
     struct GpuTexture;
@@ -112,9 +121,15 @@ private:
     struct MeshProgram {
         unsigned id = 0;
         MeshUniforms u;
-        uint64_t pass = 0;  // the scene pass whose view and lights it holds
+        uint64_t pass = 0;    // the scene pass whose view it holds
+        unsigned lights = 0;  // which of that pass's lights it holds
     };
     enum MeshFeature : unsigned { kTextured = 1, kPainted = 2, kGradient = 4, kUnlit = 8 };
+    // Lit by the ambient term alone: the pass has lights, none of which reaches the object.
+    static constexpr unsigned kAmbientOnly = 1u << 16;
+    // A lights value is a mask of the pass's lights in its low byte and, in the next, which of
+    // those are summed at the vertices rather than at every pixel.
+    static constexpr unsigned kVertexShift = 8;
     // The lights of the pass, as every program takes them.
     struct PassLights {
         int count = 0;
@@ -122,7 +137,13 @@ private:
         glm::vec3 vecs[8], colors[8];
         float ranges[8] = {};
         unsigned signature = 0;  // count and kinds: the lights' part of a program's key
+        unsigned all = 0;        // the mask of every one
     };
+    // The lights of the pass that can reach a box (all of them for an unbounded item), with
+    // those that light a mesh of flat faces at its vertices as they would at its pixels.
+    unsigned LightsReaching(const DrawItem& item, const GpuMesh& mesh) const;
+    // The program key's lights part for a lights value (a mask and its vertex lights).
+    unsigned LightSignature(unsigned lights) const;
 
     // Draws the scene as the camera sees it into the bound framebuffer; returns a digest of
     // what was drawn (render-texture cameras read back only when it changes).
@@ -137,10 +158,11 @@ private:
     void UploadInstances(const ScenePass& pass);
     void BindInstances(const GpuMesh& mesh, size_t first);
     void DrawOutline(const ScenePass& pass, const DrawCall& d);
-    void ApplyMaterial(const MaterialState& m, PaintableTexture* paint, const GpuMesh& mesh);
-    // Makes the program for the features (and this pass's lights) current, with the
-    // pass's view and lights, and returns its uniforms.
-    const MeshUniforms& UseMeshProgram(unsigned features);
+    void ApplyMaterial(const MaterialState& m, PaintableTexture* paint, const GpuMesh& mesh,
+                       unsigned lights);
+    // Makes the program for the features and the lights (a mask of this pass's) current,
+    // with the pass's view and those lights, and returns its uniforms.
+    const MeshUniforms& UseMeshProgram(unsigned features, unsigned lights);
     MeshProgram* BuildMeshProgram(unsigned key);
     static MeshUniforms MeshLocations(unsigned program);
     void DrawCalls(const ScenePass& pass);
@@ -155,6 +177,10 @@ private:
     void Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bool alphaOnly);
     void ApplyClip();
     void Flush();
+    void Count(int indices, size_t instances) {
+        ++building_.drawCalls;
+        building_.triangles += size_t(indices / 3) * instances;
+    }
 
     int width_ = 1280, height_ = 720;
     bool ready_ = false;
@@ -186,6 +212,7 @@ private:
     std::vector<float> alphas_;
     std::unordered_map<int, void*> fonts_;  // by pixel size * 2 + bold
     uint64_t frame_ = 0;
+    FrameStats stats_, building_;
 };
 
 }  // namespace rig

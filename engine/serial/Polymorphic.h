@@ -42,6 +42,8 @@ std::shared_ptr<Polymorphic> MakeNew() {
 template <class T>
 void Dispatch(T& self, AnyVisitor visitor);
 std::shared_ptr<Polymorphic> ClonePolymorphic(const Polymorphic& source);
+template <class T>
+std::shared_ptr<Polymorphic> WholeCopy(const T& source);
 }  // namespace detail
 
 // The root of every record that is held through a pointer to a base record. Declare the
@@ -55,6 +57,9 @@ public:
     virtual std::shared_ptr<Polymorphic> NewRecord() const = 0;
     // Calls this class's Fields with the given visitor.
     virtual void VisitFields(detail::AnyVisitor visitor) = 0;
+    // A copy made by the class's copy constructor when that is a deep copy of every member
+    // Fields lists (plain values and records held by value only); none otherwise.
+    virtual std::shared_ptr<Polymorphic> WholeCopy() const { return nullptr; }
 };
 
 // The game's own record types by name. Only registered names are honoured in "$type".
@@ -114,6 +119,9 @@ public:                                                                         
     }                                                                                           \
     void VisitFields(::rig::serial::detail::AnyVisitor rigVisitor) override {                   \
         ::rig::serial::detail::Dispatch(*this, rigVisitor);                                     \
+    }                                                                                           \
+    std::shared_ptr<::rig::serial::Polymorphic> WholeCopy() const override {                    \
+        return ::rig::serial::detail::WholeCopy<Class>(*this);                                  \
     }                                                                                           \
     std::shared_ptr<Class> CloneRecord() const {                                                \
         return std::static_pointer_cast<Class>(::rig::serial::detail::ClonePolymorphic(*this)); \

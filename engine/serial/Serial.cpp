@@ -1,7 +1,10 @@
 #include "engine/serial/Serial.h"
 
+#include <simdjson.h>
+
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <shared_mutex>
@@ -549,7 +552,189 @@ bool NestsTooDeep(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// The tree of a document read by simdjson's on-demand reader. False where the reader and
+// nlohmann's parser could answer differently (a number it would type otherwise, a top-level
+// value that is not an object or array) and where the text is not sound JSON; the caller then
+// parses with nlohmann, which also words the error.
+class FastTree {
+public:
+    bool Parse(std::string_view text, Json& out) {
+        simdjson::padded_string padded(text);
+        simdjson::ondemand::document doc;
+        if (parser_.iterate(padded).get(doc)) return false;
+        simdjson::ondemand::json_type type;
+        if (doc.type().get(type)) return false;
+        if (type == simdjson::ondemand::json_type::object) {
+            simdjson::ondemand::object object;
+            if (doc.get_object().get(object) || !Object(object, out, 1)) return false;
+        } else if (type == simdjson::ondemand::json_type::array) {
+            simdjson::ondemand::array array;
+            if (doc.get_array().get(array) || !Array(array, out, 1)) return false;
+        } else {
+            return false;
+        }
+        // Nothing may follow the value.
+        return doc.current_location().error() == simdjson::OUT_OF_BOUNDS;
+    }
+
+private:
+    // The members are read into a stack shared by every level first, and the object made
+    // at its final size from them: grown member by member, its list would copy the members
+    // read so far (keys are constant) at each growth.
+    bool Object(simdjson::ondemand::object object, Json& out, int depth) {
+        if (depth > kMaxNesting) return false;
+        const std::size_t base = fields_.size();
+        struct Unwind {
+            std::vector<Field>& fields;
+            std::size_t base;
+            ~Unwind() { fields.resize(base); }
+        } unwind{fields_, base};
+        for (auto field : object) {
+            std::string_view key;
+            simdjson::ondemand::value value;
+            if (field.unescaped_key().get(key) || field.value().get(value)) return false;
+            Json member;
+            if (!Value(value, member, depth)) return false;
+            // A cheap mark that tells most different keys apart before their text is compared.
+            const std::size_t mark =
+                key.empty() ? 0
+                            : key.size() * 65599u + std::size_t(key.front()) * 257u + key.back();
+            fields_.push_back({std::string(key), mark, false, std::move(member)});
+        }
+        // A repeated key keeps its first place and takes the last value, as nlohmann does.
+        std::size_t count = fields_.size() - base;
+        for (std::size_t i = base + 1; i < fields_.size(); ++i)
+            for (std::size_t j = base; j < i; ++j)
+                if (!fields_[j].repeated && fields_[j].hash == fields_[i].hash &&
+                    fields_[j].key == fields_[i].key) {
+                    fields_[j].value = std::move(fields_[i].value);
+                    fields_[i].repeated = true;
+                    --count;
+                    break;
+                }
+        out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        members.reserve(count);
+        for (std::size_t i = base; i < fields_.size(); ++i)
+            if (!fields_[i].repeated)
+                members.emplace_back(std::move(fields_[i].key), std::move(fields_[i].value));
+        return true;
+    }
+
+    // Likewise the elements of an array, which is then made at its final size.
+    bool Array(simdjson::ondemand::array array, Json& out, int depth) {
+        if (depth > kMaxNesting) return false;
+        const std::size_t base = elements_.size();
+        struct Unwind {
+            std::vector<Json>& elements;
+            std::size_t base;
+            ~Unwind() { elements.resize(base); }
+        } unwind{elements_, base};
+        for (auto element : array) {
+            simdjson::ondemand::value value;
+            if (element.get(value)) return false;
+            Json item;
+            if (!Value(value, item, depth)) return false;
+            elements_.push_back(std::move(item));
+        }
+        out = Json::array();
+        auto& items = out.get_ref<Json::array_t&>();
+        items.reserve(elements_.size() - base);
+        for (std::size_t i = base; i < elements_.size(); ++i)
+            items.push_back(std::move(elements_[i]));
+        return true;
+    }
+
+    bool Value(simdjson::ondemand::value value, Json& out, int depth) {
+        simdjson::ondemand::json_type type;
+        if (value.type().get(type)) return false;
+        switch (type) {
+            case simdjson::ondemand::json_type::object: {
+                simdjson::ondemand::object object;
+                return !value.get_object().get(object) && Object(object, out, depth + 1);
+            }
+            case simdjson::ondemand::json_type::array: {
+                simdjson::ondemand::array array;
+                return !value.get_array().get(array) && Array(array, out, depth + 1);
+            }
+            case simdjson::ondemand::json_type::string: {
+                std::string_view s;
+                if (value.get_string().get(s)) return false;
+                out = std::string(s);
+                return true;
+            }
+            case simdjson::ondemand::json_type::number:
+                return Number(value, out);
+            case simdjson::ondemand::json_type::boolean: {
+                bool b = false;
+                if (value.get_bool().get(b)) return false;
+                out = b;
+                return true;
+            }
+            case simdjson::ondemand::json_type::null: {
+                bool null = false;
+                if (value.is_null().get(null) || !null) return false;
+                out = nullptr;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // nlohmann keeps a whole number without a sign unsigned, one with a minus sign signed,
+    // and a number with a fraction or an exponent as a double.
+    bool Number(simdjson::ondemand::value value, Json& out) {
+        const std::string_view token = value.raw_json_token();
+        simdjson::ondemand::number number;
+        if (value.get_number().get(number)) return false;
+        switch (number.get_number_type()) {
+            case simdjson::ondemand::number_type::signed_integer: {
+                const int64_t n = number.get_int64();
+                if (n >= 0 && (token.empty() || token[0] != '-'))
+                    out = static_cast<uint64_t>(n);
+                else if (n < 0)
+                    out = n;
+                else
+                    return false;  // "-0": nlohmann's own typing
+                return true;
+            }
+            case simdjson::ondemand::number_type::unsigned_integer:
+                out = number.get_uint64();
+                return true;
+            case simdjson::ondemand::number_type::floating_point_number:
+                // A whole number too large for 64 bits.
+                if (std::none_of(token.begin(), token.end(),
+                                 [](char c) { return c == '.' || c == 'e' || c == 'E'; }))
+                    return false;
+                out = number.get_double();
+                return true;
+        }
+        return false;
+    }
+
+    simdjson::ondemand::parser parser_;
+    struct Field {
+        std::string key;
+        std::size_t hash;  // see Object
+        bool repeated;     // its value went to the first member of its key
+        Json value;
+    };
+    std::vector<Field> fields_;   // the objects being read, innermost last
+    std::vector<Json> elements_;  // the arrays being read, innermost last
+};
+
+}  // namespace
+
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+    // Sound documents are read by the on-demand reader; the rest, and anything it might type
+    // otherwise, by nlohmann's parser, which also words the errors.
+    {
+        static thread_local FastTree fast;
+        Json tree;
+        if (fast.Parse(text, tree)) return tree;
+    }
     auto fail = [error](std::string message) -> std::optional<Json> {
         if (error) *error = std::move(message);
         return std::nullopt;

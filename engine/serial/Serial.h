@@ -40,6 +40,10 @@
 //   Form::FieldWise     no dictionaries, no "$type", and every failure throws SerialError.
 //   Clone / Equal       deep copy (pointees copied as their own class) and deep comparison,
 //                       member by member, for the members that Fields lists.
+//   Snapshot            a deep copy with the same written form as the source, made as fast as
+//                       copying allows: a record whose listed members are all plain values or
+//                       records held by value is copied whole by its copy constructor (its
+//                       unlisted members too). For writing elsewhere (another thread).
 // A member pointing back into an object that is being written is left out and reported
 // (silently with WriteOptions::ignoreLoops). Errors carry the member path ("stats.skills").
 //
@@ -161,6 +165,10 @@ template <class T>
 struct IsUnorderedMapT : std::false_type {};
 template <class K, class V, class H, class E, class A>
 struct IsUnorderedMapT<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+template <class T>
+struct IsOrderedMapT : std::false_type {};
+template <class K, class V, class I, class A>
+struct IsOrderedMapT<nlohmann::ordered_map<K, V, I, A>> : std::true_type {};
 template <class T>
 struct IsOptionalT : std::false_type {};
 template <class T>
@@ -1045,8 +1053,55 @@ std::vector<void*> CollectMembers(const R& record) {
     return items;
 }
 
+// Whether a record's copy constructor copies deeply every member its Fields lists: each is a
+// plain value or a record held by value whose members are. Fields lists its members
+// unconditionally, so one record answers for its class.
+class PlainCheck {
+public:
+    template <class M>
+    void operator()(const char*, M& member) {
+        if constexpr (IsPlainT<M>::value) {
+        } else if constexpr (Record<M> || PolyType<M>) {
+            if constexpr (std::is_copy_constructible_v<M>)
+                member.Fields(*this);  // held by value: its own class
+            else
+                plain = false;
+        } else {
+            plain = false;
+        }
+    }
+    bool plain = true;
+};
+
+template <class T>
+bool IsWholeCopyable(const T& record) {
+    if constexpr (!std::is_copy_constructible_v<T> || std::is_abstract_v<T>) {
+        return false;
+    } else {
+        static const bool plain = [&] {
+            PlainCheck check;
+            const_cast<T&>(record).Fields(check);
+            return check.plain;
+        }();
+        return plain;
+    }
+}
+
+template <class T>
+std::shared_ptr<Polymorphic> WholeCopy(const T& source) {
+    if constexpr (!std::is_copy_constructible_v<T> || std::is_abstract_v<T>) {
+        return nullptr;
+    } else {
+        if (!IsWholeCopyable(source)) return nullptr;
+        return std::make_shared<T>(source);
+    }
+}
+
 class Copier {
 public:
+    Copier() = default;
+    explicit Copier(bool whole) : whole_(whole) {}
+
     template <class M>
     void operator()(const char*, M& target) {
         Copy(*static_cast<const M*>((*source_)[index_++]), target);
@@ -1054,7 +1109,9 @@ public:
 
     template <class M>
     void Copy(const M& s, M& d) {
-        if constexpr (IsPlainT<M>::value) {
+        if constexpr (IsOrderedMapT<M>::value && IsPlainT<M>::value) {
+            d = M(s);  // its entries (const keys) copy-construct but do not assign
+        } else if constexpr (IsPlainT<M>::value) {
             d = s;
         } else if constexpr (IsOptionalT<M>::value) {
             if (!s) {
@@ -1078,6 +1135,12 @@ public:
             d.clear();
             for (const auto& e : s) Copy(e.second, d[e.first]);
         } else if constexpr (Record<M> || PolyType<M>) {
+            if constexpr (std::is_copy_constructible_v<M> && !std::is_abstract_v<M>) {
+                if (whole_ && IsWholeCopyable(s)) {
+                    d = M(s);  // (an ordered map's entries copy-construct but do not assign)
+                    return;
+                }
+            }
             CopyRecord(s, d);
         } else {
             static_assert(kAlwaysFalse<M>, "this member type cannot be copied");
@@ -1090,6 +1153,12 @@ public:
     std::shared_ptr<P> ClonePointee(const P& s) {
         for (const Identity& a : active_)
             if (a == AddressOf(s)) return nullptr;
+        if constexpr (PolyType<P>) {
+            if (whole_)
+                if (auto made = s.WholeCopy()) return std::static_pointer_cast<P>(made);
+        } else if constexpr (Record<P>) {
+            if (whole_ && IsWholeCopyable(s)) return std::make_shared<P>(s);
+        }
         if constexpr (PolyType<P>) {
             auto made = std::dynamic_pointer_cast<P>(s.NewRecord());
             if (made) CopyRecord(s, *made);
@@ -1119,6 +1188,7 @@ private:
     const std::vector<void*>* source_ = nullptr;
     std::size_t index_ = 0;
     std::vector<Identity> active_;
+    bool whole_ = false;
 };
 
 class Comparer {
@@ -1316,6 +1386,17 @@ bool FromText(std::string_view text, T& out, const ReadOptions& options = {}) {
 template <class T>
 T Clone(const T& source) {
     detail::Copier copier;
+    T copy{};
+    copier.Copy(source, copy);
+    return copy;
+}
+
+// A deep copy with the written form of the source (ToText of both gives the same text), for
+// writing on another thread while the source changes: records of plain members are copied
+// whole, unlisted members included; the rest as Clone copies them.
+template <class T>
+T Snapshot(const T& source) {
+    detail::Copier copier(true);
     T copy{};
     copier.Copy(source, copy);
     return copy;

@@ -68,6 +68,34 @@ TEST_F(ObjectTest, FindByNamePathTagAndType) {
     EXPECT_NE(GameObject::FindObjectOfType<Holder>(true), nullptr);
 }
 
+TEST_F(ObjectTest, FindByNameFollowsRenamesDestroysAndSceneOrder) {
+    auto* first = GameObject::Create("First");
+    auto* deep =
+        GameObject::Create("Twin", GameObject::Create("Mid", first->transform())->transform());
+    auto* second = GameObject::Create("Twin");  // a later root: after everything under First
+    auto* late = GameObject::Create("Twin", first->transform());  // a later child of First
+    EXPECT_EQ(GameObject::Find("Twin"), deep) << "depth first: Mid's child before First's next";
+
+    deep->SetName("Renamed");
+    EXPECT_EQ(GameObject::Find("Twin"), late);
+    EXPECT_EQ(GameObject::Find("Renamed"), deep);
+    late->SetActive(false);
+    EXPECT_EQ(GameObject::Find("Twin"), second);
+    rig::Object::DestroyImmediate(second);
+    EXPECT_EQ(GameObject::Find("Twin"), nullptr);
+    late->SetActive(true);
+    EXPECT_EQ(GameObject::Find("Twin"), late);
+
+    GameObject* copy = GameObject::Instantiate(first);
+    EXPECT_EQ(GameObject::Find("First(Clone)"), copy);
+    EXPECT_EQ(GameObject::Find("First"), first);
+    rig::Object::DestroyImmediate(first);
+    EXPECT_EQ(GameObject::Find("Renamed"), copy->transform()->Find("Mid/Renamed")->gameObject())
+        << "the copy's children keep their names";
+    EXPECT_EQ(GameObject::Find("First"), nullptr);
+    EXPECT_EQ(GameObject::Find(""), nullptr);
+}
+
 TEST_F(ObjectTest, InstantiateCopiesTreeAsLastChildWithCloneNameAndRemapsReferences) {
     auto* tmpl = GameObject::Create("Window");
     auto* inner = GameObject::Create("Inner", tmpl->transform());

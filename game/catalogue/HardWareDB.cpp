@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
 #include "engine/Resources.h"
@@ -149,8 +153,33 @@ ItemStack HardWareDB::GetItemsStackByManufacturer(const std::string& manufacture
     return bag;
 }
 
+namespace {
+
+// Which lists a shipped load left: each list's storage and size, with the asset it came from.
+struct ShippedLists {
+    std::string asset;
+    long long load = 0;  // which LoadHWDB
+    std::vector<std::pair<const void*, std::size_t>> lists;
+};
+
+long long g_loads = 0;
+
+ShippedLists CurrentLists(const std::string& asset) {
+    ShippedLists l{asset, g_loads, {}};
+    auto add = [&l](const auto& list) { l.lists.emplace_back(list.data(), list.size()); };
+    ForEachOwnedKind([&](const auto& kind) { add(*std::decay_t<decltype(kind)>::inCatalogue); });
+    add(HardWareDB::OSs);
+    add(HardWareDB::OSPrograms);
+    return l;
+}
+
+std::optional<ShippedLists> g_shipped;
+
+}  // namespace
+
 void LoadHWDB(const HWPattern& HWDBPattern) {
     ConnectHooks();
+    ++g_loads;
     // New lists in catalogue order; copies handed out earlier keep the old contents.
     HardWareDB::PCCases = Records<PCCase>(HWDBPattern.pcCaseList, "pcCaseList");
     HardWareDB::motherBoards = Records<MotherBoard>(HWDBPattern.motherBoardList, "motherBoardList");
@@ -169,6 +198,11 @@ void LoadHWDB(const HWPattern& HWDBPattern) {
 }
 
 bool LoadShippedHardWareDB(const std::string& assetPath) {
+    // The lists this asset gave, untouched since: nothing to read again (start-up asks twice).
+    const ShippedLists now = CurrentLists(assetPath);
+    if (g_shipped && g_shipped->asset == now.asset && g_shipped->load == now.load &&
+        g_shipped->lists == now.lists && !HardWareDB::cpus.empty())
+        return true;
     std::optional<std::string> text = rig::Resources::LoadText(assetPath);
     if (!text) {
         rig::Debug::LogError("[HardWareDB] the catalogue asset \"" + assetPath +
@@ -176,6 +210,7 @@ bool LoadShippedHardWareDB(const std::string& assetPath) {
         return false;
     }
     LoadHWDB(HWPattern::FromJson(*text));
+    g_shipped = CurrentLists(assetPath);
     return true;
 }
 

@@ -83,7 +83,8 @@ private:
 void LoadHWDB(const HWPattern& HWDBPattern);
 
 // Start-up in one step: the shipped asset's text, read as a document, loaded with
-// LoadHWDB. False, after an error line, when the asset is missing.
+// LoadHWDB. False, after an error line, when the asset is missing. Asked again while the lists
+// are still the ones that asset gave, it reads nothing.
 bool LoadShippedHardWareDB(const std::string& assetPath = "HardWareController");
 
 }  // namespace Caseworks::Data

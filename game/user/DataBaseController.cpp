@@ -44,8 +44,11 @@ void DataBaseController::SaveLocalUser() {
 void DataBaseController::SaveLocalUserNow() {
     saveMarked_ = false;
     if (!localUser_ || savesHeld_) return;
-    auto text = std::make_shared<const std::string>(JSON::To(*localUser_));
-    if (rig::PlayerPrefs::SetStringDeferred(kUserKey, std::move(text))) ++savesWritten_;
+    // The frame pays for the copy only; the text is written from it on the store's writer
+    // thread (or by a reader of "User" that comes first).
+    auto snapshot = std::make_shared<const User>(rig::serial::Snapshot(*localUser_));
+    if (rig::PlayerPrefs::SetStringDeferred(kUserKey, [snapshot] { return JSON::To(*snapshot); }))
+        ++savesWritten_;
 }
 
 bool DataBaseController::FlushSave() {

@@ -5,10 +5,11 @@
 //
 // Saving. The record is saved whole after every change, so a save must never cost a frame:
 //  - SaveLocalUser() only marks the record; when the frame is over (first thing in the next
-//    frame) the record is written to JSON once (however many saves the frame asked for) and handed,
-//    without a copy, to the preference store's writer thread (PlayerPrefs::SetStringDeferred),
-//    which commits it in WAL mode with synchronous=NORMAL. Called outside a frame (tools, tests) it
-//    writes at once.
+//    frame) the record is copied once (however many saves the frame asked for) into a snapshot
+//    nothing changes (rig::serial::Snapshot), and the snapshot handed to the preference store's
+//    writer thread (PlayerPrefs::SetStringDeferred with a maker), which writes its JSON text and
+//    commits it in WAL mode with synchronous=NORMAL. A reader of "User" before then gets the same
+//    text, written for it. Called outside a frame (tools, tests) it saves at once.
 //  - A kill at any moment leaves the last committed record or the newest, never a broken one;
 //    at most the saves of the last frame or two are lost. FlushSave() writes a marked record
 //    and waits for the writer; the game calls it when it quits and when it loses focus.
@@ -53,7 +54,7 @@ public:
     static void SetLocalUser(std::shared_ptr<User> user);
     // Marks the record to be saved at the end of this frame (at once outside a frame).
     static void SaveLocalUser();
-    // Writes the record now (JSON text to the store's writer).
+    // Saves the record now (a snapshot of it to the store's writer, which writes its text).
     static void SaveLocalUserNow();
     // Writes a marked record and waits until the store has committed it.
     static bool FlushSave();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -142,6 +143,43 @@ TEST_F(PlayerPrefsTest, DeferredTextsAreReadAtOnceAndTheNewestReachesTheFile) {
     EXPECT_FALSE(PlayerPrefs::HasKey("Other"));
     EXPECT_EQ(IntegrityCheck(path), "ok");
     EXPECT_EQ(logs.Count(LogType::Error), 0);
+}
+
+TEST_F(PlayerPrefsTest, AMadeTextIsMadeOnceByWhoeverNeedsItFirstAndAFailedMakeIsReported) {
+    std::atomic<int> made{0};
+    auto maker = [&made](std::string text) {
+        return [&made, text] {
+            ++made;
+            return text;
+        };
+    };
+    // Made by the writer for the file, then read as made.
+    ASSERT_TRUE(PlayerPrefs::SetStringDeferred("User", maker("by the writer")));
+    ASSERT_TRUE(PlayerPrefs::Flush());
+    EXPECT_EQ(PlayerPrefs::GetString("User"), "by the writer");
+    EXPECT_EQ(made.load(), 1);
+    // A reader that comes first makes it; the writer commits the same text.
+    made = 0;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(PlayerPrefs::SetStringDeferred("User", maker("read " + std::to_string(i))));
+    EXPECT_EQ(PlayerPrefs::GetString("User"), "read 19");
+    EXPECT_EQ(PlayerPrefs::GetString("User"), "read 19");
+    ASSERT_TRUE(PlayerPrefs::Flush());
+    EXPECT_LE(made.load(), 20) << "each maker runs at most once";
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetString("User"), "read 19");
+    EXPECT_EQ(logs.Count(LogType::Error), 0);
+
+    // A maker that fails: the commit fails loudly and the file keeps the text before it.
+    ASSERT_TRUE(
+        PlayerPrefs::SetStringDeferred("User", std::function<std::string()>([]() -> std::string {
+                                           throw std::runtime_error("no memory for the text");
+                                       })));
+    EXPECT_FALSE(PlayerPrefs::Flush());
+    EXPECT_EQ(logs.Count(LogType::Error), 1);
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetString("User"), "read 19");
+    EXPECT_EQ(IntegrityCheck(path), "ok");
 }
 
 TEST_F(PlayerPrefsTest, DeleteKeyAndDeleteAllReachTheFile) {
@@ -371,7 +409,9 @@ TEST(PlayerPrefsReadOnlyTest, UnwritableStoreIsReadOnly) {
             // Once the player has been told, the refusals are not logged one by one.
             EXPECT_TRUE(PlayerPrefs::AcknowledgeCannotSave());
             EXPECT_FALSE(PlayerPrefs::SetString("User", "{}"));
-            EXPECT_FALSE(PlayerPrefs::SetStringDeferred("User", nullptr));
+            EXPECT_FALSE(
+                PlayerPrefs::SetStringDeferred("User", std::make_shared<const std::string>()));
+            EXPECT_FALSE(PlayerPrefs::SetStringDeferred("User", [] { return std::string("{}"); }));
             EXPECT_FALSE(PlayerPrefs::DeleteKey("Level"));
             EXPECT_EQ(logs.Count(LogType::Error), errorsAtOpen + 3);
             if (c.withStore) {

@@ -72,6 +72,33 @@ TEST_F(MaterialTest, BlendStateFollowsPropertiesAndKeywords) {
     }
 }
 
+TEST(MaterialState, PropertiesReadBackAsSetWhateverTheirName) {
+    Material m;
+    EXPECT_FALSE(m.HasProperty("_Glossiness"));
+    m.SetInt("_Glossiness", 7);
+    m.SetInt("_SrcBlend", 42);  // outside the factors: kept, read as the default factor
+    m.SetInt("_DstBlend", -3);
+    m.EnableKeyword("_EMISSION");
+    EXPECT_EQ(m.GetInt("_Glossiness"), 7);
+    EXPECT_EQ(m.GetInt("_SrcBlend"), 42);
+    EXPECT_EQ(m.GetInt("_DstBlend"), -3);
+    EXPECT_EQ(m.srcBlend(), BlendFactor::One);
+    EXPECT_EQ(m.dstBlend(), BlendFactor::Zero);
+    EXPECT_EQ(m.renderingMode(), RenderingMode::Opaque);
+    EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
+    EXPECT_FALSE(m.IsKeywordEnabled("_ALPHABLEND_ON"));
+
+    // A copy carries the resolved state; changing it leaves the original alone.
+    Material copy = m;
+    copy.EnableKeyword("_ALPHABLEND_ON");
+    copy.DisableKeyword("_EMISSION");
+    EXPECT_EQ(copy.renderingMode(), RenderingMode::Transparent);
+    EXPECT_EQ(copy.renderQueue(), 3000);  // the default queue follows the blend state
+    EXPECT_EQ(m.renderingMode(), RenderingMode::Opaque);
+    EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
+    EXPECT_FALSE(copy.IsKeywordEnabled("_EMISSION"));
+}
+
 TEST(MeshTest, SurfaceTextureCoordinatesMatchTheVertices) {
     for (auto type : {PrimitiveType::Box, PrimitiveType::Cylinder, PrimitiveType::Plane,
                       PrimitiveType::Sphere}) {

@@ -211,6 +211,81 @@ TEST_F(BatchingTest, SpecialisedProgramsMatchTheGeneralOne) {
     }
 }
 
+// Lights summed at the vertices (suns on flat faces, far point lights on small flat parts)
+// draw what the general program draws at every pixel; a point light near a flat part, on a
+// large one or on a round one stays per pixel.
+TEST_F(BatchingTest, LightsSummedAtTheVerticesMatchThePixels) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 6, -12});
+    cam->transform()->SetEulerAngles({25, 0, 0});
+    cam->AddComponent<Camera>()->SetBackgroundColor(Color(0.1f, 0.1f, 0.15f));
+    auto mat = [](Color c) { return std::make_shared<Material>("M", c); };
+    auto add = [&](PrimitiveType type, glm::vec3 pos, glm::vec3 scale, Color c) {
+        GameObject* go = GameObject::Create("Shape");
+        go->transform()->SetPosition(pos);
+        go->transform()->SetLocalScale(scale);
+        go->transform()->SetEulerAngles({0, pos.x * 20, 0});
+        go->AddComponent<MeshRenderer>(type)->SetMaterial(mat(c));
+    };
+    add(PrimitiveType::Box, {0, -0.5f, 4}, {24, 1, 20}, Color(0.6f, 0.5f, 0.4f));  // floor
+    for (int i = 0; i < 12; ++i) {
+        const float x = float(i % 6) * 1.6f - 4.0f, z = float(i / 6) * 2.0f;
+        add(i % 3 == 2 ? PrimitiveType::Sphere : PrimitiveType::Box, {x, 0.3f, z},
+            {0.4f, 0.6f, 0.4f}, Color(0.2f + 0.06f * float(i), 0.8f, 0.3f));
+    }
+    struct LightCase {
+        const char* what;
+        bool sun;
+        glm::vec3 lamp;
+        float range;
+        bool lampAtVertices;
+    };
+    const LightCase cases[] = {
+        {"a far, wide lamp", false, {0, 40, 2}, 120, true},
+        {"a sun and a far, wide lamp", true, {0, 40, 2}, 120, true},
+        {"a sun and a lamp among the parts", true, {0, 1.5f, 1}, 6, false},
+    };
+    for (const LightCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GameObject*> lights;
+        if (c.sun) {
+            lights.push_back(GameObject::Create("Sun"));
+            lights.back()->transform()->SetEulerAngles({50, -30, 0});
+            lights.back()->AddComponent<Light>()->SetIntensity(0.8f);
+        }
+        lights.push_back(GameObject::Create("Lamp"));
+        lights.back()->transform()->SetPosition(c.lamp);
+        auto* lamp = lights.back()->AddComponent<Light>();
+        lamp->SetType(LightType::Point);
+        lamp->SetRange(c.range);
+        Frames(2);
+        auto specialised = window->renderer().ReadScreen();
+        const size_t atVertices = window->renderer().stats().vertexLitDraws;
+        window->renderer().SetBatching(false);
+        Frames(2);
+        auto general = window->renderer().ReadScreen();
+        EXPECT_EQ(window->renderer().stats().vertexLitDraws, 0u);
+        window->renderer().SetBatching(true);
+        // Without a sun only the lamp can be summed at the vertices.
+        if (c.lampAtVertices || c.sun)
+            EXPECT_GT(atVertices, 0u);
+        else
+            EXPECT_EQ(atVertices, 0u);
+        int differing = 0, lit = 0;
+        for (int y = 0; y < specialised->height(); ++y)
+            for (int x = 0; x < specialised->width(); ++x) {
+                Color a = specialised->GetPixel(x, y), b = general->GetPixel(x, y);
+                float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                if (d * 255 > 3) ++differing;
+                if (a.r + a.g + a.b > 0.9f) ++lit;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(lit, specialised->width() * specialised->height() / 20) << "the scene was drawn";
+        for (GameObject* go : lights) Object::DestroyImmediate(go);
+    }
+}
+
 TEST_F(BatchingTest, SkippingBackFacesChangesNoPixel) {
     // The camera stands inside a large box (a room seen from within) and just outside a
     // small one the near plane cuts; mirrored, turned and plain shapes and a plane seen from

@@ -225,6 +225,45 @@ TEST_F(AssetTest, TemplatesOutsideTheAssetFolderAreNotLoaded) {
     }
 }
 
+// A template that an asset names is read from its file when it is first used, once, for every
+// copy of the reference; a copied tree keeps the reference without reading it.
+TEST_F(AssetTest, ANamedTemplateIsReadWhenFirstUsedAndOnce) {
+    LogCapture logs;
+    Write("Prefabs/Later.json", R"({"name": "Later"})");
+    Write("Prefabs/Broken.json", R"({"name": )");
+    auto build = [](const std::string& prefab) {
+        LoadReport report;
+        GameObject* go = Templates::FromJson(
+            Json::parse(R"({"name": "A", "components": [{"type": "Probe", "spawn": {"prefab": ")" +
+                        prefab + R"("}}]})"),
+            "Prefabs/A", &report);
+        EXPECT_TRUE(report.errors.empty()) << prefab;
+        return go;
+    };
+    GameObject* holder = build("Prefabs/Later");
+    ASSERT_NE(holder, nullptr);
+    // Changed after the holder was read: what is used is the file as it is when first used.
+    Write("Prefabs/Later.json", R"({"name": "Changed before use"})");
+    GameObject* copy = GameObject::Instantiate(holder);
+    Probe* probe = holder->GetComponent<Probe>();
+    Probe* copied = copy->GetComponent<Probe>();
+    EXPECT_TRUE(probe->spawn.unmade() && copied->spawn.unmade()) << "copying reads nothing";
+    ASSERT_TRUE(copied->spawn);
+    EXPECT_EQ(copied->spawn->name(), "Changed before use");
+    Write("Prefabs/Later.json", R"({"name": "Changed after use"})");
+    EXPECT_EQ(probe->spawn.get(), copied->spawn.get()) << "read once for every copy";
+    EXPECT_EQ(Resources::Load<GameObject>("Prefabs/Later"), probe->spawn.get());
+
+    // A broken template is reported when it is first used, once, and reads as none.
+    GameObject* broken = build("Prefabs/Broken");
+    EXPECT_FALSE(logs.Contains("Template 'Prefabs/Broken' is not valid JSON"));
+    Probe* brokenProbe = broken->GetComponent<Probe>();
+    EXPECT_FALSE(brokenProbe->spawn);
+    EXPECT_FALSE(brokenProbe->spawn);
+    EXPECT_EQ(logs.Count(LogType::Error), 1);
+    EXPECT_TRUE(logs.Contains("Template 'Prefabs/Broken' is not valid JSON"));
+}
+
 // Template and scene files go through the guarded parse: text nesting past its bound is
 // one error line, not a stack overflow.
 TEST_F(AssetTest, DeeplyNestedFilesAreRefused) {

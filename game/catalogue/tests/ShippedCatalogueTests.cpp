@@ -46,6 +46,23 @@ protected:
     }
 };
 
+// Start-up asks for the shipped catalogue more than once: it is read once while its lists stay
+// as it left them, and again once anything replaced them.
+TEST_F(ShippedCatalogueTest, IsReadAgainOnlyWhenTheListsChanged) {
+    ASSERT_TRUE(loaded);
+    const auto* cpus = HardWareDB::cpus.data();
+    ASSERT_TRUE(LoadShippedHardWareDB());
+    EXPECT_EQ(HardWareDB::cpus.data(), cpus) << "nothing read again";
+    const std::size_t cases = HardWareDB::PCCases.size();
+    HardWareDB::PCCases.pop_back();
+    ASSERT_TRUE(LoadShippedHardWareDB());
+    EXPECT_EQ(HardWareDB::PCCases.size(), cases);
+    EXPECT_NE(HardWareDB::cpus.data(), cpus) << "read again";
+    LoadHWDB(HWPattern{});
+    ASSERT_TRUE(LoadShippedHardWareDB());
+    EXPECT_EQ(HardWareDB::PCCases.size(), cases) << "read again after another load";
+}
+
 TEST_F(ShippedCatalogueTest, LoadsWithoutAnyComplaintAndHasARangeOfEveryType) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loadLines, 0);

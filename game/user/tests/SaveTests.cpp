@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/World.h"
 #include "game/core/json/JSON.h"
+#include "game/user/GameLoading.h"
 #include "game/user/tests/UserFixture.h"
 
 namespace Caseworks::User {
@@ -72,6 +74,51 @@ TEST_F(SaveTest, AWriteOfTheKeyAfterADeferredOneWins) {
     rig::PlayerPrefs::Close();
     ASSERT_TRUE(rig::PlayerPrefs::Open(path));
     EXPECT_EQ(Stored(), "{\"userName\":\"Direct\"}");
+    rig::PlayerPrefs::Close();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(SaveTest, ASnapshotWritesAsTheRecordAndStaysAsItWasWhileTheRecordChanges) {
+    auto user = GameLoading::ReadStoredUser(ReadFile("game/user/tests/data/saved_user.json"));
+    ASSERT_TRUE(user);
+    GameLoading::ProcessNullFields(user);
+    user->inventory->pcCase.push_back(LargeUser(1)->inventory->pcCase[0]);
+    const std::string text = JSON::To(*user);
+    ASSERT_GT(user->inventory->pc.size(), 0u);
+    const User snapshot = rig::serial::Snapshot(*user);
+    EXPECT_EQ(JSON::To(snapshot), text);
+    EXPECT_EQ(JSON::To(rig::serial::Clone(*user)), text);
+
+    // Changes of every kind to the record: a part's member, a computer's part, the lists.
+    user->inventory->pcCase[0]->wear = 3;
+    user->inventory->pc[0]->pcCase->model = "CHANGED";
+    user->inventory->pcCase.clear();
+    user->currency->SetUSD(1);
+    user->userName = "Changed";
+    EXPECT_EQ(JSON::To(snapshot), text);
+}
+
+TEST_F(SaveTest, ASaveKeepsTheRecordAsItWasWhenSaved) {
+    auto user = NewLocalUser();
+    user->userName = "At the save";
+    DataBaseController::SaveLocalUserNow();
+    const std::string saved = JSON::To(*user);
+    // Changed at once, while the writer may still be writing the text.
+    for (int i = 0; i < 200; ++i)
+        user->inventory->pcCase.push_back(LargeUser(1)->inventory->pcCase[0]);
+    user->userName = "After the save";
+    ASSERT_TRUE(DataBaseController::FlushSave());
+    EXPECT_EQ(Stored(), saved);
+    const std::string path = rig::PlayerPrefs::Path();
+    rig::PlayerPrefs::Close();
+    ASSERT_TRUE(rig::PlayerPrefs::Open(path));
+    EXPECT_EQ(Stored(), saved);
     rig::PlayerPrefs::Close();
 }
 

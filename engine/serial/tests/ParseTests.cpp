@@ -1,0 +1,123 @@
+// ParseJson reads sound documents with the on-demand reader: the tree it gives must be the one
+// nlohmann's parser gives, down to each number's kind, and text that is not JSON must fail as
+// it fails there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/serial/Serial.h"
+
+namespace ser = rig::serial;
+
+namespace {
+
+// Equal trees with equal kinds at every node (operator== takes 1 and 1.0 for equal).
+::testing::AssertionResult SameTree(const ser::Json& a, const ser::Json& b,
+                                    const std::string& at = "$") {
+    if (a.type() != b.type())
+        return ::testing::AssertionFailure() << at << ": " << a.type_name() << " " << a.dump()
+                                             << " against " << b.type_name() << " " << b.dump();
+    if (a.is_object()) {
+        if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": sizes differ";
+        auto ib = b.begin();
+        for (auto ia = a.begin(); ia != a.end(); ++ia, ++ib) {
+            if (ia.key() != ib.key())
+                return ::testing::AssertionFailure()
+                       << at << ": key " << ia.key() << " against " << ib.key();
+            auto r = SameTree(ia.value(), ib.value(), at + "." + ia.key());
+            if (!r) return r;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": sizes differ";
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            auto r = SameTree(a[i], b[i], at + "[" + std::to_string(i) + "]");
+            if (!r) return r;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    if (a.dump() != b.dump())
+        return ::testing::AssertionFailure() << at << ": " << a.dump() << " against " << b.dump();
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SerialParse, SoundDocumentsGiveNlohmannsTree) {
+    const char* cases[] = {
+        R"({"a":1,"b":-2,"c":1.5,"d":1e3,"e":-0,"f":-0.0,"g":18446744073709551615,
+            "h":-9223372036854775808,"i":123456789012345678901234567890,"j":true,"k":null,
+            "l":"\u00e9\n\"\\","m":[],"n":{},"o":[[1],[{"p":[2.25]}]],"q":1E-2,"r":0})",
+        R"({"dup":1,"other":2,"dup":[3]})",
+        R"({"k":1,"k":2,"x":{"k":0,"k":[0]},"k":{"y":[1,{"k":1,"k":2}]},"z":3})",
+        R"([1,"two",{"three":3}])",
+        "  [ ]  ",
+        R"({"":"empty key","\u0041":"escaped key"})",
+        R"("just text")",
+        "42",
+        "null",
+    };
+    for (const char* text : cases) {
+        auto ours = ser::ParseJson(text);
+        ASSERT_TRUE(ours) << text;
+        EXPECT_TRUE(SameTree(*ours, ser::Json::parse(text))) << text;
+    }
+}
+
+TEST(SerialParse, TextThatIsNotJsonFailsWithNlohmannsReason) {
+    const char* cases[] = {
+        "",
+        "{",
+        "[1,2,]",
+        "{\"a\":1,}",
+        "{\"a\" 1}",
+        "{\"a\":1 \"b\":2}",
+        "[1 2]",
+        "{} {}",
+        "[01]",
+        "[1.]",
+        "[.5]",
+        "[+1]",
+        "[NaN]",
+        "[tru]",
+        "{\"a\":\"tab\there\"}",
+        "{\"new\nline\":1}",
+        "[\"\\x\"]",
+        "[\"\xff\"]",
+        "{1:2}",
+        "[\"open]",
+        "{\"a\":nul}",
+    };
+    for (const char* text : cases) {
+        std::string error;
+        EXPECT_FALSE(ser::ParseJson(text, &error)) << text;
+        bool nlohmannFails = false;
+        try {
+            const ser::Json tree = ser::Json::parse(text);
+            EXPECT_TRUE(tree.is_discarded());
+        } catch (const ser::Json::exception&) {
+            nlohmannFails = true;
+        }
+        EXPECT_TRUE(nlohmannFails) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+// Every shipped document: scenes, templates, the catalogue, the languages.
+TEST(SerialParse, EveryAssetGivesNlohmannsTree) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(RIGSMITH_ASSETS_DIR)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto ours = ser::ParseJson(text.str());
+        ASSERT_TRUE(ours) << entry.path();
+        EXPECT_TRUE(SameTree(*ours, ser::Json::parse(text.str()))) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 10);
+}
+
+}  // namespace
