@@ -41,8 +41,10 @@ struct Store {
     };
 };
 
+// Never destroyed: objects with static storage (cloud references, sockets) read settings as
+// they close at exit, after a store of this file's own would already be gone.
 Store& store() {
-    static Store s;
+    static Store& s = *new Store;
     return s;
 }
 
