@@ -586,18 +586,23 @@ void FriendsController::CreateNewTrade() {
     }
     MiniUser partner;
     if (!OpenTradePanel(partner)) return;
-    Show(ConfirmButtonsPanel, false);
-    Show(SendButton, true);
     activeTrade_ = std::make_shared<Caseworks::Data::Trade>();
+    LoadBothSides(partner, false);
+}
+
+void FriendsController::LoadBothSides(const MiniUser& partner, bool reviewing) {
+    Show(ConfirmButtonsPanel, reviewing);
+    Show(SendButton, !reviewing);
     const int generation = ++tradeGeneration_;
-    network_->ReadInventory(network_->user()->userHash, [this, generation](auto inv) {
+    network_->ReadInventory(network_->user()->userHash, [this, generation, reviewing](auto inv) {
         if (generation == tradeGeneration_ && inv)
-            FillSide(*inv, OwnItemListContent.get(), OwnItemListLoadingCircle.get(), true, false);
+            FillSide(*inv, OwnItemListContent.get(), OwnItemListLoadingCircle.get(), true,
+                     reviewing);
     });
-    network_->ReadInventory(partner.userHash, [this, generation](auto inv) {
+    network_->ReadInventory(partner.userHash, [this, generation, reviewing](auto inv) {
         if (generation == tradeGeneration_ && inv)
             FillSide(*inv, FriendItemListContent.get(), FriendItemListLoadingCircle.get(), false,
-                     false);
+                     reviewing);
     });
 }
 
@@ -646,18 +651,7 @@ void FriendsController::OpenInputTrade() {
     activeTrade_ = FriendsNetwork::PendingOffer(*activeDialog_)->trade;
     MiniUser partner;
     if (!OpenTradePanel(partner)) return;
-    Show(ConfirmButtonsPanel, true);
-    Show(SendButton, false);
-    const int generation = ++tradeGeneration_;
-    network_->ReadInventory(network_->user()->userHash, [this, generation](auto inv) {
-        if (generation == tradeGeneration_ && inv)
-            FillSide(*inv, OwnItemListContent.get(), OwnItemListLoadingCircle.get(), true, true);
-    });
-    network_->ReadInventory(partner.userHash, [this, generation](auto inv) {
-        if (generation == tradeGeneration_ && inv)
-            FillSide(*inv, FriendItemListContent.get(), FriendItemListLoadingCircle.get(), false,
-                     true);
-    });
+    LoadBothSides(partner, true);
 }
 
 void FriendsController::AcceptTrade() {

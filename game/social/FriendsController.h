@@ -139,6 +139,9 @@ private:
     void FinishMessage(const Message& message);
     void RemoveDialogEvents();
     bool OpenTradePanel(MiniUser& partner);
+    // Both players' parts read into the trade panel; `reviewing` an offer that came in shows
+    // the accept and decline buttons in place of the send button.
+    void LoadBothSides(const MiniUser& partner, bool reviewing);
     void FillSide(const nlohmann::json& inventory, rig::GameObject* content,
                   rig::GameObject* loading, bool own, bool viewing);
     void TradeBusy(bool on);
