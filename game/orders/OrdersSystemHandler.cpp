@@ -366,6 +366,30 @@ void OrdersSystemHandler::GenerateMainOrderPanel() {
     }
 }
 
+void OrdersSystemHandler::AddPCButton(rig::GameObject& content, const std::shared_ptr<PC>& pc,
+                                      std::shared_ptr<PC> (*choose)(const std::shared_ptr<PC>&)) {
+    rig::GameObject* b = rig::GameObject::Instantiate(PCButton.get(), content.transform(), false);
+    if (pc->hwHash) b->SetName(*pc->hwHash);
+    rig::GameObject* icon = Child(b, "Icon");
+    rig::GameObject* colour = Child(b, "ColorIndicator");
+    CaseLook(pc, icon ? icon->GetComponent<rig::Image>() : nullptr,
+             colour ? colour->GetComponent<rig::Image>() : nullptr);
+    if (rig::Button* button = ButtonOf(b)) {
+        rig::Ref<OrdersSystemHandler> self(this);
+        std::weak_ptr<PC> weak = pc;
+        rig::Ref<rig::GameObject> me(b);
+        button->onClick.AddListener([self, weak, me, choose] {
+            OrdersSystemHandler* h = self.get();
+            auto chosen = weak.lock();
+            if (!h || !chosen) return;
+            for (auto& other : h->PCSelectionButtons)
+                if (rig::Button* ob = ButtonOf(other.get())) ob->SetInteractable(other != me);
+            h->activePC = choose(chosen);
+        });
+    }
+    PCSelectionButtons.emplace_back(b);
+}
+
 void OrdersSystemHandler::OpenPCSelectionPanel() {
     Show(RequirementsText, false);
     Show(RequirementsPanel, false);
@@ -380,30 +404,13 @@ void OrdersSystemHandler::OpenPCSelectionPanel() {
     if (!content || !user || !PCButton) return;
     ClearChildren(content);
     PCSelectionButtons.clear();
-    rig::Ref<OrdersSystemHandler> self(this);
     for (const auto& pc : user->GetInventory()->pc) {
         if (!pc || pc->source == HWSourceType::GivenByTask) continue;
-        rig::GameObject* b =
-            rig::GameObject::Instantiate(PCButton.get(), content->transform(), false);
-        if (pc->hwHash) b->SetName(*pc->hwHash);
-        rig::GameObject* icon = Child(b, "Icon");
-        rig::GameObject* colour = Child(b, "ColorIndicator");
-        CaseLook(pc, icon ? icon->GetComponent<rig::Image>() : nullptr,
-                 colour ? colour->GetComponent<rig::Image>() : nullptr);
-        if (pc->pcCase) SetChildText(b, "Text", pc->pcCase->ShortName());
-        if (rig::Button* button = ButtonOf(b)) {
-            std::weak_ptr<PC> weak = pc;
-            rig::Ref<rig::GameObject> me(b);
-            button->onClick.AddListener([self, weak, me] {
-                OrdersSystemHandler* h = self.get();
-                auto chosen = weak.lock();
-                if (!h || !chosen) return;
-                for (auto& other : h->PCSelectionButtons)
-                    if (rig::Button* ob = ButtonOf(other.get())) ob->SetInteractable(other != me);
-                h->activePC = chosen->Copy();
-            });
-        }
-        PCSelectionButtons.emplace_back(b);
+        AddPCButton(*content, pc, [](const std::shared_ptr<PC>& chosen) {
+            return chosen ? chosen->Copy() : nullptr;
+        });
+        if (pc->pcCase)
+            SetChildText(PCSelectionButtons.back().get(), "Text", pc->pcCase->ShortName());
     }
     for (auto& b : PCSelectionButtons) {
         rig::Button* button = ButtonOf(b.get());
@@ -546,30 +553,11 @@ void OrdersSystemHandler::OpenQuantumPCSelection() {
     if (!content || !user || !PCButton) return;
     ClearChildren(content);
     PCSelectionButtons.clear();
-    rig::Ref<OrdersSystemHandler> self(this);
     for (const auto& pc : user->GetInventory()->pc) {
         if (!pc || pc->source == HWSourceType::GivenByTask || !pc->pcCase ||
             pc->pcCase->rarity != Rarity::Quantum)
             continue;
-        rig::GameObject* b =
-            rig::GameObject::Instantiate(PCButton.get(), content->transform(), false);
-        if (pc->hwHash) b->SetName(*pc->hwHash);
-        rig::GameObject* icon = Child(b, "Icon");
-        rig::GameObject* colour = Child(b, "ColorIndicator");
-        CaseLook(pc, icon ? icon->GetComponent<rig::Image>() : nullptr,
-                 colour ? colour->GetComponent<rig::Image>() : nullptr);
-        if (rig::Button* button = ButtonOf(b)) {
-            std::weak_ptr<PC> weak = pc;
-            rig::Ref<rig::GameObject> me(b);
-            button->onClick.AddListener([self, weak, me] {
-                OrdersSystemHandler* h = self.get();
-                if (!h) return;
-                for (auto& other : h->PCSelectionButtons)
-                    if (rig::Button* ob = ButtonOf(other.get())) ob->SetInteractable(other != me);
-                h->activePC = weak.lock();
-            });
-        }
-        PCSelectionButtons.emplace_back(b);
+        AddPCButton(*content, pc, [](const std::shared_ptr<PC>& chosen) { return chosen; });
     }
     for (auto& b : PCSelectionButtons)
         if (rig::Button* button = ButtonOf(b.get())) button->SetInteractable(true);

@@ -91,6 +91,10 @@ public:
     void OpenOrder(const Order& order);
     void GenerateMainOrderPanel();
     void OpenPCSelectionPanel();
+    // One button for `pc` in a selection list; pressing it makes `choose(pc)` the active
+    // computer and the other buttons pressable again.
+    void AddPCButton(rig::GameObject& content, const std::shared_ptr<PC>& pc,
+                     std::shared_ptr<PC> (*choose)(const std::shared_ptr<PC>&));
     void GenerateQuantumOrderPanel();
     void OpenQuantumPCSelection();
     void AcceptOrder();
