@@ -230,7 +230,9 @@ void TradingServer::Answer(Trader& t, bool accept) {
 bool TradingServer::Reported(const Json& bag, const Json& inventory, Json& out) {
     if (!bag.is_object()) return false;
     out = EmptyInventory();
-    for (const auto& [kind, list] : bag.items()) {
+    for (const auto& entry : bag.items()) {
+        const std::string& kind = entry.key();
+        const Json& list = entry.value();
         if (!list.is_array()) return false;
         const bool tradable =
             std::find_if(std::begin(kTradableKinds), std::end(kTradableKinds),
