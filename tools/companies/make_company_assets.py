@@ -70,7 +70,7 @@ TEXTS = {
     "companyInventoryTab": ("INVENTORY", "INVENTAIRE"),
     "companyChatTab": ("CHAT", "DISCUSSION"),
     "companyInventoryTitle": ("SHARED PARTS", "PIÈCES PARTAGÉES"),
-    "companyInventoryShared": ("In the company's inventory", "Dans l'inventaire de l'entreprise"),
+    "companyInventoryShared": ("In the company's inventory", "Inventaire de l'entreprise"),
     "companyInventoryOwn": ("Your parts", "Vos pièces"),
     "companyInventoryEmpty": ("The company has no parts yet.", "L'entreprise n'a encore aucune pièce."),
     "companyWithdraw": ("TAKE", "PRENDRE"),
@@ -322,7 +322,7 @@ def battle_view():
     w = SCREEN + "/BattleViewPanel/Window"
     row = hidden(node("BattleRow", rect(size=(430, 66)), [image(ROW)], [
         hidden(node("LeaderBackground", rect(**STRETCH), [image(ACCENT, raycast=False)])),
-        label("Place", "", 22, at(-190, 0, 40, 50), color="muted"),
+        label("Place", "", 22, at(-190, 0, 40, 50)),
         node("CompanyIcon", at(-140, 0, 50, 50), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
         label("CompanyName", "", 22, at(-10, 0, 190, 50), align="MiddleLeft"),
         label("CompanyImpact", "", 24, at(150, 0, 110, 50), align="MiddleRight"),
@@ -337,8 +337,8 @@ def battle_view():
         blinking("LeaderCompanyName", "", "heading", at(0, 95, 400, 50)),
         blinking("LeaderCompanyScore", "", 40, at(0, 45, 400, 50)),
         label("TimeCaption", T("companyTimeLeft"), "body", at(0, -20, 400, 40), color="muted", key="companyTimeLeft"),
-        label("TimeLeft", "", "heading", at(0, -65, 400, 50)),
-        label("BattlePrize", "", "body", at(0, -120, 400, 40)),
+        label("TimeLeft", "", 26, at(0, -62, 420, 44)),
+        label("BattlePrize", "", "body", at(0, -118, 400, 40)),
         button("InvestRating", at(0, -200, 400, 70), T("companyInvestReputation"), [call("MakeRatingInvest")],
                color="accent", size=22, key="companyInvestReputation"),
         button("InvestGem", at(0, -290, 400, 70), T("companyInvestGem"), [call("MakeGemInvest")], color=ACCENT,
@@ -365,7 +365,7 @@ def rating_panel():
         label("Place", "", 22, at(-320, 0, 40, 50), color="muted"),
         node("CompanyIcon", at(-270, 0, 46, 46), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
         label("CompanyName", "", 20, at(-140, 0, 200, 50), align="MiddleLeft"),
-        label("Rating", "", 24, at(0, 0, 100, 50), align="MiddleRight"),
+        label("Rating", "", 24, at(-20, 0, 100, 50), align="MiddleRight"),
         label("Cups", "", 24, at(90, 0, 70, 50), align="MiddleRight"),
         hidden(node("OwnerPanel", at(250, 0, 190, 50), [], [
             node("OwnerIcon", at(-75, 0, 40, 40), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
@@ -381,10 +381,10 @@ def rating_panel():
         ]))
 
     def heading(name, x, width, key, align="MiddleRight"):  # noqa: E306
-        return label(name, T(key), "body", at(x, 0, width, 36), color="muted", align=align, key=key)
+        return label(name, T(key), 22, at(x, 0, width, 36), color="muted", align=align, key=key)
     headings = node("Headings", at(0, 212, 1460, 36), [], [
-        node(side, at(dx, 0, 700, 36), [], [heading("Reputation", -70, 240, "companyRatingReputation"),
-                                            heading("Cups", 90, 110, "companyCups"),
+        node(side, at(dx, 0, 700, 36), [], [heading("Reputation", -90, 240, "companyRatingReputation"),
+                                            heading("Cups", 60, 130, "companyCups"),
                                             heading("Owner", 250, 190, "companyRatingOwner", "MiddleLeft")])
         for side, dx in (("Left", -366), ("Right", 366))])
     return overlay("RatingPanel", (1560, 960), [
