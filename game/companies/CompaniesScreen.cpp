@@ -234,11 +234,16 @@ void CompaniesScreen::RefreshBattle() {
     const auto& battle = tree->battle;
     const bool running =
         battle.battleStarted && Now() != rig::DateTime() && Now() <= battle.EndTime();
-    if (CompanyPanel)
+    // A started battle whose time left cannot be told yet is not shown as no battle.
+    const bool waiting = battle.battleStarted && Now() == rig::DateTime();
+    if (CompanyPanel) {
         if (rig::Transform* t = CompanyPanel->transform()->Find("Battle/BattleViewButton"))
             t->gameObject()->SetActive(battle.battleStarted);
+        if (rig::Transform* t = CompanyPanel->transform()->Find("Battle/BattleWaitTime"))
+            t->gameObject()->SetActive(waiting);
+    }
     GenerateBattleView();
-    Show(NoBattlePanel, !running);
+    Show(NoBattlePanel, !running && !waiting);
     Show(StatusPanel, running);
     Show(InvestRating, running);
     Show(InvestGem, running);

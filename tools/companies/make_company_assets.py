@@ -112,6 +112,8 @@ TEXTS = {
     "companyInvestFailed": ("The investment could not be saved; nothing was taken.",
                             "L'investissement n'a pas pu être enregistré ; rien n'a été pris."),
     "companyBattleView": ("RANKING", "CLASSEMENT"),
+    "companyBattleWaitTime": ("A company battle is on; the time left is not known yet.",
+                              "Une bataille d'entreprises est en cours ; le temps restant n'est pas encore connu."),
     "companyViewYours": ("Your company", "Votre entreprise"),
     "companyViewLeader": ("Leading company", "Entreprise en tête"),
     "companyViewPrize": ("Prize pool: {0} BTC", "Cagnotte : {0} BTC"),
@@ -226,6 +228,8 @@ def company_panel():
         label("Title", T("companyBattle"), "heading", at(0, 320, 560, 60), key="companyBattle"),
         label("NoBattlePanel", T("companyNoBattle"), "body", at(0, 120, 520, 120), color="muted",
               key="companyNoBattle"),
+        hidden(label("BattleWaitTime", T("companyBattleWaitTime"), "body", at(0, 120, 520, 120), color="muted",
+                     key="companyBattleWaitTime")),
         hidden(node("StatusPanel", at(0, 120, 560, 300), [], [
             node("StatusText", at(0, 60, 540, 140), [text("", "heading"),
                                                      {"type": "Animation", "clips": ["StatusScoreBlink"]}]),
