@@ -4,16 +4,23 @@
 
 #include <cmath>
 
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Methods.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Selectable.h"
+#include "game/catalogue/ui/HWContextMenu.h"
 #include "game/companies/CompanyPrize.h"
+#include "game/companies/CompanyViews.h"
 #include "game/core/localization/LanguageTranslator.h"
+#include "game/core/ui/ButtonLoading.h"
 #include "game/core/ui/PopupDialog.h"
+#include "game/shops/InventoryScreen.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
 #include "game/user/UserOperations.h"
@@ -81,6 +88,10 @@ void CompaniesScreen::Start() {
     Show(ListPanel, false);
     Show(CompanyPanel, false);
     Show(ResultPanel, false);
+    Show(BattleViewPanel, false);
+    Show(RatingPanel, false);
+    Show(CoinsPanel, false);
+    Show(DepositPanel, false);
     Show(LoadingPanel, true);
     if (RowTemplate) RowTemplate->SetActive(false);
     auto alive = alive_;
@@ -223,7 +234,16 @@ void CompaniesScreen::RefreshBattle() {
     const auto& battle = tree->battle;
     const bool running =
         battle.battleStarted && Now() != rig::DateTime() && Now() <= battle.EndTime();
-    Show(NoBattlePanel, !running);
+    // A started battle whose time left cannot be told yet is not shown as no battle.
+    const bool waiting = battle.battleStarted && Now() == rig::DateTime();
+    if (CompanyPanel) {
+        if (rig::Transform* t = CompanyPanel->transform()->Find("Battle/BattleViewButton"))
+            t->gameObject()->SetActive(battle.battleStarted);
+        if (rig::Transform* t = CompanyPanel->transform()->Find("Battle/BattleWaitTime"))
+            t->gameObject()->SetActive(waiting);
+    }
+    GenerateBattleView();
+    Show(NoBattlePanel, !running && !waiting);
     Show(StatusPanel, running);
     Show(InvestRating, running);
     Show(InvestGem, running);
@@ -268,6 +288,7 @@ void CompaniesScreen::Update() {
         RefreshBattle();
         RefreshPrize();
     }
+    BattleViewCountdown();
 }
 
 void CompaniesScreen::OnDestroy() {
@@ -286,6 +307,8 @@ void CompaniesScreen::Invest(InvestKind kind) {
         if (!*alive) return;
         if (!o.ok) PopupDialog::Show(PopupType::Error, Tr(o.message));
         RefreshBattle();
+        if (o.ok && StatusText)
+            if (auto* a = StatusText->GetComponent<rig::Animation>()) a->Play("StatusScoreBlink");
     });
 }
 
@@ -360,75 +383,149 @@ void Clear(const rig::Ref<GameObject>& content) {
     for (rig::Transform* child : content->transform()->Children())
         rig::Object::DestroyImmediate(child->gameObject());
 }
+}  // namespace
 
-// Lays a list out at once, so its new rows have their places before the next tap.
-void Relayout(const rig::Ref<GameObject>& content) {
-    if (!content) return;
-    if (auto* rt = dynamic_cast<rig::RectTransform*>(content->transform()))
-        rig::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+namespace {
+
+void SetSprite(GameObject* go, const std::string& path) {
+    if (!go) return;
+    if (auto* img = go->GetComponent<rig::Image>())
+        img->sprite = rig::Resources::Load<rig::Sprite>(path);
+}
+
+GameObject* Child(GameObject* go, const char* path) {
+    if (!go) return nullptr;
+    rig::Transform* t = go->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+}
+
+// Shows a panel that a hide clip may have faded out before.
+void OpenPanel(const rig::Ref<GameObject>& panel) {
+    if (!panel) return;
+    if (auto* a = panel->GetComponent<rig::Animation>()) a->Stop();
+    if (auto* g = panel->GetComponent<rig::CanvasGroup>()) g->alpha = 1;
+    panel->SetActive(true);
+}
+
+// Plays the panel's hide clip, which ends it hidden; without the clip it is hidden at once.
+void HidePanel(const rig::Ref<GameObject>& panel, const char* clip) {
+    if (!panel || !panel->activeSelf()) return;
+    if (auto* a = panel->GetComponent<rig::Animation>(); a && a->Play(clip)) return;
+    panel->SetActive(false);
+}
+
+// Sets a label and plays its blink when the text is a new one.
+void SetTextBlinking(const rig::Ref<GameObject>& go, const std::string& text) {
+    auto* t = go ? go->GetComponent<rig::Text>() : nullptr;
+    if (!t) return;
+    if (t->text() != text)
+        if (auto* a = go->GetComponent<rig::Animation>()) a->Play("CompanyValuesBlink");
+    t->SetText(text);
+}
+
+const char* kWhiteLogos = "Sprites/Inventory/ManufacturersWhite/";
+
+}  // namespace
+
+// ---- the shared inventory
+
+namespace {
+// A part card of the inventory screen for `item`; a tap runs `onTap`.
+GameObject* AddPartCard(const rig::Ref<GameObject>& prefab, const rig::Ref<GameObject>& content,
+                        const std::shared_ptr<Caseworks::Data::Item>& item, int index,
+                        std::function<void()> onTap) {
+    GameObject* go = GameObject::Instantiate(prefab.get(), content->transform());
+    go->SetActive(true);
+    go->SetName("Card " + std::to_string(index));
+    if (auto* card = go->GetComponent<InventoryFlex>()) {
+        card->Init(item, 0, nullptr, nullptr, nullptr);
+        if (rig::Button* b = card->itemBtn.get()) {
+            b->onClick.RemoveAllListeners();
+            b->onClick.AddListener(std::move(onTap));
+        }
+    }
+    return go;
 }
 }  // namespace
 
 void CompaniesScreen::GenerateInventoryMenu() {
     auto& tree = CompaniesController::localCompaniesSystem;
     const Company* own = tree ? tree->GetUserCompany(CompaniesController::OwnHash()) : nullptr;
-    if (!own || !InventoryContent || !DepositContent || !WithdrawRow || !DepositRow) return;
+    if (!own || !InventoryContent || !InventoryCard) return;
     const std::string company = own->name;
     Clear(InventoryContent);
-    Clear(DepositContent);
     shownItems_ = 0;
+    Show(InventoryLoading, true);
+    const int load = ++inventoryLoads_;
     auto alive = alive_;
     CompanyInventory::Load(
-        company,
-        [this, alive, company](std::optional<Caseworks::Data::ItemStack> stack, bool present) {
-            if (!*alive || !stack) return;
+        company, [this, alive, company, load](std::optional<Caseworks::Data::ItemStack> stack,
+                                              bool present) {
+            if (!*alive || load != inventoryLoads_) return;  // a later reload fills the view
+            Show(InventoryLoading, false);
+            if (!stack) return;  // a failed read leaves the view empty
             const auto items = CompanyInventory::CompanyViewItems(*stack);
             Show(NoInventory, !present || items.empty());
             for (const auto& item : items) {
-                if (shownItems_ >= ItemsLimit) break;
-                GameObject* row =
-                    GameObject::Instantiate(WithdrawRow.get(), InventoryContent->transform());
-                row->SetActive(true);
-                SetText(row, "ShortName", item->ShortName());
-                if (rig::Transform* b = row->transform()->Find("Action"))
-                    OnClick(b->gameObject(), [this, company, item] {
+                AddPartCard(
+                    InventoryCard, InventoryContent, item, shownItems_++, [this, company, item] {
                         auto alive2 = alive_;
-                        CompanyInventory::Withdraw(company, item, [this, alive2](InventoryMove m) {
-                            if (*alive2) Moved(m);
-                        });
+                        HWContextMenu(*item, HWContextMenuMode::CompanyWithdraw,
+                                      [this, alive2, company, item] {
+                                          if (!*alive2) return;
+                                          CompanyInventory::Withdraw(
+                                              company, item, [this, alive2](InventoryMove m) {
+                                                  if (*alive2) Moved(m, false);
+                                              });
+                                      });
                     });
-                ++shownItems_;
             }
-            Relayout(InventoryContent);
+            FitToCards(InventoryContent.get());
         });
+}
+
+void CompaniesScreen::OpenDepositPanel() {
+    const int cards = InventoryContent ? InventoryContent->transform()->childCount() : 0;
+    if (!DepositPanelOpens(cards, ItemsLimit)) {
+        PopupDialog::Show(PopupType::Error, Tr("companyInventoryFull"));
+        return;
+    }
+    OpenPanel(DepositPanel);
+    GenerateDepositPanel();
+}
+
+void CompaniesScreen::CloseDepositPanel() {
+    HidePanel(DepositPanel, "DepositPanelHide");
+}
+
+void CompaniesScreen::GenerateDepositPanel() {
+    auto& tree = CompaniesController::localCompaniesSystem;
+    const Company* own = tree ? tree->GetUserCompany(CompaniesController::OwnHash()) : nullptr;
+    if (!own || !DepositContent || !InventoryCard) return;
+    const std::string company = own->name;
+    Clear(DepositContent);
     auto user = DataBaseController::localUser();
     if (!user || !user->GetInventory()) return;
     Caseworks::Data::ItemStack mine;
     static_cast<Caseworks::Data::PartLists&>(mine) = *user->GetInventory();
     mine.os = user->GetInventory()->os;
     mine.osP = user->GetInventory()->osP;
-    int shown = 0;
+    int index = 0;
     for (const auto& item : CompanyInventory::DepositItems(mine)) {
-        if (shown++ >= ItemsLimit) break;
-        GameObject* row = GameObject::Instantiate(DepositRow.get(), DepositContent->transform());
-        row->SetActive(true);
-        SetText(row, "ShortName", item->ShortName());
-        if (rig::Transform* b = row->transform()->Find("Action"))
-            OnClick(b->gameObject(), [this, company, item] {
-                if (shownItems_ >= ItemsLimit) {
-                    PopupDialog::Show(PopupType::Error, Tr("companyInventoryFull"));
-                    return;
-                }
-                auto alive2 = alive_;
-                CompanyInventory::Deposit(company, item, [this, alive2](InventoryMove m) {
-                    if (*alive2) Moved(m);
+        AddPartCard(InventoryCard, DepositContent, item, index++, [this, company, item] {
+            auto alive = alive_;
+            HWContextMenu(*item, HWContextMenuMode::CompanyDeposit, [this, alive, company, item] {
+                if (!*alive) return;
+                CompanyInventory::Deposit(company, item, [this, alive](InventoryMove m) {
+                    if (*alive) Moved(m, true);
                 });
             });
+        });
     }
-    Relayout(DepositContent);
+    FitToCards(DepositContent.get());
 }
 
-void CompaniesScreen::Moved(InventoryMove move) {
+void CompaniesScreen::Moved(InventoryMove move, bool deposit) {
     switch (move) {
         case InventoryMove::Done:
         case InventoryMove::Busy:
@@ -444,31 +541,41 @@ void CompaniesScreen::Moved(InventoryMove move) {
             PopupDialog::Show(PopupType::Error, Tr("companyInventoryFailed"));
             break;
     }
+    if (move == InventoryMove::Busy) return;  // the move on its way rebuilds when it ends
+    if (deposit) GenerateDepositPanel();
     GenerateInventoryMenu();
+    if (deposit) CloseDepositPanel();
 }
+
+// ---- members
 
 void CompaniesScreen::OpenMembers() {
     Show(MembersPanel, true);
-    GenerateMembers();
+    if (auto* f = MembersSearch ? MembersSearch->GetComponent<rig::InputField>() : nullptr)
+        f->SetText("");
+    GenerateMembers("");
 }
 
 void CompaniesScreen::CloseMembers() {
     Show(MembersPanel, false);
 }
 
-void CompaniesScreen::GenerateMembers() {
+void CompaniesScreen::SearchMembers(std::string text) {
+    GenerateMembers(text);
+}
+
+void CompaniesScreen::GenerateMembers(const std::string& search) {
     auto& tree = CompaniesController::localCompaniesSystem;
     const Company* own = tree ? tree->GetUserCompany(CompaniesController::OwnHash()) : nullptr;
     if (!own || !MembersContent || !MemberRow) return;
     Clear(MembersContent);
     const std::string company = own->name;
-    int shown = 0;
-    for (const auto& member : CompaniesController::ListMembers(*own, "")) {
-        if (shown++ >= 8) break;
+    for (const auto& member : CompaniesController::ListMembers(*own, search)) {
         GameObject* row = GameObject::Instantiate(MemberRow.get(), MembersContent->transform());
         row->SetActive(true);
         row->SetName(member.user.userHash);
         SetText(row, "Name", member.user.userName);
+        SetSprite(Child(row, "Avatar"), "Sprites/Avatars/" + std::to_string(member.user.avatarId));
         SetText(row, "Role",
                 Tr(member.role == CompanyParticipantRole::Owner   ? "companyRoleOwner"
                    : member.role == CompanyParticipantRole::Moder ? "companyRoleModer"
@@ -477,10 +584,13 @@ void CompaniesScreen::GenerateMembers() {
             *own, CompaniesController::OwnHash(), member.user.userHash);
         const std::string hash = member.user.userHash;
         auto alive = alive_;
+        // After a change the list is shown whole again.
         auto after = [this, alive](bool ok) {
             if (!*alive) return;
             if (!ok) PopupDialog::Show(PopupType::Error, Tr("companyMemberFailed"));
-            GenerateMembers();
+            if (auto* f = MembersSearch ? MembersSearch->GetComponent<rig::InputField>() : nullptr)
+                f->SetText("");
+            GenerateMembers("");
             Rebuild();
         };
         auto wire = [&](const char* child, bool on, std::function<void()> action) {
@@ -499,7 +609,154 @@ void CompaniesScreen::GenerateMembers() {
             CompaniesController::SetRole(company, hash, CompanyParticipantRole::Participant, after);
         });
     }
-    Relayout(MembersContent);
+    FitToCards(MembersContent.get());
+}
+
+// ---- the battle view
+
+void CompaniesScreen::OpenBattleViewPanel() {
+    if (!CompaniesController::localCompaniesSystem) return;
+    OpenPanel(BattleViewPanel);
+    Show(ViewLoading, true);
+    auto alive = alive_;
+    CompaniesController::UpdateInvests([this, alive] {
+        if (!*alive) return;
+        Show(ViewLoading, false);
+        GenerateBattleView();
+    });
+    GenerateBattleView();
+    BattleViewCountdown();
+}
+
+void CompaniesScreen::CloseBattleViewPanel() {
+    HidePanel(BattleViewPanel, "BattleViewHide");
+}
+
+void CompaniesScreen::GenerateBattleView() {
+    auto& tree = CompaniesController::localCompaniesSystem;
+    if (!tree || !BattleViewPanel || !BattleViewPanel->activeSelf() || !RatingsContent ||
+        !BattleRow)
+        return;
+    Clear(RatingsContent);
+    const auto rows = BattleRankingRows(*tree);
+    int place = 0;
+    for (const RankingRow& r : rows) {
+        GameObject* row = GameObject::Instantiate(BattleRow.get(), RatingsContent->transform());
+        row->SetActive(true);
+        row->SetName(r.companyName);
+        SetText(row, "Place", std::to_string(++place));
+        SetText(row, "CompanyName", r.companyName);
+        SetText(row, "CompanyImpact", r.points);
+        if (GameObject* icon = Child(row, "CompanyIcon")) {
+            SetSprite(icon, kWhiteLogos + r.companyName);
+            // The leader's logo in white, the others' dimmed.
+            if (auto* img = icon->GetComponent<rig::Image>())
+                img->color = r.leader ? rig::Color(1, 1, 1, 1) : rig::Color(0.55f, 0.6f, 0.68f, 1);
+        }
+        if (GameObject* back = Child(row, "LeaderBackground")) back->SetActive(r.leader);
+    }
+    FitToCards(RatingsContent.get());
+    const Company* own = tree->GetUserCompany(CompaniesController::OwnHash());
+    SetTextBlinking(ViewCompanyName, own ? own->name : "");
+    SetTextBlinking(ViewCompanyScore, own ? Whole(own->GetSummaryInvests()) : "");
+    SetTextBlinking(ViewLeaderName, rows.empty() ? "" : rows.front().companyName);
+    SetTextBlinking(ViewLeaderScore, rows.empty() ? "" : rows.front().points);
+    SetText(ViewBattlePrize.get(), Fill("companyViewPrize", Whole(tree->battle.rewardBTC)));
+}
+
+void CompaniesScreen::BattleViewCountdown() {
+    auto& tree = CompaniesController::localCompaniesSystem;
+    if (!tree || !BattleViewPanel || !BattleViewPanel->activeSelf()) return;
+    const rig::DateTime now = Now();
+    if (now == rig::DateTime()) {  // no countdown without the trusted time
+        SetText(ViewTimeLeft.get(), Tr("companyPrizeWaitTime"));
+        return;
+    }
+    const rig::DateTime end = tree->battle.EndTime();
+    if (now > end) HidePanel(BattleViewPanel, "BattleViewHide");
+    SetText(ViewTimeLeft.get(), CountdownText(end - now));
+}
+
+// ---- the all-time rating
+
+void CompaniesScreen::OpenRatingPanel() {
+    if (!CompaniesController::localCompaniesSystem) return;
+    OpenPanel(RatingPanel);
+    GenerateRatingPanel();
+}
+
+void CompaniesScreen::CloseRatingPanel() {
+    HidePanel(RatingPanel, "RatingPanelHide");
+}
+
+void CompaniesScreen::GenerateRatingPanel() {
+    auto& tree = CompaniesController::localCompaniesSystem;
+    if (!tree || !RatingPanelContent || !RatingRow) return;
+    Clear(RatingPanelContent);
+    const auto rows = TotalRankingRows(*tree);
+    int place = 0;
+    for (const RankingRow& r : rows) {
+        const Company* company = tree->GetCompany(r.companyName);
+        if (!company) continue;
+        GameObject* row = GameObject::Instantiate(RatingRow.get(), RatingPanelContent->transform());
+        row->SetActive(true);
+        row->SetName(r.companyName);
+        SetText(row, "Place", std::to_string(++place));
+        SetSprite(Child(row, "CompanyIcon"), kWhiteLogos + r.companyName);
+        SetText(row, "CompanyName", r.companyName);
+        SetText(row, "Rating", std::to_string(company->stats.summaryReputation));
+        SetText(row, "Cups", std::to_string(company->stats.cups));
+        GameObject* ownerPanel = Child(row, "OwnerPanel");
+        if (ownerPanel) ownerPanel->SetActive(false);
+        for (const auto& [hash, member] : company->participants) {
+            if (member.role != CompanyParticipantRole::Owner || !ownerPanel) continue;
+            ownerPanel->SetActive(true);  // with several owners the last one stays
+            SetSprite(Child(ownerPanel, "OwnerIcon"),
+                      "Sprites/Avatars/" + std::to_string(member.user.avatarId));
+            SetText(ownerPanel, "OwnerNickname", member.user.userName);
+        }
+    }
+    FitToCards(RatingPanelContent.get());
+    const rig::Ref<GameObject>* values[] = {&RatingGoldValue, &RatingSilverValue,
+                                            &RatingBronzeValue};
+    const rig::Ref<GameObject>* icons[] = {&RatingGoldIcon, &RatingSilverIcon, &RatingBronzeIcon};
+    for (size_t i = 0; i < 3; ++i) {
+        const bool has = i < rows.size();
+        SetText(values[i]->get(), has ? rows[i].points : "");
+        if (has) SetSprite(icons[i]->get(), kWhiteLogos + rows[i].companyName);
+    }
+}
+
+// ---- the company gems
+
+void CompaniesScreen::OpenCoinsPanel() {
+    OpenPanel(CoinsPanel);
+    if (GameObject* free = FreePieces.get())
+        if (auto* b = free->GetComponent<rig::Button>()) {
+            b->onClick.RemoveAllListeners();
+            b->onClick.AddListener([this] { FreePiecesClick(); });
+        }
+    GenerateCoinsPanel();
+}
+
+void CompaniesScreen::CloseCoinsPanel() {
+    HidePanel(CoinsPanel, "CompanyCoinsPanelHide");
+}
+
+void CompaniesScreen::FreePiecesClick() {
+    // Free pieces are not given yet: the button only shows that it has been asked.
+    if (GameObject* free = FreePieces.get())
+        if (auto* loading = free->GetComponent<ButtonLoading>()) loading->StartLoading();
+}
+
+void CompaniesScreen::GenerateCoinsPanel() {
+    auto user = DataBaseController::localUser();
+    const float gems = user && user->stats ? user->stats->companyGems : 0.0f;
+    const CoinsView view = CoinsViewOf(gems);
+    SetText(CoinsBalance.get(), view.balance);
+    SetText(CoinPieces.get(), view.pieces);
+    if (auto* img = CoinPiecesProgress ? CoinPiecesProgress->GetComponent<rig::Image>() : nullptr)
+        img->SetFillAmount(view.fill);
 }
 
 void CompaniesScreen::CloseResult() {
@@ -521,4 +778,16 @@ void CompaniesScreenComponents::Register() {
     Methods::Register<CompaniesScreen>("OpenChat", &CompaniesScreen::OpenChat);
     Methods::Register<CompaniesScreen>("OpenMembers", &CompaniesScreen::OpenMembers);
     Methods::Register<CompaniesScreen>("CloseMembers", &CompaniesScreen::CloseMembers);
+    Methods::Register<CompaniesScreen>("SearchMembers", &CompaniesScreen::SearchMembers);
+    Methods::Register<CompaniesScreen>("OpenDepositPanel", &CompaniesScreen::OpenDepositPanel);
+    Methods::Register<CompaniesScreen>("CloseDepositPanel", &CompaniesScreen::CloseDepositPanel);
+    Methods::Register<CompaniesScreen>("OpenBattleViewPanel",
+                                       &CompaniesScreen::OpenBattleViewPanel);
+    Methods::Register<CompaniesScreen>("CloseBattleViewPanel",
+                                       &CompaniesScreen::CloseBattleViewPanel);
+    Methods::Register<CompaniesScreen>("OpenRatingPanel", &CompaniesScreen::OpenRatingPanel);
+    Methods::Register<CompaniesScreen>("CloseRatingPanel", &CompaniesScreen::CloseRatingPanel);
+    Methods::Register<CompaniesScreen>("OpenCoinsPanel", &CompaniesScreen::OpenCoinsPanel);
+    Methods::Register<CompaniesScreen>("CloseCoinsPanel", &CompaniesScreen::CloseCoinsPanel);
+    Methods::Register<CompaniesScreen>("FreePiecesClick", &CompaniesScreen::FreePiecesClick);
 }

@@ -2,8 +2,10 @@
 // The companies screen (its own scene, "Companies", opened from the room): the 17 companies
 // with their member counts, joining and buying one, and for a member his company: its emblem
 // name, members and cups, the running battle (the player's and the leading company's totals,
-// the time left, the two invest buttons), leaving, the company chat, the daily prize and the
-// result of the last battle, shown and paid once. Main thread only.
+// the time left, the two invest buttons) and the battle view with every company's points,
+// leaving, the company chat, the shared inventory, the members with their search, the daily
+// prize and the result of the last battle, shown and paid once; for everyone the all-time
+// rating of the companies and the company-gem panel. Main thread only.
 
 #include <memory>
 #include <string>
@@ -25,8 +27,13 @@ public:
         CompanyPanel, CompanyName, MembersIndicator, CupsIndicator, NoBattlePanel, StatusPanel,
         StatusText, TimeLeft, InvestRating, InvestGem, LeaveButton, MessagesText, InputFieldMessage,
         SendButton, PrizeButton, PrizeText, ResultPanel, ResultText, ChatPanel, InventoryPanel,
-        InventoryContent, DepositContent, NoInventory, WithdrawRow, DepositRow, MembersPanel,
-        MembersContent, MemberRow;
+        InventoryContent, InventoryLoading, DepositPanel, DepositContent, NoInventory,
+        InventoryCard, MembersPanel, MembersContent, MemberRow, MembersSearch, BattleViewPanel,
+        RatingsContent, BattleRow, ViewCompanyName, ViewCompanyScore, ViewLeaderName,
+        ViewLeaderScore, ViewTimeLeft, ViewBattlePrize, ViewLoading, RatingPanel,
+        RatingPanelContent, RatingRow, RatingGoldValue, RatingSilverValue, RatingBronzeValue,
+        RatingGoldIcon, RatingSilverIcon, RatingBronzeIcon, CoinsPanel, CoinsBalance, CoinPieces,
+        CoinPiecesProgress, FreePieces;
 
     template <class V>
     void Fields(V& v) {
@@ -56,13 +63,39 @@ public:
         v("ChatPanel", ChatPanel);
         v("InventoryPanel", InventoryPanel);
         v("InventoryContent", InventoryContent);
+        v("InventoryLoading", InventoryLoading);
+        v("DepositPanel", DepositPanel);
         v("DepositContent", DepositContent);
         v("NoInventory", NoInventory);
-        v("WithdrawRow", WithdrawRow);
-        v("DepositRow", DepositRow);
+        v("InventoryCard", InventoryCard);
         v("MembersPanel", MembersPanel);
         v("MembersContent", MembersContent);
         v("MemberRow", MemberRow);
+        v("MembersSearch", MembersSearch);
+        v("BattleViewPanel", BattleViewPanel);
+        v("RatingsContent", RatingsContent);
+        v("BattleRow", BattleRow);
+        v("ViewCompanyName", ViewCompanyName);
+        v("ViewCompanyScore", ViewCompanyScore);
+        v("ViewLeaderName", ViewLeaderName);
+        v("ViewLeaderScore", ViewLeaderScore);
+        v("ViewTimeLeft", ViewTimeLeft);
+        v("ViewBattlePrize", ViewBattlePrize);
+        v("ViewLoading", ViewLoading);
+        v("RatingPanel", RatingPanel);
+        v("RatingPanelContent", RatingPanelContent);
+        v("RatingRow", RatingRow);
+        v("RatingGoldValue", RatingGoldValue);
+        v("RatingSilverValue", RatingSilverValue);
+        v("RatingBronzeValue", RatingBronzeValue);
+        v("RatingGoldIcon", RatingGoldIcon);
+        v("RatingSilverIcon", RatingSilverIcon);
+        v("RatingBronzeIcon", RatingBronzeIcon);
+        v("CoinsPanel", CoinsPanel);
+        v("CoinsBalance", CoinsBalance);
+        v("CoinPieces", CoinPieces);
+        v("CoinPiecesProgress", CoinPiecesProgress);
+        v("FreePieces", FreePieces);
     }
 
     void Start() override;
@@ -81,9 +114,19 @@ public:
     void OpenChat();
     void OpenMembers();
     void CloseMembers();
+    void SearchMembers(std::string text);
+    void OpenDepositPanel();
+    void CloseDepositPanel();
+    void OpenBattleViewPanel();
+    void CloseBattleViewPanel();
+    void OpenRatingPanel();
+    void CloseRatingPanel();
+    void OpenCoinsPanel();
+    void CloseCoinsPanel();
+    void FreePiecesClick();
 
-    // Cards the company view shows at most; at this many the deposit is refused.
-    static constexpr int ItemsLimit = 4;
+    // Cards in the company view at which the deposit panel no longer opens.
+    static constexpr int ItemsLimit = 6;
 
 private:
     void Loaded(bool ok);
@@ -96,8 +139,13 @@ private:
     void Join(const std::string& company, bool buy);
     void Invest(Caseworks::Companies::InvestKind kind);
     void GenerateInventoryMenu();
-    void GenerateMembers();
-    void Moved(Caseworks::Companies::InventoryMove move);
+    void GenerateDepositPanel();
+    void GenerateMembers(const std::string& search);
+    void GenerateBattleView();
+    void BattleViewCountdown();
+    void GenerateRatingPanel();
+    void GenerateCoinsPanel();
+    void Moved(Caseworks::Companies::InventoryMove move, bool deposit);
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Caseworks::Companies::CompaniesController::InvestAction investAction_;
@@ -106,6 +154,7 @@ private:
     bool busy_ = false;
     float tick_ = 0;
     int shownItems_ = 0;
+    int inventoryLoads_ = 0;  // the company view's reloads, so only the last one fills it
 };
 
 // The companies screen's component types and methods (CompaniesComponents registers them).
