@@ -336,11 +336,16 @@ private:
     // be painted over); they come back as soon as the layer fades, closes or goes.
     void HideWhatTheGameLayerCovers();
     void ShowWhatTheGameLayerCovered();
+    void ShowTheGameLayersField();
 
     std::string pcHash_;
     // The graphics switched off under the game layer.
     std::vector<rig::Ref<rig::Graphic>> covered_;
     bool covering_ = false;
+    // The layer's black field, see-through while the game's clip covers it.
+    rig::Ref<rig::Image> shade_;
+    float shadeAlpha_ = 1;
+    bool shadeHidden_ = false;
     uint64_t generation_ = 0;
     // Bumped by every turn-off only: the desktop's programs run across state changes (the
     // benchmark's video switches the state twice) and stop when the computer goes off.

@@ -885,16 +885,38 @@ void SoftwareController::HideWhatTheGameLayerCovers() {
     rig::GameObject* layer = desk ? Child(desk, "GameLayer") : nullptr;
     auto* shade = layer && layer->activeInHierarchy() ? layer->GetComponent<rig::Image>() : nullptr;
     auto* area = shade ? shade->rectTransform() : nullptr;
-    // The layer's own black field, drawn whole: opaque, untextured, not fading.
+    // The layer's own black field, drawn whole: opaque, untextured, not fading (its own
+    // alpha is the one it had before the video hid it).
+    const float alpha = shade ? rig::CanvasGroup::EffectiveAlpha(layer) *
+                                    (shadeHidden_ ? shadeAlpha_ : shade->color.a)
+                              : 0.0f;
     const bool covers = area && shade->isActiveAndEnabled() && !shade->sprite &&
-                        shade->type == rig::ImageType::Simple && shade->drawColor().a >= 1.0f;
+                        shade->type == rig::ImageType::Simple && alpha >= 1.0f;
     if (!covers) {
         ShowWhatTheGameLayerCovered();
         return;
     }
+    const rig::Rect cover = area->worldRect();
+    // The playing game's clip, opaque over the whole layer, hides the layer's field too. The
+    // field stays a raycast target (it keeps taps off the desktop); only its alpha goes.
+    rig::GameObject* video = Child(layer, "Video");
+    auto* raw =
+        video && video->activeInHierarchy() ? video->GetComponent<rig::RawImage>() : nullptr;
+    auto* player = raw ? video->GetComponent<VideoPlayer>() : nullptr;
+    const bool clipCovers = player && raw->isActiveAndEnabled() && player->opaque() &&
+                            raw->texture == player->texture() && raw->drawColor().a >= 1.0f &&
+                            raw->rectTransform() &&
+                            Inside(cover, raw->rectTransform()->worldRect());
+    if (clipCovers && !shadeHidden_) {
+        shadeAlpha_ = shade->color.a;
+        shade->color.a = 0;
+        shadeHidden_ = true;
+        shade_ = rig::Ref<rig::Image>(shade);
+    } else if (!clipCovers) {
+        ShowTheGameLayersField();
+    }
     if (covering_) return;
     covering_ = true;
-    const rig::Rect cover = area->worldRect();
     // Drawn before the layer: the screens holding it, and the desktop's parts before it.
     for (rig::Transform* t = desk->transform(); t && t != gameObject()->transform();
          t = t->parent())
@@ -910,7 +932,16 @@ void SoftwareController::HideWhatTheGameLayerCovers() {
     }
 }
 
+void SoftwareController::ShowTheGameLayersField() {
+    // Given back unless someone has set the field's colour since.
+    if (rig::Image* field = shade_.get(); field && shadeHidden_ && field->color.a == 0)
+        field->color.a = shadeAlpha_;
+    shade_ = {};
+    shadeHidden_ = false;
+}
+
 void SoftwareController::ShowWhatTheGameLayerCovered() {
+    ShowTheGameLayersField();
     for (auto& g : covered_)
         if (rig::Graphic* graphic = g.get()) graphic->SetEnabled(true);
     covered_.clear();

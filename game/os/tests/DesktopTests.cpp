@@ -592,16 +592,26 @@ TEST_F(DesktopTest, WhatTheGameLayerHidesIsNotDrawn) {
     Tap(c, "WorkSpace/ProgramTilesContent/CSGO");
     Frames(1);
     expectDrawn(false);
+    auto field = [&] { return graphic("GameLayer")->color.a; };
+    EXPECT_EQ(field(), 1);
     Tap(c, "GameLayer/GameMenu/PlayButton");
     Seconds(1.5f);
     expectDrawn(false);
     EXPECT_TRUE(graphic("GameLayer/Video")->enabled());
+    // The clip, opaque over the layer, hides the layer's own field.
+    EXPECT_EQ(field(), 0);
     // The desktop fading out shows through the layer: everything under it is drawn.
     c->Desktop()->GetComponent<rig::CanvasGroup>()->alpha = 0.5f;
     Frames(1);
     expectDrawn(true);
+    EXPECT_EQ(field(), 1);
     c->Desktop()->GetComponent<rig::CanvasGroup>()->alpha = 1;
     Frames(1);
+    expectDrawn(false);
+    EXPECT_EQ(field(), 0);
+    // The run's end: the clip fades out and the menu comes back over the field.
+    Seconds(20);
+    EXPECT_EQ(field(), 1);
     expectDrawn(false);
     c->gameObject()->SetActive(false);
     expectDrawn(true);
