@@ -64,11 +64,14 @@ public:
         for (const Run& r : runs)
             if (r.iterations > 0) msPerFrame[r.benchmark_name()] = r.GetAdjustedRealTime();
     }
-    // The frame rate of a benchmark run with MinTime(2.0) and UseRealTime(), 0 when it did
-    // not run.
+    // The frame rate of a benchmark run with UseRealTime() (its name followed by its
+    // settings: "/min_time:2.000/real_time", "/iterations:900/real_time"), 0 when it did not
+    // run.
     double Fps(const std::string& name) const {
-        auto it = msPerFrame.find(name + "/min_time:2.000/real_time");
-        return it == msPerFrame.end() || it->second <= 0 ? 0.0 : 1000.0 / it->second;
+        for (const auto& [run, ms] : msPerFrame)
+            if (run.starts_with(name + "/") && run.ends_with("/real_time"))
+                return ms <= 0 ? 0.0 : 1000.0 / ms;
+        return 0.0;
     }
 };
 

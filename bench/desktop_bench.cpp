@@ -121,7 +121,9 @@ void BM_DesktopWithAGame(benchmark::State& state) {
     Frame(state, "desktop");
 }
 BENCHMARK(BM_UiOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_DesktopWithAGame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// A game's run ends after 20 s of game time (1200 frames of 1/60 s) and its menu comes back:
+// a fixed count of frames keeps every timed frame inside the run, however fast they come.
+BENCHMARK(BM_DesktopWithAGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(900);
 
 }  // namespace
 

@@ -171,7 +171,7 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
     }
 }
 
-glm::ivec2 GridLayoutGroup::Grid(int n, float width) const {
+glm::ivec2 GridLayoutGroup::Grid(int n, glm::vec2 size) const {
     int cols = 1, rows = 1;
     if (constraint == Constraint::FixedColumnCount) {
         cols = std::max(1, constraintCount);
@@ -180,14 +180,19 @@ glm::ivec2 GridLayoutGroup::Grid(int n, float width) const {
         rows = std::max(1, constraintCount);
         cols = (n + rows - 1) / rows;
     } else {
-        float inner = width - float(padding.horizontal());
-        cols =
-            std::max(1, int(std::floor((inner + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
         if (startAxis == Axis::Vertical) {
-            rows = std::max(1, n);
-            cols = 1;
+            // Down the columns: as many rows as the height holds, then the next column.
+            float inner = size.y - float(padding.vertical());
+            rows = std::max(
+                1, int(std::floor((inner + spacing.y + 0.001f) / (cellSize.y + spacing.y))));
+            rows = std::min(rows, std::max(n, 1));
+            cols = (n + rows - 1) / rows;
+        } else {
+            float inner = size.x - float(padding.horizontal());
+            cols = std::max(
+                1, int(std::floor((inner + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
+            rows = (n + cols - 1) / cols;
         }
-        rows = (n + cols - 1) / cols;
     }
     return {std::max(cols, 1), std::max(rows, 1)};
 }
@@ -195,7 +200,7 @@ glm::ivec2 GridLayoutGroup::Grid(int n, float width) const {
 glm::vec2 GridLayoutGroup::PreferredSize() const {
     int n = static_cast<int>(LayoutChildren().size());
     RectTransform* self = rectTransform();
-    glm::ivec2 g = Grid(n, self ? self->rect().width : 0);
+    glm::ivec2 g = Grid(n, self ? self->rect().size() : glm::vec2(0));
     if (n == 0) g = {0, 0};
     return {float(padding.horizontal()) + g.x * cellSize.x + std::max(0, g.x - 1) * spacing.x,
             float(padding.vertical()) + g.y * cellSize.y + std::max(0, g.y - 1) * spacing.y};
@@ -207,7 +212,7 @@ void GridLayoutGroup::SetLayout() {
     auto kids = LayoutChildren();
     int n = static_cast<int>(kids.size());
     glm::vec2 size = self->rect().size();
-    glm::ivec2 g = Grid(n, size.x);
+    glm::ivec2 g = Grid(n, size);
     int cols = g.x, rows = g.y;
     if (constraint == Constraint::Flexible) cols = std::min(cols, std::max(n, 1));
     glm::vec2 used(cols * cellSize.x + (cols - 1) * spacing.x,

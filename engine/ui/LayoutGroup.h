@@ -144,8 +144,8 @@ public:
     }
 
 private:
-    // Columns and rows for n children in the given width.
-    glm::ivec2 Grid(int n, float width) const;
+    // Columns and rows for n children in a rectangle of the given size.
+    glm::ivec2 Grid(int n, glm::vec2 size) const;
 };
 
 // The size a layout group uses for a child along an axis when it controls it.

@@ -200,6 +200,8 @@ public:
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
+    void OnDisable() override;
 
     // ---- buttons
     void PowerButton();
@@ -328,8 +330,22 @@ private:
     // Takes the package out of the inventory and writes the system into the computer, in
     // one change and one save.
     bool InstallPackage();
+    // A game's layer, opaque over the whole screen, hides everything drawn before it there:
+    // the monitor's and desktop's backgrounds, the wallpaper, the bars and the desktop's
+    // windows and tiles. While it does, their graphics are switched off (they would only
+    // be painted over); they come back as soon as the layer fades, closes or goes.
+    void HideWhatTheGameLayerCovers();
+    void ShowWhatTheGameLayerCovered();
+    void ShowTheGameLayersField();
 
     std::string pcHash_;
+    // The graphics switched off under the game layer.
+    std::vector<rig::Ref<rig::Graphic>> covered_;
+    bool covering_ = false;
+    // The layer's black field, see-through while the game's clip covers it.
+    rig::Ref<rig::Image> shade_;
+    float shadeAlpha_ = 1;
+    bool shadeHidden_ = false;
     uint64_t generation_ = 0;
     // Bumped by every turn-off only: the desktop's programs run across state changes (the
     // benchmark's video switches the state twice) and stop when the computer goes off.

@@ -840,3 +840,110 @@ void SoftwareController::CloseGameBrowser() {
     if (rig::Button* b = BrowserGameCloseButton.get()) b->gameObject()->SetActive(false);
     if (WebViewController* view = BrowserWebView.get()) view->Hide();
 }
+
+// ---- what the game layer hides
+
+namespace {
+
+bool Inside(const rig::Rect& inner, const rig::Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// Switches off the enabled graphics of `go` and its active children that lie wholly inside
+// `cover`, and lists them. A label's text may spill past its rectangle by up to its size; a
+// nested canvas may draw later than the cover, so neither is taken on trust.
+void SwitchOffInside(rig::GameObject* go, const rig::Rect& cover,
+                     std::vector<rig::Ref<rig::Graphic>>& off) {
+    if (!go->activeInHierarchy() || go->GetComponent<rig::Canvas>()) return;
+    if (auto* g = go->GetComponent<rig::Graphic>(); g && g->enabled()) {
+        rig::Rect r = g->rectTransform() ? g->rectTransform()->worldRect() : rig::Rect{};
+        if (dynamic_cast<rig::Text*>(g))
+            r = {r.x - r.width, r.y - r.height, 3 * r.width, 3 * r.height};
+        if (g->rectTransform() && Inside(r, cover)) {
+            g->SetEnabled(false);
+            off.emplace_back(g);
+        }
+    }
+    for (rig::Transform* child : go->transform()->ChildrenView())
+        if (child->alive()) SwitchOffInside(child->gameObject(), cover, off);
+}
+
+}  // namespace
+
+void SoftwareController::LateUpdate() {
+    HideWhatTheGameLayerCovers();
+}
+
+void SoftwareController::OnDisable() {
+    ShowWhatTheGameLayerCovered();
+}
+
+void SoftwareController::HideWhatTheGameLayerCovers() {
+    rig::GameObject* desk = os ? Desktop() : nullptr;
+    rig::GameObject* layer = desk ? Child(desk, "GameLayer") : nullptr;
+    auto* shade = layer && layer->activeInHierarchy() ? layer->GetComponent<rig::Image>() : nullptr;
+    auto* area = shade ? shade->rectTransform() : nullptr;
+    // The layer's own black field, drawn whole: opaque, untextured, not fading (its own
+    // alpha is the one it had before the video hid it).
+    const float alpha = shade ? rig::CanvasGroup::EffectiveAlpha(layer) *
+                                    (shadeHidden_ ? shadeAlpha_ : shade->color.a)
+                              : 0.0f;
+    const bool covers = area && shade->isActiveAndEnabled() && !shade->sprite &&
+                        shade->type == rig::ImageType::Simple && alpha >= 1.0f;
+    if (!covers) {
+        ShowWhatTheGameLayerCovered();
+        return;
+    }
+    const rig::Rect cover = area->worldRect();
+    // The playing game's clip, opaque over the whole layer, hides the layer's field too. The
+    // field stays a raycast target (it keeps taps off the desktop); only its alpha goes.
+    rig::GameObject* video = Child(layer, "Video");
+    auto* raw =
+        video && video->activeInHierarchy() ? video->GetComponent<rig::RawImage>() : nullptr;
+    auto* player = raw ? video->GetComponent<VideoPlayer>() : nullptr;
+    const bool clipCovers = player && raw->isActiveAndEnabled() && player->opaque() &&
+                            raw->texture == player->texture() && raw->drawColor().a >= 1.0f &&
+                            raw->rectTransform() &&
+                            Inside(cover, raw->rectTransform()->worldRect());
+    if (clipCovers && !shadeHidden_) {
+        shadeAlpha_ = shade->color.a;
+        shade->color.a = 0;
+        shadeHidden_ = true;
+        shade_ = rig::Ref<rig::Image>(shade);
+    } else if (!clipCovers) {
+        ShowTheGameLayersField();
+    }
+    if (covering_) return;
+    covering_ = true;
+    // Drawn before the layer: the screens holding it, and the desktop's parts before it.
+    for (rig::Transform* t = desk->transform(); t && t != gameObject()->transform();
+         t = t->parent())
+        if (auto* g = t->gameObject()->GetComponent<rig::Graphic>();
+            g && g->enabled() && g->rectTransform() &&
+            Inside(g->rectTransform()->worldRect(), cover)) {
+            g->SetEnabled(false);
+            covered_.emplace_back(g);
+        }
+    for (rig::Transform* child : desk->transform()->ChildrenView()) {
+        if (child == layer->transform()) break;
+        if (child->alive()) SwitchOffInside(child->gameObject(), cover, covered_);
+    }
+}
+
+void SoftwareController::ShowTheGameLayersField() {
+    // Given back unless someone has set the field's colour since.
+    if (rig::Image* field = shade_.get(); field && shadeHidden_ && field->color.a == 0)
+        field->color.a = shadeAlpha_;
+    shade_ = {};
+    shadeHidden_ = false;
+}
+
+void SoftwareController::ShowWhatTheGameLayerCovered() {
+    ShowTheGameLayersField();
+    for (auto& g : covered_)
+        if (rig::Graphic* graphic = g.get()) graphic->SetEnabled(true);
+    covered_.clear();
+    covering_ = false;
+}

@@ -60,11 +60,16 @@ void VideoPlayer::Update() {
             strip_ = Strip(clip);
             int w = std::max(1, width), h = std::max(1, height);
             stripFrames_ = 0;
+            opaque_ = true;
             if (strip_) {
                 w = strip_->width();
                 h = std::max(1, w * 9 / 16);
                 stripFrames_ = strip_->height() / h;
                 if (stripFrames_ < 1) strip_.reset();
+            }
+            if (strip_) {
+                const auto& px = strip_->pixels();
+                for (size_t i = 3; i < px.size() && opaque_; i += 4) opaque_ = px[i] == 255;
             }
             shownFrame_ = -1;
             texture_ = std::make_shared<rig::Texture>(w, h, "Video/" + clip);

@@ -43,6 +43,9 @@ public:
     void Stop();
     // The picture, once prepared; null before.
     std::shared_ptr<rig::Texture> texture() const { return texture_; }
+    // Whether every pixel of every picture is opaque (a strip with no see-through pixel, or
+    // a drawn clip), once prepared.
+    bool opaque() const { return texture_ && opaque_; }
     float time() const { return time_; }
     void Update() override;
 
@@ -52,6 +55,6 @@ private:
     std::shared_ptr<rig::Texture> texture_;
     std::shared_ptr<rig::Texture> strip_;
     int stripFrames_ = 0, shownFrame_ = -1;
-    bool preparing_ = false, prepared_ = false, playing_ = false;
+    bool preparing_ = false, prepared_ = false, playing_ = false, opaque_ = true;
     float wait_ = 0, time_ = 0;
 };

@@ -193,7 +193,7 @@ def driver_pack():
                   active=False) for n in range(3)]),
         P.obj("ProgressPanel", P.rect((380, 220), (180, 60)), [], steps),
         P.obj("MainPanel", P.rect((0, 120), (0, 0), (0, 0), (1, 0), (0.5, 0)), [], [
-            action("SearchButton", "osSearch", (0, 30), "StartSearchingDrivers",
+            action("SearchButton", "osSearch", (0, 50), "StartSearchingDrivers",
                    tag="OSDriverPackSearchButton")]),
     ], head="#1F8A70FF")
 
@@ -224,7 +224,7 @@ def benchmark():
                         28, "#FFFFFFFF", "MiddleLeft"),
                 P.plain("Value", "0", P.rect((160, 50), (-10, 0), (1, 0.5), pivot=(1, 0.5)), 34,
                         "#F2C230FF", "MiddleRight")])], active=False),
-        action("StartButton", "osBenchStart", (0, 30), "StartBenchmarking", "#C0392BFF"),
+        action("StartButton", "osBenchStart", (0, 50), "StartBenchmarking", "#C0392BFF"),
     ], color="#161B24FF", head="#C0392BFF")
 
 
@@ -254,6 +254,10 @@ def free_card(i, name):
                     P.image("#FFFFFFFF", imageType="Filled", fillMethod="Horizontal",
                             fillAmount=0)], active=False)],
                 tag="OSDownloadDriverPack" if name == "DRIVERPACK" else None)])])
+
+
+# The installer and uninstaller may both be open: the later one lies exactly over the other.
+INSTALLER_SIZE = (900, 620)
 
 
 def installer():
@@ -288,7 +292,7 @@ def installer():
             P.label("Text", "osInstalling", P.rect((600, 50), (0, -50)), 30, "#1B1B1BFF"),
             P.slider("InstallProgressBar", P.rect((600, 24), (0, -110)), "#2D6CDFFF",
                      "#D6DCE4FF")], active=False),
-    ], size=(900, 620))
+    ], size=INSTALLER_SIZE)
 
 
 def uninstaller():
@@ -306,7 +310,7 @@ def uninstaller():
             P.obj("Content", P.fill(), [], [P.label("Text", "osUninstallerHint", P.fill(), 24,
                                                     "#5A6470FF")]),
             P.spinner("LoadingCircle", 44, "#2D6CDFFF", active=False)]),
-    ], head="#B03A2EFF")
+    ], head="#B03A2EFF", size=INSTALLER_SIZE)
 
 
 def tiles_container(family):

@@ -90,6 +90,29 @@ TEST_F(LayoutTest, GroupsPlaceChildrenWithPaddingAndSpacing) {
     }
 }
 
+// A grid filled down its columns starts the next column when the height is used up, and
+// one filled along its rows the next row when the width is.
+TEST_F(LayoutTest, FlexibleGridsWrapAtTheirEdge) {
+    for (auto axis : {GridLayoutGroup::Axis::Vertical, GridLayoutGroup::Axis::Horizontal}) {
+        const bool down = axis == GridLayoutGroup::Axis::Vertical;
+        GameObject* box = Container(down ? glm::vec2{400, 300} : glm::vec2{300, 400},
+                                    std::vector<glm::vec2>(8, {10, 10}));
+        auto* grid = box->AddComponent<GridLayoutGroup>();
+        grid->cellSize = {60, 40};
+        grid->spacing = {4, 4};
+        grid->startAxis = axis;
+        grid->padding = {10, 10, 5, 20};
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(box));
+        auto placed = Placed(box);
+        ASSERT_EQ(placed.size(), 8u);
+        // 275 units of height hold 6 rows of 40 + 4; 280 of width 4 columns of 60 + 4.
+        const int wrapAt = down ? 6 : 4;
+        EXPECT_EQ(placed[wrapAt - 1], (down ? Rect{10, 225, 60, 40} : Rect{202, 5, 60, 40}));
+        EXPECT_EQ(placed[wrapAt], (down ? Rect{74, 5, 60, 40} : Rect{10, 49, 60, 40}));
+        Object::DestroyImmediate(box);
+    }
+}
+
 TEST_F(LayoutTest, InactiveChildrenAreSkippedAndNestedGroupsBuildFirst) {
     GameObject* outer = Container({400, 300}, {});
     auto* v = outer->AddComponent<VerticalLayoutGroup>();

@@ -324,6 +324,21 @@ TEST_F(PartModelsTest, EveryHardwareEntryHasAnIcon) {
     }
 }
 
+// The cards of owned and free programs and the desktop tiles show the program's picture.
+TEST_F(PartModelsTest, EveryProgramHasAPicture) {
+    std::vector<std::shared_ptr<const OSProgram>> programs(HardWareDB::OSPrograms.begin(),
+                                                           HardWareDB::OSPrograms.end());
+    ASSERT_FALSE(programs.empty());
+    programs.insert(programs.end(), OSProgram::InternetPrograms.begin(),
+                    OSProgram::InternetPrograms.end());
+    for (const auto& p : programs) {
+        const rig::Sprite* picture = p->ProgramSprite();
+        ASSERT_NE(picture, nullptr) << p->programName << " has no picture";
+        EXPECT_EQ(picture->width, 96) << picture->path;
+        EXPECT_EQ(picture->height, 96) << picture->path;
+    }
+}
+
 TEST_F(PartModelsTest, TypeGlyphsAndAvatarsDecode) {
     struct Picture {
         std::string path;

@@ -5,6 +5,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Graphic.h"
 #include "game/catalogue/Item.h"
+#include "game/catalogue/OSProgram.h"
 
 namespace CardParts {
 
@@ -57,6 +58,9 @@ void Tint(rig::GameObject* root, const std::string& path, rig::Color color) {
 
 const rig::Sprite* CardIcon(const Caseworks::Data::Item& item) {
     if (const rig::Sprite* icon = item.IconSprite()) return icon;
+    // A program has no shop icon of its own but the picture its desktop tile shows.
+    if (const auto* program = dynamic_cast<const Caseworks::Data::OSProgram*>(&item))
+        if (const rig::Sprite* picture = program->ProgramSprite()) return picture;
     return rig::Resources::Load<rig::Sprite>("Sprites/Glyphs/" + std::string(item.TypeName()));
 }
 

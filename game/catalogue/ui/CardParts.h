@@ -28,8 +28,8 @@ void SetText(rig::GameObject* root, const std::string& path, const std::string& 
 void SetSprite(rig::GameObject* root, const std::string& path, const rig::Sprite* sprite);
 void Tint(rig::GameObject* root, const std::string& path, rig::Color color);
 
-// The picture a card shows for an item: its icon, or its type's glyph while the item has
-// none (operating systems and programs have no icons yet).
+// The picture a card shows for an item: its icon; for a program without one, its desktop
+// picture; else its type's glyph (operating systems have no icons yet).
 const rig::Sprite* CardIcon(const Caseworks::Data::Item& item);
 
 }  // namespace CardParts

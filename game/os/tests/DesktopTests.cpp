@@ -553,6 +553,76 @@ TEST_F(DesktopTest, PlayingAGame) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+// The game layer is opaque over the whole screen: while it is up, what it hides is not
+// drawn (the screen's and desktop's fields, the wallpaper, the tiles); what reaches out of
+// it, what someone else switched off and the layer itself are left as they are, and all
+// comes back when the desktop fades, the layer closes or the panel goes inactive.
+TEST_F(DesktopTest, WhatTheGameLayerHidesIsNotDrawn) {
+    Install("CSGO");
+    Install("AVAST");
+    auto* c = Desk();
+    auto graphic = [&](const std::string& path) {
+        rig::GameObject* go = path.empty()   ? c->Desktop()
+                              : path == ".." ? c->Screen.get()
+                                             : Find(c, path);
+        return go ? go->GetComponent<rig::Graphic>() : nullptr;
+    };
+    // Looked up each time: closing the game rebuilds the tiles.
+    const std::vector<std::string> hidden = {"..", "", "WorkSpace/ProgramTilesContent/AVAST/Image"};
+    for (const auto& path : hidden) ASSERT_NE(graphic(path), nullptr) << path;
+    rig::Graphic* wallpaper = graphic("Wallpaper");
+    ASSERT_NE(wallpaper, nullptr);
+    // A strip reaching past the screen's right edge shows beside the layer.
+    rig::GameObject* strip =
+        rig::GameObject::Create<rig::RectTransform>("Strip", Find(c, "WorkSpace")->transform());
+    auto* stripRect = static_cast<rig::RectTransform*>(strip->transform());
+    stripRect->SetAnchorMin({0.9f, 0.4f});
+    stripRect->SetAnchorMax({1.1f, 0.6f});
+    auto* outside = strip->AddComponent<rig::Image>();
+    wallpaper->SetEnabled(false);  // off before the game, for its own reasons
+    auto expectDrawn = [&](bool drawn) {
+        for (const auto& path : hidden) EXPECT_EQ(graphic(path)->enabled(), drawn) << path;
+        EXPECT_FALSE(wallpaper->enabled());
+        EXPECT_TRUE(outside->enabled());
+        EXPECT_TRUE(graphic("GameLayer")->enabled());
+    };
+
+    Frames(1);
+    expectDrawn(true);
+    Tap(c, "WorkSpace/ProgramTilesContent/CSGO");
+    Frames(1);
+    expectDrawn(false);
+    auto field = [&] { return graphic("GameLayer")->color.a; };
+    EXPECT_EQ(field(), 1);
+    Tap(c, "GameLayer/GameMenu/PlayButton");
+    Seconds(1.5f);
+    expectDrawn(false);
+    EXPECT_TRUE(graphic("GameLayer/Video")->enabled());
+    // The clip, opaque over the layer, hides the layer's own field.
+    EXPECT_EQ(field(), 0);
+    // The desktop fading out shows through the layer: everything under it is drawn.
+    c->Desktop()->GetComponent<rig::CanvasGroup>()->alpha = 0.5f;
+    Frames(1);
+    expectDrawn(true);
+    EXPECT_EQ(field(), 1);
+    c->Desktop()->GetComponent<rig::CanvasGroup>()->alpha = 1;
+    Frames(1);
+    expectDrawn(false);
+    EXPECT_EQ(field(), 0);
+    // The run's end: the clip fades out and the menu comes back over the field.
+    Seconds(20);
+    EXPECT_EQ(field(), 1);
+    expectDrawn(false);
+    c->gameObject()->SetActive(false);
+    expectDrawn(true);
+    c->gameObject()->SetActive(true);
+    Frames(1);
+    expectDrawn(false);
+    Tap(c, "GameLayer/CloseButton");
+    Frames(1);
+    expectDrawn(true);
+}
+
 // The benchmark: state gaming from the start, the video from 9.2 s to 19.2 s with its
 // counter, the desktop rebuilt with the window reopened, the results at 20 s truncated.
 TEST_F(DesktopTest, TheBenchmarkRun) {

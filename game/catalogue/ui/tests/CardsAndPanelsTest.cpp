@@ -1,4 +1,5 @@
 #include "engine/ui/Dropdown.h"
+#include "game/catalogue/OSProgram.h"
 #include "game/catalogue/PC.h"
 #include "game/catalogue/ui/FlexHWButton.h"
 #include "game/catalogue/ui/HWFiltersController.h"
@@ -152,6 +153,38 @@ TEST_F(ItemCardTest, ModelLinesOfEachKind) {
     EXPECT_EQ(line(*program), program->programName);
     EXPECT_EQ(line(*hdd), hdd->model);
     EXPECT_NE(FlexHWButton::ModelLine(*program).find("name=\"OSProgram\""), std::string::npos);
+}
+
+// The card's picture: a part's icon; a program's desktop picture (no type glyph while it
+// has one); an operating system's, or an unknown program's, type glyph.
+TEST_F(ItemCardTest, EachKindShowsItsOwnPicture) {
+    rig::GameObject* tile =
+        rig::GameObject::Instantiate(Load("Prefabs/FlexOverview"), canvas->transform());
+    auto* flex = tile->GetComponent<OverviewFlex>();
+    auto program = First(HardWareDB::OSPrograms);
+    auto unknown = program->Copy();
+    unknown->programName = "NO SUCH PROGRAM";
+    auto freeOne = OSProgram::DRIVERPACK->Copy();
+    auto cpu = First(HardWareDB::cpus);
+    struct Case {
+        const char* name;
+        std::shared_ptr<Item> item;
+        std::string picture;
+    } cases[] = {
+        {"part", cpu,
+         "Sprites/Inventory/HWIcons/CPU/" + std::to_string(cpu->iconIndex) + "_" +
+             cpu->manufacturer},
+        {"owned_program", program, "Sprites/Inventory/ProgramIcons/" + program->programName},
+        {"free_program", freeOne, "Sprites/Inventory/ProgramIcons/DRIVERPACK"},
+        {"system", First(HardWareDB::OSs), "Sprites/Glyphs/OS"},
+        {"unknown_program", unknown, "Sprites/Glyphs/OSProgram"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flex->Init(c.item);
+        ASSERT_NE(flex->itemImg->sprite, nullptr);
+        EXPECT_EQ(flex->itemImg->sprite->path, c.picture);
+    }
 }
 
 TEST_F(ItemCardTest, CategoryCardSummarisesASlot) {
