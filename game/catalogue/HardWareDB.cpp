@@ -121,15 +121,11 @@ std::optional<HardWareDB::List<Item>> HardWareDB::GetItems(const HWCategory& hWC
     List<Item> result;
     bool known = false;
     ForEachOwnedKind([&](const auto& kind) {
-        if (*kind.category != hWCategory) return;
+        if (*kind.category != hWCategory && *kind.group != hWCategory) return;
         known = true;
         Join(result, *std::decay_t<decltype(kind)>::inCatalogue);
     });
-    if (hWCategory == HWCategory::DRIVES) {
-        known = true;
-        Join(result, HDDs);
-        Join(result, SSDs);
-    } else if (hWCategory == HWCategory::OS) {
+    if (hWCategory == HWCategory::OS) {
         known = true;
         Join(result, OSs);
         Join(result, OSPrograms);
