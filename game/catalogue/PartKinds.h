@@ -7,10 +7,11 @@
 // The rows, in the workshop's category order (the index is the category number): case,
 // board, processors, memory, video cards, hard disks, SSDs, supply, cooler. Each row names
 // the record type, the computer's member (one slot or a list), the list of a bag and of an
-// inventory and of a stack of hashes, the catalogue's list, the category and the category of
-// its filters, the saved names and orders, and the kind's names in the workshop's scene.
-// Thermal paste is a part the player owns but never fits into a computer as a part of its own
-// (the processor carries its paste by value): it is the row kPaste, outside the nine.
+// inventory, of a stack of hashes and of the catalogue document, the catalogue's list, the
+// category and the category of its filters, the saved names and orders, and the kind's names
+// in the workshop's scene. Thermal paste is a part the player owns but never fits into a
+// computer as a part of its own (the processor carries its paste by value): it is the row
+// kPaste, outside the nine.
 
 #include <cstddef>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "game/catalogue/HWCategory.h"
+#include "game/catalogue/HWPattern.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PC.h"
 #include "game/catalogue/PartLists.h"
@@ -29,20 +31,22 @@ namespace Caseworks::Data {
 
 // One kind: T the record type, InPC the computer's member (nullptr for none), InStack the
 // list of a bag and of an inventory, InCatalogue the catalogue's list of its models,
-// InHashes the list of a stack of hashes.
-template <class T, auto InPC, auto InStack, auto InCatalogue, auto InHashes>
+// InHashes the list of a stack of hashes, InDocument the catalogue document's list.
+template <class T, auto InPC, auto InStack, auto InCatalogue, auto InHashes, auto InDocument>
 struct KindRow {
     using Type = T;
     static constexpr auto inPC = InPC;
     static constexpr auto inStack = InStack;
     static constexpr auto inCatalogue = InCatalogue;
     static constexpr auto inHashes = InHashes;
+    static constexpr auto inDocument = InDocument;
     // The computer holds at most one part of this kind.
     static constexpr bool single = std::is_same_v<decltype(InPC), std::shared_ptr<T> PC::*>;
     // The computer holds parts of this kind at all.
     static constexpr bool fitted = !std::is_same_v<decltype(InPC), std::nullptr_t>;
-    std::size_t index;     // the category number
-    std::string_view key;  // the name of the inventory's and the bag's list
+    std::size_t index;             // the category number
+    std::string_view key;          // the name of the inventory's and the bag's list
+    std::string_view documentKey;  // the name of the catalogue document's list
     // The list's place among the parts of the inventory's saved form and of the catalogue,
     // which keep video cards before memory.
     std::size_t inventoryOrder;
@@ -66,45 +70,53 @@ struct KindRow {
     std::string_view removal = "";
 };
 
-using PCCaseKind =
-    KindRow<PCCase, &PC::pcCase, &PartLists::pcCase, &HardWareDB::PCCases, &PartHashLists::pcCase>;
-using MotherBoardKind = KindRow<MotherBoard, &PC::motherBoard, &PartLists::mb,
-                                &HardWareDB::motherBoards, &PartHashLists::mb>;
-using CPUKind = KindRow<CPU, &PC::CPUs, &PartLists::cpu, &HardWareDB::cpus, &PartHashLists::cpu>;
-using RAMKind = KindRow<RAM, &PC::RAMs, &PartLists::ram, &HardWareDB::RAMs, &PartHashLists::ram>;
+using PCCaseKind = KindRow<PCCase, &PC::pcCase, &PartLists::pcCase, &HardWareDB::PCCases,
+                           &PartHashLists::pcCase, &HWCatalogueFields::pcCaseList>;
+using MotherBoardKind =
+    KindRow<MotherBoard, &PC::motherBoard, &PartLists::mb, &HardWareDB::motherBoards,
+            &PartHashLists::mb, &HWCatalogueFields::motherBoardList>;
+using CPUKind = KindRow<CPU, &PC::CPUs, &PartLists::cpu, &HardWareDB::cpus, &PartHashLists::cpu,
+                        &HWCatalogueFields::cpuList>;
+using RAMKind = KindRow<RAM, &PC::RAMs, &PartLists::ram, &HardWareDB::RAMs, &PartHashLists::ram,
+                        &HWCatalogueFields::ramList>;
 using VideoCardKind = KindRow<VideoCard, &PC::videoCards, &PartLists::vc, &HardWareDB::videoCards,
-                              &PartHashLists::vc>;
-using HDDKind = KindRow<HDD, &PC::HDDs, &PartLists::hdd, &HardWareDB::HDDs, &PartHashLists::hdd>;
-using SSDKind = KindRow<SSD, &PC::SSDs, &PartLists::ssd, &HardWareDB::SSDs, &PartHashLists::ssd>;
-using PowerSupplyKind = KindRow<PowerSupply, &PC::powerSupply, &PartLists::ps,
-                                &HardWareDB::PowerSupplys, &PartHashLists::ps>;
-using CoolerKind =
-    KindRow<Cooler, &PC::cooler, &PartLists::cool, &HardWareDB::Coolers, &PartHashLists::cool>;
+                              &PartHashLists::vc, &HWCatalogueFields::videoCardList>;
+using HDDKind = KindRow<HDD, &PC::HDDs, &PartLists::hdd, &HardWareDB::HDDs, &PartHashLists::hdd,
+                        &HWCatalogueFields::hddList>;
+using SSDKind = KindRow<SSD, &PC::SSDs, &PartLists::ssd, &HardWareDB::SSDs, &PartHashLists::ssd,
+                        &HWCatalogueFields::ssdList>;
+using PowerSupplyKind =
+    KindRow<PowerSupply, &PC::powerSupply, &PartLists::ps, &HardWareDB::PowerSupplys,
+            &PartHashLists::ps, &HWCatalogueFields::powerSupplyList>;
+using CoolerKind = KindRow<Cooler, &PC::cooler, &PartLists::cool, &HardWareDB::Coolers,
+                           &PartHashLists::cool, &HWCatalogueFields::coolerList>;
 using PasteKind = KindRow<ThermalGrease, nullptr, &PartLists::tg, &HardWareDB::ThermalGreases,
-                          &PartHashLists::tg>;
+                          &PartHashLists::tg, &HWCatalogueFields::thermalGreaseList>;
 
 // The table.
 inline constexpr std::tuple<PCCaseKind, MotherBoardKind, CPUKind, RAMKind, VideoCardKind, HDDKind,
                             SSDKind, PowerSupplyKind, CoolerKind>
-    kPartKinds{PCCaseKind{0, "pcCase", 0, 0, 0, &HWCategory::PCCase, &HWCategory::PCCase,
-                          "PC3DCase", "", "PCCASE", "PCCase", ""},
-               MotherBoardKind{1, "mb", 1, 2, 1, &HWCategory::MB, &HWCategory::MB, "MB", "PCCase",
-                               "MOTHERBOARD", "Motherboard", "RemoveMB"},
-               CPUKind{2, "cpu", 2, 1, 2, &HWCategory::CPU, &HWCategory::CPU, "CPU", "Motherboard",
-                       "CPU", "CPU", "RemoveCPU"},
-               RAMKind{3, "ram", 4, 4, 3, &HWCategory::RAM, &HWCategory::RAM, "RAM", "Motherboard",
-                       "RAM", "RAM", "RemoveRAM"},
-               VideoCardKind{4, "vc", 3, 3, 4, &HWCategory::VC, &HWCategory::VC, "VC",
-                             "Motherboard", "VIDEOCARD", "VC", "RemoveVC"},
-               HDDKind{5, "hdd", 5, 5, 5, &HWCategory::HDD, &HWCategory::DRIVES, "HDD", "PCCase",
-                       "HDD", "HDD", "RemoveHDD"},
-               SSDKind{6, "ssd", 6, 6, 6, &HWCategory::SSD, &HWCategory::DRIVES, "SSD", "PCCase",
-                       "SSD", "SSD", "RemoveSSD"},
-               PowerSupplyKind{7, "ps", 7, 9, 8, &HWCategory::PS, &HWCategory::PS, "PS", "PCCase",
-                               "PS", "PS", "RemovePowerSupply"},
-               CoolerKind{8, "cool", 8, 7, 7, &HWCategory::COOLER, &HWCategory::COOLER, "COOL",
-                          "Motherboard", "COOLER", "Cooler", "RemoveCooler"}};
-inline constexpr PasteKind kPaste{9, "tg", 9, 8, 9, &HWCategory::TG, &HWCategory::TG};
+    kPartKinds{
+        PCCaseKind{0, "pcCase", "pcCaseList", 0, 0, 0, &HWCategory::PCCase, &HWCategory::PCCase,
+                   "PC3DCase", "", "PCCASE", "PCCase", ""},
+        MotherBoardKind{1, "mb", "motherBoardList", 1, 2, 1, &HWCategory::MB, &HWCategory::MB, "MB",
+                        "PCCase", "MOTHERBOARD", "Motherboard", "RemoveMB"},
+        CPUKind{2, "cpu", "cpuList", 2, 1, 2, &HWCategory::CPU, &HWCategory::CPU, "CPU",
+                "Motherboard", "CPU", "CPU", "RemoveCPU"},
+        RAMKind{3, "ram", "ramList", 4, 4, 3, &HWCategory::RAM, &HWCategory::RAM, "RAM",
+                "Motherboard", "RAM", "RAM", "RemoveRAM"},
+        VideoCardKind{4, "vc", "videoCardList", 3, 3, 4, &HWCategory::VC, &HWCategory::VC, "VC",
+                      "Motherboard", "VIDEOCARD", "VC", "RemoveVC"},
+        HDDKind{5, "hdd", "hddList", 5, 5, 5, &HWCategory::HDD, &HWCategory::DRIVES, "HDD",
+                "PCCase", "HDD", "HDD", "RemoveHDD"},
+        SSDKind{6, "ssd", "ssdList", 6, 6, 6, &HWCategory::SSD, &HWCategory::DRIVES, "SSD",
+                "PCCase", "SSD", "SSD", "RemoveSSD"},
+        PowerSupplyKind{7, "ps", "powerSupplyList", 7, 9, 8, &HWCategory::PS, &HWCategory::PS, "PS",
+                        "PCCase", "PS", "PS", "RemovePowerSupply"},
+        CoolerKind{8, "cool", "coolerList", 8, 7, 7, &HWCategory::COOLER, &HWCategory::COOLER,
+                   "COOL", "Motherboard", "COOLER", "Cooler", "RemoveCooler"}};
+inline constexpr PasteKind kPaste{9, "tg", "thermalGreaseList", 9,
+                                  8, 9,    &HWCategory::TG,     &HWCategory::TG};
 inline constexpr std::size_t kPartKindCount = std::tuple_size_v<decltype(kPartKinds)>;
 
 // The row of record type T (the paste's for ThermalGrease).
