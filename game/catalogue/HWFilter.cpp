@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "game/catalogue/EnumDisplayNames.h"
 #include "game/catalogue/HardWareDB.h"
+#include "game/catalogue/PartKinds.h"
 
 namespace Caseworks::Data {
 
@@ -29,6 +30,52 @@ std::string Decimal(int n) {
     return std::to_string(n);
 }
 
+// The options one catalogue entry gives its category's filters.
+void AddOptions(Options& keys, const PCCase& r) {
+    AddOption(keys, HWFilter::MANUFACTURER, r.manufacturer);
+    for (FormFactor ff : r.suppff)
+        AddOption(keys, HWFilter::FORMFACTOR, EnumController::EnumToString(ff));
+}
+void AddOptions(Options& keys, const MotherBoard& r) {
+    AddOption(keys, HWFilter::MANUFACTURER, r.manufacturer);
+    AddOption(keys, HWFilter::SOCKET, EnumController::EnumToString(r.socket));
+    AddOption(keys, HWFilter::RAMTYPE, r.ramType.ToString());
+    AddOption(keys, HWFilter::CHIPSET, EnumController::EnumToString(r.chipset));
+}
+void AddOptions(Options& keys, const CPU& r) {
+    AddOption(keys, HWFilter::MANUFACTURER, r.manufacturer);
+    AddOption(keys, HWFilter::SOCKET, EnumController::EnumToString(r.socket));
+    AddOption(keys, HWFilter::COUNTCORES, Decimal(r.countOfCores));
+    AddOption(keys, HWFilter::IGPU, EnumController::EnumToString(r.integratedGPU));
+}
+void AddOptions(Options& keys, const RAM& r) {
+    AddOption(keys, HWFilter::MANUFACTURER, r.manufacturer);
+    AddOption(keys, HWFilter::RAMTYPE, EnumName(r.ramType));
+    AddOption(keys, HWFilter::MEMORYSIZE, r.sizeOfRAM.ToString());
+}
+void AddOptions(Options& keys, const VideoCard& r) {
+    AddOption(keys, HWFilter::MANUFACTURER, r.manufacturer);
+    AddOption(keys, HWFilter::MEMORYSIZE, r.memorySize.ToString());
+    AddOption(keys, HWFilter::POWERCONNECTORS, EnumController::EnumToString(r.vcPower));
+}
+void AddOptions(Options& keys, const HDD& r) {
+    AddOption(keys, HWFilter::MANUFACTURER, r.manufacturer);
+    AddOption(keys, HWFilter::MEMORYSIZE, r.size.ToString());
+}
+void AddOptions(Options& keys, const SSD& r) {
+    AddOption(keys, HWFilter::MANUFACTURER, r.manufacturer);
+    AddOption(keys, HWFilter::MEMORYSIZE, r.size.ToString());
+}
+void AddOptions(Options& keys, const PowerSupply& r) {
+    AddOption(keys, HWFilter::MANUFACTURER, r.manufacturer);
+    AddOption(keys, HWFilter::POWER, Decimal(r.power));
+}
+void AddOptions(Options& keys, const Cooler& r) {
+    AddOption(keys, HWFilter::MANUFACTURER, r.manufacturer);
+    AddOption(keys, HWFilter::COOLERTYPE, EnumController::EnumToString(r.coolerType));
+    AddOption(keys, HWFilter::MAXCOOLINGTDP, Decimal(r.maxCoolTDP));
+}
+
 }  // namespace
 
 const std::vector<const char*>& HWFilter::KeysOf(const HWCategory& category) {
@@ -50,68 +97,12 @@ const std::vector<const char*>& HWFilter::KeysOf(const HWCategory& category) {
 
 void HWFilter::GenerateHWFilters() {
     InsertionOrderedMap<HWCategory, Options> table;
-    for (const auto& r : HardWareDB::motherBoards) {
-        if (!r) continue;
-        Options& keys = Entry(table, HWCategory::MB);
-        AddOption(keys, MANUFACTURER, r->manufacturer);
-        AddOption(keys, SOCKET, EnumController::EnumToString(r->socket));
-        AddOption(keys, RAMTYPE, r->ramType.ToString());
-        AddOption(keys, CHIPSET, EnumController::EnumToString(r->chipset));
-    }
-    for (const auto& r : HardWareDB::cpus) {
-        if (!r) continue;
-        Options& keys = Entry(table, HWCategory::CPU);
-        AddOption(keys, MANUFACTURER, r->manufacturer);
-        AddOption(keys, SOCKET, EnumController::EnumToString(r->socket));
-        AddOption(keys, COUNTCORES, Decimal(r->countOfCores));
-        AddOption(keys, IGPU, EnumController::EnumToString(r->integratedGPU));
-    }
-    for (const auto& r : HardWareDB::RAMs) {
-        if (!r) continue;
-        Options& keys = Entry(table, HWCategory::RAM);
-        AddOption(keys, MANUFACTURER, r->manufacturer);
-        AddOption(keys, RAMTYPE, EnumName(r->ramType));
-        AddOption(keys, MEMORYSIZE, r->sizeOfRAM.ToString());
-    }
-    for (const auto& r : HardWareDB::videoCards) {
-        if (!r) continue;
-        Options& keys = Entry(table, HWCategory::VC);
-        AddOption(keys, MANUFACTURER, r->manufacturer);
-        AddOption(keys, MEMORYSIZE, r->memorySize.ToString());
-        AddOption(keys, POWERCONNECTORS, EnumController::EnumToString(r->vcPower));
-    }
-    for (const auto& r : HardWareDB::HDDs) {
-        if (!r) continue;
-        Options& keys = Entry(table, HWCategory::DRIVES);
-        AddOption(keys, MANUFACTURER, r->manufacturer);
-        AddOption(keys, MEMORYSIZE, r->size.ToString());
-    }
-    for (const auto& r : HardWareDB::SSDs) {
-        if (!r) continue;
-        Options& keys = Entry(table, HWCategory::DRIVES);
-        AddOption(keys, MANUFACTURER, r->manufacturer);
-        AddOption(keys, MEMORYSIZE, r->size.ToString());
-    }
-    for (const auto& r : HardWareDB::PowerSupplys) {
-        if (!r) continue;
-        Options& keys = Entry(table, HWCategory::PS);
-        AddOption(keys, MANUFACTURER, r->manufacturer);
-        AddOption(keys, POWER, Decimal(r->power));
-    }
-    for (const auto& r : HardWareDB::Coolers) {
-        if (!r) continue;
-        Options& keys = Entry(table, HWCategory::COOLER);
-        AddOption(keys, MANUFACTURER, r->manufacturer);
-        AddOption(keys, COOLERTYPE, EnumController::EnumToString(r->coolerType));
-        AddOption(keys, MAXCOOLINGTDP, Decimal(r->maxCoolTDP));
-    }
-    for (const auto& r : HardWareDB::PCCases) {
-        if (!r) continue;
-        Options& keys = Entry(table, HWCategory::PCCase);
-        AddOption(keys, MANUFACTURER, r->manufacturer);
-        for (FormFactor ff : r->suppff)
-            AddOption(keys, FORMFACTOR, EnumController::EnumToString(ff));
-    }
+    ForEachPartKind([&](const auto& kind) {
+        for (const auto& r : *std::decay_t<decltype(kind)>::inCatalogue) {
+            if (!r) continue;
+            AddOptions(Entry(table, *kind.group), *r);
+        }
+    });
     hwFilters = std::move(table);
 }
 

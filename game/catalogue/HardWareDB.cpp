@@ -121,15 +121,11 @@ std::optional<HardWareDB::List<Item>> HardWareDB::GetItems(const HWCategory& hWC
     List<Item> result;
     bool known = false;
     ForEachOwnedKind([&](const auto& kind) {
-        if (*kind.category != hWCategory) return;
+        if (*kind.category != hWCategory && *kind.group != hWCategory) return;
         known = true;
         Join(result, *std::decay_t<decltype(kind)>::inCatalogue);
     });
-    if (hWCategory == HWCategory::DRIVES) {
-        known = true;
-        Join(result, HDDs);
-        Join(result, SSDs);
-    } else if (hWCategory == HWCategory::OS) {
+    if (hWCategory == HWCategory::OS) {
         known = true;
         Join(result, OSs);
         Join(result, OSPrograms);
@@ -181,17 +177,11 @@ void LoadHWDB(const HWPattern& HWDBPattern) {
     ConnectHooks();
     ++g_loads;
     // New lists in catalogue order; copies handed out earlier keep the old contents.
-    HardWareDB::PCCases = Records<PCCase>(HWDBPattern.pcCaseList, "pcCaseList");
-    HardWareDB::motherBoards = Records<MotherBoard>(HWDBPattern.motherBoardList, "motherBoardList");
-    HardWareDB::cpus = Records<CPU>(HWDBPattern.cpuList, "cpuList");
-    HardWareDB::videoCards = Records<VideoCard>(HWDBPattern.videoCardList, "videoCardList");
-    HardWareDB::RAMs = Records<RAM>(HWDBPattern.ramList, "ramList");
-    HardWareDB::HDDs = Records<HDD>(HWDBPattern.hddList, "hddList");
-    HardWareDB::SSDs = Records<SSD>(HWDBPattern.ssdList, "ssdList");
-    HardWareDB::PowerSupplys = Records<PowerSupply>(HWDBPattern.powerSupplyList, "powerSupplyList");
-    HardWareDB::Coolers = Records<Cooler>(HWDBPattern.coolerList, "coolerList");
-    HardWareDB::ThermalGreases =
-        Records<ThermalGrease>(HWDBPattern.thermalGreaseList, "thermalGreaseList");
+    ForEachKindInInventoryOrder([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        *K::inCatalogue =
+            Records<typename K::Type>(HWDBPattern.*K::inDocument, kind.documentKey.data());
+    });
     HardWareDB::OSs = Records<OS>(HWDBPattern.osList, "osList");
     HardWareDB::OSPrograms = Records<OSProgram>(HWDBPattern.osPList, "osPList");
     KeepLoad();

@@ -62,7 +62,8 @@ class Item : public rig::serial::Polymorphic, public std::enable_shared_from_thi
     // table has no entry for the rarity.
     rig::Color RarityColor() const;
 
-    // Set by the scene's colour tables: the rarity colours, one per Rarity value.
+    // Set by the scene's colour tables: the rarity colours, one per Rarity value. A hook: the
+    // colour tables are in the catalogue's screens, a library above the records.
     static inline std::function<const std::vector<rig::Color>*()> rarityColorTable;
 
 protected:

@@ -6,11 +6,12 @@
 //
 // The rows, in the workshop's category order (the index is the category number): case,
 // board, processors, memory, video cards, hard disks, SSDs, supply, cooler. Each row names
-// the record type, the computer's member (one slot or a list), the bag's and inventory's
-// list, the catalogue's list and category, the saved names and orders, and the kind's
-// names in the workshop's scene. Thermal
-// paste is a part the player owns but never fits into a computer as a part of its own (the
-// processor carries its paste by value): it is the row kPaste, outside the nine.
+// the record type, the computer's member (one slot or a list), the list of a bag and of an
+// inventory, of a stack of hashes and of the catalogue document, the catalogue's list, the
+// category and the category of its filters, the saved names and orders, and the kind's names
+// in the workshop's scene. Thermal paste is a part the player owns but never fits into a
+// computer as a part of its own (the processor carries its paste by value): it is the row
+// kPaste, outside the nine.
 
 #include <cstddef>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "game/catalogue/HWCategory.h"
+#include "game/catalogue/HWPattern.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PC.h"
 #include "game/catalogue/PartLists.h"
@@ -28,26 +30,36 @@
 namespace Caseworks::Data {
 
 // One kind: T the record type, InPC the computer's member (nullptr for none), InStack the
-// list of a bag and of an inventory, InCatalogue the catalogue's list of its models.
-template <class T, auto InPC, auto InStack, auto InCatalogue>
+// list of a bag and of an inventory, InCatalogue the catalogue's list of its models,
+// InHashes the list of a stack of hashes, InDocument the catalogue document's list.
+template <class T, auto InPC, auto InStack, auto InCatalogue, auto InHashes, auto InDocument>
 struct KindRow {
     using Type = T;
     static constexpr auto inPC = InPC;
     static constexpr auto inStack = InStack;
     static constexpr auto inCatalogue = InCatalogue;
+    static constexpr auto inHashes = InHashes;
+    static constexpr auto inDocument = InDocument;
     // The computer holds at most one part of this kind.
     static constexpr bool single = std::is_same_v<decltype(InPC), std::shared_ptr<T> PC::*>;
     // The computer holds parts of this kind at all.
     static constexpr bool fitted = !std::is_same_v<decltype(InPC), std::nullptr_t>;
-    std::size_t index;     // the category number
-    std::string_view key;  // the name of the inventory's and the bag's list
+    std::size_t index;             // the category number
+    std::string_view key;          // the name of the inventory's and the bag's list
+    std::string_view documentKey;  // the name of the catalogue document's list
     // The list's place among the parts of the inventory's saved form and of the catalogue,
     // which keep video cards before memory.
     std::size_t inventoryOrder;
     // The place in which a full set of the catalogue's models is drawn into an inventory
     // (each copy draws its hash, so this order fixes a seeded game's hashes).
     std::size_t drawOrder;
+    // The place in which a computer's price and its changes visit the kind (the cooler
+    // before the supply).
+    std::size_t reportOrder;
     const HWCategory* category;  // the catalogue's category of the kind
+    // The category of the catalogue's filters and lists that show the kind (the drives
+    // share one).
+    const HWCategory* group;
     // In the workshop's scene: the tag of the kind's models, the registry key of the part
     // that holds it ("" for the workbench), the installed object's name and registry key,
     // the name of its removal action.
@@ -58,37 +70,53 @@ struct KindRow {
     std::string_view removal = "";
 };
 
-using PCCaseKind = KindRow<PCCase, &PC::pcCase, &PartLists::pcCase, &HardWareDB::PCCases>;
+using PCCaseKind = KindRow<PCCase, &PC::pcCase, &PartLists::pcCase, &HardWareDB::PCCases,
+                           &PartHashLists::pcCase, &HWCatalogueFields::pcCaseList>;
 using MotherBoardKind =
-    KindRow<MotherBoard, &PC::motherBoard, &PartLists::mb, &HardWareDB::motherBoards>;
-using CPUKind = KindRow<CPU, &PC::CPUs, &PartLists::cpu, &HardWareDB::cpus>;
-using RAMKind = KindRow<RAM, &PC::RAMs, &PartLists::ram, &HardWareDB::RAMs>;
-using VideoCardKind = KindRow<VideoCard, &PC::videoCards, &PartLists::vc, &HardWareDB::videoCards>;
-using HDDKind = KindRow<HDD, &PC::HDDs, &PartLists::hdd, &HardWareDB::HDDs>;
-using SSDKind = KindRow<SSD, &PC::SSDs, &PartLists::ssd, &HardWareDB::SSDs>;
+    KindRow<MotherBoard, &PC::motherBoard, &PartLists::mb, &HardWareDB::motherBoards,
+            &PartHashLists::mb, &HWCatalogueFields::motherBoardList>;
+using CPUKind = KindRow<CPU, &PC::CPUs, &PartLists::cpu, &HardWareDB::cpus, &PartHashLists::cpu,
+                        &HWCatalogueFields::cpuList>;
+using RAMKind = KindRow<RAM, &PC::RAMs, &PartLists::ram, &HardWareDB::RAMs, &PartHashLists::ram,
+                        &HWCatalogueFields::ramList>;
+using VideoCardKind = KindRow<VideoCard, &PC::videoCards, &PartLists::vc, &HardWareDB::videoCards,
+                              &PartHashLists::vc, &HWCatalogueFields::videoCardList>;
+using HDDKind = KindRow<HDD, &PC::HDDs, &PartLists::hdd, &HardWareDB::HDDs, &PartHashLists::hdd,
+                        &HWCatalogueFields::hddList>;
+using SSDKind = KindRow<SSD, &PC::SSDs, &PartLists::ssd, &HardWareDB::SSDs, &PartHashLists::ssd,
+                        &HWCatalogueFields::ssdList>;
 using PowerSupplyKind =
-    KindRow<PowerSupply, &PC::powerSupply, &PartLists::ps, &HardWareDB::PowerSupplys>;
-using CoolerKind = KindRow<Cooler, &PC::cooler, &PartLists::cool, &HardWareDB::Coolers>;
-using PasteKind = KindRow<ThermalGrease, nullptr, &PartLists::tg, &HardWareDB::ThermalGreases>;
+    KindRow<PowerSupply, &PC::powerSupply, &PartLists::ps, &HardWareDB::PowerSupplys,
+            &PartHashLists::ps, &HWCatalogueFields::powerSupplyList>;
+using CoolerKind = KindRow<Cooler, &PC::cooler, &PartLists::cool, &HardWareDB::Coolers,
+                           &PartHashLists::cool, &HWCatalogueFields::coolerList>;
+using PasteKind = KindRow<ThermalGrease, nullptr, &PartLists::tg, &HardWareDB::ThermalGreases,
+                          &PartHashLists::tg, &HWCatalogueFields::thermalGreaseList>;
 
 // The table.
 inline constexpr std::tuple<PCCaseKind, MotherBoardKind, CPUKind, RAMKind, VideoCardKind, HDDKind,
                             SSDKind, PowerSupplyKind, CoolerKind>
     kPartKinds{
-        PCCaseKind{0, "pcCase", 0, 0, &HWCategory::PCCase, "PC3DCase", "", "PCCASE", "PCCase", ""},
-        MotherBoardKind{1, "mb", 1, 2, &HWCategory::MB, "MB", "PCCase", "MOTHERBOARD",
-                        "Motherboard", "RemoveMB"},
-        CPUKind{2, "cpu", 2, 1, &HWCategory::CPU, "CPU", "Motherboard", "CPU", "CPU", "RemoveCPU"},
-        RAMKind{3, "ram", 4, 4, &HWCategory::RAM, "RAM", "Motherboard", "RAM", "RAM", "RemoveRAM"},
-        VideoCardKind{4, "vc", 3, 3, &HWCategory::VC, "VC", "Motherboard", "VIDEOCARD", "VC",
-                      "RemoveVC"},
-        HDDKind{5, "hdd", 5, 5, &HWCategory::HDD, "HDD", "PCCase", "HDD", "HDD", "RemoveHDD"},
-        SSDKind{6, "ssd", 6, 6, &HWCategory::SSD, "SSD", "PCCase", "SSD", "SSD", "RemoveSSD"},
-        PowerSupplyKind{7, "ps", 7, 9, &HWCategory::PS, "PS", "PCCase", "PS", "PS",
-                        "RemovePowerSupply"},
-        CoolerKind{8, "cool", 8, 7, &HWCategory::COOLER, "COOL", "Motherboard", "COOLER", "Cooler",
-                   "RemoveCooler"}};
-inline constexpr PasteKind kPaste{9, "tg", 9, 8, &HWCategory::TG};
+        PCCaseKind{0, "pcCase", "pcCaseList", 0, 0, 0, &HWCategory::PCCase, &HWCategory::PCCase,
+                   "PC3DCase", "", "PCCASE", "PCCase", ""},
+        MotherBoardKind{1, "mb", "motherBoardList", 1, 2, 1, &HWCategory::MB, &HWCategory::MB, "MB",
+                        "PCCase", "MOTHERBOARD", "Motherboard", "RemoveMB"},
+        CPUKind{2, "cpu", "cpuList", 2, 1, 2, &HWCategory::CPU, &HWCategory::CPU, "CPU",
+                "Motherboard", "CPU", "CPU", "RemoveCPU"},
+        RAMKind{3, "ram", "ramList", 4, 4, 3, &HWCategory::RAM, &HWCategory::RAM, "RAM",
+                "Motherboard", "RAM", "RAM", "RemoveRAM"},
+        VideoCardKind{4, "vc", "videoCardList", 3, 3, 4, &HWCategory::VC, &HWCategory::VC, "VC",
+                      "Motherboard", "VIDEOCARD", "VC", "RemoveVC"},
+        HDDKind{5, "hdd", "hddList", 5, 5, 5, &HWCategory::HDD, &HWCategory::DRIVES, "HDD",
+                "PCCase", "HDD", "HDD", "RemoveHDD"},
+        SSDKind{6, "ssd", "ssdList", 6, 6, 6, &HWCategory::SSD, &HWCategory::DRIVES, "SSD",
+                "PCCase", "SSD", "SSD", "RemoveSSD"},
+        PowerSupplyKind{7, "ps", "powerSupplyList", 7, 9, 8, &HWCategory::PS, &HWCategory::PS, "PS",
+                        "PCCase", "PS", "PS", "RemovePowerSupply"},
+        CoolerKind{8, "cool", "coolerList", 8, 7, 7, &HWCategory::COOLER, &HWCategory::COOLER,
+                   "COOL", "Motherboard", "COOLER", "Cooler", "RemoveCooler"}};
+inline constexpr PasteKind kPaste{9, "tg", "thermalGreaseList", 9,
+                                  8, 9,    &HWCategory::TG,     &HWCategory::TG};
 inline constexpr std::size_t kPartKindCount = std::tuple_size_v<decltype(kPartKinds)>;
 
 // The row of record type T (the paste's for ThermalGrease).
@@ -140,6 +168,15 @@ void ForEachKindInInventoryOrder(F&& f) {
     for (std::size_t order = 0; order <= kPartKindCount; ++order)
         ForEachOwnedKind([&](const auto& kind) {
             if (kind.inventoryOrder == order) f(kind);
+        });
+}
+
+// f(kind) for every owned kind in the order of a computer's price and changes.
+template <class F>
+void ForEachKindInReportOrder(F&& f) {
+    for (std::size_t order = 0; order <= kPartKindCount; ++order)
+        ForEachOwnedKind([&](const auto& kind) {
+            if (kind.reportOrder == order) f(kind);
         });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // PartLists: one list per kind of part of the kinds table (PartKinds.h), the nine kinds and
 // the paste, in the table's order. A bag (ItemStack) and an inventory both keep their parts
-// in these lists, so the table names each list once for both.
+// in these lists, so the table names each list once for both; PartHashLists is the same set
+// of lists naming parts by hash.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/catalogue/CPU.h"
@@ -30,6 +32,20 @@ struct PartLists {
     std::vector<std::shared_ptr<PowerSupply>> ps;
     std::vector<std::shared_ptr<Cooler>> cool;
     std::vector<std::shared_ptr<ThermalGrease>> tg;
+};
+
+// The same lists naming the parts by hash (a trade offer's, a withdrawal's).
+struct PartHashLists {
+    std::vector<std::string> pcCase;
+    std::vector<std::string> mb;
+    std::vector<std::string> cpu;
+    std::vector<std::string> ram;
+    std::vector<std::string> vc;
+    std::vector<std::string> hdd;
+    std::vector<std::string> ssd;
+    std::vector<std::string> ps;
+    std::vector<std::string> cool;
+    std::vector<std::string> tg;
 };
 
 }  // namespace Caseworks::Data

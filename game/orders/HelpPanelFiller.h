@@ -75,7 +75,8 @@ class HelpItem : public rig::MonoBehaviour {
 public:
     static constexpr const char* kTypeName = "HelpItem";
     // Opens the online shop window, chooses `category` on it and highlights the tab `tab`
-    // (set by the shops; an empty category leaves the shop with none chosen).
+    // (set by the shops: a hook, as the shops sit above the orders; an empty category leaves
+    // the shop with none chosen).
     static inline std::function<void(const std::string& tab, const std::string& category)>
         shopOpener;
 

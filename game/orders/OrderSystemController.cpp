@@ -1,6 +1,7 @@
 #include "game/orders/OrderSystemController.h"
 
 #include <string>
+#include <type_traits>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/HardWareDB.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/catalogue/ui/CardParts.h"
 #include "game/core/json/JSON.h"
 #include "game/core/time/TimeService.h"
@@ -65,14 +67,15 @@ Order OrderSystemController::QuantumOrder() {
     order.orderType = OrderType::Quantum;
     order.orderHash = OrdersSystem::kQuantumOrderHash;
     auto pc = std::make_shared<PC>();
-    pc->pcCase = FirstQuantum(HardWareDB::PCCases);
-    pc->motherBoard = FirstQuantum(HardWareDB::motherBoards);
-    AddQuantum(pc->CPUs, HardWareDB::cpus);
-    AddQuantum(pc->RAMs, HardWareDB::RAMs);
-    AddQuantum(pc->videoCards, HardWareDB::videoCards);
-    AddQuantum(pc->SSDs, HardWareDB::SSDs);
-    pc->powerSupply = FirstQuantum(HardWareDB::PowerSupplys);
-    pc->cooler = FirstQuantum(HardWareDB::Coolers);
+    Caseworks::Data::ForEachPartKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<typename K::Type, Caseworks::Data::HDD>)
+            return;  // a quantum computer has no hard disk
+        else if constexpr (K::single)
+            (*pc).*K::inPC = FirstQuantum(*K::inCatalogue);
+        else
+            AddQuantum((*pc).*K::inPC, *K::inCatalogue);
+    });
     order.pcObject = pc;
     order.requirements[PCRequirementType::Quantum] = "";
     order.reward = Caseworks::Data::RewardOrder(0, 0, 0);

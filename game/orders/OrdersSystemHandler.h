@@ -64,6 +64,8 @@ public:
     static inline std::map<OrderType, std::string> shortDescriptions;
     static inline std::map<OrderType, std::string> descriptions;
     static inline std::map<PCRequirementType, std::string> requirements;
+    // Run when the orders panel opens; a hook, as the tutorial that sets it sits above the
+    // orders.
     static inline std::function<void()> onOpen;
     static inline std::function<void()> onClose;
     static inline const bool kReset = rig::ProcessState::OnReset("OrdersSystemHandler", [] {

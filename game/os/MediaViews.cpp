@@ -244,7 +244,7 @@ bool WebViewController::ShouldClose() {
         history_.pop_back();
         return false;
     }
-    if (hideBrowserCloseButton) hideBrowserCloseButton();
+    if (rig::Button* b = closeButton.get()) b->gameObject()->SetActive(false);
     Hide();
     return true;
 }

@@ -21,6 +21,7 @@
 #include "engine/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/core/time/TimeService.h"
 
 class VideoPlayer;
@@ -121,8 +122,9 @@ public:
     // "clear cache", and the page it shows now ("" when hidden).
     const std::vector<std::string>& requests() const { return requests_; }
     const std::string& page() const { return page_; }
-    // The OS panel's close button that a should-close hides (the browser's).
-    static inline std::function<void()> hideBrowserCloseButton;
+    // The OS panel's close button that a should-close hides (the browser's; set when the
+    // browser opens).
+    rig::Ref<rig::Button> closeButton;
 
 private:
     void Open(const std::string& address, bool game);

@@ -803,11 +803,10 @@ void SoftwareController::CloseGame() {
 // ---- the browser
 
 void SoftwareController::OpenBrowser() {
-    rig::Ref<rig::Button> close = BrowserCloseButton;
-    WebViewController::hideBrowserCloseButton = [close] {
-        if (rig::Button* b = close.get()) b->gameObject()->SetActive(false);
-    };
-    if (WebViewController* view = BrowserWebView.get()) view->Show();
+    if (WebViewController* view = BrowserWebView.get()) {
+        view->closeButton = BrowserCloseButton;
+        view->Show();
+    }
     if (rig::Button* b = BrowserCloseButton.get()) b->gameObject()->SetActive(true);
 }
 

@@ -47,9 +47,9 @@ void Withdraw(Inventory& inventory, const std::vector<std::string>& hashes,
 }  // namespace
 
 int ItemHashesStack::ItemsCount() const {
-    const std::size_t n = pc.size() + pcCase.size() + mb.size() + cpu.size() + ram.size() +
-                          vc.size() + hdd.size() + ssd.size() + ps.size() + cool.size() +
-                          tg.size() + os.size() + osP.size();
+    std::size_t n = pc.size() + os.size() + osP.size();
+    ForEachOwnedKind(
+        [&](const auto& kind) { n += (this->*std::decay_t<decltype(kind)>::inHashes).size(); });
     return static_cast<int>(n);
 }
 
@@ -96,28 +96,21 @@ ItemStack Inventory::GetItemStack() const {
 }
 
 bool Inventory::CanWithdraw(const ItemHashesStack& s) const {
-    return HasAll<PC>(*this, s.pc) && HasAll<PCCase>(*this, s.pcCase) &&
-           HasAll<MotherBoard>(*this, s.mb) && HasAll<CPU>(*this, s.cpu) &&
-           HasAll<VideoCard>(*this, s.vc) && HasAll<RAM>(*this, s.ram) &&
-           HasAll<HDD>(*this, s.hdd) && HasAll<SSD>(*this, s.ssd) &&
-           HasAll<PowerSupply>(*this, s.ps) && HasAll<Cooler>(*this, s.cool) &&
-           HasAll<ThermalGrease>(*this, s.tg) && HasAll<OS>(*this, s.os) &&
-           HasAll<OSProgram>(*this, s.osP);
+    bool all = HasAll<PC>(*this, s.pc);
+    ForEachOwnedKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        all = all && HasAll<typename K::Type>(*this, s.*K::inHashes);
+    });
+    return all && HasAll<OS>(*this, s.os) && HasAll<OSProgram>(*this, s.osP);
 }
 
 ItemStack Inventory::WithdrawItems(const ItemHashesStack& s) {
     ItemStack taken;
     Withdraw(*this, s.pc, taken.pc);
-    Withdraw(*this, s.pcCase, taken.pcCase);
-    Withdraw(*this, s.mb, taken.mb);
-    Withdraw(*this, s.cpu, taken.cpu);
-    Withdraw(*this, s.vc, taken.vc);
-    Withdraw(*this, s.ram, taken.ram);
-    Withdraw(*this, s.hdd, taken.hdd);
-    Withdraw(*this, s.ssd, taken.ssd);
-    Withdraw(*this, s.ps, taken.ps);
-    Withdraw(*this, s.cool, taken.cool);
-    Withdraw(*this, s.tg, taken.tg);
+    ForEachOwnedKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        Withdraw(*this, s.*K::inHashes, taken.*K::inStack);
+    });
     Withdraw(*this, s.os, taken.os);
     Withdraw(*this, s.osP, taken.osP);
     return taken;

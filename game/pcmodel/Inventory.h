@@ -41,48 +41,24 @@ void ForEachStoredType(F&& f) {
 // thermal paste). `Lists` is an Inventory or an ItemStack, const or not.
 template <class Lists, class F>
 void ForEachTradableList(Lists& lists, F&& f) {
-    f(lists.pcCase);
-    f(lists.mb);
-    f(lists.cpu);
-    f(lists.ram);
-    f(lists.vc);
-    f(lists.hdd);
-    f(lists.ssd);
-    f(lists.ps);
-    f(lists.cool);
+    ForEachPartKind([&](const auto& kind) { f(lists.*std::decay_t<decltype(kind)>::inStack); });
     f(lists.os);
     f(lists.osP);
 }
 
-class ItemHashesStack {
+class ItemHashesStack : public PartHashLists {
 public:
     std::vector<std::string> pc;
-    std::vector<std::string> pcCase;
-    std::vector<std::string> mb;
-    std::vector<std::string> cpu;
-    std::vector<std::string> ram;
-    std::vector<std::string> vc;
-    std::vector<std::string> hdd;
-    std::vector<std::string> ssd;
-    std::vector<std::string> ps;
-    std::vector<std::string> cool;
-    std::vector<std::string> tg;
     std::vector<std::string> os;
     std::vector<std::string> osP;
 
+    // Saved as computers, the parts in the table's order and the paste, systems, programs.
     template <class V>
     void Fields(V& v) {
         v("pc", pc);
-        v("pcCase", pcCase);
-        v("mb", mb);
-        v("cpu", cpu);
-        v("ram", ram);
-        v("vc", vc);
-        v("hdd", hdd);
-        v("ssd", ssd);
-        v("ps", ps);
-        v("cool", cool);
-        v("tg", tg);
+        ForEachOwnedKind([&](const auto& kind) {
+            v(kind.key.data(), this->*std::decay_t<decltype(kind)>::inHashes);
+        });
         v("os", os);
         v("osP", osP);
     }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "game/catalogue/EnumDisplayNames.h"
+#include "game/catalogue/PartKinds.h"
 
 namespace Caseworks::Data {
 
@@ -211,38 +213,27 @@ std::vector<BuildingTask> GetBuildingExceptions(const PC& pc) {
         explicit Emptied(PC& p) : pc(p) { Empty(); }
         ~Emptied() { Empty(); }
         void Empty() {
-            pc.pcCase.reset();
-            pc.motherBoard.reset();
-            pc.CPUs.clear();
-            pc.videoCards.clear();
-            pc.RAMs.clear();
-            pc.HDDs.clear();
-            pc.SSDs.clear();
-            pc.powerSupply.reset();
-            pc.cooler.reset();
+            ForEachPartKind([&](const auto& kind) {
+                using K = std::decay_t<decltype(kind)>;
+                if constexpr (K::single)
+                    (pc.*K::inPC).reset();
+                else if constexpr (K::fitted)
+                    (pc.*K::inPC).clear();
+            });
         }
     } emptied(temp);
-    if (pc.pcCase) {
-        AddHW(temp, pc.pcCase, collect);
-        temp.pcCase = pc.pcCase;
-    }
-    if (pc.motherBoard) {
-        AddHW(temp, pc.motherBoard, collect);
-        temp.motherBoard = pc.motherBoard;
-    }
-    CheckList(temp, temp.CPUs, pc.CPUs, collect);
-    CheckList(temp, temp.videoCards, pc.videoCards, collect);
-    CheckList(temp, temp.RAMs, pc.RAMs, collect);
-    CheckList(temp, temp.HDDs, pc.HDDs, collect);
-    CheckList(temp, temp.SSDs, pc.SSDs, collect);
-    if (pc.powerSupply) {
-        AddHW(temp, pc.powerSupply, collect);
-        temp.powerSupply = pc.powerSupply;
-    }
-    if (pc.cooler) {
-        AddHW(temp, pc.cooler, collect);
-        temp.cooler = pc.cooler;
-    }
+    // Kind by kind in the inventory's order: each check sees the parts checked before it.
+    ForEachKindInInventoryOrder([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (K::single) {
+            const auto& part = pc.*K::inPC;
+            if (!part) return;
+            AddHW(temp, part, collect);
+            temp.*K::inPC = part;
+        } else if constexpr (K::fitted) {
+            CheckList(temp, temp.*K::inPC, pc.*K::inPC, collect);
+        }
+    });
     const bool integrated =
         !temp.CPUs.empty() && temp.CPUs.front()->integratedGPU != IntegratedGPU::none;
     if (temp.videoCards.empty() && !integrated)

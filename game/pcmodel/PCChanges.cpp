@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
+
+#include "game/catalogue/PartKinds.h"
 
 namespace Caseworks::Data {
 
@@ -37,15 +40,21 @@ std::vector<HWCategory> GetHWChanges(const PC& pc, const PC& targetPC) {
         if (changed && std::find(changes.begin(), changes.end(), category) == changes.end())
             changes.push_back(category);
     };
-    add(!SameSlot(pc.pcCase, targetPC.pcCase), HWCategory::PCCase);
-    add(!SameSlot(pc.motherBoard, targetPC.motherBoard), HWCategory::MB);
-    add(AnyMissing(pc.CPUs, targetPC.CPUs), HWCategory::CPU);
-    add(ListChanged(pc.RAMs, targetPC.RAMs), HWCategory::RAM);
-    add(ListChanged(pc.videoCards, targetPC.videoCards), HWCategory::VC);
-    add(ListChanged(pc.HDDs, targetPC.HDDs), HWCategory::HDD);
-    add(ListChanged(pc.SSDs, targetPC.SSDs), HWCategory::SSD);
-    add(!SameSlot(pc.cooler, targetPC.cooler), HWCategory::COOLER);
-    add(!SameSlot(pc.powerSupply, targetPC.powerSupply), HWCategory::PS);
+    ForEachKindInReportOrder([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (K::fitted) {
+            const auto& mine = pc.*K::inPC;
+            const auto& target = targetPC.*K::inPC;
+            bool changed;
+            if constexpr (K::single)
+                changed = !SameSlot(mine, target);
+            else if constexpr (std::is_same_v<typename K::Type, CPU>)
+                changed = AnyMissing(mine, target);  // a CPU taken away is not a change
+            else
+                changed = ListChanged(mine, target);
+            add(changed, *kind.category);
+        }
+    });
     return changes;
 }
 

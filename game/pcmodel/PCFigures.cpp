@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/catalogue/PartKinds.h"
 #include "game/pcmodel/LocalPlayerHooks.h"
 
 namespace Caseworks::Data {
@@ -14,19 +15,14 @@ float InstantPart(const Hardware& part) {
     return part.factoryPrice * (0.5f + (wear * 0.5f) * 0.01f);
 }
 
-// Calls f for every installed part in the order case, board, CPUs, video cards, modules,
-// hard disks, SSDs, supply, cooler.
+// Calls f for every installed part in the inventory's order of kinds (case, board, CPUs,
+// video cards, modules, hard disks, SSDs, supply, cooler).
 template <class F>
 void ForEachPartRatingOrder(const PC& pc, F&& f) {
-    if (pc.pcCase) f(*pc.pcCase);
-    if (pc.motherBoard) f(*pc.motherBoard);
-    for (const auto& p : pc.CPUs) f(*p);
-    for (const auto& p : pc.videoCards) f(*p);
-    for (const auto& p : pc.RAMs) f(*p);
-    for (const auto& p : pc.HDDs) f(*p);
-    for (const auto& p : pc.SSDs) f(*p);
-    if (pc.powerSupply) f(*pc.powerSupply);
-    if (pc.cooler) f(*pc.cooler);
+    ForEachKindInInventoryOrder([&](const auto& kind) {
+        for (const auto& part : PartsOf(pc, kind))
+            if (part) f(*part);
+    });
 }
 
 template <class T>
@@ -60,29 +56,16 @@ float PCLot::GetLotAffordability() const {
 
 float GetInstantlyPrice(const PC& pc) {
     float sum = 0;
-    if (pc.pcCase) sum += InstantPart(*pc.pcCase);
-    if (pc.motherBoard) sum += InstantPart(*pc.motherBoard);
-    for (const auto& p : pc.CPUs) sum += InstantPart(*p);
-    for (const auto& p : pc.RAMs) sum += InstantPart(*p);
-    for (const auto& p : pc.videoCards) sum += InstantPart(*p);
-    for (const auto& p : pc.HDDs) sum += InstantPart(*p);
-    for (const auto& p : pc.SSDs) sum += InstantPart(*p);
-    if (pc.cooler) sum += InstantPart(*pc.cooler);
-    if (pc.powerSupply) sum += InstantPart(*pc.powerSupply);
+    ForEachKindInReportOrder([&](const auto& kind) {
+        for (const auto& part : PartsOf(pc, kind))
+            if (part) sum += InstantPart(*part);
+    });
     return sum;
 }
 
 float GetFactoryCost(const PC& pc) {
     float sum = 0;
-    if (pc.pcCase) sum += pc.pcCase->factoryPrice;
-    if (pc.motherBoard) sum += pc.motherBoard->factoryPrice;
-    for (const auto& p : pc.CPUs) sum += p->factoryPrice;
-    for (const auto& p : pc.RAMs) sum += p->factoryPrice;
-    for (const auto& p : pc.videoCards) sum += p->factoryPrice;
-    for (const auto& p : pc.HDDs) sum += p->factoryPrice;
-    for (const auto& p : pc.SSDs) sum += p->factoryPrice;
-    if (pc.powerSupply) sum += pc.powerSupply->factoryPrice;
-    if (pc.cooler) sum += pc.cooler->factoryPrice;
+    ForEachPart(pc, [&](const auto&, const auto& part) { sum += part->factoryPrice; });
     return sum;
 }
 

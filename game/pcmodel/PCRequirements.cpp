@@ -4,8 +4,10 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "game/catalogue/MemorySize.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/pcmodel/PCFigures.h"
 
 namespace Caseworks::Data {
@@ -85,14 +87,23 @@ bool OverclockedBy(double set, double stock, const Json& arg) {
 template <class T>
 bool AllQuantum(const std::vector<std::shared_ptr<T>>& parts) {
     return std::all_of(parts.begin(), parts.end(),
-                       [](const auto& p) { return p->rarity == Rarity::Quantum; });
+                       [](const auto& p) { return p && p->rarity == Rarity::Quantum; });
 }
 
+// Every slot filled with a quantum part, every list all quantum, and no hard disk at all.
 bool Quantum(const PC& pc) {
-    auto quantum = [](const auto& part) { return part && part->rarity == Rarity::Quantum; };
-    return quantum(pc.pcCase) && quantum(pc.motherBoard) && quantum(pc.powerSupply) &&
-           quantum(pc.cooler) && AllQuantum(pc.CPUs) && AllQuantum(pc.RAMs) &&
-           AllQuantum(pc.videoCards) && AllQuantum(pc.SSDs) && pc.HDDs.empty();
+    bool all = true;
+    ForEachPartKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        const auto& parts = pc.*K::inPC;
+        if constexpr (std::is_same_v<typename K::Type, HDD>)
+            all = all && parts.empty();
+        else if constexpr (K::single)
+            all = all && parts && parts->rarity == Rarity::Quantum;
+        else
+            all = all && AllQuantum(parts);
+    });
+    return all;
 }
 
 bool PurposeMatches(const PC& pc, const Json& arg) {

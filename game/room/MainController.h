@@ -69,12 +69,13 @@ public:
         roomObject.reset();
         activePCIndex = -1;
     });
-    static inline std::function<void()> onUpdateDescription = [] {};
 
     // Hooks: the room sits below the workshop, the orders and the operating system, and calls
     // them only through these, which those higher subsystems set when they register. Windows
     // of the room's own layer and below are opened and filled directly.
     //
+    // Set by the orders' daily reward: its description brought up to date.
+    static inline std::function<void()> onUpdateDescription = [] {};
     // What the workshop is told before it loads (its controller installs these when it is
     // built into the game): the building mode (0 builder, 1 editor) and the computer to edit.
     static inline std::function<void(int)> setBuildingMode;

@@ -59,7 +59,7 @@ void InstallLocalPlayerHooks() {
     };
 }
 
-// A random computer from the catalogue, for contracts and battle cards (null when no
+// A random computer from the catalogue, for contracts (null when no
 // complete computer can be drawn).
 std::shared_ptr<Caseworks::Data::PC> RandomPC() {
     auto pc = Caseworks::Data::GenerateRandom();
@@ -86,7 +86,6 @@ const Subsystem kSubsystems[] = {
      [] {
          InstallLocalPlayerHooks();
          Caseworks::Data::Contract::randomPC = &RandomPC;
-         Caseworks::User::User::randomPC = &RandomPC;
          return true;
      }},
     {"room", &RoomComponents::Register, nullptr},                         // the main room scene

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/ItemStack.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/catalogue/ui/HWContextMenu.h"
 #include "game/core/localization/LanguageTranslator.h"
@@ -50,6 +52,17 @@ std::shared_ptr<T> OwnedCopy(const std::shared_ptr<T>& entry) {
     return list.empty() ? nullptr : list.back();
 }
 
+// The shop's offers of parts of type T.
+template <class T>
+std::vector<Data::HWProduct<T>>& ProductsOf(LocalShop& shop) {
+    std::vector<Data::HWProduct<T>>* out = nullptr;
+    shop.ForEachList([&](auto& list, int) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(list)>, std::vector<Data::HWProduct<T>>>)
+            out = &list;
+    });
+    return *out;
+}
+
 void Notify(void (*notice)()) {
     try {
         notice();
@@ -81,65 +94,31 @@ void LocalShop::Restore() {
     const Data::ItemStack bag = Data::HardWareDB::GetItemsStackByManufacturer(manufacturer);
     // The nine drawable categories the bag holds; paste is never drawn.
     std::vector<int> kinds;
-    const size_t sizes[9] = {bag.pcCase.size(), bag.mb.size(), bag.cpu.size(),
-                             bag.ram.size(),    bag.vc.size(), bag.hdd.size(),
-                             bag.ssd.size(),    bag.ps.size(), bag.cool.size()};
-    for (int k = 0; k < 9; ++k)
-        if (sizes[k] > 0) kinds.push_back(k);
+    Data::ForEachPartKind([&](const auto& kind) {
+        if (!(bag.*std::decay_t<decltype(kind)>::inStack).empty())
+            kinds.push_back(static_cast<int>(kind.index));
+    });
     const int n =
         kinds.empty() || limitItemsCount <= 0 ? 0 : rig::Random::Range(0, limitItemsCount);
     // The drawn entries per category, each the catalogue's object (one may come twice).
     Data::ItemStack drawn;
     for (int i = 0; i < n; ++i) {
         const int kind = kinds[static_cast<size_t>(rig::Random::Range(0, int(kinds.size())))];
-        auto pick = [&](auto& to, const auto& from) {
-            to.push_back(from[static_cast<size_t>(rig::Random::Range(0, int(from.size())))]);
-        };
-        switch (kind) {
-            case 0:
-                pick(drawn.pcCase, bag.pcCase);
-                break;
-            case 1:
-                pick(drawn.mb, bag.mb);
-                break;
-            case 2:
-                pick(drawn.cpu, bag.cpu);
-                break;
-            case 3:
-                pick(drawn.ram, bag.ram);
-                break;
-            case 4:
-                pick(drawn.vc, bag.vc);
-                break;
-            case 5:
-                pick(drawn.hdd, bag.hdd);
-                break;
-            case 6:
-                pick(drawn.ssd, bag.ssd);
-                break;
-            case 7:
-                pick(drawn.ps, bag.ps);
-                break;
-            default:
-                pick(drawn.cool, bag.cool);
-                break;
-        }
+        Data::WithPartKind(static_cast<std::size_t>(kind), [&](const auto& row) {
+            constexpr auto list = std::decay_t<decltype(row)>::inStack;
+            const auto& from = bag.*list;
+            (drawn.*list)
+                .push_back(from[static_cast<size_t>(rig::Random::Range(0, int(from.size())))]);
+        });
     }
     const float discount = WorldShopDiscount();
-    auto offer = [&](auto& products, const auto& entries) {
-        for (const auto& entry : entries)
+    Data::ForEachPartKind([&](const auto& kind) {
+        using T = typename std::decay_t<decltype(kind)>::Type;
+        auto& products = ProductsOf<T>(*this);
+        for (const auto& entry : drawn.*std::decay_t<decltype(kind)>::inStack)
             if (auto copy = OwnedCopy(entry))
                 products.emplace_back(entry->factoryPrice * discount, std::move(copy));
-    };
-    offer(pcCaseProducts, drawn.pcCase);
-    offer(mbProducts, drawn.mb);
-    offer(cpuProducts, drawn.cpu);
-    offer(ramProducts, drawn.ram);
-    offer(vcProducts, drawn.vc);
-    offer(hddProducts, drawn.hdd);
-    offer(ssdProducts, drawn.ssd);
-    offer(psProducts, drawn.ps);
-    offer(coolProducts, drawn.cool);
+    });
     if (restoreAction_) {
         auto action = restoreAction_;  // the action may clear itself
         action();

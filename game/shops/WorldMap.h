@@ -27,7 +27,8 @@
 
 namespace Caseworks::Shops {
 
-// What the world map needs of the companies layer; every hook may be empty.
+// What the world map needs of the companies layer; hooks, as the companies sit above the
+// shops and set them when they register. Every hook may be empty.
 struct CompaniesHooks {
     static constexpr int CompanySlots = 300;
     static constexpr float CompanyPrice = 30;  // company gems

@@ -1,5 +1,7 @@
 #include "game/social/FriendsController.h"
 
+#include <type_traits>
+
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/core/localization/LanguageTranslator.h"
 #include "game/core/ui/EditorHelper.h"
 #include "game/core/ui/PopupDialog.h"
@@ -467,21 +470,11 @@ namespace {
 
 // The hash list of a part kind by its key; none for the kinds that are never traded.
 std::vector<std::string>* TradeList(Caseworks::Data::ItemHashesStack& s, const std::string& kind) {
-    static const std::pair<const char*,
-                           std::vector<std::string> Caseworks::Data::ItemHashesStack::*>
-        kinds[] = {{"pcCase", &Caseworks::Data::ItemHashesStack::pcCase},
-                   {"mb", &Caseworks::Data::ItemHashesStack::mb},
-                   {"cpu", &Caseworks::Data::ItemHashesStack::cpu},
-                   {"ram", &Caseworks::Data::ItemHashesStack::ram},
-                   {"vc", &Caseworks::Data::ItemHashesStack::vc},
-                   {"hdd", &Caseworks::Data::ItemHashesStack::hdd},
-                   {"ssd", &Caseworks::Data::ItemHashesStack::ssd},
-                   {"cool", &Caseworks::Data::ItemHashesStack::cool},
-                   {"tg", &Caseworks::Data::ItemHashesStack::tg},
-                   {"ps", &Caseworks::Data::ItemHashesStack::ps}};
-    for (auto& [key, member] : kinds)
-        if (kind == key) return &(s.*member);
-    return nullptr;
+    std::vector<std::string>* list = nullptr;
+    Caseworks::Data::ForEachOwnedKind([&](const auto& row) {
+        if (row.key == kind) list = &(s.*std::decay_t<decltype(row)>::inHashes);
+    });
+    return list;
 }
 
 const char* kTradeKinds[] = {"pcCase", "mb", "cpu", "ram", "vc", "hdd", "ssd", "cool", "tg", "ps"};

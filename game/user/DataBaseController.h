@@ -93,7 +93,8 @@ public:
     // The prizes a message's data pays: (key, value text) in pushKeys order, sound values only.
     static std::vector<std::pair<std::string, std::string>> PushPrizes(
         const std::map<std::string, std::string>& data);
-    // Opens the prize panel with the prizes; set by the prize panel's screen.
+    // Opens the prize panel with the prizes; a hook, as the prize panel's screen that sets it
+    // sits in the orders, above the player record.
     static inline std::function<void(const std::vector<std::pair<std::string, std::string>>&)>
         showPrizes;
 

@@ -9,6 +9,7 @@
 #include "game/catalogue/RecordOps.h"
 #include "game/core/json/JSON.h"
 #include "game/core/ui/EditorHelper.h"
+#include "game/pcmodel/PCGenerator.h"
 
 namespace Caseworks::User {
 
@@ -73,8 +74,8 @@ MiniUser User::ToMiniUser() const {
 BattleMiniUser User::ToBattleMiniUser() const {
     Caseworks::Data::ItemStack stack;
     for (int i = 0; i < 3; ++i) {
-        auto pc = randomPC ? randomPC() : nullptr;
-        if (pc) stack.Add(pc->GetItems());
+        // A random computer of the catalogue; none while no complete one can be drawn.
+        if (auto pc = Caseworks::Data::GenerateRandom()) stack.Add(pc->GetItems());
     }
     BattleMiniUser card;
     card.userName = userName;

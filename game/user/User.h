@@ -159,10 +159,6 @@ public:
         v("darkNetUpgrade", darkNetUpgrade);
     }
 
-    // Builds the three random computers of the battle card; set by the computer figures
-    // (PC.GenerateRandom). Without it the card carries no parts.
-    static inline std::function<std::shared_ptr<Caseworks::Data::PC>()> randomPC;
-
 private:
     std::shared_ptr<Inventory> battleInventory;
 };

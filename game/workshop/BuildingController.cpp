@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <type_traits>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -209,14 +210,14 @@ void BuildingController::Start() {
         ActivePC = std::make_shared<PC>(JSON::UFrom<PC>(JSON::UTo(stored)));
         StartPC = std::make_shared<PC>(JSON::UFrom<PC>(JSON::UTo(stored)));
         Inventory& w = ActiveInventory;
-        if (ActivePC->motherBoard) w.mb.insert(w.mb.begin(), ActivePC->motherBoard);
-        for (auto& p : ActivePC->CPUs) w.cpu.insert(w.cpu.begin(), p);
-        for (auto& p : ActivePC->RAMs) w.ram.insert(w.ram.begin(), p);
-        for (auto& p : ActivePC->videoCards) w.vc.insert(w.vc.begin(), p);
-        for (auto& p : ActivePC->HDDs) w.hdd.insert(w.hdd.begin(), p);
-        for (auto& p : ActivePC->SSDs) w.ssd.insert(w.ssd.begin(), p);
-        if (ActivePC->powerSupply) w.ps.insert(w.ps.begin(), ActivePC->powerSupply);
-        if (ActivePC->cooler) w.cool.insert(w.cool.begin(), ActivePC->cooler);
+        // Every part but the case (which stays on the stand) goes to the front of its list.
+        ForEachPartKind([&](const auto& kind) {
+            using K = std::decay_t<decltype(kind)>;
+            if constexpr (!std::is_same_v<typename K::Type, PCCase>) {
+                auto& list = w.*K::inStack;
+                for (const auto& p : PartsOf(*ActivePC, kind)) list.insert(list.begin(), p);
+            }
+        });
         Generate3DPC();
         if (pcCaseLighting) Destroy(pcCaseLighting.get());
         if (CameraMovement::Instance) CameraMovement::Instance->target = currentPCCase;
@@ -351,21 +352,16 @@ void BuildingController::PrevCategory() {
         Show(BuildingProgressPanel, false);
         pc.motherBoard = nullptr;
     } else {
-        const std::string& c = activeCategory.name;
-        if (c == "CPU")
-            pc.CPUs = {};
-        else if (c == "RAM")
-            pc.RAMs = {};
-        else if (c == "VideoCard")
-            pc.videoCards = {};
-        else if (c == "HDD")
-            pc.HDDs = {};
-        else if (c == "SSD")
-            pc.SSDs = {};
-        else if (c == "PowerSupply")
-            pc.powerSupply = nullptr;
-        else if (c == "Cooler")
-            pc.cooler = nullptr;
+        // The active category's parts come out again; the case and the board stay.
+        ForEachPartKind([&](const auto& kind) {
+            using K = std::decay_t<decltype(kind)>;
+            using T = typename K::Type;
+            if (*kind.category != activeCategory) return;
+            if constexpr (!K::single)
+                (pc.*K::inPC).clear();
+            else if constexpr (!std::is_same_v<T, PCCase> && !std::is_same_v<T, MotherBoard>)
+                pc.*K::inPC = nullptr;
+        });
     }
     activeCategory = HWOrder[size_t(std::max(position - 1, 0))];
     ShowItemList(false);
@@ -531,24 +527,12 @@ void BuildingController::ShowItemList(bool hide) {
     }
 
     Inventory& w = Working();
-    if (c == "PCCase")
-        AddCards(w.pcCase, false);
-    else if (c == "MotherBoard")
-        AddCards(w.mb, hide);
-    else if (c == "CPU")
-        AddCards(w.cpu, hide);
-    else if (c == "RAM")
-        AddCards(w.ram, hide);
-    else if (c == "VideoCard")
-        AddCards(w.vc, hide);
-    else if (c == "HDD")
-        AddCards(w.hdd, hide);
-    else if (c == "SSD")
-        AddCards(w.ssd, hide);
-    else if (c == "PowerSupply")
-        AddCards(w.ps, hide);
-    else if (c == "Cooler")
-        AddCards(w.cool, hide);
+    ForEachPartKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        if (kind.category->name != c) return;
+        // The cases are always shown.
+        AddCards(w.*K::inStack, std::is_same_v<typename K::Type, PCCase> ? false : hide);
+    });
 
     Relayout(HWScrollContent);
     if (HWScrollContent && HWScrollContent->transform()->childCount() == 0) {

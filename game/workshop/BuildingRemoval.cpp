@@ -3,6 +3,7 @@
 // by tap.
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/Transform.h"
 #include "game/catalogue/PartKinds.h"
@@ -66,14 +67,15 @@ BuildingController::Action BuildingController::RemoveMB() {
             if (r->gameObject()->name() != "MOTHERBOARD") drives.push_back(r);
         RemoveAll(drives);
         PC& pc = *bc->ActivePC;
-        pc.powerSupply = nullptr;
-        pc.cooler = nullptr;
-        pc.motherBoard = nullptr;
-        pc.SSDs = {};
-        pc.HDDs = {};
-        pc.RAMs = {};
-        pc.CPUs = {};
-        pc.videoCards = {};
+        ForEachPartKind([&](const auto& kind) {
+            using K = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<typename K::Type, PCCase>)
+                return;  // the case stays on the stand
+            else if constexpr (K::single)
+                pc.*K::inPC = nullptr;
+            else
+                (pc.*K::inPC).clear();
+        });
         bc->RefreshFinishButton();
     };
 }

@@ -54,6 +54,7 @@ public:
     int rendererTextureSize = 512;
 
     std::vector<rig::Ref<rig::GameObject>> hwSpecifications;
+    // Run when the menu opens; a hook, as the tutorial that sets it sits above the catalogue.
     static inline std::function<void()> onOpen;
     rig::Ref<rig::GameObject> HWItemRendererInstance;
     std::function<void()> submitButtonAction;

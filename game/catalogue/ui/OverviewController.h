@@ -25,7 +25,8 @@ public:
     std::shared_ptr<Caseworks::Data::PC> ActivePC;
     std::function<void()> onClose = [] {};
 
-    // The computer list of the inventory in use; set by the player record's owner.
+    // The computer list of the inventory in use; a hook, as the room that sets it sits above
+    // the catalogue.
     static inline std::function<const std::vector<std::shared_ptr<Caseworks::Data::PC>>*()>
         computersInUse;
 

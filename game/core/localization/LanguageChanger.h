@@ -40,7 +40,8 @@ public:
     rig::Ref<rig::GameObject> ItemPrefab;
     // The items' parent; its children are exactly the items, in list order.
     rig::Ref<rig::GameObject> Content;
-    // Run after every change made on the panel (the orders panel sets it).
+    // Run after every change made on the panel; a hook, as the orders panel that sets it
+    // sits above core.
     static inline std::function<void()> OnLanguageChange;
 
     void Start() override;

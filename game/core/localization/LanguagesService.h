@@ -40,7 +40,7 @@ public:
     // The registered service's active language; English with no service.
     static GameLanguage ActiveLanguage();
     // Run after each table the service sets at start-up or after a refresh (the orders
-    // subsystem's GenerateTranslations).
+    // subsystem's GenerateTranslations); a hook, as the orders sit above core.
     static inline std::function<void()> generateTranslations;
 
     void Execute() override;

@@ -30,6 +30,7 @@ public:
 
     static std::string Format(const rig::DateTime& dateTime);
 
-    // Called after ToDateTime has replaced a text it could not read.
+    // Called after ToDateTime has replaced a text it could not read; a hook, as the player
+    // record that sets it sits above core.
     static inline std::function<void()> onRepaired;
 };

@@ -71,7 +71,8 @@ public:
     bool animationSwitcher = true;
 
     // The orders panel's close hook (set by the orders screen) and the friends screen's
-    // layout fix (set by the friends screen), which the actions below reach.
+    // layout fix (set by the friends screen), which the actions below reach: hooks, as both
+    // screens sit above core.
     static inline std::function<void()>* ordersOnClose = nullptr;
     static inline std::function<void(rig::GameObject* canvas)> fixFriendsPanelLayoutGroup;
 

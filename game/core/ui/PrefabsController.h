@@ -57,7 +57,8 @@ public:
 
     // The start-up sequence's user-loaded event delivers the record's tovkPressed here.
     void HandleUserLoaded(bool tovkPressed);
-    // Subscribes a handler to the start-up sequence's user-loaded event (set by it);
+    // Subscribes a handler to the start-up sequence's user-loaded event (set by it: a hook,
+    // as the start-up sequence in game/user sits above core);
     // called with this registry when it starts. Subscribing again replaces the earlier one.
     static inline std::function<void(PrefabsController*)> subscribeUserLoaded;
 

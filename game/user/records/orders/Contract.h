@@ -42,7 +42,8 @@ public:
     // computer gives: none.
     static std::shared_ptr<Contract> Random();
 
-    // Builds the random computer; set by the computer figures (PC.GenerateRandom).
+    // Builds the random computer; set at start-up to the computer figures' GenerateRandom.
+    // Tests clear it to get the empty computer of a catalogue-free contract.
     static inline std::function<std::shared_ptr<PC>()> randomPC;
 };
 

@@ -42,7 +42,8 @@ public:
 };
 
 // The daily reward's start, armed by the start-up sequence once the main scene is active. The
-// daily-reward screen sets it; until then nothing happens.
+// daily-reward screen sets it (a hook: the screen is in the orders, above the records); until
+// then nothing happens.
 class DailyRewardController {
 public:
     static inline std::function<void()> initialize;

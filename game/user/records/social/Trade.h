@@ -19,31 +19,13 @@ enum class TradeStatus { Waiting = 0, Accepted = 1, Declined = 2 };
 // The hash list of kind T in a stack (computers, the nine part kinds, paste, systems).
 template <class T>
 std::vector<std::string>& HashListOf(ItemHashesStack& s) {
-    if constexpr (std::is_same_v<T, PC>)
+    if constexpr (std::is_same_v<T, PC>) {
         return s.pc;
-    else if constexpr (std::is_same_v<T, PCCase>)
-        return s.pcCase;
-    else if constexpr (std::is_same_v<T, MotherBoard>)
-        return s.mb;
-    else if constexpr (std::is_same_v<T, CPU>)
-        return s.cpu;
-    else if constexpr (std::is_same_v<T, RAM>)
-        return s.ram;
-    else if constexpr (std::is_same_v<T, VideoCard>)
-        return s.vc;
-    else if constexpr (std::is_same_v<T, HDD>)
-        return s.hdd;
-    else if constexpr (std::is_same_v<T, SSD>)
-        return s.ssd;
-    else if constexpr (std::is_same_v<T, PowerSupply>)
-        return s.ps;
-    else if constexpr (std::is_same_v<T, Cooler>)
-        return s.cool;
-    else if constexpr (std::is_same_v<T, ThermalGrease>)
-        return s.tg;
-    else {
-        static_assert(std::is_same_v<T, OS>, "a trade names parts, computers and systems only");
+    } else if constexpr (std::is_same_v<T, OS>) {
         return s.os;
+    } else {
+        static_assert(IsPartKind<T>(), "a trade names parts, computers and systems only");
+        return s.*std::decay_t<decltype(KindOf<T>())>::inHashes;
     }
 }
 template <class T>

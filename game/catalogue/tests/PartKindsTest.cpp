@@ -1,0 +1,66 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/catalogue/PartKinds.h"
+
+using namespace Caseworks::Data;
+
+namespace {
+
+// The walks in a given order visit the kinds whose order field is 0, 1, 2, ...: a row with a
+// repeated or missing place would be visited twice or never.
+TEST(PartKindsTest, EveryOrderOfTheTableIsAPermutation) {
+    struct Order {
+        const char* name;
+        std::vector<std::size_t> places;
+    };
+    std::vector<Order> orders = {{"index", {}}, {"inventory", {}}, {"draw", {}}, {"report", {}}};
+    ForEachOwnedKind([&](const auto& kind) {
+        orders[0].places.push_back(kind.index);
+        orders[1].places.push_back(kind.inventoryOrder);
+        orders[2].places.push_back(kind.drawOrder);
+        orders[3].places.push_back(kind.reportOrder);
+    });
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.name);
+        const std::set<std::size_t> distinct(order.places.begin(), order.places.end());
+        EXPECT_EQ(distinct.size(), kPartKindCount + 1);
+        EXPECT_EQ(*distinct.rbegin(), kPartKindCount);
+    }
+}
+
+// Each ordered walk visits every owned kind once; the keys say which.
+TEST(PartKindsTest, OrderedWalksVisitEveryKindOnce) {
+    auto keys = [](auto walk) {
+        std::vector<std::string> out;
+        walk([&](const auto& kind) { out.emplace_back(kind.key); });
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(keys([](auto f) { ForEachOwnedKind(f); }),
+              (V{"pcCase", "mb", "cpu", "ram", "vc", "hdd", "ssd", "ps", "cool", "tg"}));
+    EXPECT_EQ(keys([](auto f) { ForEachKindInInventoryOrder(f); }),
+              (V{"pcCase", "mb", "cpu", "vc", "ram", "hdd", "ssd", "ps", "cool", "tg"}));
+    EXPECT_EQ(keys([](auto f) { ForEachKindInReportOrder(f); }),
+              (V{"pcCase", "mb", "cpu", "ram", "vc", "hdd", "ssd", "cool", "ps", "tg"}));
+}
+
+// A stack of hashes keeps, per kind, the list the row names: the same list the row's key
+// saves it under.
+TEST(PartKindsTest, HashListsAreTheRowsOwn) {
+    PartHashLists lists;
+    ForEachOwnedKind([&](const auto& kind) {
+        (lists.*std::decay_t<decltype(kind)>::inHashes).push_back(std::string(kind.key));
+    });
+    const std::vector<std::vector<std::string>*> all = {
+        &lists.pcCase, &lists.mb,  &lists.cpu, &lists.ram,  &lists.vc,
+        &lists.hdd,    &lists.ssd, &lists.ps,  &lists.cool, &lists.tg};
+    for (const auto* list : all) EXPECT_EQ(list->size(), 1u);
+    EXPECT_EQ(lists.cool.front(), "cool");
+    EXPECT_EQ(lists.tg.front(), "tg");
+}
+
+}  // namespace
