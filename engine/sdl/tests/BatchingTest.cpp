@@ -120,6 +120,85 @@ TEST_F(BatchingTest, BatchedFrameMatchesObjectsDrawnOneByOne) {
     EXPECT_GT(coloured, batched->width() * batched->height() / 10) << "the scene was drawn";
 }
 
+// Opaque panels of the UI keep the scene's pixels behind them from being shaded: the picture
+// is the one drawn without that, at panel edges that fall between pixels, under a mask that
+// cuts a panel, beside half-transparent panels and under a second camera.
+TEST_F(BatchingTest, OpaquePanelsOverTheSceneChangeNoPixel) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 2, -6});
+    cam->transform()->SetEulerAngles({15, 0, 0});
+    cam->AddComponent<Camera>()->SetBackgroundColor(Color(0.1f, 0.1f, 0.3f));
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>();
+    auto add = [&](PrimitiveType type, glm::vec3 pos, glm::vec3 scale, Color c) {
+        GameObject* go = GameObject::Create("Shape");
+        go->transform()->SetPosition(pos);
+        go->transform()->SetLocalScale(scale);
+        auto m = std::make_shared<Material>("M", c);
+        if (c.a < 1) m->SetRenderingMode(RenderingMode::Transparent);
+        go->AddComponent<MeshRenderer>(type)->SetMaterial(m);
+        return go;
+    };
+    add(PrimitiveType::Box, {0, 4, 0}, {30, 12, 30}, Color(0.6f, 0.5f, 0.4f));
+    add(PrimitiveType::Sphere, {-1.5f, 1, 0}, {1.5f, 1.5f, 1.5f}, Color(0.9f, 0.9f, 0.2f));
+    add(PrimitiveType::Box, {1.5f, 1, 0}, {1.5f, 2, 1}, Color(0.2f, 0.8f, 0.3f));
+    add(PrimitiveType::Box, {0, 1.5f, -2}, {4, 1, 0.2f}, Color(0.5f, 0.8f, 1.0f, 0.4f));
+    // A second screen camera, drawn over the first after a depth clear.
+    GameObject* second = GameObject::Create("Second Camera");
+    second->transform()->SetPosition({0, 2, -6});
+    auto* secondCam = second->AddComponent<Camera>();
+    secondCam->SetDepth(1);
+    add(PrimitiveType::Cylinder, {0, 2.5f, -1}, {0.5f, 0.5f, 0.5f}, Color(0.9f, 0.3f, 0.9f));
+
+    GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto rect = [](GameObject* go) { return static_cast<RectTransform*>(go->transform()); };
+    auto panel = [&](Transform* parent, glm::vec2 pos, glm::vec2 size, Color c) {
+        GameObject* go = GameObject::Create<RectTransform>("Panel", parent);
+        rect(go)->SetAnchorMin({0, 0});
+        rect(go)->SetAnchorMax({0, 0});
+        rect(go)->SetPivot({0, 0});
+        rect(go)->SetAnchoredPosition(pos);
+        rect(go)->SetSizeDelta(size);
+        go->AddComponent<Image>()->color = c;
+        return go;
+    };
+    panel(canvas->transform(), {10.3f, 20.7f}, {100.4f, 60.6f}, Color(0.8f, 0.2f, 0.2f));
+    panel(canvas->transform(), {200.5f, 10.5f}, {90, 200}, Color(0.2f, 0.2f, 0.8f));
+    panel(canvas->transform(), {60, 60}, {120, 40}, Color(1, 1, 1, 0.5f));
+    // A mask that cuts an opaque panel: outside it the scene shows.
+    GameObject* viewport = panel(canvas->transform(), {120, 120}, {50, 50}, Color(1, 1, 1, 0));
+    viewport->AddComponent<RectMask2D>();
+    panel(viewport->transform(), {-30, -30}, {200, 200}, Color(0.9f, 0.6f, 0.1f));
+
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "panels hide the scene" : "every pixel shaded");
+        window->renderer().SetOverlayOcclusion(on);
+        Frames(2);
+        const size_t boxes = window->renderer().stats().overlayOccluders;
+        EXPECT_TRUE(on ? boxes >= 3 : boxes == 0) << boxes;
+    }
+    auto plain = window->renderer().ReadScreen();
+    window->renderer().SetOverlayOcclusion(true);
+    Frames(2);
+    auto hidden = window->renderer().ReadScreen();
+    if (const char* keep = std::getenv("RIGSMITH_KEEP_BATCH_SHOTS")) {
+        Png::Write(std::string(keep) + "-hidden.png", *hidden);
+        Png::Write(std::string(keep) + "-plain.png", *plain);
+    }
+    int differing = 0, coloured = 0;
+    for (int y = 0; y < hidden->height(); ++y)
+        for (int x = 0; x < hidden->width(); ++x) {
+            Color a = hidden->GetPixel(x, y), b = plain->GetPixel(x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+            if (std::abs(a.r - a.b) > 0.2f || std::abs(a.g - a.b) > 0.2f) ++coloured;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(coloured, hidden->width() * hidden->height() / 4) << "the scene was drawn";
+}
+
 // The programs made for a material's features and the pass's lights draw what the general
 // program draws: every feature (texture, paint, gradient, outline, sprite, transparency)
 // under each arrangement of lights.
