@@ -106,9 +106,8 @@ inline void TimeFrames(benchmark::State& state, rig::World& world) {
 inline void PrintDrawStats(const char* label, const rig::GlRenderer::FrameStats& s) {
     std::printf(
         "%-40s %zu draw calls (%zu lit partly per vertex), %zu triangles (UI: %zu draw calls, "
-        "%zu triangles, %zu opaque boxes hiding the 3D)\n",
-        label, s.drawCalls, s.vertexLitDraws, s.triangles, s.overlayDrawCalls, s.overlayTriangles,
-        s.overlayOccluders);
+        "%zu triangles)\n",
+        label, s.drawCalls, s.vertexLitDraws, s.triangles, s.overlayDrawCalls, s.overlayTriangles);
 }
 
 }  // namespace bench

@@ -1226,8 +1226,6 @@ void GlRenderer::RenderFrame() {
         std::vector<Camera*> cameras = Camera::allCameras();
         for (Camera* c : cameras)
             if (c->targetTexture()) RenderCamera(*c);
-        // After the cameras that draw into textures, which the overlay may show.
-        if (overlay_ && overlayOcclusion_) RecordOverlay();
         bool first = true;
         SceneSnapshot scene;
         bool collected = false;
@@ -1239,7 +1237,6 @@ void GlRenderer::RenderFrame() {
             }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             // The first screen camera clears to its background; later ones draw over it.
-            glDepthMask(GL_TRUE);
             if (first) {
                 Color bg = c->backgroundColor();
                 glClearColor(bg.r, bg.g, bg.b, bg.a);
@@ -1248,7 +1245,6 @@ void GlRenderer::RenderFrame() {
             } else {
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
-            FillOccluders();
             DrawScene(*c, scene, width_, height_, false);
         }
     }
@@ -1261,85 +1257,13 @@ void GlRenderer::RenderFrame() {
         clips_.clear();
         alphas_.clear();
         glDisable(GL_SCISSOR_TEST);
-        if (recordedDraws_.empty() && occluders_.empty() && !recording_) {
-            overlay_(*this);
-            Flush();
-        } else {
-            ReplayOverlay();
-        }
+        overlay_(*this);
+        Flush();
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
     }
-    recordedVertices_.clear();
-    recordedDraws_.clear();
-    occluders_.clear();
-    recording_ = false;
     stats_ = building_;
     CollectGarbage();
-}
-
-void GlRenderer::RecordOverlay() {
-    recordedVertices_.clear();
-    recordedDraws_.clear();
-    occluders_.clear();
-    clips_.clear();
-    alphas_.clear();
-    batch_.clear();
-    clipped_ = false;
-    recording_ = true;
-    overlay_(*this);
-    Flush();
-    // A hidden pixel costs its shading; boxes much smaller than a block of pixels save little
-    // against the clear they cost.
-    occluders_.erase(std::remove_if(occluders_.begin(), occluders_.end(),
-                                    [](const glm::ivec4& b) { return b.z * b.w < 256; }),
-                     occluders_.end());
-    building_.overlayOccluders = occluders_.size();
-}
-
-void GlRenderer::FillOccluders() {
-    if (occluders_.empty()) return;
-    // The boxes take the nearest depth: whatever lies behind them fails the depth test before
-    // it is shaded, and the opaque quads drawn there later cover it in any case.
-    glEnable(GL_SCISSOR_TEST);
-    glClearDepth(0.0);
-    for (const glm::ivec4& b : occluders_) {
-        glScissor(b.x, b.y, b.z, b.w);
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
-    glClearDepth(1.0);
-    glDisable(GL_SCISSOR_TEST);
-}
-
-void GlRenderer::ReplayOverlay() {
-    recording_ = false;
-    if (recordedDraws_.empty()) return;
-    glUseProgram(quadProgram_);
-    glUniform2f(quadScreen_, float(width_), float(height_));
-    glUniform1i(quadTex_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(quadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(recordedVertices_.size() * sizeof(float)),
-                 recordedVertices_.data(), GL_STREAM_DRAW);
-    int alphaOnly = -1;
-    for (const OverlayDraw& d : recordedDraws_) {
-        if (d.clipped) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(d.scissor.x, d.scissor.y, d.scissor.z, d.scissor.w);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        if (alphaOnly != int(d.alphaOnly)) {
-            alphaOnly = int(d.alphaOnly);
-            glUniform1i(quadAlphaOnly_, alphaOnly);
-        }
-        glBindTexture(GL_TEXTURE_2D, d.texture);
-        glDrawArrays(GL_TRIANGLES, GLint(d.first / 8), GLsizei(d.floats / 8));
-        ++building_.overlayDrawCalls;
-        building_.overlayTriangles += d.floats / 24;
-    }
-    glBindVertexArray(0);
 }
 
 void GlRenderer::Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bool alphaOnly) {
@@ -1348,22 +1272,6 @@ void GlRenderer::Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bo
     for (float f : alphas_) a *= f;
     c.a *= a;
     if (c.a <= 0.0f) return;
-    if (recording_ && texture == whiteTexture_ && !alphaOnly && c.a >= 1.0f) {
-        // The pixels this quad covers whole (within the clip) show its colour alone.
-        int x0 = int(std::ceil(r.x)), y0 = int(std::ceil(r.y));
-        int x1 = int(std::floor(r.x + r.width)), y1 = int(std::floor(r.y + r.height));
-        if (clipped_) {
-            x0 = std::max(x0, scissor_.x);
-            y0 = std::max(y0, scissor_.y);
-            x1 = std::min(x1, scissor_.x + scissor_.z);
-            y1 = std::min(y1, scissor_.y + scissor_.w);
-        }
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, width_);
-        y1 = std::min(y1, height_);
-        if (x1 > x0 && y1 > y0) occluders_.emplace_back(x0, y0, x1 - x0, y1 - y0);
-    }
     if (!batch_.empty() && (batchTexture_ != texture || batchAlphaOnly_ != alphaOnly)) Flush();
     batchTexture_ = texture;
     batchAlphaOnly_ = alphaOnly;
@@ -1379,13 +1287,6 @@ void GlRenderer::Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bo
 
 void GlRenderer::Flush() {
     if (batch_.empty()) return;
-    if (recording_) {
-        recordedDraws_.push_back({recordedVertices_.size(), batch_.size(), batchTexture_,
-                                  batchAlphaOnly_, clipped_, scissor_});
-        recordedVertices_.insert(recordedVertices_.end(), batch_.begin(), batch_.end());
-        batch_.clear();
-        return;
-    }
     glUseProgram(quadProgram_);
     glUniform2f(quadScreen_, float(width_), float(height_));
     glUniform1i(quadTex_, 0);
@@ -1584,18 +1485,14 @@ bool GlRenderer::DrawTextRuns(const Rect& r, const std::vector<TextPiece>& piece
 void GlRenderer::ApplyClip() {
     Flush();
     if (clips_.empty()) {
-        clipped_ = false;
-        if (!recording_) glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
         return;
     }
     const Rect& c = clips_.back();
-    clipped_ = true;
-    scissor_ = {GLint(std::floor(c.x)), GLint(std::floor(c.y)),
-                GLsizei(std::max(0.0f, std::ceil(c.width))),
-                GLsizei(std::max(0.0f, std::ceil(c.height)))};
-    if (recording_) return;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor_.x, scissor_.y, scissor_.z, scissor_.w);
+    glScissor(GLint(std::floor(c.x)), GLint(std::floor(c.y)),
+              GLsizei(std::max(0.0f, std::ceil(c.width))),
+              GLsizei(std::max(0.0f, std::ceil(c.height))));
 }
 
 void GlRenderer::PushClip(const Rect& r) {

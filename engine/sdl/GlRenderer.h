@@ -60,9 +60,6 @@ public:
     // Skipping the faces of closed meshes turned away from the camera (on by default; off
     // draws every face, for comparing pictures in tests).
     void SetFaceCulling(bool on) { faceCulling_ = on; }
-    // Whether the overlay's opaque panels keep the 3D pixels behind them from being shaded
-    // (on by default; the picture is the same either way).
-    void SetOverlayOcclusion(bool on) { overlayOcclusion_ = on; }
 
     // Overlay drawing, valid inside the overlay function.
     void FillRect(const Rect& r, Color c);
@@ -100,7 +97,6 @@ public:
         size_t drawCalls = 0, triangles = 0;
         size_t vertexLitDraws = 0;  // 3D draws with some of their lights summed per vertex
         size_t overlayDrawCalls = 0, overlayTriangles = 0;
-        size_t overlayOccluders = 0;  // opaque overlay boxes the 3D views skipped
     };
     const FrameStats& stats() const { return stats_; }
 
@@ -181,11 +177,6 @@ private:
     void Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bool alphaOnly);
     void ApplyClip();
     void Flush();
-    // The overlay is gathered before the screen's 3D views and drawn after them: its opaque
-    // panels fill the depth buffer first, so the 3D pixels they hide are never shaded.
-    void RecordOverlay();
-    void FillOccluders();
-    void ReplayOverlay();
     void Count(int indices, size_t instances) {
         ++building_.drawCalls;
         building_.triangles += size_t(indices / 3) * instances;
@@ -196,7 +187,6 @@ private:
     bool draw3D_ = true;
     bool batching_ = true;
     bool faceCulling_ = true;
-    bool overlayOcclusion_ = true;
     OverlayFn overlay_;
     unsigned quadProgram_ = 0;
     std::unordered_map<unsigned, MeshProgram> meshPrograms_;  // by key
@@ -220,21 +210,6 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Texture>> spriteFiles_;
     std::vector<Rect> clips_;
     std::vector<float> alphas_;
-    // The overlay as gathered: its vertices, one entry per draw, and the pixel boxes (x, y,
-    // width, height) that opaque quads cover whole.
-    struct OverlayDraw {
-        size_t first = 0, floats = 0;
-        unsigned texture = 0;
-        bool alphaOnly = false;
-        bool clipped = false;
-        glm::ivec4 scissor{0};
-    };
-    bool recording_ = false;
-    bool clipped_ = false;  // while recording: the clip in force
-    glm::ivec4 scissor_{0};
-    std::vector<float> recordedVertices_;
-    std::vector<OverlayDraw> recordedDraws_;
-    std::vector<glm::ivec4> occluders_;
     std::unordered_map<int, void*> fonts_;  // by pixel size * 2 + bold
     uint64_t frame_ = 0;
     FrameStats stats_, building_;
