@@ -605,15 +605,40 @@ private:
         }
         // A repeated key keeps its first place and takes the last value, as nlohmann does.
         std::size_t count = fields_.size() - base;
-        for (std::size_t i = base + 1; i < fields_.size(); ++i)
-            for (std::size_t j = base; j < i; ++j)
-                if (!fields_[j].repeated && fields_[j].hash == fields_[i].hash &&
-                    fields_[j].key == fields_[i].key) {
-                    fields_[j].value = std::move(fields_[i].value);
-                    fields_[i].repeated = true;
-                    --count;
-                    break;
-                }
+        auto repeat = [&](std::size_t first, std::size_t later) {
+            fields_[first].value = std::move(fields_[later].value);
+            fields_[later].repeated = true;
+            --count;
+        };
+        if (count <= 8) {
+            for (std::size_t i = base + 1; i < fields_.size(); ++i)
+                for (std::size_t j = base; j < i; ++j)
+                    if (!fields_[j].repeated && fields_[j].hash == fields_[i].hash &&
+                        fields_[j].key == fields_[i].key) {
+                        repeat(j, i);
+                        break;
+                    }
+        } else {
+            // Members in order of their marks (then of their places): only members of equal
+            // marks need their keys compared, each against the earlier ones of its run.
+            order_.clear();
+            for (std::size_t i = base; i < fields_.size(); ++i)
+                order_.emplace_back(fields_[i].hash, i);
+            std::sort(order_.begin(), order_.end());
+            for (std::size_t run = 0; run < order_.size();) {
+                std::size_t end = run + 1;
+                while (end < order_.size() && order_[end].first == order_[run].first) ++end;
+                for (std::size_t a = run + 1; a < end; ++a)
+                    for (std::size_t b = run; b < a; ++b) {
+                        const std::size_t j = order_[b].second, i = order_[a].second;
+                        if (!fields_[j].repeated && fields_[j].key == fields_[i].key) {
+                            repeat(j, i);
+                            break;
+                        }
+                    }
+                run = end;
+            }
+        }
         out = Json::object();
         auto& members = out.get_ref<Json::object_t&>();
         members.reserve(count);
@@ -723,6 +748,7 @@ private:
     };
     std::vector<Field> fields_;   // the objects being read, innermost last
     std::vector<Json> elements_;  // the arrays being read, innermost last
+    std::vector<std::pair<std::size_t, std::size_t>> order_;  // see Object: mark, place
 };
 
 }  // namespace

@@ -51,6 +51,9 @@ TEST(SerialParse, SoundDocumentsGiveNlohmannsTree) {
             "l":"\u00e9\n\"\\","m":[],"n":{},"o":[[1],[{"p":[2.25]}]],"q":1E-2,"r":0})",
         R"({"dup":1,"other":2,"dup":[3]})",
         R"({"k":1,"k":2,"x":{"k":0,"k":[0]},"k":{"y":[1,{"k":1,"k":2}]},"z":3})",
+        // More members than a short object holds, repeated keys among keys of equal marks.
+        R"({"a1b":1,"a2b":2,"k":0,"a1b":3,"c":4,"d":5,"e":6,"f":7,"g":8,"a2b":9,"h":10,
+            "a1b":[11],"a3b":{"x":1,"y":2,"z":3,"w":4,"v":5,"u":6,"t":7,"s":8,"x":9}})",
         R"([1,"two",{"three":3}])",
         "  [ ]  ",
         R"({"":"empty key","\u0041":"escaped key"})",

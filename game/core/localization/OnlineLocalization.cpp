@@ -121,7 +121,15 @@ void OnlineLocalization::Update(std::function<void()> onUpdate) {
     if (LoadOrInit().hash.empty()) {
         // No online copy yet: the shipped document is the stored copy.
         if (auto text = rig::Resources::LoadText(kShippedAsset)) {
-            FromJSON(*text, "").Save();
+            // A returning player's stored copy is already the shipped document: written again
+            // it would cost a synced write at every start for the same bytes.
+            OnlineLocalization shipped = FromJSON(*text, "");
+            const OnlineLocalization& stored = LoadOrInit();
+            if (rig::PlayerPrefs::HasKey(kPreference) && stored.version == shipped.version &&
+                stored.languages == shipped.languages)
+                Instance() = std::move(shipped);
+            else
+                shipped.Save();
             if (onUpdate) onUpdate();
         } else {
             rig::Debug::LogError(std::string("The localization asset \"") + kShippedAsset +

@@ -196,6 +196,49 @@ TEST_F(LocalizationTest, FirstStartStoresTheShippedDocumentThenTheDownloadedOne)
     EXPECT_EQ(generated, 3);
 }
 
+// Offline, a returning player's stored copy of the shipped document is written again only
+// when the shipped document changed; the texts are in force on every start either way.
+TEST_F(LocalizationTest, ARestartRewritesTheStoredShippedCopyOnlyWhenItChanged) {
+    struct Case {
+        const char* name;
+        std::string shippedOnRestart;
+        const char* hello;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"same_document", kShipped, "Bonjour", false},
+        {"new_document",
+         R"({"en": {"hello": "Hi", "bye": "Goodbye"}, "fr": {"hello": "Coucou", "bye": "Au revoir"}})",
+         "Coucou", true},
+    };
+    metadata = "unreachable";  // no online document
+    EnvScope locale("LC_ALL", "fr_FR.UTF-8");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        rig::PlayerPrefs::DeleteKey("OnlineLocalization");  // a first start
+        WriteShipped(kShipped);
+        int asked = Hits("metadata");
+        StartService();
+        AwaitRefresh(asked + 1);
+        // The same record spelt with other spacing: a rewrite would spell it as the game does.
+        std::string stored = rig::PlayerPrefs::GetString("OnlineLocalization");
+        ASSERT_EQ(stored.rfind("{\"version\":0,", 0), 0u) << stored;
+        stored.insert(1, " ");
+        ASSERT_TRUE(rig::PlayerPrefs::SetString("OnlineLocalization", stored));
+
+        Reset();
+        WriteShipped(c.shippedOnRestart);
+        asked = Hits("metadata");
+        StartService();
+        EXPECT_EQ(LanguageTranslator::TranslateByKey("hello"), c.hello);
+        const std::string after = rig::PlayerPrefs::GetString("OnlineLocalization");
+        EXPECT_EQ(after != stored, c.rewritten) << after;
+        EXPECT_NE(after.find(c.hello), std::string::npos) << after;
+        AwaitRefresh(asked + 1);
+    }
+}
+
 // With no storage host where the game runs, the shipped texts are used and the game says so
 // once a run, as one plain line, however often the texts are refreshed.
 TEST_F(LocalizationTest, AStorageThatIsNotThereIsSaidOnceARunInOnePlainLine) {
