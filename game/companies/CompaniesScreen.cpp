@@ -120,15 +120,7 @@ void CompaniesScreen::Loaded(bool ok) {
     });
     Rebuild();
     const auto& result = CompaniesController::localCompaniesSystem->battleResult;
-    if (result && !result->IsViewed()) {
-        const CompanyBattleResults shown = *result;
-        const float paid = CompaniesController::SettleViewedResult(shown);
-        std::string text =
-            Fill("companyResultWinner", shown.GetWinnerCompany(), Whole(shown.reward));
-        if (paid > 0) text += "\n" + Fill("companyResultReward", fmt::format("{:.5f}", paid));
-        SetText(ResultText.get(), text);
-        Show(ResultPanel, true);
-    }
+    if (result && !result->IsViewed()) DisplayBattleResult(*result);
 }
 
 void CompaniesScreen::Rebuild() {
@@ -425,6 +417,20 @@ void SetTextBlinking(const rig::Ref<GameObject>& go, const std::string& text) {
 
 const char* kWhiteLogos = "Sprites/Inventory/ManufacturersWhite/";
 
+// One company of a battle ranking: place, logo (the leader's in white, the others' dimmed),
+// name, points and the leader's background.
+void FillBattleRow(GameObject* row, const RankingRow& r, int place) {
+    SetText(row, "Place", std::to_string(place));
+    SetText(row, "CompanyName", r.companyName);
+    SetText(row, "CompanyImpact", r.points);
+    if (GameObject* icon = Child(row, "CompanyIcon")) {
+        SetSprite(icon, kWhiteLogos + r.companyName);
+        if (auto* img = icon->GetComponent<rig::Image>())
+            img->color = r.leader ? rig::Color(1, 1, 1, 1) : rig::Color(0.55f, 0.6f, 0.68f, 1);
+    }
+    if (GameObject* back = Child(row, "LeaderBackground")) back->SetActive(r.leader);
+}
+
 }  // namespace
 
 // ---- the shared inventory
@@ -644,16 +650,7 @@ void CompaniesScreen::GenerateBattleView() {
         GameObject* row = GameObject::Instantiate(BattleRow.get(), RatingsContent->transform());
         row->SetActive(true);
         row->SetName(r.companyName);
-        SetText(row, "Place", std::to_string(++place));
-        SetText(row, "CompanyName", r.companyName);
-        SetText(row, "CompanyImpact", r.points);
-        if (GameObject* icon = Child(row, "CompanyIcon")) {
-            SetSprite(icon, kWhiteLogos + r.companyName);
-            // The leader's logo in white, the others' dimmed.
-            if (auto* img = icon->GetComponent<rig::Image>())
-                img->color = r.leader ? rig::Color(1, 1, 1, 1) : rig::Color(0.55f, 0.6f, 0.68f, 1);
-        }
-        if (GameObject* back = Child(row, "LeaderBackground")) back->SetActive(r.leader);
+        FillBattleRow(row, r, ++place);
     }
     FitToCards(RatingsContent.get());
     const Company* own = tree->GetUserCompany(CompaniesController::OwnHash());
@@ -759,8 +756,33 @@ void CompaniesScreen::GenerateCoinsPanel() {
         img->SetFillAmount(view.fill);
 }
 
+void CompaniesScreen::DisplayBattleResult(const CompanyBattleResults& result) {
+    const CompanyBattleResults shown = result;
+    const std::string winner =
+        shown.companiesRating.empty() ? "" : shown.companiesRating.front().companyName;
+    if (GameObject* icon = WinnerCompanyIcon.get()) SetSprite(icon, kWhiteLogos + winner);
+    SetText(WinnerName.get(), Fill("companyResultWinner", winner));
+    SetText(WinnerReward.get(), Fill("companyViewPrize", Whole(shown.reward)));
+    if (ResultRatingsContent && ResultRow) {
+        Clear(ResultRatingsContent);
+        int place = 0;
+        for (const RankingRow& r : ResultRankingRows(shown)) {
+            GameObject* row =
+                GameObject::Instantiate(ResultRow.get(), ResultRatingsContent->transform());
+            row->SetActive(true);
+            row->SetName(r.companyName);
+            FillBattleRow(row, r, ++place);
+        }
+        FitToCards(ResultRatingsContent.get());
+    }
+    const float paid = CompaniesController::SettleViewedResult(shown);
+    Show(RewardPanel, paid > 0);
+    if (paid > 0) SetText(RewardValue.get(), Fill("companyResultReward", fmt::format("{:.5f}", paid)));
+    Show(ResultPanel, true);
+}
+
 void CompaniesScreen::CloseResult() {
-    Show(ResultPanel, false);
+    HidePanel(ResultPanel, "BattleResultPanelHide");
 }
 
 void CompaniesScreenComponents::Register() {

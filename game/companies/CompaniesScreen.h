@@ -26,7 +26,8 @@ public:
     rig::Ref<rig::GameObject> LoadingPanel, ErrorPanel, ListPanel, ListContent, RowTemplate,
         CompanyPanel, CompanyName, MembersIndicator, CupsIndicator, NoBattlePanel, StatusPanel,
         StatusText, TimeLeft, InvestRating, InvestGem, LeaveButton, MessagesText, InputFieldMessage,
-        SendButton, PrizeButton, PrizeText, ResultPanel, ResultText, ChatPanel, InventoryPanel,
+        SendButton, PrizeButton, PrizeText, ResultPanel, ResultRatingsContent, ResultRow,
+        WinnerCompanyIcon, WinnerName, WinnerReward, RewardPanel, RewardValue, ChatPanel, InventoryPanel,
         InventoryContent, InventoryLoading, DepositPanel, DepositContent, NoInventory,
         InventoryCard, MembersPanel, MembersContent, MemberRow, MembersSearch, BattleViewPanel,
         RatingsContent, BattleRow, ViewCompanyName, ViewCompanyScore, ViewLeaderName,
@@ -59,7 +60,13 @@ public:
         v("PrizeButton", PrizeButton);
         v("PrizeText", PrizeText);
         v("ResultPanel", ResultPanel);
-        v("ResultText", ResultText);
+        v("ResultRatingsContent", ResultRatingsContent);
+        v("ResultRow", ResultRow);
+        v("WinnerCompanyIcon", WinnerCompanyIcon);
+        v("WinnerName", WinnerName);
+        v("WinnerReward", WinnerReward);
+        v("RewardPanel", RewardPanel);
+        v("RewardValue", RewardValue);
         v("ChatPanel", ChatPanel);
         v("InventoryPanel", InventoryPanel);
         v("InventoryContent", InventoryContent);
@@ -110,6 +117,10 @@ public:
     void SendMessage();
     void CollectPrize();
     void CloseResult();
+    // A settled battle not yet shown on this device: the winner, the prize pool, every
+    // company's points in the result's order, and the player's share when he is paid one
+    // (paid and marked viewed here, so at most once).
+    void DisplayBattleResult(const CompanyBattleResults& result);
     void OpenInventory();
     void OpenChat();
     void OpenMembers();

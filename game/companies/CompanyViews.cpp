@@ -23,6 +23,10 @@ std::vector<RankingRow> BattleRankingRows(const CompaniesSystem& tree) {
     return Rows(tree.GetCompaniesRating());
 }
 
+std::vector<RankingRow> ResultRankingRows(const CompanyBattleResults& result) {
+    return Rows(result.companiesRating);
+}
+
 std::vector<RankingRow> TotalRankingRows(const CompaniesSystem& tree) {
     return Rows(tree.GetTotalCompaniesRating());
 }

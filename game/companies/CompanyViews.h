@@ -19,6 +19,9 @@ struct RankingRow {
 // The running battle's ranking: every company with the sum of its members' investments,
 // highest first, equal sums in the companies' fixed order; the first row is the leader.
 std::vector<RankingRow> BattleRankingRows(const CompaniesSystem& tree);
+// A settled battle's ranking in the result's own order; the leader is the result's first
+// entry, the company its winner logo shows.
+std::vector<RankingRow> ResultRankingRows(const CompanyBattleResults& result);
 // The all-time ranking: every company by its reputation won in battles, the same order rules.
 std::vector<RankingRow> TotalRankingRows(const CompaniesSystem& tree);
 

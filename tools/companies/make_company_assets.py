@@ -89,7 +89,7 @@ TEXTS = {
     "companyRoleParticipant": ("Member", "Membre"),
     "companyMemberFailed": ("The change was refused; nothing changed.", "Le changement a été refusé ; rien n'a changé."),
     "companyResultTitle": ("BATTLE RESULT", "RÉSULTAT DE LA BATAILLE"),
-    "companyResultWinner": ("Winner: {0}\nPrize pool: {1} BTC", "Gagnant : {0}\nCagnotte : {1} BTC"),
+    "companyResultWinner": ("Winner: {0}", "Gagnant : {0}"),
     "companyResultReward": ("Your share: {0} BTC", "Votre part : {0} BTC"),
     "companyResultOk": ("OK", "OK"),
     "companyFull": ("The company is full [{0} / {1}]", "L'entreprise est complète [{0} / {1}]"),
@@ -148,7 +148,7 @@ def fade_hide(length=0.2):
 
 CLIPS = {"CompanyValuesBlink": blink(), "StatusScoreBlink": blink(), "BattleViewHide": fade_hide(),
          "DepositPanelHide": fade_hide(), "CompanyCoinsPanelHide": fade_hide(),
-         "RatingPanelHide": fade_hide()}
+         "RatingPanelHide": fade_hide(), "BattleResultPanelHide": fade_hide()}
 
 
 def T(key):
@@ -322,15 +322,20 @@ def blinking(name, t, size, r, **kw):
     return n
 
 
-def battle_view():
-    w = SCREEN + "/BattleViewPanel/Window"
-    row = hidden(node("BattleRow", rect(size=(430, 66)), [image(ROW)], [
+def battle_row(name):
+    """One company of a battle ranking: place, logo, name and points, the leader's background."""
+    return hidden(node(name, rect(size=(430, 66)), [image(ROW)], [
         hidden(node("LeaderBackground", rect(**STRETCH), [image(ACCENT, raycast=False)])),
         label("Place", "", 22, at(-190, 0, 40, 50)),
         node("CompanyIcon", at(-140, 0, 50, 50), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
         label("CompanyName", "", 22, at(-10, 0, 190, 50), align="MiddleLeft"),
         label("CompanyImpact", "", 24, at(150, 0, 110, 50), align="MiddleRight"),
     ]))
+
+
+def battle_view():
+    w = SCREEN + "/BattleViewPanel/Window"
+    row = battle_row("BattleRow")
     left = node("Own", at(-500, 0, 420, 700), [], [
         label("YoursCaption", T("companyViewYours"), "body", at(0, 300, 400, 40), color="muted",
               key="companyViewYours"),
@@ -428,13 +433,23 @@ def coins_panel():
 
 
 def result_panel():
-    return hidden(node("ResultPanel", rect(**STRETCH), [image("#000000B0")], [
-        node("Window", at(0, 0, 760, 460), [image("window")], [
-            label("Title", T("companyResultTitle"), "heading", at(0, 160, 700, 70), key="companyResultTitle"),
-            label("ResultText", "", "heading", at(0, 10, 700, 200)),
-            button("Ok", at(0, -160, 260, 80), T("companyResultOk"), [call("CloseResult")], color="accent",
-                   key="companyResultOk"),
-        ])]))
+    w = SCREEN + "/ResultPanel/Window"
+    winner = node("Winner", at(-330, 40, 440, 520), [image(PANEL)], [
+        node("WinnerIcon", at(0, 140, 180, 180), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
+        label("WinnerName", "", "heading", at(0, 10, 420, 60)),
+        label("WinnerReward", "", "body", at(0, -50, 420, 44), color="muted"),
+        hidden(node("RewardPanel", at(0, -170, 400, 110), [image(ROW)], [
+            label("RewardValue", "", 26, at(0, 0, 380, 90), color="accent"),
+        ])),
+    ])
+    return overlay("ResultPanel", (1300, 760), [
+        label("Title", T("companyResultTitle"), "heading", at(0, 330, 1000, 70), key="companyResultTitle"),
+        winner,
+        scroll_grid("Ratings", w, at(250, 40, 700, 520), cell=(430, 66), spacing=(12, 8)),
+        node("Templates", rect(size=(0, 0)), [], [battle_row("ResultRow")]),
+        button("Ok", at(0, -320, 260, 80), T("companyResultOk"), [call("CloseResult")], color="accent",
+               key="companyResultOk"),
+    ], clip="BattleResultPanelHide")
 
 
 def scene():
@@ -492,7 +507,13 @@ def scene():
         "RatingRow": rp + "/Window/Templates/RatingRow",
         "CoinsPanel": gp, "CoinsBalance": gp + "/Window/CoinsBalance", "CoinPieces": gp + "/Window/CoinPieces",
         "CoinPiecesProgress": gp + "/Window/Progress/Fill", "FreePieces": gp + "/Window/FreePieces",
-        "ResultPanel": p + "ResultPanel", "ResultText": p + "ResultPanel/Window/ResultText",
+        "ResultPanel": p + "ResultPanel", "ResultRatingsContent": p + "ResultPanel/Window/Ratings/Viewport/Content",
+        "ResultRow": p + "ResultPanel/Window/Templates/ResultRow",
+        "WinnerCompanyIcon": p + "ResultPanel/Window/Winner/WinnerIcon",
+        "WinnerName": p + "ResultPanel/Window/Winner/WinnerName",
+        "WinnerReward": p + "ResultPanel/Window/Winner/WinnerReward",
+        "RewardPanel": p + "ResultPanel/Window/Winner/RewardPanel",
+        "RewardValue": p + "ResultPanel/Window/Winner/RewardPanel/RewardValue",
     }
     for medal, _ in MEDALS:
         refs["Rating%sValue" % medal] = rp + "/Window/TopThree/%s/Value" % medal
