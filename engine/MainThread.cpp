@@ -8,21 +8,31 @@
 
 namespace rig {
 namespace {
-std::mutex g_mutex;
-std::deque<std::function<void()>> g_queue;
+// Never destroyed: a detached worker (a reconnect timer, say) may still post while the
+// process exits, after a queue of static storage would already be gone.
+struct Queue {
+    std::mutex mutex;
+    std::deque<std::function<void()>> actions;
+};
+Queue& TheQueue() {
+    static Queue& q = *new Queue;
+    return q;
+}
 std::thread::id g_mainId;
 }  // namespace
 
 void MainThread::Post(std::function<void()> action) {
-    std::lock_guard lock(g_mutex);
-    g_queue.push_back(std::move(action));
+    Queue& q = TheQueue();
+    std::lock_guard lock(q.mutex);
+    q.actions.push_back(std::move(action));
 }
 
 int MainThread::Drain() {
     std::deque<std::function<void()>> batch;
     {
-        std::lock_guard lock(g_mutex);
-        batch.swap(g_queue);
+        Queue& q = TheQueue();
+        std::lock_guard lock(q.mutex);
+        batch.swap(q.actions);
     }
     int n = 0;
     for (auto& a : batch) {
@@ -37,8 +47,9 @@ int MainThread::Drain() {
 }
 
 int MainThread::PendingCount() {
-    std::lock_guard lock(g_mutex);
-    return static_cast<int>(g_queue.size());
+    Queue& q = TheQueue();
+    std::lock_guard lock(q.mutex);
+    return static_cast<int>(q.actions.size());
 }
 
 void MainThread::MarkMainThread() {

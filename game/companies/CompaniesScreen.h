@@ -27,11 +27,11 @@ public:
         CompanyPanel, CompanyName, MembersIndicator, CupsIndicator, NoBattlePanel, StatusPanel,
         StatusText, TimeLeft, InvestRating, InvestGem, LeaveButton, MessagesText, InputFieldMessage,
         SendButton, PrizeButton, PrizeText, ResultPanel, ResultRatingsContent, ResultRow,
-        WinnerCompanyIcon, WinnerName, WinnerReward, RewardPanel, RewardValue, ChatPanel, InventoryPanel,
-        InventoryContent, InventoryLoading, DepositPanel, DepositContent, NoInventory,
-        InventoryCard, MembersPanel, MembersContent, MemberRow, MembersSearch, BattleViewPanel,
-        RatingsContent, BattleRow, ViewCompanyName, ViewCompanyScore, ViewLeaderName,
-        ViewLeaderScore, ViewTimeLeft, ViewBattlePrize, ViewLoading, RatingPanel,
+        WinnerCompanyIcon, WinnerName, WinnerReward, RewardPanel, RewardValue, ChatPanel,
+        InventoryPanel, InventoryContent, InventoryLoading, DepositPanel, DepositContent,
+        NoInventory, InventoryCard, MembersPanel, MembersContent, MemberRow, MembersSearch,
+        BattleViewPanel, RatingsContent, BattleRow, ViewCompanyName, ViewCompanyScore,
+        ViewLeaderName, ViewLeaderScore, ViewTimeLeft, ViewBattlePrize, ViewLoading, RatingPanel,
         RatingPanelContent, RatingRow, RatingGoldValue, RatingSilverValue, RatingBronzeValue,
         RatingGoldIcon, RatingSilverIcon, RatingBronzeIcon, CoinsPanel, CoinsBalance, CoinPieces,
         CoinPiecesProgress, FreePieces;
@@ -120,7 +120,7 @@ public:
     // A settled battle not yet shown on this device: the winner, the prize pool, every
     // company's points in the result's order, and the player's share when he is paid one
     // (paid and marked viewed here, so at most once).
-    void DisplayBattleResult(const CompanyBattleResults& result);
+    void DisplayBattleResult(const Caseworks::Companies::CompanyBattleResults& result);
     void OpenInventory();
     void OpenChat();
     void OpenMembers();
