@@ -80,6 +80,15 @@ protected:
                   std::to_string(role) + "}");
         return game.WaitLine("> set " + path);
     }
+    bool BattleStarted(Child& game) {
+        for (int i = 0; i < 200; ++i) {
+            if (Get(game, "CompaniesHandler/battle/battleStarted").find("true") !=
+                std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
     std::string Get(Child& game, const std::string& path) {
         game.Send("get " + path);
         return game.WaitLine("> get " + path);
@@ -94,6 +103,9 @@ TEST_F(CompaniesServerTest, RolesAreCheckedByTheServerBothWays) {
                          {"--company-battle-seconds", "600"});
     auto own = Game(server.url(), "own");
     auto pat = Game(server.url(), "pat");
+    // The schedule starts its first battle a step after the server starts, and a start clears
+    // every investment: the members join after it.
+    ASSERT_TRUE(BattleStarted(*own));
     EXPECT_EQ(Join(*own, "RMD", "own", 2),
               "> set CompaniesHandler/companies/RMD/participants/own ok");
     EXPECT_EQ(Join(*pat, "RMD", "pat", 0),
