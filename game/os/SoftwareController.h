@@ -310,6 +310,7 @@ private:
     void OSWorkSpace();
     rig::Routine OSWorkSpaceRoutine(uint64_t gen);
     void AddTile(const std::shared_ptr<Caseworks::Data::OSProgram>& program);
+    void FitDockTiles(const rig::GameObject* leaving = nullptr);
     void AfterInstall(const std::string& programName,
                       const std::shared_ptr<Caseworks::Data::OSProgram>& program);
     void ShowWallpaper(int id);

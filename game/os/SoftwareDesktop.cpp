@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -119,6 +120,7 @@ rig::Routine SoftwareController::OSWorkSpaceRoutine(uint64_t gen) {
             rig::Object::DestroyImmediate(child->gameObject());
         for (const auto& program : computer->softWare.programs)
             if (program) AddTile(program);
+        FitDockTiles();
         if (auto* rt = dynamic_cast<rig::RectTransform*>(box->transform()))
             rig::LayoutRebuilder::MarkLayoutForRebuild(rt);
     }
@@ -151,6 +153,36 @@ void SoftwareController::AddTile(const std::shared_ptr<OSProgram>& program) {
             if (SoftwareController* c = self.get()) c->OpenProgram(program);
         });
     }
+}
+
+// The Mac's dock keeps one row within its bar: while the tiles at their full size would run
+// past its ends, every tile shrinks alike (square, as the picture keeps its aspect), and
+// grows back as programs leave. `leaving` is a tile on its way out, not counted.
+void SoftwareController::FitDockTiles(const rig::GameObject* leaving) {
+    if (os->osName != "MACOS") return;
+    rig::GameObject* box = TileContainer();
+    rig::GameObject* tpl = MacProgramTilePrefab.get();
+    if (!box || !tpl) return;
+    auto* bar = dynamic_cast<rig::RectTransform*>(box->transform());
+    auto* full = dynamic_cast<rig::RectTransform*>(tpl->transform());
+    if (!bar || !full) return;
+    float room = bar->rect().width;
+    float spacing = 0;
+    if (auto* row = box->GetComponent<rig::HorizontalLayoutGroup>()) {
+        room -= float(row->padding.horizontal());
+        spacing = row->spacing;
+    }
+    std::vector<rig::RectTransform*> tiles;
+    for (rig::Transform* child : box->transform()->ChildrenView())
+        if (child->gameObject() != leaving)
+            if (auto* rt = dynamic_cast<rig::RectTransform*>(child)) tiles.push_back(rt);
+    if (tiles.empty()) return;
+    const float n = float(tiles.size());
+    const float fits = (room - spacing * (n - 1)) / n;
+    const float side = std::max(1.0f, std::min(full->sizeDelta().x, fits));
+    for (rig::RectTransform* rt : tiles)
+        rt->SetSizeDelta({side, side * full->sizeDelta().y / full->sizeDelta().x});
+    rig::LayoutRebuilder::MarkLayoutForRebuild(bar);
 }
 
 void SoftwareController::OpenProgram(std::shared_ptr<OSProgram> program) {
@@ -297,6 +329,7 @@ bool SoftwareController::InstallFromInventory(std::shared_ptr<OSProgram> program
 void SoftwareController::AfterInstall(const std::string& programName,
                                       const std::shared_ptr<OSProgram>& program) {
     AddTile(program);
+    FitDockTiles();
     if (os->osName == "MACOS")
         if (rig::GameObject* box = TileContainer())
             if (auto* r = box->GetComponent<LayoutRebuild>()) r->Rebuild();
@@ -452,9 +485,10 @@ void SoftwareController::Uninstall(std::shared_ptr<OSProgram> program, rig::Game
     }
     if (rig::GameObject* box = TileContainer())
         if (rig::GameObject* desk = Child(box, program->programName)) {
-            if (os->osName == "MACOS")
+            if (os->osName == "MACOS") {
                 rig::Object::Destroy(desk);
-            else
+                FitDockTiles(desk);
+            } else
                 Play(desk, "ProgramTileDisappear");
         }
     RemoveProgram(program);

@@ -179,6 +179,58 @@ TEST_F(DesktopTest, TilesInEveryFamilysContainer) {
     }
 }
 
+// The Mac's dock keeps every tile inside its bar: a few programs show at full size, many
+// shrink alike until they fit, and the tiles grow back as programs leave.
+TEST_F(DesktopTest, TheMacDockFitsItsTilesInItsBar) {
+    struct Case {
+        int programs;
+        bool fullSize;
+    };
+    for (const Case k : {Case{3, true}, Case{10, true}, Case{30, false}, Case{80, false}}) {
+        SCOPED_TRACE(k.programs);
+        computer->softWare = {};
+        computer->softWare.os = System("MACOS", "CATALINA");
+        for (int i = 0; i < k.programs; ++i) Install("P" + std::to_string(i));
+        auto* c = Desk();
+        ASSERT_EQ(Tiles(c), k.programs);
+        Frames(1);
+        const rig::Rect bar = Find(c, "TaskBar")->GetComponent<rig::RectTransform>()->worldRect();
+        float side = -1;
+        for (rig::Transform* t : c->TileContainer()->transform()->ChildrenView()) {
+            auto* rt = dynamic_cast<rig::RectTransform*>(t);
+            const rig::Rect r = rt->worldRect();
+            const float tol = bar.width * 1e-4f;
+            EXPECT_GE(r.x, bar.x - tol);
+            EXPECT_LE(r.x + r.width, bar.x + bar.width + tol);
+            if (side < 0) side = rt->sizeDelta().x;
+            EXPECT_FLOAT_EQ(rt->sizeDelta().x, side);
+            EXPECT_FLOAT_EQ(rt->sizeDelta().y, side);
+        }
+        const float full =
+            dynamic_cast<rig::RectTransform*>(c->MacProgramTilePrefab->transform())->sizeDelta().x;
+        EXPECT_EQ(side == full, k.fullSize) << side;
+        if (k.programs == 30) {
+            // Uninstalling down to a few programs brings the full size back.
+            while (Tiles(c) > 3) {
+                c->OpenProgramsUninstaller();
+                auto* list =
+                    Find(c, "WorkSpace/ProgramsUninstallerPanel/Scroll View/Viewport/Content");
+                ASSERT_GT(list->transform()->childCount(), 0);
+                list->transform()
+                    ->GetChild(0)
+                    ->gameObject()
+                    ->GetComponent<rig::Button>()
+                    ->onClick.Invoke();
+                Frames(1);
+            }
+            Frames(2);
+            for (rig::Transform* t : c->TileContainer()->transform()->ChildrenView())
+                EXPECT_FLOAT_EQ(dynamic_cast<rig::RectTransform*>(t)->sizeDelta().x, full);
+        }
+        rig::Object::DestroyImmediate(c->gameObject());
+    }
+}
+
 // The desktop appears after the family's pause, and not at all when the panel is turned
 // off during it.
 TEST_F(DesktopTest, ThePauseAndATurnOffDuringIt) {
