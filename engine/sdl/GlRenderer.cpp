@@ -142,10 +142,13 @@ std::string MeshVertexSource(const std::vector<std::pair<int, bool>>& vertexLigh
     const std::size_t body = s.find("void main() {");
     s.insert(body,
              "uniform vec3 uEye;\nuniform vec3 uLightVec[8];\nuniform vec3 uLightColor[8];\n"
-             "uniform float uLightRange[8];\nout vec3 vLight;\n");
+             "uniform float uLightRange[8];\nout vec3 vLight;\nflat out vec3 vFaceNormal;\n");
+    // The face's normal, turned towards the eye, goes on to the pixels' lights unchanged:
+    // every corner of a flat face has the same one and the eye is on the same side of the
+    // face from every point of it.
     std::string sum =
         "    vec3 n = normalize(vNormal);\n    if (dot(n, uEye - vWorld) < 0.0) n = -n;\n"
-        "    vec3 light = vec3(0.25);\n";
+        "    vFaceNormal = n;\n    vec3 light = vec3(0.25);\n";
     for (const auto& [i, point] : vertexLights) {
         const std::string k = "[" + std::to_string(i) + "]";
         if (point)
@@ -265,8 +268,12 @@ std::string MeshFragmentSource(unsigned key) {
     const bool anyAtVertices = !VertexLights(key).empty();
     bool anyAtPixels = false;
     for (int i = 0; i < lights; ++i) anyAtPixels |= !(key & (1u << (kVertexLightBit + i)));
-    if (anyAtVertices) b = "in vec3 vLight;\n" + b;
-    if (anyAtPixels)
+    if (anyAtVertices) b = "in vec3 vLight;\nflat in vec3 vFaceNormal;\n" + b;
+    // A key with lights at the vertices is drawn for flat faces only: their normal, already
+    // turned towards the eye, comes from the vertex program.
+    if (anyAtPixels && anyAtVertices)
+        b += "    vec3 n = vFaceNormal;\n";
+    else if (anyAtPixels)
         b += "    vec3 n = normalize(vNormal);\n    vec3 toEye = uEye - vWorld;\n"
              "    if (dot(n, toEye) < 0.0) n = -n;\n";
     b += anyAtVertices ? "    vec3 light = vLight;\n" : "    vec3 light = vec3(0.25);\n";
