@@ -39,6 +39,12 @@ def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), s
 STRETCH = dict(anchor_min=(0, 0), anchor_max=(1, 1), size=(0, 0))
 
 
+def at(x, y, w, h, anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
+    """The rect of a w by h box at (x, y) from its anchor (the parent's centre unless told),
+    placed by its pivot."""
+    return rect(anchor_min=anchor, anchor_max=anchor_max, pivot=pivot, pos=(x, y), size=(w, h))
+
+
 def node(name, r=None, components=None, children=None, active=True, tag=None, transform=None):
     n = {"name": name}
     if tag:
@@ -53,6 +59,12 @@ def node(name, r=None, components=None, children=None, active=True, tag=None, tr
         n["components"] = components
     if children:
         n["children"] = children
+    return n
+
+
+def hidden(n):
+    """Marks the node n inactive (shown later by the code); returns n."""
+    n["active"] = False
     return n
 
 
