@@ -147,16 +147,9 @@ struct Endpoint::Impl {
     Impl(Core& c, Limits l, LogFn g) : core(c), limits(l), log(std::move(g)) {}
 
     asio::awaitable<void> Accept() {
-        while (acceptor.is_open()) {
-            beast::error_code ec;
-            tcp::socket socket = co_await acceptor.async_accept(
-                asio::make_strand(ioc), asio::redirect_error(asio::use_awaitable, ec));
-            if (ec) {
-                if (!acceptor.is_open()) co_return;
-                continue;
-            }
-            std::make_shared<Session>(std::move(socket), core, limits, log)->Start();
-        }
+        return WebSocketSession::AcceptEach(acceptor, [this](tcp::socket socket) {
+            return std::make_shared<Session>(std::move(socket), core, limits, log);
+        });
     }
 };
 

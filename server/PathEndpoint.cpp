@@ -113,16 +113,9 @@ struct PathEndpoint::Impl {
     Impl(Settings s, std::chrono::milliseconds t) : settings(std::move(s)), tick(t) {}
 
     asio::awaitable<void> Accept() {
-        while (acceptor.is_open()) {
-            beast::error_code ec;
-            tcp::socket socket = co_await acceptor.async_accept(
-                asio::make_strand(ioc), asio::redirect_error(asio::use_awaitable, ec));
-            if (ec) {
-                if (!acceptor.is_open()) co_return;
-                continue;
-            }
-            std::make_shared<PathSession>(std::move(socket), settings)->Start();
-        }
+        return WebSocketSession::AcceptEach(acceptor, [this](tcp::socket socket) {
+            return std::make_shared<PathSession>(std::move(socket), settings);
+        });
     }
 
     asio::awaitable<void> Tick() {

@@ -5,6 +5,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <utility>
 
 namespace rig::server {
@@ -22,6 +25,20 @@ WebSocketSession::WebSocketSession(tcp::socket socket, const LogFn& log, std::st
     beast::error_code ec;
     auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
     name_ = ec ? "a connection" : fmt::format("{}:{}", remote.address().to_string(), remote.port());
+}
+
+asio::awaitable<void> WebSocketSession::AcceptEach(tcp::acceptor& acceptor, MakeFn make) {
+    while (acceptor.is_open()) {
+        beast::error_code ec;
+        tcp::socket socket =
+            co_await acceptor.async_accept(asio::make_strand(acceptor.get_executor()),
+                                           asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            if (!acceptor.is_open()) co_return;
+            continue;
+        }
+        make(std::move(socket))->Start();
+    }
 }
 
 void WebSocketSession::Start() {

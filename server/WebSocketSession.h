@@ -11,6 +11,7 @@
 #include <boost/beast/websocket/stream.hpp>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,12 @@ public:
     // Runs Serve on the connection's strand; the session lives until Serve ends and nothing
     // more is queued for it.
     void Start();
+
+    // Accepts connections until the acceptor closes, each on a strand of its own, and starts
+    // the session `make` builds for each.
+    using MakeFn = std::function<std::shared_ptr<WebSocketSession>(boost::asio::ip::tcp::socket)>;
+    static boost::asio::awaitable<void> AcceptEach(boost::asio::ip::tcp::acceptor& acceptor,
+                                                   MakeFn make);
 
     void Deliver(std::string text) override;
     void Drop(std::string why) override;
