@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from pngwrite import png  # noqa: E402
 from uiassets import write_outputs  # noqa: E402
-from uiassets import full_fill as fill, full_rect as rect  # noqa: E402
+from uiassets import full_fill as fill, full_rect as rect, scene_image as image  # noqa: E402
 import bios_screen  # noqa: E402
 import desktop  # noqa: E402
 import desktop_pictures  # noqa: E402
@@ -123,16 +123,6 @@ def obj(name, r, components=None, children=None, active=True, tag=None):
     if children:
         n["children"] = children
     return n
-
-
-def image(color, sprite=None, raycast=False, **kw):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    if not raycast:
-        c["raycastTarget"] = False
-    c.update(kw)
-    return c
 
 
 def label(name, key, r, size=32, color="#FFFFFFFF", align="MiddleCenter", active=True):
