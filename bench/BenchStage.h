@@ -1,8 +1,8 @@
 #pragma once
-// The stage of the frame benchmarks that draw a game scene beside the UI-only frame: one
-// offscreen 1280x720 window for the whole run, and one world at a time (the UI-only frame under a
-// camera, or the scene a benchmark measures), kept while benchmarks of the same kind follow each
-// other.
+// The stage of the frame benchmarks: one offscreen 1280x720 window for the whole run, the box
+// scenes' camera, lights and boxes, and, for those that draw a game scene beside the UI-only
+// frame, one world at a time (the UI-only frame under a camera, or the scene a benchmark
+// measures), kept while benchmarks of the same kind follow each other.
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +21,56 @@
 #include "engine/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Renderers.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/Window.h"
 
 namespace bench {
+
+// The offscreen 1280x720 window the frame benchmarks draw into, made the renderer of every
+// world; null, with the reason on standard error, when none opens.
+inline std::unique_ptr<rig::Window> OpenWindow() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    rig::Debug::SetConsoleEnabled(false);
+    std::string error;
+    auto window = rig::Window::Open({"bench", 1280, 720, true, false}, &error);
+    if (!window) {
+        std::fprintf(stderr, "no window: %s\n", error.c_str());
+        return nullptr;
+    }
+    rig::Graphics::SetRenderer(window->sharedRenderer());
+    return window;
+}
+
+// The box scenes' camera at `at`, turned by `angles`, with their sun and their lamp.
+inline void CameraAndLights(glm::vec3 at, glm::vec3 angles) {
+    using namespace rig;
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition(at);
+    cam->transform()->SetEulerAngles(angles);
+    cam->AddComponent<Camera>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>()->SetIntensity(0.9f);
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->transform()->SetPosition({0, 4, 0});
+    auto* point = lamp->AddComponent<Light>();
+    point->SetType(LightType::Point);
+    point->SetRange(15);
+}
+
+// Box number i of the box scenes, at `at`, turned about y by 17 degrees a number, all in one
+// material.
+inline void LitBox(int i, glm::vec3 at) {
+    using namespace rig;
+    static auto material = std::make_shared<Material>("Box", Color(0.8f, 0.5f, 0.3f));
+    GameObject* box = GameObject::Create("Box " + std::to_string(i));
+    box->transform()->SetPosition(at);
+    box->transform()->SetEulerAngles({0, float(i * 17 % 360), 0});
+    box->AddComponent<MeshRenderer>(PrimitiveType::Box)->SetMaterial(material);
+}
 
 struct Stage {
     std::unique_ptr<rig::Window> window;
@@ -52,13 +98,8 @@ struct Stage {
                 std::filesystem::create_directories(dir);
                 rig::Application::SetPersistentDataPath(dir.string());
             }
-            std::string error;
-            window = rig::Window::Open({"bench", 1280, 720, true, false}, &error);
-            if (!window) {
-                std::fprintf(stderr, "no window: %s\n", error.c_str());
-                return false;
-            }
-            rig::Graphics::SetRenderer(window->sharedRenderer());
+            window = OpenWindow();
+            if (!window) return false;
         }
         if (kind == wanted) return true;
         world.reset();

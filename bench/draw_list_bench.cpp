@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/BenchFrames.h"
+#include "bench/BenchStage.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -35,59 +36,25 @@ Fixture& F() {
     return f;
 }
 
-std::shared_ptr<rig::Material> BoxMaterial() {
-    static auto m = std::make_shared<rig::Material>("Box", rig::Color(0.8f, 0.5f, 0.3f));
-    return m;
-}
-
-void Box(int i, glm::vec3 at) {
-    using namespace rig;
-    GameObject* box = GameObject::Create("Box " + std::to_string(i));
-    box->transform()->SetPosition(at);
-    box->transform()->SetEulerAngles({0, float(i * 17 % 360), 0});
-    box->AddComponent<MeshRenderer>(PrimitiveType::Box)->SetMaterial(BoxMaterial());
-}
-
 // The camera looks down +z at a 40 x 25 grid of boxes; a sun and a lamp light them.
 void BuildInView() {
-    using namespace rig;
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 14, -30});
-    cam->transform()->SetEulerAngles({25, 0, 0});
-    cam->AddComponent<Camera>();
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetEulerAngles({50, -30, 0});
-    sun->AddComponent<Light>()->SetIntensity(0.9f);
-    GameObject* lamp = GameObject::Create("Lamp");
-    lamp->transform()->SetPosition({0, 4, 0});
-    auto* point = lamp->AddComponent<Light>();
-    point->SetType(LightType::Point);
-    point->SetRange(15);
+    bench::CameraAndLights({0, 14, -30}, {25, 0, 0});
     for (int i = 0; i < 1000; ++i)
-        Box(i, {float(i % 40) * 1.2f - 23.4f, 0, float(i / 40) * 1.2f - 10});
+        bench::LitBox(i, {float(i % 40) * 1.2f - 23.4f, 0, float(i / 40) * 1.2f - 10});
 }
 
 // 9,000 more behind the camera, interleaved with the others in creation order.
 void BuildOutOfView() {
     for (int i = 0; i < 9000; ++i)
-        Box(1000 + i, {float(i % 100) * 1.5f - 75, float((i / 100) % 9) * 1.5f,
-                       -60.0f - float(i / 900) * 1.5f});
+        bench::LitBox(1000 + i, {float(i % 100) * 1.5f - 75, float((i / 100) % 9) * 1.5f,
+                                 -60.0f - float(i / 900) * 1.5f});
 }
 
 bool SetUp(bool hidden) {
     if (!F().window) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        rig::Debug::SetConsoleEnabled(false);
         F().world = std::make_unique<rig::World>();
-        std::string error;
-        F().window = rig::Window::Open({"bench", 1280, 720, true, false}, &error);
-        if (!F().window) {
-            std::fprintf(stderr, "no window: %s\n", error.c_str());
-            return false;
-        }
-        rig::Graphics::SetRenderer(F().window->sharedRenderer());
+        F().window = bench::OpenWindow();
+        if (!F().window) return false;
         rig::Graphics::Install(*F().world);
         BuildInView();
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/BenchFrames.h"
+#include "bench/BenchStage.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -37,44 +38,18 @@ Fixture& F() {
 }
 
 void BuildScene() {
-    using namespace rig;
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 12, -22});
-    cam->transform()->SetEulerAngles({28, 0, 0});
-    cam->AddComponent<Camera>();
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetEulerAngles({50, -30, 0});
-    sun->AddComponent<Light>()->SetIntensity(0.9f);
-    GameObject* lamp = GameObject::Create("Lamp");
-    lamp->transform()->SetPosition({0, 4, 0});
-    auto* point = lamp->AddComponent<Light>();
-    point->SetType(LightType::Point);
-    point->SetRange(15);
-    auto material = std::make_shared<Material>("Box", Color(0.8f, 0.5f, 0.3f));
-    for (int i = 0; i < 200; ++i) {
-        GameObject* box = GameObject::Create("Box " + std::to_string(i));
-        box->transform()->SetPosition({float(i % 20) * 1.6f - 15.2f, 0, float(i / 20) * 1.6f - 7});
-        box->transform()->SetEulerAngles({0, float(i * 17 % 360), 0});
-        box->AddComponent<MeshRenderer>(PrimitiveType::Box)->SetMaterial(material);
-    }
+    bench::CameraAndLights({0, 12, -22}, {28, 0, 0});
+    for (int i = 0; i < 200; ++i)
+        bench::LitBox(i, {float(i % 20) * 1.6f - 15.2f, 0, float(i / 20) * 1.6f - 7});
     // The UI: 200 panels and 100 labels over a 1280x720 canvas.
     bench::BuildUi();
 }
 
 bool SetUp() {
     if (F().window) return true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    rig::Debug::SetConsoleEnabled(false);
     F().world = std::make_unique<rig::World>();
-    std::string error;
-    F().window = rig::Window::Open({"bench", 1280, 720, true, false}, &error);
-    if (!F().window) {
-        std::fprintf(stderr, "no window: %s\n", error.c_str());
-        return false;
-    }
-    rig::Graphics::SetRenderer(F().window->sharedRenderer());
+    F().window = bench::OpenWindow();
+    if (!F().window) return false;
     rig::Graphics::Install(*F().world);
     BuildScene();
     return true;

@@ -12,12 +12,12 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
 #include <chrono>
-#include <deque>
 #include <thread>
 #include <vector>
+
+#include "server/WebSocketSession.h"
 
 namespace rig::server {
 namespace {
@@ -49,49 +49,20 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-class Session : public Peer, public std::enable_shared_from_this<Session> {
+class Session : public WebSocketSession {
 public:
     Session(tcp::socket socket, Core& core, const Limits& limits, const LogFn& log)
-        : ws_(std::move(socket)),
+        : WebSocketSession(std::move(socket), log, "", limits.maxOutboxBytes),
           core_(core),
           limits_(limits),
-          log_(log),
           writes_(limits.writesPerSecond),
-          listens_(limits.listensPerSecond) {
-        beast::error_code ec;
-        auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
-        name_ =
-            ec ? "a connection" : fmt::format("{}:{}", remote.address().to_string(), remote.port());
-    }
-
-    void Start() { asio::co_spawn(ws_.get_executor(), Run(shared_from_this()), asio::detached); }
-
-    void Deliver(std::string text) override {
-        asio::post(ws_.get_executor(),
-                   [self = shared_from_this(), text = std::move(text)]() mutable {
-                       if (self->closed_) return;
-                       self->outBytes_ += text.size();
-                       if (self->outBytes_ > self->limits_.maxOutboxBytes) {
-                           self->DropHere("it does not read what it is sent");
-                           return;
-                       }
-                       self->outbox_.push_back(std::move(text));
-                       self->Write();
-                   });
-    }
-
-    void Drop(std::string why) override {
-        asio::post(ws_.get_executor(),
-                   [self = shared_from_this(), why = std::move(why)] { self->DropHere(why); });
-    }
-
-    std::string Name() const override { return name_; }
+          listens_(limits.listensPerSecond) {}
 
 private:
-    static asio::awaitable<void> Run(std::shared_ptr<Session> self) {
-        co_await self->Loop();
-        self->closed_ = true;
-        self->core_.Closed(self.get());
+    asio::awaitable<void> Serve() override {
+        co_await Loop();
+        closed_ = true;
+        core_.Closed(this);
     }
 
     asio::awaitable<void> Loop() {
@@ -158,49 +129,9 @@ private:
         core_.Received(shared_from_this(), std::move(message));
     }
 
-    void Write() {
-        if (writing_ || outbox_.empty() || closed_) return;
-        writing_ = true;
-        ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()),
-                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                            self->writing_ = false;
-                            self->outBytes_ -= self->outbox_.front().size();
-                            self->outbox_.pop_front();
-                            if (ec || self->closed_) {
-                                self->closed_ = true;
-                                self->outbox_.clear();
-                                self->outBytes_ = 0;
-                                return;
-                            }
-                            self->Write();
-                        });
-    }
-
-    void DropHere(const std::string& why) {
-        if (closed_) return;
-        closed_ = true;
-        log_(fmt::format("dropped {}: {}", name_, why));
-        // A write on its way still reads the message at the front: that one goes when it ends.
-        while (outbox_.size() > (writing_ ? 1u : 0u)) {
-            outBytes_ -= outbox_.back().size();
-            outbox_.pop_back();
-        }
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(ws_).socket().close(ignored);
-    }
-
-    websocket::stream<beast::tcp_stream> ws_;
     Core& core_;
     const Limits& limits_;
-    const LogFn& log_;
-    std::string name_;
     Bucket writes_, listens_;
-    std::deque<std::string> outbox_;
-    size_t outBytes_ = 0;
-    bool writing_ = false;
-    bool closed_ = false;
 };
 
 }  // namespace
@@ -216,16 +147,9 @@ struct Endpoint::Impl {
     Impl(Core& c, Limits l, LogFn g) : core(c), limits(l), log(std::move(g)) {}
 
     asio::awaitable<void> Accept() {
-        while (acceptor.is_open()) {
-            beast::error_code ec;
-            tcp::socket socket = co_await acceptor.async_accept(
-                asio::make_strand(ioc), asio::redirect_error(asio::use_awaitable, ec));
-            if (ec) {
-                if (!acceptor.is_open()) co_return;
-                continue;
-            }
-            std::make_shared<Session>(std::move(socket), core, limits, log)->Start();
-        }
+        return WebSocketSession::AcceptEach(acceptor, [this](tcp::socket socket) {
+            return std::make_shared<Session>(std::move(socket), core, limits, log);
+        });
     }
 };
 

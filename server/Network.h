@@ -2,7 +2,8 @@
 // The server's WebSocket endpoint: accepts connections, holds each to the limits (message
 // size, nesting, writes and listens per second, what it leaves unread) and hands its requests
 // to the core. A connection that breaks a limit or sends what is not a request is dropped,
-// with the reason in the log; the others go on. Beast lives in Network.cpp only.
+// with the reason in the log; the others go on. Beast lives in Network.cpp and the
+// session it shares with the path endpoints (WebSocketSession.h) only.
 
 #include <cstdint>
 #include <memory>

@@ -16,9 +16,11 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/stream.hpp>
-#include <deque>
+#include <limits>
 #include <thread>
 #include <utility>
+
+#include "server/WebSocketSession.h"
 
 namespace rig::server {
 namespace {
@@ -37,39 +39,19 @@ struct Settings {
     LogFn log;
 };
 
-class PathSession : public Peer, public std::enable_shared_from_this<PathSession> {
+class PathSession : public WebSocketSession {
 public:
+    // The outbox of a path endpoint's connection has no limit of its own.
     PathSession(tcp::socket socket, const Settings& settings)
-        : ws_(std::move(socket)), settings_(settings) {
-        beast::error_code ec;
-        auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
-        name_ =
-            ec ? "a connection" : fmt::format("{}:{}", remote.address().to_string(), remote.port());
-    }
-
-    void Start() { asio::co_spawn(ws_.get_executor(), Run(shared_from_this()), asio::detached); }
-
-    void Deliver(std::string text) override {
-        asio::post(ws_.get_executor(),
-                   [self = shared_from_this(), text = std::move(text)]() mutable {
-                       if (self->closed_) return;
-                       self->outbox_.push_back(std::move(text));
-                       self->Write();
-                   });
-    }
-
-    void Drop(std::string why) override {
-        asio::post(ws_.get_executor(),
-                   [self = shared_from_this(), why = std::move(why)] { self->DropHere(why); });
-    }
-
-    std::string Name() const override { return name_; }
+        : WebSocketSession(std::move(socket), settings.log, settings.what + ": ",
+                           std::numeric_limits<size_t>::max()),
+          settings_(settings) {}
 
 private:
-    static asio::awaitable<void> Run(std::shared_ptr<PathSession> self) {
-        const bool opened = co_await self->Loop();
-        self->closed_ = true;
-        if (opened) self->settings_.handler.Closed(self.get());
+    asio::awaitable<void> Serve() override {
+        const bool opened = co_await Loop();
+        closed_ = true;
+        if (opened) settings_.handler.Closed(this);
     }
 
     // True once the connection was handed to the handler.
@@ -101,7 +83,8 @@ private:
             co_await ws_.async_read(message, asio::redirect_error(asio::use_awaitable, ec));
             if (ec) {
                 if (ec == websocket::error::message_too_big)
-                    Log(fmt::format("it sent a message of more than {} bytes", settings_.maxBytes));
+                    LogDropped(
+                        fmt::format("it sent a message of more than {} bytes", settings_.maxBytes));
                 co_return true;
             }
             if (!ws_.got_text()) {
@@ -114,41 +97,7 @@ private:
         co_return true;
     }
 
-    void Write() {
-        if (writing_ || outbox_.empty() || closed_) return;
-        writing_ = true;
-        ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()),
-                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                            self->writing_ = false;
-                            self->outbox_.pop_front();
-                            if (ec || self->closed_) {
-                                self->outbox_.clear();
-                                return;
-                            }
-                            self->Write();
-                        });
-    }
-
-    void Log(const std::string& why) const {
-        settings_.log(fmt::format("{}: dropped {}: {}", settings_.what, name_, why));
-    }
-
-    void DropHere(const std::string& why) {
-        if (closed_) return;
-        closed_ = true;
-        Log(why);
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(ws_).socket().close(ignored);
-    }
-
-    websocket::stream<beast::tcp_stream> ws_;
     const Settings& settings_;
-    std::string name_;
-    std::deque<std::string> outbox_;
-    bool writing_ = false;
-    bool closed_ = false;
 };
 
 }  // namespace
@@ -164,16 +113,9 @@ struct PathEndpoint::Impl {
     Impl(Settings s, std::chrono::milliseconds t) : settings(std::move(s)), tick(t) {}
 
     asio::awaitable<void> Accept() {
-        while (acceptor.is_open()) {
-            beast::error_code ec;
-            tcp::socket socket = co_await acceptor.async_accept(
-                asio::make_strand(ioc), asio::redirect_error(asio::use_awaitable, ec));
-            if (ec) {
-                if (!acceptor.is_open()) co_return;
-                continue;
-            }
-            std::make_shared<PathSession>(std::move(socket), settings)->Start();
-        }
+        return WebSocketSession::AcceptEach(acceptor, [this](tcp::socket socket) {
+            return std::make_shared<PathSession>(std::move(socket), settings);
+        });
     }
 
     asio::awaitable<void> Tick() {

@@ -2,7 +2,8 @@
 // A WebSocket endpoint on one path of its own port, for the servers beside the cloud tree
 // (the code trade, the benchmark battle): another path is answered 404, each connection is
 // held to a message size, and its text messages go to the handler. One network thread runs
-// the connections, the handler's calls and its ticks. Beast lives in PathEndpoint.cpp only.
+// the connections, the handler's calls and its ticks. Beast lives in PathEndpoint.cpp
+// and WebSocketSession.h only.
 
 #include <chrono>
 #include <cstdint>

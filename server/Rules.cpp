@@ -431,6 +431,23 @@ const Rules::Rule* Rules::Match(const std::vector<Rule>& rules, const CloudPath&
     return nullptr;
 }
 
+namespace {
+
+// Why the first check of a rule's alternative that fails does ("" when every check holds); an
+// argument "$x" is the path's key x.
+template <class Alternative>
+std::string FirstFailure(const Alternative& alternative, Ctx& ctx) {
+    for (auto& check : alternative) {
+        std::vector<std::string> args;
+        for (auto& a : check.args) args.push_back(a.starts_with('$') ? ctx.vars.at(a) : a);
+        std::string failed = Checks().at(check.name).second(ctx, args);
+        if (!failed.empty()) return failed;
+    }
+    return "";
+}
+
+}  // namespace
+
 std::string Rules::CheckRead(const CloudPath& path, const std::string& caller) const {
     std::map<std::string, std::string> vars;
     const Rule* rule = Match(read_, path, vars);
@@ -442,13 +459,7 @@ std::string Rules::CheckRead(const CloudPath& path, const std::string& caller) c
     Ctx ctx{access, vars};
     std::string why = "nobody may read " + where;
     for (auto& alternative : rule->allow) {
-        std::string failed;
-        for (auto& check : alternative) {
-            std::vector<std::string> args;
-            for (auto& a : check.args) args.push_back(a.starts_with('$') ? vars.at(a) : a);
-            failed = Checks().at(check.name).second(ctx, args);
-            if (!failed.empty()) break;
-        }
+        const std::string failed = FirstFailure(alternative, ctx);
         if (failed.empty()) return "";
         why = "cannot read " + where + ": " + failed;
     }
@@ -464,13 +475,7 @@ std::string Rules::CheckWrite(Access& access) const {
     std::string why;
     for (auto& alternative : rule->allow) {
         const size_t effects = access.effects.size();
-        std::string failed;
-        for (auto& check : alternative) {
-            std::vector<std::string> args;
-            for (auto& a : check.args) args.push_back(a.starts_with('$') ? vars.at(a) : a);
-            failed = Checks().at(check.name).second(ctx, args);
-            if (!failed.empty()) break;
-        }
+        const std::string failed = FirstFailure(alternative, ctx);
         if (failed.empty()) return "";
         access.effects.resize(effects);  // what a failed alternative meant to record goes
         why += why.empty() ? failed : "; nor: " + failed;

@@ -18,6 +18,7 @@
 #include "game/core/ui/PopupDialog.h"
 #include "game/core/ui/RayCastController.h"
 #include "game/orders/HelpPanelFiller.h"
+#include "game/orders/OrderWindowParts.h"
 #include "game/orders/OrdersSystemHandler.h"
 #include "game/pcmodel/PCFigures.h"
 #include "game/pcmodel/PCRequirements.h"
@@ -35,36 +36,12 @@ using Caseworks::User::UserOperations;
 namespace {
 
 using CardParts::Child;
-
-void Show(const rig::Ref<rig::GameObject>& go, bool on) {
-    if (rig::GameObject* g = go.get()) g->SetActive(on);
-}
-
-void SetChildText(rig::GameObject* go, const char* path, const std::string& value) {
-    if (rig::GameObject* c = Child(go, path))
-        if (auto* t = c->GetComponent<rig::Text>()) t->SetText(value);
-}
-
-void ClearChildren(rig::GameObject* go) {
-    if (!go) return;
-    for (rig::Transform* child : go->transform()->Children())
-        rig::Object::DestroyImmediate(child->gameObject());
-}
-
-// Lays a list out at once, so its new entries have their places before the next tap.
-void Relayout(rig::GameObject* content) {
-    if (!content) return;
-    if (auto* rt = dynamic_cast<rig::RectTransform*>(content->transform()))
-        rig::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
-}
-
-rig::Button* ButtonOf(rig::GameObject* go) {
-    return go ? go->GetComponent<rig::Button>() : nullptr;
-}
-
-void Popup(const char* key) {
-    PopupDialog::Show(PopupType::Error, LanguageTranslator::TranslateByKey(key));
-}
+using OrderWindowParts::ButtonOf;
+using OrderWindowParts::ClearChildren;
+using OrderWindowParts::Popup;
+using OrderWindowParts::Relayout;
+using OrderWindowParts::SetChildText;
+using OrderWindowParts::Show;
 
 void RebuildRoom() {
     if (MainController* room = MainController::Instance()) room->GenerateSceneFromSave();

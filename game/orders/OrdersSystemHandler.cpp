@@ -1,6 +1,7 @@
 #include "game/orders/OrdersSystemHandler.h"
 
 #include "game/orders/HelpPanelFiller.h"
+#include "game/orders/OrderWindowParts.h"
 
 #include <cmath>
 #include <exception>
@@ -40,10 +41,12 @@ namespace {
 constexpr const char* kGameRated = "GameRated";
 
 using CardParts::Child;
-
-void Show(const rig::Ref<rig::GameObject>& go, bool on) {
-    if (rig::GameObject* g = go.get()) g->SetActive(on);
-}
+using OrderWindowParts::ButtonOf;
+using OrderWindowParts::ClearChildren;
+using OrderWindowParts::Popup;
+using OrderWindowParts::Relayout;
+using OrderWindowParts::SetChildText;
+using OrderWindowParts::Show;
 
 template <class T>
 void ShowOf(const rig::Ref<T>& c, bool on) {
@@ -54,11 +57,6 @@ void SetText(const rig::Ref<rig::Text>& t, const std::string& value) {
     if (rig::Text* p = t.get()) p->SetText(value);
 }
 
-void SetChildText(rig::GameObject* go, const char* path, const std::string& value) {
-    if (rig::GameObject* c = Child(go, path))
-        if (auto* t = c->GetComponent<rig::Text>()) t->SetText(value);
-}
-
 const rig::Sprite* AvatarSprite(int id) {
     return rig::Resources::Load<rig::Sprite>("Sprites/Avatars/" + std::to_string(id));
 }
@@ -66,10 +64,6 @@ const rig::Sprite* AvatarSprite(int id) {
 void SetChildSprite(rig::GameObject* go, const char* path, const rig::Sprite* sprite) {
     if (rig::GameObject* c = Child(go, path))
         if (auto* img = c->GetComponent<rig::Image>()) img->sprite = sprite;
-}
-
-rig::Button* ButtonOf(rig::GameObject* go) {
-    return go ? go->GetComponent<rig::Button>() : nullptr;
 }
 
 void SetInteractable(const rig::Ref<rig::GameObject>& go, bool on) {
@@ -87,21 +81,6 @@ void States(rig::GameObject* go, bool active) {
         active ? s->SetActiveState() : s->SetIdleState();
 }
 
-// At once, so that the list's layout places only the new entries. No entry removed here is
-// the control whose tap is running.
-void ClearChildren(rig::GameObject* go) {
-    if (!go) return;
-    for (rig::Transform* child : go->transform()->Children())
-        rig::Object::DestroyImmediate(child->gameObject());
-}
-
-// Lays a list out at once, so its new entries have their places before the next tap.
-void Relayout(rig::GameObject* content) {
-    if (!content) return;
-    if (auto* rt = dynamic_cast<rig::RectTransform*>(content->transform()))
-        rig::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
-}
-
 // "0" format: rounded to a whole number, halves away from zero.
 std::string Whole(float value) {
     return std::to_string(static_cast<long long>(std::round(value)));
@@ -114,10 +93,6 @@ void CaseLook(const std::shared_ptr<Caseworks::Data::PC>& pc, rig::Image* icon,
     if (colour)
         if (GameController* g = GameController::GetGameControllerInstance())
             colour->SetColor(g->CaseColor(pc->pcCase->color));
-}
-
-void Popup(const char* key) {
-    PopupDialog::Show(PopupType::Error, LanguageTranslator::TranslateByKey(key));
 }
 
 // A window of a screen that may not be in the game yet: opened when the registry has it.

@@ -190,19 +190,23 @@ void SellPCController::ShowItems() {
     PCWindowBase::ShowItems();
 }
 
-void SellPCController::Sell() {
+std::shared_ptr<Caseworks::User::User> PCWindowBase::PlayerToRemoveFrom(
+    const std::string& refusal) {
     auto inv = PlayerInventory();
     auto user = DataBaseController::localUser();
-    // The record at PCID must still be this window's computer (the room may have been
-    // rebuilt since the window opened).
     if (!ActivePC || !inv || !user || PCID < 0 || PCID >= int(inv->pc.size()) ||
         inv->pc[size_t(PCID)] != ActivePC)
-        return;
+        return nullptr;
     if (ActivePC->source == HWSourceType::GivenByTask) {
-        PopupDialog::Show(PopupType::Error,
-                          LanguageTranslator::TranslateByKey("popupErrorPCSellAnotherPC"));
-        return;
+        PopupDialog::Show(PopupType::Error, refusal);
+        return nullptr;
     }
+    return user;
+}
+
+void SellPCController::Sell() {
+    auto user = PlayerToRemoveFrom(LanguageTranslator::TranslateByKey("popupErrorPCSellAnotherPC"));
+    if (!user) return;
     SetBusy("Content", true);
     UserOperations::SellComputer(*user, ActivePC, Caseworks::Data::GetInstantlyPrice(*ActivePC));
     SetBusy("Content", false);
@@ -210,16 +214,9 @@ void SellPCController::Sell() {
 }
 
 void DisassembleController::Disassemble() {
-    auto inv = PlayerInventory();
-    auto user = DataBaseController::localUser();
-    if (!ActivePC || !inv || !user || PCID < 0 || PCID >= int(inv->pc.size()) ||
-        inv->pc[size_t(PCID)] != ActivePC)
-        return;
-    if (ActivePC->source == HWSourceType::GivenByTask) {
-        PopupDialog::Show(PopupType::Error,
-                          LanguageTranslator::TranslateByKey("popupErrorDisassembleAnotherPC"));
-        return;
-    }
+    auto user =
+        PlayerToRemoveFrom(LanguageTranslator::TranslateByKey("popupErrorDisassembleAnotherPC"));
+    if (!user) return;
     SetBusy("Text", true);
     UserOperations::DisassembleComputer(*user, ActivePC);
     SetBusy("Text", false);

@@ -7,12 +7,16 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
 
 namespace Caseworks::Data {
 class PC;
+}
+namespace Caseworks::User {
+class User;
 }
 
 class PCSelectController : public rig::MonoBehaviour {
@@ -70,6 +74,10 @@ public:
 
 protected:
     void SetBusy(const char* label, bool busy);
+    // The player, when the record at PCID is still this window's computer (the room may have
+    // been rebuilt since the window opened) and it may leave the inventory; null otherwise. A
+    // computer given by a task stays, with `refusal` in an error popup.
+    std::shared_ptr<Caseworks::User::User> PlayerToRemoveFrom(const std::string& refusal);
     // Takes the computer's case object off the room, hides the context menu, rebuilds the
     // room and ends a running system window of the computer.
     void AfterRemoval();

@@ -16,7 +16,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import STRETCH, T, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, T, at, image, label, node, rect, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -33,10 +33,6 @@ OVERLAY = "#0E131BFA"
 STATUSES = [("Winner", "battleWinner", GREEN), ("Loser", "battleLoser", RIVAL),
             ("Draw", "battleDraw", GOLD), ("Disconnected", "battleDisconnected", MUTED)]
 HISTORY_MARKS = 8
-
-
-def at(x, y, w, h):
-    return rect(pos=(x, y), size=(w, h))
 
 
 def keyed(name, key, size, r, color="text", align="MiddleCenter"):

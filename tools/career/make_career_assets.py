@@ -24,7 +24,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from pngwrite import png  # noqa: E402
-from uiassets import STRETCH, T, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, T, at, image, label, node, rect, write_outputs  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_map  # noqa: E402
@@ -52,10 +52,6 @@ SKILLS = [
 REWARDS = [("dailyRewardDollars", "$700"), ("dailyRewardBitcoin", "0.3 BTC"),
            ("dailyRewardSkills", "+2"), ("dailyRewardMonitor", "240 Hz"), ("dailyRewardCase", "")]
 PROGRESS = [0.1, 0.3, 0.5, 0.7, 1.0]
-
-
-def at(x, y, w, h):
-    return rect(pos=(x, y), size=(w, h))
 
 
 def call(method, component, target=""):

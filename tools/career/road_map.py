@@ -9,7 +9,7 @@ the next, and the milestone asset (what each level unlocks). Written by make_car
   assets/Animations/ElementSelection.json     a reached milestone swells once
   assets/Animations/LvlToLvlShow.json         the experience panel fades in
 """
-from uiassets import STRETCH, T, image, label, node, rect
+from uiassets import STRETCH, T, at, image, label, node, rect
 
 ELEMENT_W = 360
 ELEMENT_H = 600
@@ -49,10 +49,6 @@ CARD = "#222A36FF"
 ACCENT = "#3FA9F5FF"
 GOLD = "#F2C94CFF"
 MUTED = "#8A96A6FF"
-
-
-def at(x, y, w, h, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
-    return rect(anchor_min=anchor, pivot=pivot, pos=(x, y), size=(w, h))
 
 
 def call(method, component, target=""):

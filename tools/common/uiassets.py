@@ -39,6 +39,12 @@ def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), s
 STRETCH = dict(anchor_min=(0, 0), anchor_max=(1, 1), size=(0, 0))
 
 
+def at(x, y, w, h, anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
+    """The rect of a w by h box at (x, y) from its anchor (the parent's centre unless told),
+    placed by its pivot."""
+    return rect(anchor_min=anchor, anchor_max=anchor_max, pivot=pivot, pos=(x, y), size=(w, h))
+
+
 def node(name, r=None, components=None, children=None, active=True, tag=None, transform=None):
     n = {"name": name}
     if tag:
@@ -53,6 +59,12 @@ def node(name, r=None, components=None, children=None, active=True, tag=None, tr
         n["components"] = components
     if children:
         n["children"] = children
+    return n
+
+
+def hidden(n):
+    """Marks the node n inactive (shown later by the code); returns n."""
+    n["active"] = False
     return n
 
 
@@ -133,6 +145,58 @@ def button(name, r, caption, on_click=(), color="button", size="button", key=Non
     kids += list(after)
     return node(name, r, [image(color), {"type": "Button", "onClick": list(on_click)}], kids,
                 active=active)
+
+
+# ---- the full form: documents whose rects always carry their position and whose nodes always
+# carry their component and child lists, even when empty (the system screens, the part views,
+# the world map, the own shop and the overclocking scene)
+
+def full_rect(size=(100, 100), pos=(0, 0), amin=(0.5, 0.5), amax=None, pivot=None):
+    r = {"anchorMin": list(amin), "anchorMax": list(amax or amin), "anchoredPosition": list(pos),
+         "sizeDelta": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def full_fill(inset=0):
+    """The full-form rect that fills its parent, inset on every side."""
+    return full_rect((-2 * inset, -2 * inset), (0, 0), (0, 0), (1, 1))
+
+
+def scene_node(name, pos=(0, 0), size=(100, 100), comps=(), children=(), anchor=None, pivot=None,
+               active=True):
+    """A node at pos of size; anchor is (anchorMin, anchorMax) when not the parent's centre."""
+    r = {"anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if anchor:
+        r["anchorMin"], r["anchorMax"] = list(anchor[0]), list(anchor[1])
+    if pivot:
+        r["pivot"] = list(pivot)
+    o = {"name": name, "rect": r, "components": list(comps), "children": list(children)}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def scene_image(color, sprite=None, raycast=False, **extra):
+    """An Image of the full form: it lets taps through unless told."""
+    c = {"type": "Image", "color": color}
+    if sprite:
+        c["sprite"] = sprite
+    if not raycast:
+        c["raycastTarget"] = False
+    c.update(extra)
+    return c
+
+
+def scene_text(name, s, pos=(0, 0), size=(400, 60), fs=32, color="#E8ECF2", align="MiddleCenter",
+               key=None, anchor=None, pivot=None):
+    """A scene_node showing s; with key, the text of that key in the player's language."""
+    comps = [{"type": "Text", "text": s, "fontSize": fs, "color": color, "alignment": align,
+              "raycastTarget": False}]
+    if key:
+        comps.append(translator(key))
+    return scene_node(name, pos, size, comps, anchor=anchor, pivot=pivot)
 
 
 # ---- the first-run tutorial's marks on the screens of the other generators

@@ -20,7 +20,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import STRETCH, button, colour, image, label, node, rect, text, write_outputs  # noqa: E402
+from uiassets import STRETCH, at, button, colour, hidden, image, label, node, rect, text, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 SCREEN = "Canvas/Screen"
@@ -157,15 +157,6 @@ def T(key):
 
 def call(method):
     return {"target": {"ref": C}, "method": method, "component": C}
-
-
-def at(x, y, w, h, amin=(0.5, 0.5), pivot=(0.5, 0.5)):
-    return rect(anchor_min=amin, pivot=pivot, pos=(x, y), size=(w, h))
-
-
-def hidden(n):
-    n["active"] = False
-    return n
 
 
 def row_template():

@@ -22,7 +22,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from pngwrite import png  # noqa: E402
-from uiassets import STRETCH, binding, button, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, at, binding, button, image, label, node, rect, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -55,10 +55,6 @@ TEXTS = {
 
 def T(key):
     return TEXTS[key][0]
-
-
-def at(x, y, w, h):
-    return rect(pos=(x, y), size=(w, h))
 
 
 def tr(name, key, size, r, **kw):

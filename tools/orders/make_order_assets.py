@@ -19,7 +19,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import STRETCH, image, label, node, rect, tutorial_tag, write_outputs  # noqa: E402
+from uiassets import STRETCH, at, image, label, node, rect, tutorial_tag, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -31,10 +31,6 @@ GREEN = "#2FA66AFF"
 RED = "#D1495BFF"
 MUTED = "#8A96A6FF"
 C = "OrdersSystemHandler"
-
-
-def at(x, y, w, h, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
-    return rect(anchor_min=anchor, pivot=pivot, pos=(x, y), size=(w, h))
 
 
 def call(method):

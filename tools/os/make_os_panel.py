@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from pngwrite import png  # noqa: E402
 from uiassets import write_outputs  # noqa: E402
+from uiassets import full_fill as fill, full_rect as rect, scene_image as image  # noqa: E402
 import bios_screen  # noqa: E402
 import desktop  # noqa: E402
 import desktop_pictures  # noqa: E402
@@ -108,18 +109,6 @@ ROW_STYLE = {"XP": "xp", "7": "circle", "11": "circle", "WINDOWS": "circle", "LI
 
 
 # ---- building blocks
-def rect(size=(100, 100), pos=(0, 0), amin=(0.5, 0.5), amax=None, pivot=None):
-    r = {"anchorMin": list(amin), "anchorMax": list(amax or amin), "anchoredPosition": list(pos),
-         "sizeDelta": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return r
-
-
-def fill(inset=0):
-    return rect((-2 * inset, -2 * inset), (0, 0), (0, 0), (1, 1))
-
-
 def obj(name, r, components=None, children=None, active=True, tag=None):
     """A node; a tag names the object for the tutorial as well (its TutorialTag)."""
     n = {"name": name}
@@ -134,16 +123,6 @@ def obj(name, r, components=None, children=None, active=True, tag=None):
     if children:
         n["children"] = children
     return n
-
-
-def image(color, sprite=None, raycast=False, **kw):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    if not raycast:
-        c["raycastTarget"] = False
-    c.update(kw)
-    return c
 
 
 def label(name, key, r, size=32, color="#FFFFFFFF", align="MiddleCenter", active=True):

@@ -17,6 +17,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from uiassets import write_outputs  # noqa: E402
+from uiassets import scene_image as image, scene_node as ui, scene_text as text  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 TABLE_TOP_Y = 7.5
@@ -96,39 +97,8 @@ def camera():
 
 
 # ---- UI
-def ui(name, pos=(0, 0), size=(100, 100), comps=(), children=(), anchor=None, pivot=None,
-       active=True):
-    r = {"anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if anchor:
-        r["anchorMin"], r["anchorMax"] = list(anchor[0]), list(anchor[1])
-    if pivot:
-        r["pivot"] = list(pivot)
-    o = {"name": name, "rect": r, "components": list(comps), "children": list(children)}
-    if not active:
-        o["active"] = False
-    return o
-
-
 def fill(name, comps=(), children=()):
     return ui(name, (0, 0), (0, 0), comps, children, ((0, 0), (1, 1)))
-
-
-def image(color, sprite=None, raycast=False):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def text(name, s, pos=(0, 0), size=(400, 60), fs=32, color="#E8ECF2", align="MiddleCenter",
-         key=None):
-    comps = [{"type": "Text", "text": s, "fontSize": fs, "color": color, "alignment": align,
-              "raycastTarget": False}]
-    if key:
-        comps.append({"type": "LanguageTranslator", "key": key})
-    return ui(name, pos, size, comps)
 
 
 def call(target, method):

@@ -23,7 +23,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from uiassets import write_outputs  # noqa: E402
-from make_world_map import ui, img, text, call, obj, mesh, canvas, services  # noqa: E402
+from uiassets import scene_image as img, scene_node as ui, scene_text as text  # noqa: E402
+from make_world_map import call, obj, mesh, canvas, services  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 C = "Scene Controller"

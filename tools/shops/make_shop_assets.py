@@ -23,7 +23,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from uiassets import T as _T  # noqa: E402
-from uiassets import STRETCH, binding, button, colour, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, binding, button, colour, hidden, image, label, node, rect, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -204,11 +204,6 @@ def sell_panel():
                     button("CancelButton", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(-150, 40), size=(260, 80)),
                            T("sellCancel"), [call("Close", component=sell)], size=30, key="sellCancel",
                            label_name="Text")])])
-
-
-def hidden(n):
-    n["active"] = False
-    return n
 
 
 def inventory_scene():

@@ -24,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from pngwrite import png  # noqa: E402
 from uiassets import write_outputs  # noqa: E402
+from uiassets import scene_image as img, scene_node as ui, scene_text as text  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 
@@ -193,37 +194,6 @@ def building_picture(color):
 
 
 # ---------------------------------------------------------------- UI helpers
-
-def ui(name, pos=(0, 0), size=(100, 100), comps=(), children=(), anchor=None, pivot=None, active=True):
-    r = {"anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if anchor:
-        r["anchorMin"], r["anchorMax"] = list(anchor[0]), list(anchor[1])
-    if pivot:
-        r["pivot"] = list(pivot)
-    o = {"name": name, "rect": r, "components": list(comps), "children": list(children)}
-    if not active:
-        o["active"] = False
-    return o
-
-
-def img(color, sprite=None, raycast=False, **extra):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    if not raycast:
-        c["raycastTarget"] = False
-    c.update(extra)
-    return c
-
-
-def text(name, s, pos=(0, 0), size=(400, 60), fs=32, color="#E8ECF2", align="MiddleCenter", key=None,
-         anchor=None, pivot=None):
-    comps = [{"type": "Text", "text": s, "fontSize": fs, "color": color, "alignment": align,
-              "raycastTarget": False}]
-    if key:
-        comps.append({"type": "LanguageTranslator", "key": key})
-    return ui(name, pos, size, comps, anchor=anchor, pivot=pivot)
-
 
 def call(target, method, component, argument=None):
     c = {"target": {"ref": target}, "method": method, "component": component}

@@ -15,7 +15,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from uiassets import binding, colour, image, node, rect, text, translator, write_outputs  # noqa: E402
+from uiassets import at, binding, colour, image, node, rect, text, translator, write_outputs  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 C = "Canvas"
@@ -70,10 +70,6 @@ TEXTS = {
 
 def en(key):
     return TEXTS[key][0]
-
-
-def at(x, y, w, h, amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5)):
-    return rect(amin, amax, pivot, (x, y), (w, h))
 
 
 def fill(inset=0):

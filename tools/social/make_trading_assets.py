@@ -18,7 +18,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import STRETCH, binding, button, colour, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, at, binding, button, colour, image, label, node, rect, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -63,10 +63,6 @@ def T(key):
 
 def call(method):
     return binding("", method, C)
-
-
-def at(x, y, w, h, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
-    return rect(anchor_min=anchor, pivot=pivot, pos=(x, y), size=(w, h))
 
 
 def part_list(name, x):

@@ -19,6 +19,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from uiassets import T, button, colour, image, label, node, tutorial_tag, write_outputs  # noqa: E402
+from uiassets import full_fill as fill, full_rect as rect  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
@@ -39,18 +40,6 @@ LEVELS = ["#5AC85AFF", "#3D8CF2FF", "#A64DF2FF", "#F2A630FF", "#E64D4DFF", "#33C
           "#E6E64DFF"]
 CASES = ["#D93636FF", "#F2D22EFF", "#3DBF4AFF", "#2E6BE6FF", "#2ED9E6FF", "#8C3DD9FF",
          "#F27AB8FF", "#6A3DB3FF", "#FFFFFFFF"]
-
-
-def rect(size=(100, 100), pos=(0, 0), amin=(0.5, 0.5), amax=None, pivot=None):
-    r = {"anchorMin": list(amin), "anchorMax": list(amax or amin), "anchoredPosition": list(pos),
-         "sizeDelta": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return r
-
-
-def fill():
-    return rect((0, 0), (0, 0), (0, 0), (1, 1))
 
 
 def call(method, target="", component=None, argument=None):

@@ -101,14 +101,10 @@ private:
         return (set & value) == value;
     }
 
-    static bool IsAncestorOrSelf(const rig::Transform* a, const rig::Transform* b) {
-        for (const rig::Transform* t = b; t; t = t->parent())
-            if (t == a) return true;
-        return false;
-    }
+    // One is the other, or above or below it.
     static bool SharesTree(const rig::GameObject* a, const rig::GameObject* b) {
-        return IsAncestorOrSelf(a->transform(), b->transform()) ||
-               IsAncestorOrSelf(b->transform(), a->transform());
+        return a->transform()->IsChildOf(b->transform()) ||
+               b->transform()->IsChildOf(a->transform());
     }
 
     void SubscribeSceneLoaded() {

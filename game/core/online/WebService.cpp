@@ -95,7 +95,13 @@ void WebService::GetRequest(const std::string& address, ResultAction action) {
     }));
 }
 
-void WebService::Post(WebService* service, rig::HttpRequest request, ResultAction action) {
+void WebService::Post(rig::HttpRequest request, ResultAction action) {
+    WebService* service = Running("a POST request");
+    if (!service) {
+        if (action) action(false, std::nullopt);
+        return;
+    }
+    request.method = "POST";
     service->StartCoroutine(Request(std::move(request), [action](const rig::HttpResponse& r) {
         if (!action) return;
         if (r.ok())
@@ -107,36 +113,24 @@ void WebService::Post(WebService* service, rig::HttpRequest request, ResultActio
 
 void WebService::PostRequest(const std::string& address, const std::string& body,
                              ResultAction action) {
-    WebService* service = Running("a POST request");
-    if (!service) {
-        if (action) action(false, std::nullopt);
-        return;
-    }
     rig::HttpRequest request;
-    request.method = "POST";
     request.url = address;
     request.body = body;
     request.headers.emplace_back("Content-Type", "application/json");
-    Post(service, std::move(request), std::move(action));
+    Post(std::move(request), std::move(action));
 }
 
 void WebService::PostRequest(const std::string& address,
                              const std::vector<std::pair<std::string, std::string>>& fields,
                              ResultAction action) {
-    WebService* service = Running("a POST request");
-    if (!service) {
-        if (action) action(false, std::nullopt);
-        return;
-    }
     rig::HttpRequest request;
-    request.method = "POST";
     request.url = address;
     for (auto& [name, value] : fields) {
         if (!request.body.empty()) request.body += '&';
         request.body += rig::Http::Escape(name) + "=" + rig::Http::Escape(value);
     }
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    Post(service, std::move(request), std::move(action));
+    Post(std::move(request), std::move(action));
 }
 
 std::string WebService::ServerTimeAddress() {

@@ -110,8 +110,9 @@ private:
     static rig::Routine Request(rig::HttpRequest request,
                                 std::function<void(const rig::HttpResponse&)> report);
     static std::string LastSegment(const std::string& address);
-    // Sends a POST on the service; the action gets (success, answer).
-    static void Post(WebService* service, rig::HttpRequest request, ResultAction action);
+    // Sends the request as a POST on the service; the action gets (success, answer), a failure
+    // at once when the service is not running.
+    static void Post(rig::HttpRequest request, ResultAction action);
     static rig::Routine AssetBundleProcess(std::string address, ProgressAction onProgress,
                                            BundleAction onResponse, BytesAction onResponseData,
                                            CodeAction onError, CodeAction onStatus);
