@@ -324,21 +324,12 @@ bool DragNDrop3D::Replace() {
     auto* removing = old->GetComponent<RemovingController>();
     if (!removing) return true;
     PC& pc = *bc.ActivePC;
-    switch (kind_->category) {
-        case 1:
-            removing->removeHWItemAction = bc.RemoveMB();
-            break;
-        case 2:
-            removing->removeHWItemAction =
-                bc.RemoveCPU(pc.CPUs.empty() ? nullptr : pc.CPUs.front());
-            break;
-        case 7:
-            removing->removeHWItemAction = bc.RemovePowerSupply();
-            break;
-        default:
-            removing->removeHWItemAction = bc.RemoveCooler();
-            break;
-    }
+    // The part in the slot goes first; a number past the table's rows is the cooler's.
+    const bool known = WithPartKind(kind_->category, [&](const auto& kind) {
+        const auto held = PartsOf(pc, kind);
+        removing->removeHWItemAction = bc.RemovalOf(held.empty() ? nullptr : held.front());
+    });
+    if (!known) removing->removeHWItemAction = bc.RemoveCooler();
     removing->RemoveItem();
     return true;
 }
@@ -426,30 +417,15 @@ void DragNDrop3D::Commit(const std::shared_ptr<T>& part) {
                 if (Transform* paste = canvas->transform()->Find("TGSpreadPanel"))
                     paste->gameObject()->SetActive(true);
             setAction(bc.RemoveCPU(pc.CPUs.back()));
-        } else if constexpr (std::is_same_v<T, RAM>) {
-            pc.RAMs.push_back(part);
-            items["RAM"].emplace_back(self);
-            setAction(bc.RemoveRAM(pc.RAMs.back()));
-        } else if constexpr (std::is_same_v<T, VideoCard>) {
-            items["VC"].emplace_back(self);
-            pc.videoCards.push_back(part);
-            setAction(bc.RemoveVC(pc.videoCards.back()));
-        } else if constexpr (std::is_same_v<T, HDD>) {
-            items["HDD"].emplace_back(self);
-            pc.HDDs.push_back(part);
-            setAction(bc.RemoveHDD(pc.HDDs.back()));
-        } else if constexpr (std::is_same_v<T, SSD>) {
-            items["SSD"].emplace_back(self);
-            pc.SSDs.push_back(part);
-            setAction(bc.RemoveSSD(pc.SSDs.back()));
-        } else if constexpr (std::is_same_v<T, PowerSupply>) {
-            items["PS"].emplace_back(self);
-            pc.powerSupply = part;
-            setAction(bc.RemovePowerSupply());
-        } else if constexpr (std::is_same_v<T, Cooler>) {
-            pc.cooler = part;
-            items["Cooler"].emplace_back(self);
-            setAction(bc.RemoveCooler());
+        } else {
+            // Any other kind: its objects under its key, the part in its slot or list.
+            using Kind = std::decay_t<decltype(KindOf<T>())>;
+            items[std::string(KindOf<T>().sceneKey)].emplace_back(self);
+            if constexpr (Kind::single)
+                pc.*Kind::inPC = part;
+            else
+                (pc.*Kind::inPC).push_back(part);
+            setAction(bc.RemovalOf(part));
         }
         Finish();
         bc.ShowItemList(false);
