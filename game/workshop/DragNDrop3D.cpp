@@ -92,37 +92,34 @@ std::optional<HWItemTransform3D> PartKinds::NextSlot(const PartKind& kind, Build
     }
     GameObject* holder = Holder(kind, bc);
     if (!holder) return std::nullopt;
+    if (kind.slots == SlotList::CaseMB) return PCCaseManager::Of(holder)->MB;
     const size_t index = kind.byCount ? size_t(Installed(kind, bc)) : 0;
-    const std::vector<HWItemTransform3D>* list = nullptr;
-    switch (kind.slots) {
-        case SlotList::CaseMB:
-            return PCCaseManager::Of(holder)->MB;
-        case SlotList::CaseHDD:
-            list = &PCCaseManager::Of(holder)->HDD;
-            break;
-        case SlotList::CaseSSD:
-            list = &PCCaseManager::Of(holder)->SSD;
-            break;
-        case SlotList::CasePS:
-            list = &PCCaseManager::Of(holder)->PS;
-            break;
-        case SlotList::BoardCPU:
-            list = &MotherBoardController::Of(holder)->CPU;
-            break;
-        case SlotList::BoardRAM:
-            list = &MotherBoardController::Of(holder)->RAM;
-            break;
-        case SlotList::BoardVC:
-            list = &MotherBoardController::Of(holder)->VC;
-            break;
-        case SlotList::BoardCOOLER:
-            list = &MotherBoardController::Of(holder)->COOLER;
-            break;
-        default:
-            return std::nullopt;
-    }
+    const std::vector<HWItemTransform3D>* list = SlotsOn(kind, holder);
+    if (!list) return std::nullopt;
     if (index >= list->size()) return std::nullopt;
     return (*list)[index];
+}
+
+const std::vector<HWItemTransform3D>* PartKinds::SlotsOn(const PartKind& kind, GameObject* holder) {
+    if (!holder) return nullptr;
+    switch (kind.slots) {
+        case SlotList::CaseHDD:
+            return &PCCaseManager::Of(holder)->HDD;
+        case SlotList::CaseSSD:
+            return &PCCaseManager::Of(holder)->SSD;
+        case SlotList::CasePS:
+            return &PCCaseManager::Of(holder)->PS;
+        case SlotList::BoardCPU:
+            return &MotherBoardController::Of(holder)->CPU;
+        case SlotList::BoardRAM:
+            return &MotherBoardController::Of(holder)->RAM;
+        case SlotList::BoardVC:
+            return &MotherBoardController::Of(holder)->VC;
+        case SlotList::BoardCOOLER:
+            return &MotherBoardController::Of(holder)->COOLER;
+        default:
+            return nullptr;
+    }
 }
 
 // ---- the part
