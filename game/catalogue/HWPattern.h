@@ -53,6 +53,12 @@ struct OSProgrammPattern : HWEntryPattern<OSProgram> {};
 
 // The fifteen members of the catalogue document, in document order. Shared by the asset
 // (HardWareController) and the plain document (HWPattern).
+struct HWCatalogueFields;
+// The document's lists of the part kinds, in the saved order of the kinds table (PartKinds.h,
+// which this header brings in at its end).
+template <class V>
+void CatalogueListFields(V& v, HWCatalogueFields& fields);
+
 struct HWCatalogueFields {
     std::string version;
     int bundleCode = 0;
@@ -75,16 +81,7 @@ struct HWCatalogueFields {
         v("version", version);
         v("bundleCode", bundleCode);
         v("changes", changes);
-        v("pcCaseList", pcCaseList);
-        v("motherBoardList", motherBoardList);
-        v("cpuList", cpuList);
-        v("videoCardList", videoCardList);
-        v("ramList", ramList);
-        v("hddList", hddList);
-        v("ssdList", ssdList);
-        v("powerSupplyList", powerSupplyList);
-        v("coolerList", coolerList);
-        v("thermalGreaseList", thermalGreaseList);
+        CatalogueListFields(v, *this);
         v("osList", osList);
         v("osPList", osPList);
     }
@@ -118,3 +115,6 @@ public:
 };
 
 }  // namespace Caseworks::Data
+
+// The lists of the part kinds are saved through the kinds table.
+#include "game/catalogue/PartKinds.h"  // IWYU pragma: export

@@ -18,7 +18,6 @@
 #include "game/catalogue/Cooler.h"
 #include "game/catalogue/HDD.h"
 #include "game/catalogue/HWCategory.h"
-#include "game/catalogue/HWPattern.h"
 #include "game/catalogue/MotherBoard.h"
 #include "game/catalogue/OS.h"
 #include "game/catalogue/OSProgram.h"
@@ -30,6 +29,8 @@
 #include "game/catalogue/VideoCard.h"
 
 namespace Caseworks::Data {
+
+class HWPattern;  // the catalogue document (HWPattern.h, which the kinds table brings in)
 
 class ItemStack;
 

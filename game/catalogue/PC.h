@@ -120,6 +120,12 @@ public:
     }
 };
 
+class PC;
+// The computer's parts, kind by kind in the saved order of the kinds table (PartKinds.h,
+// which this header brings in after the class).
+template <class V>
+void PartFields(V& v, PC& pc);
+
 class PC {
 public:
     HWSourceType source = HWSourceType::Created;
@@ -155,15 +161,7 @@ public:
         v("pcPaintHash", pcPaintHash);
         v("cupPaintHash", cupPaintHash);
         v("miningInfo", miningInfo);
-        v("pcCase", pcCase);
-        v("motherBoard", motherBoard);
-        ReadPartList(v, "PC", "CPUs", CPUs);
-        ReadPartList(v, "PC", "videoCards", videoCards);
-        ReadPartList(v, "PC", "RAMs", RAMs);
-        ReadPartList(v, "PC", "HDDs", HDDs);
-        ReadPartList(v, "PC", "SSDs", SSDs);
-        v("powerSupply", powerSupply);
-        v("cooler", cooler);
+        PartFields(v, *this);
         v("softWare", softWare);
         v("bios", bios);
     }
@@ -199,3 +197,6 @@ public:
 };
 
 }  // namespace Caseworks::Data
+
+// The parts are saved through the kinds table.
+#include "game/catalogue/PartKinds.h"  // IWYU pragma: export

@@ -14,7 +14,9 @@
 // kPaste, outside the nine.
 
 #include <cstddef>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -47,6 +49,7 @@ struct KindRow {
     std::size_t index;             // the category number
     std::string_view key;          // the name of the inventory's and the bag's list
     std::string_view documentKey;  // the name of the catalogue document's list
+    std::string_view pcKey;        // the name of the computer's member ("" for none)
     // The list's place among the parts of the inventory's saved form and of the catalogue,
     // which keep video cards before memory.
     std::size_t inventoryOrder;
@@ -56,6 +59,12 @@ struct KindRow {
     // The place in which a computer's price and its changes visit the kind (the cooler
     // before the supply).
     std::size_t reportOrder;
+    // The place in a friends' trade list and in the company's deposit panel (the cooler and
+    // the paste before the supply).
+    std::size_t tradeOrder;
+    // The place among the cards of the company's view (the paste before the supply, the
+    // cooler last).
+    std::size_t companyOrder;
     const HWCategory* category;  // the catalogue's category of the kind
     // The category of the catalogue's filters and lists that show the kind (the drives
     // share one).
@@ -97,26 +106,26 @@ using PasteKind = KindRow<ThermalGrease, nullptr, &PartLists::tg, &HardWareDB::T
 inline constexpr std::tuple<PCCaseKind, MotherBoardKind, CPUKind, RAMKind, VideoCardKind, HDDKind,
                             SSDKind, PowerSupplyKind, CoolerKind>
     kPartKinds{
-        PCCaseKind{0, "pcCase", "pcCaseList", 0, 0, 0, &HWCategory::PCCase, &HWCategory::PCCase,
-                   "PC3DCase", "", "PCCASE", "PCCase", ""},
-        MotherBoardKind{1, "mb", "motherBoardList", 1, 2, 1, &HWCategory::MB, &HWCategory::MB, "MB",
-                        "PCCase", "MOTHERBOARD", "Motherboard", "RemoveMB"},
-        CPUKind{2, "cpu", "cpuList", 2, 1, 2, &HWCategory::CPU, &HWCategory::CPU, "CPU",
-                "Motherboard", "CPU", "CPU", "RemoveCPU"},
-        RAMKind{3, "ram", "ramList", 4, 4, 3, &HWCategory::RAM, &HWCategory::RAM, "RAM",
-                "Motherboard", "RAM", "RAM", "RemoveRAM"},
-        VideoCardKind{4, "vc", "videoCardList", 3, 3, 4, &HWCategory::VC, &HWCategory::VC, "VC",
-                      "Motherboard", "VIDEOCARD", "VC", "RemoveVC"},
-        HDDKind{5, "hdd", "hddList", 5, 5, 5, &HWCategory::HDD, &HWCategory::DRIVES, "HDD",
-                "PCCase", "HDD", "HDD", "RemoveHDD"},
-        SSDKind{6, "ssd", "ssdList", 6, 6, 6, &HWCategory::SSD, &HWCategory::DRIVES, "SSD",
-                "PCCase", "SSD", "SSD", "RemoveSSD"},
-        PowerSupplyKind{7, "ps", "powerSupplyList", 7, 9, 8, &HWCategory::PS, &HWCategory::PS, "PS",
-                        "PCCase", "PS", "PS", "RemovePowerSupply"},
-        CoolerKind{8, "cool", "coolerList", 8, 7, 7, &HWCategory::COOLER, &HWCategory::COOLER,
-                   "COOL", "Motherboard", "COOLER", "Cooler", "RemoveCooler"}};
-inline constexpr PasteKind kPaste{9, "tg", "thermalGreaseList", 9,
-                                  8, 9,    &HWCategory::TG,     &HWCategory::TG};
+        PCCaseKind{0, "pcCase", "pcCaseList", "pcCase", 0, 0, 0, 0, 0, &HWCategory::PCCase,
+                   &HWCategory::PCCase, "PC3DCase", "", "PCCASE", "PCCase", ""},
+        MotherBoardKind{1, "mb", "motherBoardList", "motherBoard", 1, 2, 1, 1, 1, &HWCategory::MB,
+                        &HWCategory::MB, "MB", "PCCase", "MOTHERBOARD", "Motherboard", "RemoveMB"},
+        CPUKind{2, "cpu", "cpuList", "CPUs", 2, 1, 2, 2, 2, &HWCategory::CPU, &HWCategory::CPU,
+                "CPU", "Motherboard", "CPU", "CPU", "RemoveCPU"},
+        RAMKind{3, "ram", "ramList", "RAMs", 4, 4, 3, 3, 3, &HWCategory::RAM, &HWCategory::RAM,
+                "RAM", "Motherboard", "RAM", "RAM", "RemoveRAM"},
+        VideoCardKind{4, "vc", "videoCardList", "videoCards", 3, 3, 4, 4, 4, &HWCategory::VC,
+                      &HWCategory::VC, "VC", "Motherboard", "VIDEOCARD", "VC", "RemoveVC"},
+        HDDKind{5, "hdd", "hddList", "HDDs", 5, 5, 5, 5, 5, &HWCategory::HDD, &HWCategory::DRIVES,
+                "HDD", "PCCase", "HDD", "HDD", "RemoveHDD"},
+        SSDKind{6, "ssd", "ssdList", "SSDs", 6, 6, 6, 6, 6, &HWCategory::SSD, &HWCategory::DRIVES,
+                "SSD", "PCCase", "SSD", "SSD", "RemoveSSD"},
+        PowerSupplyKind{7, "ps", "powerSupplyList", "powerSupply", 7, 9, 8, 9, 8, &HWCategory::PS,
+                        &HWCategory::PS, "PS", "PCCase", "PS", "PS", "RemovePowerSupply"},
+        CoolerKind{8, "cool", "coolerList", "cooler", 8, 7, 7, 7, 9, &HWCategory::COOLER,
+                   &HWCategory::COOLER, "COOL", "Motherboard", "COOLER", "Cooler", "RemoveCooler"}};
+inline constexpr PasteKind kPaste{
+    9, "tg", "thermalGreaseList", "", 9, 8, 9, 8, 7, &HWCategory::TG, &HWCategory::TG};
 inline constexpr std::size_t kPartKindCount = std::tuple_size_v<decltype(kPartKinds)>;
 
 // The row of record type T (the paste's for ThermalGrease).
@@ -161,32 +170,44 @@ constexpr bool IsPartKind() {
     return ListOfKind<T>() != nullptr;
 }
 
-// f(kind) for every owned kind (the rows and the paste) in the order of the inventory's
-// saved form.
-template <class F>
-void ForEachKindInInventoryOrder(F&& f) {
-    for (std::size_t order = 0; order <= kPartKindCount; ++order)
+// f(kind) for every owned kind (the rows and the paste) by the place order(kind) gives it:
+// the kind in place 0 first.
+template <class Order, class F>
+constexpr void ForEachKindInOrder(Order&& order, F&& f) {
+    for (std::size_t place = 0; place <= kPartKindCount; ++place)
         ForEachOwnedKind([&](const auto& kind) {
-            if (kind.inventoryOrder == order) f(kind);
+            if (order(kind) == place) f(kind);
         });
+}
+
+// f(kind) for every owned kind in the order of the inventory's saved form.
+template <class F>
+constexpr void ForEachKindInInventoryOrder(F&& f) {
+    ForEachKindInOrder([](const auto& kind) { return kind.inventoryOrder; }, f);
 }
 
 // f(kind) for every owned kind in the order of a computer's price and changes.
 template <class F>
-void ForEachKindInReportOrder(F&& f) {
-    for (std::size_t order = 0; order <= kPartKindCount; ++order)
-        ForEachOwnedKind([&](const auto& kind) {
-            if (kind.reportOrder == order) f(kind);
-        });
+constexpr void ForEachKindInReportOrder(F&& f) {
+    ForEachKindInOrder([](const auto& kind) { return kind.reportOrder; }, f);
 }
 
 // f(kind) for every owned kind in the order a full set of the catalogue is drawn.
 template <class F>
-void ForEachKindInDrawOrder(F&& f) {
-    for (std::size_t order = 0; order <= kPartKindCount; ++order)
-        ForEachOwnedKind([&](const auto& kind) {
-            if (kind.drawOrder == order) f(kind);
-        });
+constexpr void ForEachKindInDrawOrder(F&& f) {
+    ForEachKindInOrder([](const auto& kind) { return kind.drawOrder; }, f);
+}
+
+// f(kind) for every owned kind in the order of a trade's lists and of the deposit panel.
+template <class F>
+constexpr void ForEachKindInTradeOrder(F&& f) {
+    ForEachKindInOrder([](const auto& kind) { return kind.tradeOrder; }, f);
+}
+
+// f(kind) for every owned kind in the order of the company view's cards.
+template <class F>
+constexpr void ForEachKindInCompanyOrder(F&& f) {
+    ForEachKindInOrder([](const auto& kind) { return kind.companyOrder; }, f);
 }
 
 // f(kind) for the row of category `index`; false, calling nothing, for another number.
@@ -250,5 +271,88 @@ bool WithKindOf(const std::shared_ptr<Item>& part, F&& f) {
     });
     return found;
 }
+
+// The computer's parts, for PC::Fields: each fitted kind under its key, a slot as it is, a
+// list through ReadPartList. The keys are literals, so their data ends in a zero.
+template <class V>
+void PartFields(V& v, PC& pc) {
+    ForEachKindInInventoryOrder([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (K::single)
+            v(kind.pcKey.data(), pc.*K::inPC);
+        else if constexpr (K::fitted)
+            ReadPartList(v, "PC", kind.pcKey.data(), pc.*K::inPC);
+    });
+}
+
+// The catalogue document's lists of the kinds, for HWCatalogueFields::Fields.
+template <class V>
+void CatalogueListFields(V& v, HWCatalogueFields& fields) {
+    ForEachKindInInventoryOrder([&](const auto& kind) {
+        v(kind.documentKey.data(), fields.*std::decay_t<decltype(kind)>::inDocument);
+    });
+}
+
+// The lists of a bag, of a stack of hashes and of the catalogue document are the rows' own,
+// each named by exactly one row: no two rows share a record type or a list, and the structs
+// hold no list that no row names. A new kind's list without its row fails to build here.
+namespace kinds_check {
+
+constexpr bool RowsNameDistinctLists() {
+    bool distinct = true;
+    std::size_t i = 0;
+    ForEachOwnedKind([&](const auto& a) {
+        using A = std::decay_t<decltype(a)>;
+        std::size_t j = 0;
+        ForEachOwnedKind([&](const auto& b) {
+            using B = std::decay_t<decltype(b)>;
+            if (i != j) {
+                if constexpr (std::is_same_v<typename A::Type, typename B::Type>) distinct = false;
+                if (A::inHashes == B::inHashes) distinct = false;
+                if (a.key == b.key || a.documentKey == b.documentKey) distinct = false;
+                if (A::fitted && a.pcKey == b.pcKey) distinct = false;
+            }
+            ++j;
+        });
+        ++i;
+    });
+    return distinct;
+}
+
+// The catalogue document's list names: the rows' own in the saved order, then the systems'
+// and the programs'.
+constexpr bool DocumentListsAreTheRows() {
+    constexpr std::size_t kOwnLists = kPartKindCount + 1;
+    constexpr std::size_t kNames = std::size(HWCatalogueFields::ListNames);
+    bool same = kNames == kOwnLists + 2;
+    std::size_t place = 0;
+    ForEachKindInInventoryOrder([&](const auto& kind) {
+        if (place < kNames && HWCatalogueFields::ListNames[place] != kind.documentKey) same = false;
+        ++place;
+    });
+    return same && std::string_view(HWCatalogueFields::ListNames[kOwnLists]) == "osList" &&
+           std::string_view(HWCatalogueFields::ListNames[kOwnLists + 1]) == "osPList";
+}
+
+// Every kind's computer member is named and saved under its own key; the paste has none.
+constexpr bool FittedKindsHaveTheirMember() {
+    bool named = true;
+    ForEachOwnedKind([&](const auto& kind) {
+        if (std::decay_t<decltype(kind)>::fitted == kind.pcKey.empty()) named = false;
+    });
+    return named;
+}
+
+static_assert(RowsNameDistinctLists(), "two rows of the kinds table name the same list");
+static_assert(sizeof(PartLists) ==
+                  (kPartKindCount + 1) * sizeof(std::vector<std::shared_ptr<PCCase>>),
+              "PartLists holds a list that no row of the kinds table names");
+static_assert(sizeof(PartHashLists) == (kPartKindCount + 1) * sizeof(std::vector<std::string>),
+              "PartHashLists holds a list that no row of the kinds table names");
+static_assert(DocumentListsAreTheRows(),
+              "the catalogue document's lists are not the kinds table's rows in saved order");
+static_assert(FittedKindsHaveTheirMember(), "a fitted kind has no computer member's key");
+
+}  // namespace kinds_check
 
 }  // namespace Caseworks::Data

@@ -1,6 +1,7 @@
 #include "game/companies/CompanyInventory.h"
 
 #include "engine/Log.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/core/json/JSON.h"
 #include "game/user/DataBaseController.h"
 #include "game/user/User.h"
@@ -120,16 +121,8 @@ rig::DatabaseReference CompanyInventory::Node(const std::string& company) {
 
 std::vector<std::shared_ptr<Item>> CompanyInventory::CompanyViewItems(const ItemStack& s) {
     std::vector<std::shared_ptr<Item>> out;
-    Append(out, s.pcCase);
-    Append(out, s.mb);
-    Append(out, s.cpu);
-    Append(out, s.ram);
-    Append(out, s.vc);
-    Append(out, s.hdd);
-    Append(out, s.ssd);
-    Append(out, s.tg);
-    Append(out, s.ps);
-    Append(out, s.cool);
+    Data::ForEachKindInCompanyOrder(
+        [&](const auto& kind) { Append(out, s.*std::decay_t<decltype(kind)>::inStack); });
     Append(out, s.os);
     Append(out, s.osP);
     return out;
@@ -137,16 +130,8 @@ std::vector<std::shared_ptr<Item>> CompanyInventory::CompanyViewItems(const Item
 
 std::vector<std::shared_ptr<Item>> CompanyInventory::DepositItems(const ItemStack& s) {
     std::vector<std::shared_ptr<Item>> out;
-    Append(out, s.pcCase);
-    Append(out, s.mb);
-    Append(out, s.cpu);
-    Append(out, s.ram);
-    Append(out, s.vc);
-    Append(out, s.hdd);
-    Append(out, s.ssd);
-    Append(out, s.cool);
-    Append(out, s.tg);
-    Append(out, s.ps);
+    Data::ForEachKindInTradeOrder(
+        [&](const auto& kind) { Append(out, s.*std::decay_t<decltype(kind)>::inStack); });
     Append(out, s.os);
     Append(out, s.osP);
     return out;

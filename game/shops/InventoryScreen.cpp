@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/catalogue/Hardware.h"
 #include "game/catalogue/NumberFormat.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/catalogue/ui/CardParts.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/catalogue/ui/HWContextMenu.h"
@@ -83,13 +84,15 @@ void InventoryFlex::Init(std::shared_ptr<Caseworks::Data::Item> item, int, std::
 }
 
 std::string InventoryFlex::SaleList(const Caseworks::Data::Item& item) {
-    static const char* const kKinds[][2] = {
-        {"MotherBoard", "mb"}, {"CPU", "cpu"},       {"RAM", "ram"},        {"VideoCard", "vc"},
-        {"HDD", "hdd"},        {"SSD", "ssd"},       {"PowerSupply", "ps"}, {"ThermalGrease", "tg"},
-        {"OS", "os"},          {"OSProgram", "osP"}, {"Cooler", "cool"},    {"PCCase", "pcCase"}};
+    std::string list;
+    Caseworks::Data::ForEachOwnedKind([&](const auto& kind) {
+        using T = typename std::decay_t<decltype(kind)>::Type;
+        if (list.empty() && dynamic_cast<const T*>(&item)) list = kind.key;
+    });
+    if (!list.empty()) return list;
     const std::string_view type = item.TypeName();
-    for (const auto& kind : kKinds)
-        if (type == kind[0]) return kind[1];
+    if (type == "OS") return "os";
+    if (type == "OSProgram") return "osP";
     return "";
 }
 
@@ -343,7 +346,6 @@ void InventoryController::DisplayItemsForCategory(const HWCategory& category) {
 
     std::vector<std::shared_ptr<Caseworks::Data::Item>> shown;
     bool anyOwned = false;
-    bool known = true;
     auto take = [&](const auto& list, bool filtered) {
         anyOwned = anyOwned || !list.empty();
         for (const auto& part : list) {
@@ -356,30 +358,20 @@ void InventoryController::DisplayItemsForCategory(const HWCategory& category) {
         }
     };
     const std::string& n = category.name;
-    if (n == "MotherBoard")
-        take(inventory->mb, true);
-    else if (n == "CPU")
-        take(inventory->cpu, true);
-    else if (n == "RAM")
-        take(inventory->ram, true);
-    else if (n == "VideoCard")
-        take(inventory->vc, true);
-    else if (n == "Drive") {
-        take(inventory->hdd, true);
-        take(inventory->ssd, true);
-    } else if (n == "PowerSupply")
-        take(inventory->ps, true);
-    else if (n == "Cooler")
-        take(inventory->cool, true);
-    else if (n == "ThermalGrease")
-        take(inventory->tg, false);
-    else if (n == "Software") {
+    // A part kind lists under the category of its filters (the drives together, hard disks
+    // first); the paste is not filtered.
+    bool known = false;
+    Caseworks::Data::ForEachOwnedKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        if (kind.group->name != n) return;
+        known = true;
+        take((*inventory).*K::inStack, K::fitted);
+    });
+    if (n == HWCategory::OS.name) {
+        known = true;
         take(inventory->os, false);
         take(inventory->osP, false);
-    } else if (n == "PCCase")
-        take(inventory->pcCase, true);
-    else
-        known = false;
+    }
     if (!known) return;  // the notice stays as it was
     // The notice follows the unfiltered lists: a filter that rejects everything shows none.
     Show(EmptyInventoryPanel, !anyOwned);

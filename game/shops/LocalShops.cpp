@@ -52,17 +52,6 @@ std::shared_ptr<T> OwnedCopy(const std::shared_ptr<T>& entry) {
     return list.empty() ? nullptr : list.back();
 }
 
-// The shop's offers of parts of type T.
-template <class T>
-std::vector<Data::HWProduct<T>>& ProductsOf(LocalShop& shop) {
-    std::vector<Data::HWProduct<T>>* out = nullptr;
-    shop.ForEachList([&](auto& list, int) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(list)>, std::vector<Data::HWProduct<T>>>)
-            out = &list;
-    });
-    return *out;
-}
-
 void Notify(void (*notice)()) {
     try {
         notice();
@@ -114,7 +103,7 @@ void LocalShop::Restore() {
     const float discount = WorldShopDiscount();
     Data::ForEachPartKind([&](const auto& kind) {
         using T = typename std::decay_t<decltype(kind)>::Type;
-        auto& products = ProductsOf<T>(*this);
+        auto& products = Products<T>();
         for (const auto& entry : drawn.*std::decay_t<decltype(kind)>::inStack)
             if (auto copy = OwnedCopy(entry))
                 products.emplace_back(entry->factoryPrice * discount, std::move(copy));

@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Clock.h"
@@ -29,6 +31,7 @@
 #include "game/catalogue/HWProduct.h"
 #include "game/catalogue/MotherBoard.h"
 #include "game/catalogue/PCCase.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/catalogue/PowerSupply.h"
 #include "game/catalogue/RAM.h"
 #include "game/catalogue/SSD.h"
@@ -87,13 +90,21 @@ public:
     void OnShopRestore(std::function<void()> action) { restoreAction_ = std::move(action); }
     void ClearAction() { restoreAction_ = nullptr; }
 
-    // The offers in shelf order: cases, boards, processors, memory, video cards, hard
-    // disks, SSDs, supplies, coolers, paste. f(list, categoryIndex).
+    // The offers of parts of type T. The shop keeps one list per kind of the kinds table: a
+    // kind without its list here, or two lists of one type, fails to build.
+    template <class T>
+    std::vector<Data::HWProduct<T>>& Products() {
+        return std::get<std::vector<Data::HWProduct<T>>&>(
+            std::tie(pcCaseProducts, mbProducts, cpuProducts, ramProducts, vcProducts, hddProducts,
+                     ssdProducts, psProducts, coolProducts, tgProducts));
+    }
+    // The offers in the kinds table's order, the paste last. f(list, categoryIndex).
     template <class F>
     void ForEachList(F&& f) {
-        f(pcCaseProducts, 0), f(mbProducts, 1), f(cpuProducts, 2), f(ramProducts, 3);
-        f(vcProducts, 4), f(hddProducts, 5), f(ssdProducts, 6), f(psProducts, 7);
-        f(coolProducts, 8), f(tgProducts, 9);
+        Data::ForEachOwnedKind([&](const auto& kind) {
+            using T = typename std::decay_t<decltype(kind)>::Type;
+            f(Products<T>(), static_cast<int>(kind.index));
+        });
     }
     int Count() const;
     // Whether the offer of exactly that part object is still in stock.

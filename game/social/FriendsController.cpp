@@ -477,7 +477,12 @@ std::vector<std::string>* TradeList(Caseworks::Data::ItemHashesStack& s, const s
     return list;
 }
 
-const char* kTradeKinds[] = {"pcCase", "mb", "cpu", "ram", "vc", "hdd", "ssd", "cool", "tg", "ps"};
+// The keys of the traded lists, in the trade lists' order.
+std::vector<std::string> TradeKinds() {
+    std::vector<std::string> keys;
+    Caseworks::Data::ForEachKindInTradeOrder([&](const auto& row) { keys.emplace_back(row.key); });
+    return keys;
+}
 
 std::string PartLabel(const nlohmann::json& part) {
     std::string label = part.value("manufacturer", "");
@@ -528,7 +533,8 @@ bool FriendsController::OpenTradePanel(MiniUser& partner) {
 void FriendsController::FillSide(const nlohmann::json& inventory, rig::GameObject* content,
                                  rig::GameObject* loading, bool own, bool viewing) {
     if (!content) return;
-    for (const char* kind : kTradeKinds) {
+    static const std::vector<std::string> kTradeKinds = TradeKinds();
+    for (const std::string& kind : kTradeKinds) {
         auto list = inventory.find(kind);
         if (list == inventory.end() || !list->is_array()) continue;
         for (const auto& part : *list) {

@@ -992,28 +992,25 @@ void BuildingController::Generate3DPC() {
             : nullptr;
 
     // One kind: rebuilt whole when its parts changed, as far as the holder has slots.
-    auto place = [&](const char* key, const auto& member, GameObject* holder,
-                     std::vector<HWItemTransform3D> PCCaseManager::*caseSlots,
-                     std::vector<HWItemTransform3D> MotherBoardController::*boardSlots,
-                     const char* objectName) {
+    auto place = [&](const PartKind& kind, const auto& member, GameObject* holder) {
+        const std::string key = kind.key;
         const auto hashes = Hashes(member);
         if (placed_.count(key) && placed_[key] == hashes && holder) return;
         destroyKey(key);
         if (!holder || hashes.empty()) return;
-        const std::vector<HWItemTransform3D>& slots =
-            caseSlots ? PCCaseManager::Of(holder)->*caseSlots
-                      : MotherBoardController::Of(holder)->*boardSlots;
+        const std::vector<HWItemTransform3D>* slots = PartKinds::SlotsOn(kind, holder);
+        if (!slots) return;
         std::vector<Ref<GameObject>> objects;
         size_t i = 0;
         for (const auto& part : Parts(member)) {
-            if (i >= slots.size()) {
-                rig::Debug::LogWarning(std::string("No free slot for another ") + key);
+            if (i >= slots->size()) {
+                rig::Debug::LogWarning("No free slot for another " + key);
                 break;
             }
             GameObject* go = Spawn(*part, holder->transform());
             if (!go) continue;
-            slots[i].Apply(go->transform());
-            go->SetName(objectName);
+            (*slots)[i].Apply(go->transform());
+            go->SetName(kind.snapName);
             go->SetTag("Untagged");
             WireInstalled(go, part);
             objects.emplace_back(go);
@@ -1022,13 +1019,14 @@ void BuildingController::Generate3DPC() {
         ActivePC3DItems[key] = objects;
         placed_[key] = hashes;
     };
-    place("CPU", pc.CPUs, boardObject, nullptr, &MotherBoardController::CPU, "CPU");
-    place("RAM", pc.RAMs, boardObject, nullptr, &MotherBoardController::RAM, "RAM");
-    place("VC", pc.videoCards, boardObject, nullptr, &MotherBoardController::VC, "VIDEOCARD");
-    place("Cooler", pc.cooler, boardObject, nullptr, &MotherBoardController::COOLER, "COOLER");
-    place("HDD", pc.HDDs, caseObject, &PCCaseManager::HDD, nullptr, "HDD");
-    place("SSD", pc.SSDs, caseObject, &PCCaseManager::SSD, nullptr, "SSD");
-    place("PS", pc.powerSupply, caseObject, &PCCaseManager::PS, nullptr, "PS");
+    // The kinds after the board, each on the board or in the case that holds it.
+    ForEachPartKind([&](const auto& row) {
+        if (row.index <= KindOf<MotherBoard>().index) return;
+        const PartKind* kind = PartKinds::OfCategory(int(row.index));
+        if (!kind) return;
+        place(*kind, pc.*std::decay_t<decltype(row)>::inPC,
+              row.holderKey == KindOf<MotherBoard>().sceneKey ? boardObject : caseObject);
+    });
 }
 
 namespace {

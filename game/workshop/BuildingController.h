@@ -19,10 +19,12 @@
 // under the board, "HDD", "SSD", "PS" under the case. Every installed part is tagged
 // "Untagged". The cover "Cup" is a child of the case with the fasteners as its children.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Color.h"
@@ -221,6 +223,20 @@ public:
     Action RemoveSSD(const std::shared_ptr<Caseworks::Data::SSD>& part);
     Action RemovePowerSupply();
     Action RemoveCooler();
+    // The removal action of a part of any kind: the board's and the processor's own, for the
+    // other fitted kinds taking the part out of its slot or list; none for a case or a paste.
+    template <class T>
+    Action RemovalOf(const std::shared_ptr<T>& part) {
+        using Kind = std::decay_t<decltype(Caseworks::Data::KindOf<T>())>;
+        if constexpr (std::is_same_v<T, Caseworks::Data::MotherBoard>)
+            return RemoveMB();
+        else if constexpr (std::is_same_v<T, Caseworks::Data::CPU>)
+            return RemoveCPU(part);
+        else if constexpr (!Kind::fitted || std::is_same_v<T, Caseworks::Data::PCCase>)
+            return nullptr;
+        else
+            return TakeOut<Kind>(part);
+    }
 
     // ---- finishing
     void Construct();
@@ -246,6 +262,24 @@ private:
     // A part stood up from a saved computer: no drag of its own, its removal action set.
     void WireInstalled(rig::GameObject* go, const std::shared_ptr<Caseworks::Data::Item>& part);
     void RefreshFinishButton();
+    // Takes the part out of ActivePC (a slot of the kind is emptied whatever it holds), then
+    // refreshes the finish button.
+    template <class Kind>
+    Action TakeOut(const std::shared_ptr<typename Kind::Type>& part) {
+        rig::Ref<BuildingController> self(this);
+        return [self, part] {
+            BuildingController* bc = self.get();
+            if (!bc || !bc->ActivePC) return;
+            auto& held = (*bc->ActivePC).*Kind::inPC;
+            if constexpr (Kind::single) {
+                held = nullptr;
+            } else {
+                auto it = std::find(held.begin(), held.end(), part);
+                if (it != held.end()) held.erase(it);
+            }
+            bc->RefreshFinishButton();
+        };
+    }
     void SetCard(int index, const std::vector<std::shared_ptr<Caseworks::Data::Item>>& parts);
     BuildingFlex* CardAt(int index) const;
     void PrepareCase(rig::GameObject* caseObject);

@@ -102,63 +102,27 @@ BuildingController::Action BuildingController::RemoveCPU(const std::shared_ptr<C
 }
 
 BuildingController::Action BuildingController::RemoveRAM(const std::shared_ptr<RAM>& part) {
-    Ref<BuildingController> self(this);
-    return [self, part] {
-        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
-            EraseFirst(bc->ActivePC->RAMs, part);
-            bc->RefreshFinishButton();
-        }
-    };
+    return TakeOut<RAMKind>(part);
 }
 
 BuildingController::Action BuildingController::RemoveVC(const std::shared_ptr<VideoCard>& part) {
-    Ref<BuildingController> self(this);
-    return [self, part] {
-        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
-            EraseFirst(bc->ActivePC->videoCards, part);
-            bc->RefreshFinishButton();
-        }
-    };
+    return TakeOut<VideoCardKind>(part);
 }
 
 BuildingController::Action BuildingController::RemoveHDD(const std::shared_ptr<HDD>& part) {
-    Ref<BuildingController> self(this);
-    return [self, part] {
-        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
-            EraseFirst(bc->ActivePC->HDDs, part);
-            bc->RefreshFinishButton();
-        }
-    };
+    return TakeOut<HDDKind>(part);
 }
 
 BuildingController::Action BuildingController::RemoveSSD(const std::shared_ptr<SSD>& part) {
-    Ref<BuildingController> self(this);
-    return [self, part] {
-        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
-            EraseFirst(bc->ActivePC->SSDs, part);
-            bc->RefreshFinishButton();
-        }
-    };
+    return TakeOut<SSDKind>(part);
 }
 
 BuildingController::Action BuildingController::RemovePowerSupply() {
-    Ref<BuildingController> self(this);
-    return [self] {
-        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
-            bc->ActivePC->powerSupply = nullptr;
-            bc->RefreshFinishButton();
-        }
-    };
+    return TakeOut<PowerSupplyKind>(nullptr);
 }
 
 BuildingController::Action BuildingController::RemoveCooler() {
-    Ref<BuildingController> self(this);
-    return [self] {
-        if (BuildingController* bc = self.get(); bc && bc->ActivePC) {
-            bc->ActivePC->cooler = nullptr;
-            bc->RefreshFinishButton();
-        }
-    };
+    return TakeOut<CoolerKind>(nullptr);
 }
 
 void BuildingController::NotePlaced() {
@@ -174,20 +138,7 @@ void BuildingController::WireInstalled(GameObject* go, const std::shared_ptr<Ite
     if (auto* drag = go->GetComponent<DragNDrop3D>()) drag->SetEnabled(false);
     auto* removing = go->GetComponent<RemovingController>();
     if (!removing) return;
-    if (std::dynamic_pointer_cast<MotherBoard>(part))
-        removing->removeHWItemAction = RemoveMB();
-    else if (auto cpu = std::dynamic_pointer_cast<CPU>(part))
-        removing->removeHWItemAction = RemoveCPU(cpu);
-    else if (auto ram = std::dynamic_pointer_cast<RAM>(part))
-        removing->removeHWItemAction = RemoveRAM(ram);
-    else if (auto vc = std::dynamic_pointer_cast<VideoCard>(part))
-        removing->removeHWItemAction = RemoveVC(vc);
-    else if (auto hdd = std::dynamic_pointer_cast<HDD>(part))
-        removing->removeHWItemAction = RemoveHDD(hdd);
-    else if (auto ssd = std::dynamic_pointer_cast<SSD>(part))
-        removing->removeHWItemAction = RemoveSSD(ssd);
-    else if (std::dynamic_pointer_cast<PowerSupply>(part))
-        removing->removeHWItemAction = RemovePowerSupply();
-    else if (std::dynamic_pointer_cast<Cooler>(part))
-        removing->removeHWItemAction = RemoveCooler();
+    WithKindOf(part, [&](const auto&, const auto& typed) {
+        if (auto action = RemovalOf(typed)) removing->removeHWItemAction = std::move(action);
+    });
 }

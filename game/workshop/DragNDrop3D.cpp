@@ -92,37 +92,34 @@ std::optional<HWItemTransform3D> PartKinds::NextSlot(const PartKind& kind, Build
     }
     GameObject* holder = Holder(kind, bc);
     if (!holder) return std::nullopt;
+    if (kind.slots == SlotList::CaseMB) return PCCaseManager::Of(holder)->MB;
     const size_t index = kind.byCount ? size_t(Installed(kind, bc)) : 0;
-    const std::vector<HWItemTransform3D>* list = nullptr;
-    switch (kind.slots) {
-        case SlotList::CaseMB:
-            return PCCaseManager::Of(holder)->MB;
-        case SlotList::CaseHDD:
-            list = &PCCaseManager::Of(holder)->HDD;
-            break;
-        case SlotList::CaseSSD:
-            list = &PCCaseManager::Of(holder)->SSD;
-            break;
-        case SlotList::CasePS:
-            list = &PCCaseManager::Of(holder)->PS;
-            break;
-        case SlotList::BoardCPU:
-            list = &MotherBoardController::Of(holder)->CPU;
-            break;
-        case SlotList::BoardRAM:
-            list = &MotherBoardController::Of(holder)->RAM;
-            break;
-        case SlotList::BoardVC:
-            list = &MotherBoardController::Of(holder)->VC;
-            break;
-        case SlotList::BoardCOOLER:
-            list = &MotherBoardController::Of(holder)->COOLER;
-            break;
-        default:
-            return std::nullopt;
-    }
+    const std::vector<HWItemTransform3D>* list = SlotsOn(kind, holder);
+    if (!list) return std::nullopt;
     if (index >= list->size()) return std::nullopt;
     return (*list)[index];
+}
+
+const std::vector<HWItemTransform3D>* PartKinds::SlotsOn(const PartKind& kind, GameObject* holder) {
+    if (!holder) return nullptr;
+    switch (kind.slots) {
+        case SlotList::CaseHDD:
+            return &PCCaseManager::Of(holder)->HDD;
+        case SlotList::CaseSSD:
+            return &PCCaseManager::Of(holder)->SSD;
+        case SlotList::CasePS:
+            return &PCCaseManager::Of(holder)->PS;
+        case SlotList::BoardCPU:
+            return &MotherBoardController::Of(holder)->CPU;
+        case SlotList::BoardRAM:
+            return &MotherBoardController::Of(holder)->RAM;
+        case SlotList::BoardVC:
+            return &MotherBoardController::Of(holder)->VC;
+        case SlotList::BoardCOOLER:
+            return &MotherBoardController::Of(holder)->COOLER;
+        default:
+            return nullptr;
+    }
 }
 
 // ---- the part
@@ -324,21 +321,12 @@ bool DragNDrop3D::Replace() {
     auto* removing = old->GetComponent<RemovingController>();
     if (!removing) return true;
     PC& pc = *bc.ActivePC;
-    switch (kind_->category) {
-        case 1:
-            removing->removeHWItemAction = bc.RemoveMB();
-            break;
-        case 2:
-            removing->removeHWItemAction =
-                bc.RemoveCPU(pc.CPUs.empty() ? nullptr : pc.CPUs.front());
-            break;
-        case 7:
-            removing->removeHWItemAction = bc.RemovePowerSupply();
-            break;
-        default:
-            removing->removeHWItemAction = bc.RemoveCooler();
-            break;
-    }
+    // The part in the slot goes first; a number past the table's rows is the cooler's.
+    const bool known = WithPartKind(kind_->category, [&](const auto& kind) {
+        const auto held = PartsOf(pc, kind);
+        removing->removeHWItemAction = bc.RemovalOf(held.empty() ? nullptr : held.front());
+    });
+    if (!known) removing->removeHWItemAction = bc.RemoveCooler();
     removing->RemoveItem();
     return true;
 }
@@ -426,30 +414,15 @@ void DragNDrop3D::Commit(const std::shared_ptr<T>& part) {
                 if (Transform* paste = canvas->transform()->Find("TGSpreadPanel"))
                     paste->gameObject()->SetActive(true);
             setAction(bc.RemoveCPU(pc.CPUs.back()));
-        } else if constexpr (std::is_same_v<T, RAM>) {
-            pc.RAMs.push_back(part);
-            items["RAM"].emplace_back(self);
-            setAction(bc.RemoveRAM(pc.RAMs.back()));
-        } else if constexpr (std::is_same_v<T, VideoCard>) {
-            items["VC"].emplace_back(self);
-            pc.videoCards.push_back(part);
-            setAction(bc.RemoveVC(pc.videoCards.back()));
-        } else if constexpr (std::is_same_v<T, HDD>) {
-            items["HDD"].emplace_back(self);
-            pc.HDDs.push_back(part);
-            setAction(bc.RemoveHDD(pc.HDDs.back()));
-        } else if constexpr (std::is_same_v<T, SSD>) {
-            items["SSD"].emplace_back(self);
-            pc.SSDs.push_back(part);
-            setAction(bc.RemoveSSD(pc.SSDs.back()));
-        } else if constexpr (std::is_same_v<T, PowerSupply>) {
-            items["PS"].emplace_back(self);
-            pc.powerSupply = part;
-            setAction(bc.RemovePowerSupply());
-        } else if constexpr (std::is_same_v<T, Cooler>) {
-            pc.cooler = part;
-            items["Cooler"].emplace_back(self);
-            setAction(bc.RemoveCooler());
+        } else {
+            // Any other kind: its objects under its key, the part in its slot or list.
+            using Kind = std::decay_t<decltype(KindOf<T>())>;
+            items[std::string(KindOf<T>().sceneKey)].emplace_back(self);
+            if constexpr (Kind::single)
+                pc.*Kind::inPC = part;
+            else
+                (pc.*Kind::inPC).push_back(part);
+            setAction(bc.RemovalOf(part));
         }
         Finish();
         bc.ShowItemList(false);

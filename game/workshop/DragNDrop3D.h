@@ -69,6 +69,9 @@ rig::GameObject* Holder(const PartKind& kind, BuildingController& bc);
 std::optional<HWItemTransform3D> NextSlot(const PartKind& kind, BuildingController& bc);
 // The number of parts of the kind in the working computer.
 int Installed(const PartKind& kind, BuildingController& bc);
+// The anchors of a kind of many slots on its holder (the installed case or board); null for
+// the case itself and the board.
+const std::vector<HWItemTransform3D>* SlotsOn(const PartKind& kind, rig::GameObject* holder);
 }  // namespace PartKinds
 
 class DragNDrop3D : public rig::MonoBehaviour {

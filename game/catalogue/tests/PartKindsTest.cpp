@@ -17,12 +17,15 @@ TEST(PartKindsTest, EveryOrderOfTheTableIsAPermutation) {
         const char* name;
         std::vector<std::size_t> places;
     };
-    std::vector<Order> orders = {{"index", {}}, {"inventory", {}}, {"draw", {}}, {"report", {}}};
+    std::vector<Order> orders = {{"index", {}},  {"inventory", {}}, {"draw", {}},
+                                 {"report", {}}, {"trade", {}},     {"company", {}}};
     ForEachOwnedKind([&](const auto& kind) {
         orders[0].places.push_back(kind.index);
         orders[1].places.push_back(kind.inventoryOrder);
         orders[2].places.push_back(kind.drawOrder);
         orders[3].places.push_back(kind.reportOrder);
+        orders[4].places.push_back(kind.tradeOrder);
+        orders[5].places.push_back(kind.companyOrder);
     });
     for (const Order& order : orders) {
         SCOPED_TRACE(order.name);
@@ -46,6 +49,38 @@ TEST(PartKindsTest, OrderedWalksVisitEveryKindOnce) {
               (V{"pcCase", "mb", "cpu", "vc", "ram", "hdd", "ssd", "ps", "cool", "tg"}));
     EXPECT_EQ(keys([](auto f) { ForEachKindInReportOrder(f); }),
               (V{"pcCase", "mb", "cpu", "ram", "vc", "hdd", "ssd", "cool", "ps", "tg"}));
+    EXPECT_EQ(keys([](auto f) { ForEachKindInTradeOrder(f); }),
+              (V{"pcCase", "mb", "cpu", "ram", "vc", "hdd", "ssd", "cool", "tg", "ps"}));
+    EXPECT_EQ(keys([](auto f) { ForEachKindInCompanyOrder(f); }),
+              (V{"pcCase", "mb", "cpu", "ram", "vc", "hdd", "ssd", "tg", "ps", "cool"}));
+}
+
+// The names a record's Fields visits, in order.
+struct NameList {
+    std::vector<std::string> names;
+    template <class M>
+    void operator()(const char* name, M&) {
+        names.emplace_back(name);
+    }
+};
+
+// A computer and the catalogue document save the kinds' members through the table: each
+// fitted kind once under its own name, in the saved order, between the members around them.
+TEST(PartKindsTest, SavedMembersAreTheTablesRows) {
+    using V = std::vector<std::string>;
+    PC pc;
+    NameList computer;
+    pc.Fields(computer);
+    EXPECT_EQ(computer.names, (V{"source", "hwHash", "pcPaintHash", "cupPaintHash", "miningInfo",
+                                 "pcCase", "motherBoard", "CPUs", "videoCards", "RAMs", "HDDs",
+                                 "SSDs", "powerSupply", "cooler", "softWare", "bios"}));
+
+    HWPattern document;
+    NameList lists;
+    document.Fields(lists);
+    V expected = {"version", "bundleCode", "changes"};
+    for (const char* name : HWCatalogueFields::ListNames) expected.emplace_back(name);
+    EXPECT_EQ(lists.names, expected);
 }
 
 // A stack of hashes keeps, per kind, the list the row names: the same list the row's key
