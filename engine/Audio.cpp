@@ -59,13 +59,34 @@ bool AudioClip::FromWav(const std::vector<uint8_t>& b, AudioClip& clip, std::str
 
 void AudioSource::SetClip(const AudioClip* clip) {
     clip_ = clip;
+    resolved_ = true;
     position_ = 0;
 }
 
+bool AudioSource::Resolve() const {
+    if (!resolved_) {
+        resolved_ = true;
+        if (!clip_ && !clipPath.empty()) clip_ = Resources::Load<AudioClip>(clipPath);
+    }
+    return clip_ != nullptr;
+}
+
+const AudioClip* AudioSource::clip() const {
+    Resolve();
+    return clip_;
+}
+
 void AudioSource::Play() {
-    if (!clip_ && !clipPath.empty()) clip_ = Resources::Load<AudioClip>(clipPath);
     position_ = 0;
-    playing_ = clip_ != nullptr;
+    if (!clip_) resolved_ = false;  // a clip that failed before is tried again
+    // A clip not decoded yet is decoded when it is first mixed; one that is not there at
+    // all does not play (and is reported now, as a load would).
+    if (!clip_ && !resolved_ && !clipPath.empty()) {
+        playing_ = Resources::FindFile(clipPath, {".wav"}).has_value();
+        if (!playing_) Resolve();
+        return;
+    }
+    playing_ = Resolve();
 }
 
 void AudioSource::Stop() {
@@ -76,7 +97,6 @@ void AudioSource::Stop() {
 void AudioSource::Awake() {
     auto& all = Audio::Sources();
     if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
-    if (!clip_ && !clipPath.empty()) clip_ = Resources::Load<AudioClip>(clipPath);
     if (playOnAwake) Play();
 }
 
@@ -86,7 +106,12 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::MixInto(float* stereo, int frames, int rate) {
-    if (!playing_ || !clip_ || clip_->frames() == 0 || rate <= 0) return;
+    if (!playing_) return;
+    if (!Resolve()) {
+        playing_ = false;  // the clip's file could not be decoded (logged by the load)
+        return;
+    }
+    if (clip_->frames() == 0 || rate <= 0) return;
     const double step = static_cast<double>(clip_->frequency) / rate;
     const int total = clip_->frames();
     const float gain = std::clamp(volume, 0.0f, 1.0f);
@@ -132,7 +157,7 @@ void Audio::Install() {
             Debug::LogWarning("Audio clip not found: " + path);
             return nullptr;
         }
-        // Read in one piece: the clips of a scene are read at start-up.
+        // Read in one piece.
         std::ifstream in(*file, std::ios::binary | std::ios::ate);
         std::vector<uint8_t> bytes;
         if (const std::streamoff size = in ? std::streamoff(in.tellg()) : -1; size > 0) {

@@ -5,8 +5,10 @@
 // without extension: Resources::Load<AudioClip>("Audio/BackgroundMusic") (null and a log
 // line when missing). An AudioSource plays one clip at its volume, once or looping; its
 // play position advances only while a device mixes it, so with no device (headless runs,
-// tests) a playing source stays playing and makes no sound. Audio::Mix is called by the
-// window's audio output on the main thread; nothing here starts a thread.
+// tests) a playing source stays playing and makes no sound. A source named by clipPath
+// decodes its clip when it is first mixed or asked for (clip()), not when it wakes or
+// starts playing: a run that never mixes never decodes its music. Audio::Mix is called by
+// the window's audio output on the main thread; nothing here starts a thread.
 
 #include <cstdint>
 #include <string>
@@ -35,7 +37,8 @@ public:
     bool loop = true;
     bool playOnAwake = false;
 
-    const AudioClip* clip() const { return clip_; }
+    // The clip, decoded from clipPath on the first call that needs it (null when it cannot be).
+    const AudioClip* clip() const;
     void SetClip(const AudioClip* clip);
     void Play();
     void Stop();
@@ -58,7 +61,11 @@ public:
     }
 
 private:
-    const AudioClip* clip_ = nullptr;
+    // Decodes the clip named by clipPath once; false when there is none to play.
+    bool Resolve() const;
+
+    mutable const AudioClip* clip_ = nullptr;
+    mutable bool resolved_ = false;  // clipPath was tried (or a clip was set)
     bool playing_ = false;
     double position_ = 0;
 };

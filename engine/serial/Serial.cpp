@@ -561,9 +561,16 @@ namespace {
 class FastTree {
 public:
     bool Parse(std::string_view text, Json& out) {
-        simdjson::padded_string padded(text);
+        // The text is copied into a buffer kept between documents, with the reader's padding.
+        const std::size_t capacity = text.size() + simdjson::SIMDJSON_PADDING;
+        if (buffer_.size() < capacity) buffer_.resize(capacity);
+        std::copy(text.begin(), text.end(), buffer_.begin());
+        std::fill_n(buffer_.begin() + std::ptrdiff_t(text.size()), simdjson::SIMDJSON_PADDING,
+                    '\0');
         simdjson::ondemand::document doc;
-        if (parser_.iterate(padded).get(doc)) return false;
+        if (parser_.iterate(simdjson::padded_string_view(buffer_.data(), text.size(), capacity))
+                .get(doc))
+            return false;
         simdjson::ondemand::json_type type;
         if (doc.type().get(type)) return false;
         if (type == simdjson::ondemand::json_type::object) {
@@ -579,7 +586,14 @@ public:
         return doc.current_location().error() == simdjson::OUT_OF_BOUNDS;
     }
 
+    // Gives back the buffer after a large document.
+    void Trim() {
+        if (buffer_.size() > kKeptBuffer) std::vector<char>().swap(buffer_);
+    }
+
 private:
+    static constexpr std::size_t kKeptBuffer = std::size_t(4) << 20;
+
     // The members are read into a stack shared by every level first, and the object made
     // at its final size from them: grown member by member, its list would copy the members
     // read so far (keys are constant) at each growth.
@@ -610,14 +624,23 @@ private:
             fields_[later].repeated = true;
             --count;
         };
-        if (count <= 8) {
-            for (std::size_t i = base + 1; i < fields_.size(); ++i)
+        if (count <= 64) {
+            // One bit per member, picked by its mark: a member whose bit no earlier member
+            // set has a key of its own; only the others are compared with the earlier ones.
+            uint64_t seen = 0;
+            for (std::size_t i = base; i < fields_.size(); ++i) {
+                const uint64_t bit = uint64_t(1) << ((fields_[i].hash * 0x9E3779B97F4A7C15u) >> 58);
+                if (!(seen & bit)) {
+                    seen |= bit;
+                    continue;
+                }
                 for (std::size_t j = base; j < i; ++j)
                     if (!fields_[j].repeated && fields_[j].hash == fields_[i].hash &&
                         fields_[j].key == fields_[i].key) {
                         repeat(j, i);
                         break;
                     }
+            }
         } else {
             // Members in order of their marks (then of their places): only members of equal
             // marks need their keys compared, each against the earlier ones of its run.
@@ -740,6 +763,7 @@ private:
     }
 
     simdjson::ondemand::parser parser_;
+    std::vector<char> buffer_;  // the padded text of the document being read
     struct Field {
         std::string key;
         std::size_t hash;  // see Object
@@ -759,7 +783,9 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     {
         static thread_local FastTree fast;
         Json tree;
-        if (fast.Parse(text, tree)) return tree;
+        const bool read = fast.Parse(text, tree);
+        fast.Trim();
+        if (read) return tree;
     }
     auto fail = [error](std::string message) -> std::optional<Json> {
         if (error) *error = std::move(message);
@@ -790,6 +816,24 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
         if (message.empty() || message.back() != '.') message += '.';
         return fail(std::move(message));
     }
+}
+
+std::optional<std::string> ReadStringMember(std::string_view text, std::string_view key) {
+    static thread_local simdjson::ondemand::parser parser;
+    const simdjson::padded_string padded(text);
+    simdjson::ondemand::document doc;
+    simdjson::ondemand::object object;
+    if (parser.iterate(padded).get(doc) || doc.get_object().get(object)) return std::nullopt;
+    std::optional<std::string> found;
+    for (auto field : object) {
+        std::string_view name;
+        if (field.unescaped_key().get(name)) return std::nullopt;
+        if (name != key) continue;
+        std::string_view value;
+        if (found || field.value().get_string().get(value)) return std::nullopt;
+        found = std::string(value);
+    }
+    return found;
 }
 
 }  // namespace rig::serial

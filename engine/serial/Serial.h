@@ -1341,6 +1341,12 @@ inline constexpr int kMaxNesting = 512;
 // with a one-sentence reason in `error` when it is given.
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
 
+// The text of the string member `key` of the object that `text` holds, read without building
+// the rest of the document; nothing when the text is not an object, has no such member, has
+// it more than once, or the member is not a string (or the text fails to read). The members it
+// passes over are not checked: text that must be sound is read with ParseJson.
+std::optional<std::string> ReadStringMember(std::string_view text, std::string_view key);
+
 // ---------------------------------------------------------------- the operations
 
 // Writes `value` as JSON text.

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/testing/TestSupport.h"
 
 namespace {
@@ -88,6 +92,54 @@ TEST_F(AudioMixTest, SourcesMixAtTheirVolumeLoopOrEnd) {
     EXPECT_EQ(out, std::vector<float>(10, 0.0f));
     rig::Object::DestroyImmediate(go);
     EXPECT_TRUE(rig::Audio::Sources().empty());
+}
+
+// A source named by its clip's path plays at once and decodes the clip when it is first
+// mixed: a sound file plays, one that cannot be read stops at that mix with an error, and one
+// that is not there never plays and is reported when played.
+TEST_F(AudioMixTest, ClipsNamedByPathDecodeWhenFirstMixed) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir->File("assets/Audio"));
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::FILE* f = std::fopen(dir->File("assets/Audio/" + name + ".wav").c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    write("LazyTone", Wav(1, 4, {16384, 16384, 16384, 16384}));
+    write("LazyBroken", std::vector<uint8_t>(64, 'x'));
+    rig::Resources::SetRoot(dir->File("assets"));
+    rig::Audio::Install();
+    auto source = [](const char* path) {
+        auto* s = rig::GameObject::Create(path)->AddComponent<rig::AudioSource>();
+        s->clipPath = path;
+        s->Play();
+        return s;
+    };
+    rig::AudioSource* tone = source("Audio/LazyTone");
+    rig::AudioSource* broken = source("Audio/LazyBroken");
+    EXPECT_TRUE(tone->isPlaying());
+    EXPECT_TRUE(broken->isPlaying());
+    EXPECT_EQ(logs->Count(rig::LogType::Error), 0);
+    std::vector<float> out(2 * 2);
+    rig::Audio::Mix(out.data(), 2, 4);
+    EXPECT_EQ(out, std::vector<float>(4, 0.5f));
+    EXPECT_TRUE(tone->isPlaying());
+    ASSERT_NE(tone->clip(), nullptr);
+    EXPECT_EQ(tone->clip()->frames(), 4);
+    EXPECT_FALSE(broken->isPlaying());
+    EXPECT_EQ(broken->clip(), nullptr);
+    EXPECT_EQ(logs->Count(rig::LogType::Error), 1);
+
+    const int warnings = logs->Count(rig::LogType::Warning);
+    rig::AudioSource* missing = source("Audio/LazyMissing");
+    EXPECT_FALSE(missing->isPlaying());
+    EXPECT_EQ(logs->Count(rig::LogType::Warning), warnings + 1);
+    // Asked for before any mix, a clip is decoded then.
+    rig::AudioSource* asked = source("Audio/LazyTone");
+    asked->Stop();
+    ASSERT_NE(asked->clip(), nullptr);
+    EXPECT_EQ(asked->clip(), tone->clip());
+    rig::Resources::SetRoot("");
 }
 
 }  // namespace

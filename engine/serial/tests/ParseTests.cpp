@@ -123,4 +123,28 @@ TEST(SerialParse, EveryAssetGivesNlohmannsTree) {
     EXPECT_GT(files, 10);
 }
 
+// One string member read out of a document without its tree: only a single member of that
+// name holding a string answers.
+TEST(SerialParse, AStringMemberIsReadWithoutTheRest) {
+    using rig::serial::ReadStringMember;
+    struct Case {
+        const char* text;
+        std::optional<std::string> hash;
+    };
+    const Case cases[] = {
+        {R"({"version":1,"languages":{"en":{"a":"b","hash":"x"}},"hash":""})", ""},
+        {R"({"hash":"ab\"c\u00e9","tail":[1,2,{"hash":"no"}]})", "ab\"c\xc3\xa9"},
+        {R"({"languages":{}})", std::nullopt},
+        {R"({"hash":1})", std::nullopt},
+        {R"({"hash":null})", std::nullopt},
+        {R"({"hash":"a","hash":"b"})", std::nullopt},
+        {R"(["hash","a"])", std::nullopt},
+        {R"("hash")", std::nullopt},
+        {R"({"hash" "a"})", std::nullopt},
+        {"", std::nullopt},
+        {R"({"hash":"a)", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadStringMember(c.text, "hash"), c.hash) << c.text;
+}
+
 }  // namespace

@@ -83,9 +83,9 @@ void LanguagesService::Execute() {
     } else {
         SetDefaultLanguage();
     }
-    if (OnlineLocalization::LoadOrInit().HasLocalization()) ApplyStoredTable();
-    rig::Debug::Log("LOADED ONLINE LOCALIZATION FOR HASH: " +
-                    OnlineLocalization::LoadOrInit().hash);
+    const std::string stored = OnlineLocalization::StoredHash();
+    if (!stored.empty()) ApplyStoredTable();
+    rig::Debug::Log("LOADED ONLINE LOCALIZATION FOR HASH: " + stored);
     OnlineLocalization::Update([] {
         rig::Debug::Log("UPDATED ONLINE LOCALIZATION FOR HASH: " +
                         OnlineLocalization::LoadOrInit().hash);

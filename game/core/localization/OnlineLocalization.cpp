@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/serial/Serial.h"
 #include "game/core/json/JSON.h"
 #include "game/core/online/Unreachable.h"
 #include "game/core/online/WebService.h"
@@ -48,6 +49,16 @@ OnlineLocalization& OnlineLocalization::LoadOrInit() {
             instance = OnlineLocalization{};
     }
     return *instance;
+}
+
+std::string OnlineLocalization::StoredHash() {
+    if (const auto& instance = Instance()) return instance->hash;
+    if (!rig::PlayerPrefs::HasKey(kPreference)) return LoadOrInit().hash;
+    // The stored copy is as large as the document: while the shipped document stands in for
+    // the online one, its tables are not needed before Update has compared it.
+    if (auto hash = rig::serial::ReadStringMember(rig::PlayerPrefs::GetString(kPreference), "hash"))
+        return *hash;
+    return LoadOrInit().hash;
 }
 
 OnlineLocalization OnlineLocalization::FromJSON(const std::string& json, const std::string& md5) {
@@ -118,15 +129,22 @@ std::string OnlineLocalization::ContentAddress() {
 }
 
 void OnlineLocalization::Update(std::function<void()> onUpdate) {
-    if (LoadOrInit().hash.empty()) {
+    if (StoredHash().empty()) {
         // No online copy yet: the shipped document is the stored copy.
         if (auto text = rig::Resources::LoadText(kShippedAsset)) {
             // A returning player's stored copy is already the shipped document: written again
-            // it would cost a synced write at every start for the same bytes.
+            // it would cost a synced write at every start for the same bytes. The same text
+            // as it would be written says so without reading the stored copy.
             OnlineLocalization shipped = FromJSON(*text, "");
-            const OnlineLocalization& stored = LoadOrInit();
-            if (rig::PlayerPrefs::HasKey(kPreference) && stored.version == shipped.version &&
-                stored.languages == shipped.languages)
+            auto same = [&shipped] {
+                if (!rig::PlayerPrefs::HasKey(kPreference)) return false;
+                if (!Instance() && rig::PlayerPrefs::GetString(kPreference) == JSON::To(shipped))
+                    return true;
+                const OnlineLocalization& stored = LoadOrInit();
+                return stored.hash.empty() && stored.version == shipped.version &&
+                       stored.languages == shipped.languages;
+            };
+            if (same())
                 Instance() = std::move(shipped);
             else
                 shipped.Save();

@@ -44,6 +44,9 @@ public:
     // The shared instance: read from the preference on the first call (a new empty record
     // when it is missing), the same instance afterwards.
     static OnlineLocalization& LoadOrInit();
+    // The shared instance's hash, read from the preference without its tables while the
+    // instance is not loaded yet.
+    static std::string StoredHash();
     bool HasLocalization() const { return !hash.empty(); }
     // A new record of the document in `json`, with `md5` as its hash. An unreadable document
     // gives empty tables (the JSON wrapper logs why).

@@ -204,12 +204,17 @@ TEST_F(LocalizationTest, ARestartRewritesTheStoredShippedCopyOnlyWhenItChanged) 
         std::string shippedOnRestart;
         const char* hello;
         bool rewritten;
+        bool respelt = true;  // the stored copy spelt with other spacing before the restart
     };
     const Case cases[] = {
         {"same_document", kShipped, "Bonjour", false},
+        {"same_text", kShipped, "Bonjour", false, false},
         {"new_document",
          R"({"en": {"hello": "Hi", "bye": "Goodbye"}, "fr": {"hello": "Coucou", "bye": "Au revoir"}})",
          "Coucou", true},
+        {"new_document_same_spelling",
+         R"({"en": {"hello": "Hi", "bye": "Goodbye"}, "fr": {"hello": "Salut", "bye": "Au revoir"}})",
+         "Salut", true, false},
     };
     metadata = "unreachable";  // no online document
     EnvScope locale("LC_ALL", "fr_FR.UTF-8");
@@ -224,8 +229,10 @@ TEST_F(LocalizationTest, ARestartRewritesTheStoredShippedCopyOnlyWhenItChanged) 
         // The same record spelt with other spacing: a rewrite would spell it as the game does.
         std::string stored = rig::PlayerPrefs::GetString("OnlineLocalization");
         ASSERT_EQ(stored.rfind("{\"version\":0,", 0), 0u) << stored;
-        stored.insert(1, " ");
-        ASSERT_TRUE(rig::PlayerPrefs::SetString("OnlineLocalization", stored));
+        if (c.respelt) {
+            stored.insert(1, " ");
+            ASSERT_TRUE(rig::PlayerPrefs::SetString("OnlineLocalization", stored));
+        }
 
         Reset();
         WriteShipped(c.shippedOnRestart);
