@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -146,25 +147,54 @@ std::shared_ptr<User> FullUser() {
     return user;
 }
 
+// Holds the store's writer (making the text of another key) until released or gone, so that
+// what waits for it is not written meanwhile.
+class HeldWriter {
+public:
+    HeldWriter() {
+        std::promise<void> making;
+        std::future<void> made = making.get_future();
+        rig::PlayerPrefs::SetStringDeferred("Held",
+                                            [released = release_.get_future().share(), &making] {
+                                                making.set_value();
+                                                released.wait();
+                                                return std::string("held");
+                                            });
+        made.wait();
+    }
+    ~HeldWriter() { Release(); }
+    void Release() {
+        if (!released_) release_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> release_;
+    bool released_ = false;
+};
+
 TEST_F(SaveTest, ASaveWritesTheRecordAsItIsAndLeavesItAsItWas) {
     auto user = FullUser();
     ASSERT_TRUE(user);
-    const std::string text = JSON::To(*user);
     DataBaseController::SetLocalUser(user);
-    // The record's lists are all back where they were, and the save's text is the record's.
+    ASSERT_TRUE(DataBaseController::FlushSave());
+    const std::string text = JSON::To(*user);
+    HeldWriter held;
+    DataBaseController::SaveLocalUserNow();
+    // The record's lists are all back where they were.
     EXPECT_EQ(JSON::To(*user), text);
     EXPECT_EQ(user->inventory->pcCase.size(), 3u);
-    EXPECT_EQ(Stored(), text);
 
-    // Every part changed in place after the save: the save being written stays as it was.
+    // Every part changed in place before the writer writes the save: it stays as it was.
     auto& inventory = *user->inventory;
     for (const auto& part : inventory.Items())
         if (part) part->hwHash = "AFTER";
     for (const auto& system : inventory.os) system->hwHash = "AFTER";
     for (const auto& program : inventory.osP) program->hwHash = "AFTER";
     inventory.pc[0]->pcCase->hwHash = "AFTER";
-    EXPECT_EQ(Stored(), text);
+    held.Release();
     ASSERT_TRUE(DataBaseController::FlushSave());
+    EXPECT_EQ(Stored(), text);
     const std::string path = rig::PlayerPrefs::Path();
     rig::PlayerPrefs::Close();
     ASSERT_TRUE(rig::PlayerPrefs::Open(path));
