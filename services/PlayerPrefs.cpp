@@ -317,7 +317,10 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-    void Queue(const std::string& path, const std::string& key, Text value) {
+    // `replaced` is what the readers saw before `value`: it is let go on the writer thread, as is
+    // a waiting value that `value` replaces, so that the caller never pays for freeing a large
+    // value (nor for making one it replaced).
+    void Queue(const std::string& path, const std::string& key, Text value, Value replaced) {
         {
             std::unique_lock lock(m_);
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
@@ -326,7 +329,11 @@ public:
                 idle_.wait(lock, [&] { return pending_.empty() && !busy_; });
             }
             pendingPath_ = path;
-            pending_[key] = std::move(value);
+            Text& slot = pending_[key];
+            if (slot) discarded_.push_back(std::move(slot));
+            slot = std::move(value);
+            if (auto* text = std::get_if<Text>(&replaced); text && *text)
+                discarded_.push_back(std::move(*text));
         }
         cv_.notify_all();
     }
@@ -352,9 +359,12 @@ private:
             if (pending_.empty() && stop_) return;
             std::unordered_map<std::string, Text> batch;
             batch.swap(pending_);
+            std::vector<Text> discarded;
+            discarded.swap(discarded_);
             const std::string path = pendingPath_;
             busy_ = true;
             lock.unlock();
+            discarded.clear();
             const bool ok = Write(path, batch);
             batch.clear();
             lock.lock();
@@ -406,6 +416,7 @@ private:
     long long commits_ = 0;
     std::string pendingPath_;
     std::unordered_map<std::string, Text> pending_;
+    std::vector<Text> discarded_;  // replaced values, let go by the writer thread
     // Used by the writer thread only.
     std::unique_ptr<SQLite::Database> db_;
     std::string dbPath_;
@@ -436,6 +447,7 @@ bool SetValue(const std::string& key, Value value) {
 bool QueueDeferred(const std::string& key, Text value) {
     Store& s = TheStore();
     std::string path;
+    Value replaced;
     {
         std::lock_guard lock(s.m);
         if (!EnsureLocked(s) || s.state != State::Usable) {
@@ -443,10 +455,12 @@ bool QueueDeferred(const std::string& key, Text value) {
                 Debug::LogError(kTag + std::string("Cannot set \"") + key + "\": " + s.error);
             return false;
         }
-        s.cache[key] = value;
+        Value& cached = s.cache[key];
+        replaced = std::move(cached);
+        cached = value;
         path = s.path;
     }
-    Writer().Queue(path, key, std::move(value));
+    Writer().Queue(path, key, std::move(value), std::move(replaced));
     return true;
 }
 

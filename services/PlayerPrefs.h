@@ -35,7 +35,8 @@
 // a maker of it that the writer thread runs. The store's readers see it at once, and a writer
 // thread of the store commits it on a connection of its own with synchronous=NORMAL (WAL: a
 // killed process keeps every commit; a power loss may lose the last ones, never leaving a
-// broken value). When several deferred values of one key wait, only the newest is written.
+// broken value). When several deferred values of one key wait, only the newest is written; a
+// value replaced by a deferred one is let go on the writer thread, never by the caller.
 // Flush() waits for the writer; every other write, Open() and Close() flush first, so the file
 // never ends with an older deferred value over a newer one. The writer is flushed when the
 // process exits normally.

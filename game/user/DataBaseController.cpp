@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -18,6 +21,86 @@
 #include "services/PlayerPrefs.h"
 
 namespace Caseworks::User {
+namespace {
+
+using Caseworks::Data::Inventory;
+
+// f(member) for each inventory list whose parts are copied in one block: the parts of every
+// kind, systems and programs (computers hold parts of their own and are copied one by one).
+template <class F>
+void ForEachBlockList(F&& f) {
+    Caseworks::Data::ForEachOwnedKind([&](const auto& kind) {
+        f(static_cast<
+            std::vector<std::shared_ptr<typename std::decay_t<decltype(kind)>::Type>> Inventory::*>(
+            std::decay_t<decltype(kind)>::inStack));
+    });
+    f(&Inventory::os);
+    f(&Inventory::osP);
+}
+
+// The record copied for its writer, and the blocks its lists of parts point into.
+struct RecordSnapshot {
+    std::vector<std::shared_ptr<const void>> blocks;  // let go after the record
+    User user;
+};
+
+// A copy of a list of parts for a snapshot: the parts that copy whole go into one block, one
+// allocation for the list rather than one for each part, which `blocks` keeps; the copy's
+// pointers do not own them (no count to keep for each part). The others are copied as the
+// serializer's snapshot copies them. Empty entries stay empty.
+template <class T>
+std::vector<std::shared_ptr<T>> CopyParts(const std::vector<std::shared_ptr<T>>& live,
+                                          std::vector<std::shared_ptr<const void>>& blocks) {
+    static_assert(std::is_final_v<T>, "a part of the list may be of a class of its own");
+    std::vector<std::shared_ptr<T>> copy;
+    copy.reserve(live.size());
+    if (live.empty()) return copy;
+    auto block = std::make_shared<std::vector<T>>();
+    block->reserve(live.size());  // never moves: the copy's pointers point into it
+    blocks.push_back(block);
+    for (const auto& part : live) {
+        if (!part) {
+            copy.emplace_back();
+        } else if (rig::serial::detail::IsWholeCopyable(*part)) {
+            block->emplace_back(*part);
+            copy.emplace_back(std::shared_ptr<T>(), &block->back());
+        } else {
+            copy.push_back(std::make_shared<T>(rig::serial::Snapshot(*part)));
+        }
+    }
+    return copy;
+}
+
+// The record copied for its writer: as rig::serial::Snapshot copies it, with the inventory's
+// long lists of parts copied in blocks. The live lists are moved aside for the record's copy
+// and back at once (also when the copy throws).
+std::shared_ptr<const RecordSnapshot> SnapshotOf(User& live) {
+    auto snapshot = std::make_shared<RecordSnapshot>();
+    Inventory* inventory = live.inventory.get();
+    if (!inventory) {
+        snapshot->user = rig::serial::Snapshot(std::as_const(live));
+        return snapshot;
+    }
+    Inventory aside;
+    ForEachBlockList([&](auto list) { std::swap(aside.*list, inventory->*list); });
+    struct PutBack {
+        Inventory& aside;
+        Inventory& inventory;
+        ~PutBack() {
+            ForEachBlockList([&](auto list) { std::swap(aside.*list, inventory.*list); });
+        }
+    };
+    {
+        PutBack putBack{aside, *inventory};
+        snapshot->user = rig::serial::Snapshot(std::as_const(live));
+    }
+    if (Inventory* copy = snapshot->user.inventory.get())
+        ForEachBlockList(
+            [&](auto list) { copy->*list = CopyParts(inventory->*list, snapshot->blocks); });
+    return snapshot;
+}
+
+}  // namespace
 
 void DataBaseController::SetLocalUser(std::shared_ptr<User> user) {
     localUser_ = std::move(user);
@@ -46,8 +129,9 @@ void DataBaseController::SaveLocalUserNow() {
     if (!localUser_ || savesHeld_) return;
     // The frame pays for the copy only; the text is written from it on the store's writer
     // thread (or by a reader of "User" that comes first).
-    auto snapshot = std::make_shared<const User>(rig::serial::Snapshot(*localUser_));
-    if (rig::PlayerPrefs::SetStringDeferred(kUserKey, [snapshot] { return JSON::To(*snapshot); }))
+    auto snapshot = SnapshotOf(*localUser_);
+    if (rig::PlayerPrefs::SetStringDeferred(kUserKey,
+                                            [snapshot] { return JSON::To(snapshot->user); }))
         ++savesWritten_;
 }
 

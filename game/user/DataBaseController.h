@@ -6,10 +6,12 @@
 // Saving. The record is saved whole after every change, so a save must never cost a frame:
 //  - SaveLocalUser() only marks the record; when the frame is over (first thing in the next
 //    frame) the record is copied once (however many saves the frame asked for) into a snapshot
-//    nothing changes (rig::serial::Snapshot), and the snapshot handed to the preference store's
-//    writer thread (PlayerPrefs::SetStringDeferred with a maker), which writes its JSON text and
-//    commits it in WAL mode with synchronous=NORMAL. A reader of "User" before then gets the same
-//    text, written for it. Called outside a frame (tools, tests) it saves at once.
+//    nothing changes (rig::serial::Snapshot; the inventory's lists of parts are copied into one
+//    block per list), and the snapshot handed to the preference store's writer thread
+//    (PlayerPrefs::SetStringDeferred with a maker), which writes its JSON text, commits it in
+//    WAL mode with synchronous=NORMAL and lets the snapshot go. A save never waits for the
+//    writer: a newer one replaces a snapshot still waiting. A reader of "User" before then gets
+//    the same text, written for it. Called outside a frame (tools, tests) it saves at once.
 //  - A kill at any moment leaves the last committed record or the newest, never a broken one;
 //    at most the saves of the last frame or two are lost. FlushSave() writes a marked record
 //    and waits for the writer; the game calls it when it quits and when it loses focus.

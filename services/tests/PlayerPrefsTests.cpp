@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -180,6 +181,45 @@ TEST_F(PlayerPrefsTest, AMadeTextIsMadeOnceByWhoeverNeedsItFirstAndAFailedMakeIs
     Reopen();
     EXPECT_EQ(PlayerPrefs::GetString("User"), "read 19");
     EXPECT_EQ(IntegrityCheck(path), "ok");
+}
+
+TEST_F(PlayerPrefsTest, AReplacedDeferredValueIsLetGoByTheWriterNotTheCaller) {
+    // The writer is held making another key's text while the waiting value is replaced.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> making;
+    ASSERT_TRUE(PlayerPrefs::SetStringDeferred("Held", [released, &making] {
+        making.set_value();
+        released.wait();
+        return std::string("held");
+    }));
+    making.get_future().wait();
+
+    class Owner {
+    public:
+        explicit Owner(std::thread::id& freedOn) : freedOn_(freedOn) {}
+        ~Owner() { freedOn_ = std::this_thread::get_id(); }
+
+    private:
+        std::thread::id& freedOn_;
+    };
+    std::thread::id freedOn;
+    auto owner = std::make_shared<Owner>(freedOn);
+    ASSERT_TRUE(PlayerPrefs::SetStringDeferred("User", [owner] { return std::string("first"); }));
+    owner.reset();
+    ASSERT_TRUE(
+        PlayerPrefs::SetStringDeferred("User", std::make_shared<const std::string>("second")));
+    EXPECT_EQ(freedOn, std::thread::id()) << "let go by the caller";
+    EXPECT_EQ(PlayerPrefs::GetString("User"), "second");
+
+    release.set_value();
+    ASSERT_TRUE(PlayerPrefs::Flush());
+    EXPECT_NE(freedOn, std::thread::id()) << "never let go";
+    EXPECT_NE(freedOn, std::this_thread::get_id());
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetString("User"), "second");
+    EXPECT_EQ(PlayerPrefs::GetString("Held"), "held");
+    EXPECT_EQ(logs.Count(LogType::Error), 0);
 }
 
 TEST_F(PlayerPrefsTest, DeleteKeyAndDeleteAllReachTheFile) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -119,6 +120,132 @@ TEST_F(SaveTest, ASaveKeepsTheRecordAsItWasWhenSaved) {
     rig::PlayerPrefs::Close();
     ASSERT_TRUE(rig::PlayerPrefs::Open(path));
     EXPECT_EQ(Stored(), saved);
+    rig::PlayerPrefs::Close();
+}
+
+// A record with a part in every list of the inventory (a case among them missing), read from
+// a saved record and filled from its computer's parts.
+std::shared_ptr<User> FullUser() {
+    auto user = GameLoading::ReadStoredUser(ReadFile("game/user/tests/data/saved_user.json"));
+    if (!user) return nullptr;
+    GameLoading::ProcessNullFields(user);
+    auto& inventory = *user->inventory;
+    const Caseworks::Data::PC& pc = *inventory.pc.at(0);
+    auto copyOf = [](const auto& part) {
+        return std::make_shared<std::decay_t<decltype(*part)>>(*part);
+    };
+    if (pc.motherBoard) inventory.mb.push_back(copyOf(pc.motherBoard));
+    for (const auto& card : pc.videoCards) inventory.vc.push_back(copyOf(card));
+    for (const auto& disk : pc.HDDs) inventory.hdd.push_back(copyOf(disk));
+    if (pc.powerSupply) inventory.ps.push_back(copyOf(pc.powerSupply));
+    if (pc.cooler) inventory.cool.push_back(copyOf(pc.cooler));
+    inventory.tg.push_back(std::make_shared<Caseworks::Data::ThermalGrease>());
+    inventory.os.push_back(std::make_shared<Caseworks::Data::OS>(pc.softWare.os));
+    inventory.osP.push_back(std::make_shared<Caseworks::Data::OSProgram>());
+    inventory.pcCase.push_back(nullptr);
+    inventory.pcCase.push_back(LargeUser(1)->inventory->pcCase[0]);
+    return user;
+}
+
+// Holds the store's writer (making the text of another key) until released or gone, so that
+// what waits for it is not written meanwhile.
+class HeldWriter {
+public:
+    HeldWriter() {
+        std::promise<void> making;
+        std::future<void> made = making.get_future();
+        rig::PlayerPrefs::SetStringDeferred("Held",
+                                            [released = release_.get_future().share(), &making] {
+                                                making.set_value();
+                                                released.wait();
+                                                return std::string("held");
+                                            });
+        made.wait();
+    }
+    ~HeldWriter() { Release(); }
+    void Release() {
+        if (!released_) release_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> release_;
+    bool released_ = false;
+};
+
+TEST_F(SaveTest, ASaveWritesTheRecordAsItIsAndLeavesItAsItWas) {
+    auto user = FullUser();
+    ASSERT_TRUE(user);
+    DataBaseController::SetLocalUser(user);
+    ASSERT_TRUE(DataBaseController::FlushSave());
+    const std::string text = JSON::To(*user);
+    HeldWriter held;
+    DataBaseController::SaveLocalUserNow();
+    // The record's lists are all back where they were.
+    EXPECT_EQ(JSON::To(*user), text);
+    EXPECT_EQ(user->inventory->pcCase.size(), 3u);
+
+    // Every part changed in place before the writer writes the save: it stays as it was.
+    auto& inventory = *user->inventory;
+    for (const auto& part : inventory.Items())
+        if (part) part->hwHash = "AFTER";
+    for (const auto& system : inventory.os) system->hwHash = "AFTER";
+    for (const auto& program : inventory.osP) program->hwHash = "AFTER";
+    inventory.pc[0]->pcCase->hwHash = "AFTER";
+    held.Release();
+    ASSERT_TRUE(DataBaseController::FlushSave());
+    EXPECT_EQ(Stored(), text);
+    const std::string path = rig::PlayerPrefs::Path();
+    rig::PlayerPrefs::Close();
+    ASSERT_TRUE(rig::PlayerPrefs::Open(path));
+    EXPECT_EQ(Stored(), text);
+
+    // The next save has every change.
+    DataBaseController::SaveLocalUserNow();
+    ASSERT_TRUE(DataBaseController::FlushSave());
+    rig::PlayerPrefs::Close();
+    ASSERT_TRUE(rig::PlayerPrefs::Open(path));
+    EXPECT_EQ(Stored(), JSON::To(*user));
+    EXPECT_NE(Stored(), text);
+    rig::PlayerPrefs::Close();
+}
+
+TEST_F(SaveTest, QuickSavesLeaveTheNewestAndAChangeRightAfterASaveIsInTheNext) {
+    auto user = LargeUser(2000);
+    DataBaseController::SetLocalUser(user);
+    // Saves faster than the writer writes them, each after a change of a part in place.
+    for (int i = 0; i < 30; ++i) {
+        user->inventory->pcCase[static_cast<std::size_t>(i * 61 % 2000)]->wear = float(i);
+        user->userName = "save " + std::to_string(i);
+        DataBaseController::SaveLocalUserNow();
+    }
+    const std::string newest = JSON::To(*user);
+    EXPECT_EQ(Stored(), newest);
+    ASSERT_TRUE(DataBaseController::FlushSave());
+    const std::string path = rig::PlayerPrefs::Path();
+    rig::PlayerPrefs::Close();
+    ASSERT_TRUE(rig::PlayerPrefs::Open(path));
+    EXPECT_EQ(Stored(), newest);
+
+    // In frames: a change in the frame right after the one whose save was written is saved
+    // when that frame is over.
+    int frame = 0;
+    const int system = world->AddSystem(rig::FramePhase::EarlyUpdate, [&] {
+        user->inventory->pcCase[static_cast<std::size_t>(frame)]->model =
+            "FRAME " + std::to_string(frame);
+        DataBaseController::SaveLocalUser();
+        ++frame;
+    });
+    Frames(2);
+    world->RemoveSystem(system);
+    Frames(1);
+    ASSERT_EQ(frame, 2);
+    ASSERT_TRUE(DataBaseController::FlushSave());
+    rig::PlayerPrefs::Close();
+    ASSERT_TRUE(rig::PlayerPrefs::Open(path));
+    const std::string stored = Stored();
+    EXPECT_EQ(stored, JSON::To(*user));
+    EXPECT_NE(stored.find("\"FRAME 1\""), std::string::npos);
     rig::PlayerPrefs::Close();
 }
 
