@@ -34,12 +34,26 @@ protected:
             dir.File(name + ".log"));
         game->Send("user " + record);
         game->Send("hash " + name);
-        for (int i = 0; i < 100; ++i) {
+        bool connected = false;
+        for (int i = 0; i < 100 && !connected; ++i) {
             game->Send("connected");
-            if (game->WaitLine("> connected") == "> connected yes") return game;
+            connected = game->WaitLine("> connected") == "> connected yes";
+            if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!connected) {
+            ADD_FAILURE() << "the game " << name << " did not connect";
+            return game;
+        }
+        // The game names itself to the server in its first message after the socket opens;
+        // another game's look-up may reach the server before that, so wait for the listing.
+        const std::string listed =
+            "Rigsmith/UserNames/" + nlohmann::json::parse(record).value("userName", std::string());
+        for (int i = 0; i < 100; ++i) {
+            const std::string entry = Get(*game, listed);
+            if (!entry.empty() && entry != "-") return game;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        ADD_FAILURE() << "the game " << name << " did not connect";
+        ADD_FAILURE() << "the game " << name << " was not listed by its name";
         return game;
     }
     // Sends a write and answers whether the server took it.
