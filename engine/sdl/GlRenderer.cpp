@@ -324,6 +324,16 @@ void main() {
 }
 )";
 
+// Plain rectangles (the white texture's quads): their colour is the vertex colour, without
+// the texture read that would multiply it by one.
+const char* kFlatQuadFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 GLuint Compile(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -465,6 +475,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &quadVbo_);
     for (auto& [key, program] : meshPrograms_) glDeleteProgram(program.id);
     glDeleteProgram(quadProgram_);
+    glDeleteProgram(flatQuadProgram_);
     glDeleteBuffers(1, &instanceVbo_);
 }
 
@@ -472,7 +483,8 @@ bool GlRenderer::Init(std::string* error) {
     const std::string general = MeshFragmentSource(kGeneralProgram);
     GLuint meshProgram = Link(kMeshVs, general.c_str(), error);
     quadProgram_ = Link(kQuadVs, kQuadFs, error);
-    if (!meshProgram || !quadProgram_) return false;
+    flatQuadProgram_ = Link(kQuadVs, kFlatQuadFs, error);
+    if (!meshProgram || !quadProgram_ || !flatQuadProgram_) return false;
     meshPrograms_[kGeneralProgram] = {meshProgram, MeshLocations(meshProgram), 0};
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
@@ -492,6 +504,7 @@ bool GlRenderer::Init(std::string* error) {
     quadScreen_ = U(quadProgram_, "uScreen");
     quadTex_ = U(quadProgram_, "uTex");
     quadAlphaOnly_ = U(quadProgram_, "uAlphaOnly");
+    flatQuadScreen_ = U(flatQuadProgram_, "uScreen");
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -1227,10 +1240,15 @@ void GlRenderer::RenderFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    std::vector<Camera*> cameras;
+    if (draw3D_) cameras = Camera::allCameras();
+    // The first screen camera clears the screen to its background; without one it is black.
+    if (std::none_of(cameras.begin(), cameras.end(),
+                     [](const Camera* c) { return !c->targetTexture(); })) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (draw3D_) {
-        std::vector<Camera*> cameras = Camera::allCameras();
         for (Camera* c : cameras)
             if (c->targetTexture()) RenderCamera(*c);
         bool first = true;
@@ -1280,8 +1298,11 @@ void GlRenderer::Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bo
     c.a *= a;
     if (c.a <= 0.0f) return;
     if (!batch_.empty() && (batchTexture_ != texture || batchAlphaOnly_ != alphaOnly)) Flush();
+    if (batch_.empty()) batchOpaque_ = true;
     batchTexture_ = texture;
     batchAlphaOnly_ = alphaOnly;
+    // A rectangle of full alpha replaces what is under it: blending it changes nothing.
+    batchOpaque_ = batchOpaque_ && texture == whiteTexture_ && !alphaOnly && c.a >= 1.0f;
     // Texture rows run top to bottom, v runs bottom to top.
     float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
     float u0 = uv.x, u1 = uv.x + uv.z, t0 = 1.0f - uv.y, t1 = 1.0f - (uv.y + uv.w);
@@ -1294,17 +1315,25 @@ void GlRenderer::Quad(const Rect& r, unsigned texture, Color c, glm::vec4 uv, bo
 
 void GlRenderer::Flush() {
     if (batch_.empty()) return;
-    glUseProgram(quadProgram_);
-    glUniform2f(quadScreen_, float(width_), float(height_));
-    glUniform1i(quadTex_, 0);
-    glUniform1i(quadAlphaOnly_, batchAlphaOnly_ ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    // Plain rectangles skip the texture; a batch of opaque ones is written without blending.
+    if (batchTexture_ == whiteTexture_ && !batchAlphaOnly_) {
+        glUseProgram(flatQuadProgram_);
+        glUniform2f(flatQuadScreen_, float(width_), float(height_));
+        if (batchOpaque_) glDisable(GL_BLEND);
+    } else {
+        glUseProgram(quadProgram_);
+        glUniform2f(quadScreen_, float(width_), float(height_));
+        glUniform1i(quadTex_, 0);
+        glUniform1i(quadAlphaOnly_, batchAlphaOnly_ ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    }
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(float)), batch_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size() / 8));
+    if (batchOpaque_) glEnable(GL_BLEND);
     ++building_.overlayDrawCalls;
     building_.overlayTriangles += batch_.size() / 24;
     glBindVertexArray(0);

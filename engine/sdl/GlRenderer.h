@@ -198,9 +198,12 @@ private:
     unsigned instanceVbo_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0;
     int quadScreen_ = -1, quadTex_ = -1, quadAlphaOnly_ = -1;
+    unsigned flatQuadProgram_ = 0;  // the white texture's quads: the vertex colour alone
+    int flatQuadScreen_ = -1;
     std::vector<float> batch_;  // overlay vertices waiting to be drawn
     unsigned batchTexture_ = 0;
     bool batchAlphaOnly_ = false;
+    bool batchOpaque_ = true;  // every quad waiting is a plain rectangle of full alpha
     unsigned whiteTexture_ = 0;
     std::shared_ptr<const Mesh> spriteQuad_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

@@ -140,6 +140,73 @@ TEST_F(WindowTest, FlatRectangleAndLitBoxLandWhereExpected) {
     EXPECT_LT(dark, 60 * 30 / 2);
 }
 
+// Plain rectangles of full alpha and translucent ones drawn one after another (one batch of
+// quads): each opaque one covers what is under it, each translucent one still blends over the
+// background and over the opaque ones, and text after them blends too.
+TEST_F(WindowTest, OpaqueAndTranslucentRectanglesInOneBatchBlendAsDrawn) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->SetBackgroundColor(Color(0, 0, 0.2f));
+    GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto rect = [&](const char* name, glm::vec2 pos, glm::vec2 size, Color c) {
+        GameObject* go = GameObject::Create<RectTransform>(name, canvas->transform());
+        auto* rt = static_cast<RectTransform*>(go->transform());
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetAnchoredPosition(pos);
+        rt->SetSizeDelta(size);
+        go->AddComponent<Image>()->color = c;
+        return go;
+    };
+    rect("Red", {0, 0}, {100, 100}, Color::red());
+    rect("Half white over red and background", {50, 50}, {100, 100}, Color(1, 1, 1, 0.5f));
+    rect("Green", {200, 0}, {60, 60}, Color::green());
+    rect("Half black over green", {200, 0}, {30, 30}, Color(0, 0, 0, 0.5f));
+    GameObject* label = rect("Label panel", {0, 180}, {120, 40}, Color::white());
+    GameObject* textGo = GameObject::Create<RectTransform>("Label", label->transform());
+    auto* trt = static_cast<RectTransform*>(textGo->transform());
+    trt->SetAnchorMin({0, 0});
+    trt->SetAnchorMax({1, 1});
+    trt->SetSizeDelta({0, 0});
+    auto* text = textGo->AddComponent<Text>();
+    text->SetText("Mmmm");
+    text->fontSize = 28;
+    text->color = Color::black();
+    rect("Blue after the text", {150, 180}, {40, 40}, Color::blue());
+
+    Frames(2);
+    auto img = window->renderer().ReadScreen();
+    ASSERT_TRUE(img);
+    const Probe probes[] = {
+        {"red alone", 20, 239 - 20, 255, 0, 0},
+        {"half white over red", 75, 239 - 75, 255, 128, 128},
+        {"half white over the background", 125, 239 - 125, 128, 128, 153},
+        {"background", 300, 239 - 120, 0, 0, 51},
+        {"green alone", 250, 239 - 50, 0, 255, 0},
+        {"half black over green", 210, 239 - 10, 0, 128, 0},
+        {"blue after the text", 170, 239 - 200, 0, 0, 255},
+        {"label panel's corner", 118, 239 - 181, 255, 255, 255},
+    };
+    for (const auto& p : probes) {
+        Color px = img->GetPixel(p.x, p.y);
+        EXPECT_NEAR(px.r * 255, p.r, 4) << p.what;
+        EXPECT_NEAR(px.g * 255, p.g, 4) << p.what;
+        EXPECT_NEAR(px.b * 255, p.b, 4) << p.what;
+    }
+    // The glyphs blend over the panel: dark strokes on white, grey at their edges.
+    int dark = 0, grey = 0;
+    for (int y = 239 - 215; y < 239 - 185; ++y)
+        for (int x = 5; x < 115; ++x) {
+            const float r = img->GetPixel(x, y).r;
+            dark += r < 0.2f;
+            grey += r > 0.3f && r < 0.7f;
+        }
+    EXPECT_GT(dark, 40);
+    EXPECT_GT(grey, 10);
+}
+
 // A scrolled list under a mask: the rows it shows are drawn (a row half in view is cut at the
 // mask's edge), the rows scrolled out of it are not, and nothing shows outside the mask.
 TEST_F(WindowTest, AMaskedListShowsExactlyWhatItsMaskLetsThrough) {
