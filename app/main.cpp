@@ -251,6 +251,8 @@ int RunScreenshot(const Options& opt, rig::World& world) {
     return 0;
 }
 
+int RunGame(const Options& opt);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,6 +267,21 @@ int main(int argc, char** argv) {
     }
     if (!opt.dataDir.empty()) rig::Application::SetPersistentDataPath(opt.dataDir);
 
+    const int code = RunGame(opt);
+    // The world is gone (every object had its OnDestroy) and every store is written and
+    // closed. What is left is memory and the libraries' own teardown, which the system does
+    // at once when the process ends; a sanitized build, or a run that asks for it, still
+    // takes everything down itself so that its leak check sees the game's own memory.
+    GameSetup::CloseStores();
+    if (RIG_ADDRESS_SANITIZER || !rig::Application::Environment("FULL_TEARDOWN").empty())
+        return code;
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+namespace {
+
+int RunGame(const Options& opt) {
     rig::World world;
     GameSetup::SetUp(world);
     // However the run ends below, the last save is written first.
@@ -315,6 +332,8 @@ int main(int argc, char** argv) {
     }
     return RunWindow(opt, world, *window);
 }
+
+}  // namespace
 
 #if RIG_ADDRESS_SANITIZER && defined(RIGSMITH_LSAN_SUPPRESSIONS)
 // The sanitized build leaves the OpenGL driver's own leaks (Mesa) out of its report.

@@ -28,15 +28,34 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
+// `root` with every link and "." or ".." in it resolved, kept for the next file under the
+// same root (each thread keeps its own); null when it cannot be resolved.
+const fs::path* ResolvedRoot(const std::string& root) {
+    thread_local std::string resolvedFor;
+    thread_local fs::path resolved;
+    thread_local bool kept = false;
+    if (!kept || resolvedFor != root) {
+        kept = false;
+        std::error_code ec;
+        fs::path base = fs::weakly_canonical(fs::path(root), ec);
+        if (ec) return nullptr;
+        resolved = std::move(base);
+        resolvedFor = root;
+        kept = true;
+    }
+    return &resolved;
+}
+
 // The file `relative` names under `root`, once every link and "." or ".." in it is
 // resolved; nothing when it is absolute or resolves to a place outside the root.
 std::optional<fs::path> Resolve(const std::string& root, const std::string& relative) {
     if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
     fs::path rel(relative);
     if (rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+    const fs::path* resolvedRoot = ResolvedRoot(root);
+    if (!resolvedRoot) return std::nullopt;
+    const fs::path& base = *resolvedRoot;
     std::error_code ec;
-    fs::path base = fs::weakly_canonical(fs::path(root), ec);
-    if (ec) return std::nullopt;
     fs::path full = fs::weakly_canonical(base / rel, ec);
     if (ec || !IsWithin(full, base)) return std::nullopt;
     return full;

@@ -51,7 +51,9 @@ struct HttpEngine {
     bool stop = false;
     std::atomic<int> inFlight{0};
 
-    HttpEngine() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    // The library's set-up (its TLS back end's, mostly) is done on the worker, off the thread
+    // that asks for the first transfer; this build of it allows that from any thread.
+    HttpEngine() = default;
     ~HttpEngine() { Shutdown(); }
 
     static HttpEngine& Instance() {
@@ -66,7 +68,10 @@ struct HttpEngine {
         if (!worker.joinable()) {
             stop = false;
             multi = curl_multi_init();
-            worker = std::thread([this] { Run(); });
+            worker = std::thread([this] {
+                curl_global_init(CURL_GLOBAL_DEFAULT);
+                Run();
+            });
         } else {
             curl_multi_wakeup(multi);
         }

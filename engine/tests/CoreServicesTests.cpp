@@ -135,6 +135,37 @@ TEST(ResourcesTest, PathsThatLeaveTheFolderNameNothing) {
     rig::Resources::SetRoot("");
 }
 
+// A root named through a link holds what its folder holds; a change of root is followed at
+// once, file after file, whichever root was used before.
+TEST(ResourcesTest, EachRootFindsItsOwnFiles) {
+    namespace fs = std::filesystem;
+    rig::testing::TempDir dir;
+    fs::create_directories(dir.File("one"));
+    fs::create_directories(dir.File("two"));
+    for (const char* file : {"one/A.json", "two/B.json", "B.json"}) {
+        std::FILE* f = std::fopen(dir.File(file).c_str(), "w");
+        std::fputs("{}", f);
+        std::fclose(f);
+    }
+    fs::create_directory_symlink(dir.File("one"), dir.File("link"));
+    struct Case {
+        std::string root;
+        std::string path;
+        bool found;
+    };
+    const Case cases[] = {
+        {dir.File("link"), "A", true},     {dir.File("link"), "B", false},
+        {dir.File("link"), "../B", false}, {dir.File("two"), "B", true},
+        {dir.File("two"), "A", false},     {dir.File("one"), "A", true},
+        {dir.File("link"), "A", true},     {dir.File("missing"), "A", false},
+    };
+    for (const Case& c : cases) {
+        rig::Resources::SetRoot(c.root);
+        EXPECT_EQ(rig::Resources::FindFile(c.path).has_value(), c.found) << c.root << " " << c.path;
+    }
+    rig::Resources::SetRoot("");
+}
+
 TEST(ColorTest, ParsesTheFormsTheTextsUse) {
     struct Case {
         const char* text;

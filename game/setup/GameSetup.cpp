@@ -31,6 +31,7 @@
 #include "game/user/records/orders/Contract.h"
 #include "game/workshop/WorkshopComponents.h"
 #include "services/CloudDatabase.h"
+#include "services/PlayerPrefs.h"
 
 namespace {
 
@@ -145,6 +146,11 @@ bool GameSetup::SetUp(rig::World& world) {
 
 void GameSetup::ShutDown() {
     Caseworks::User::DataBaseController::FlushSave();
+}
+
+void GameSetup::CloseStores() {
+    Caseworks::User::DataBaseController::FlushSave();
+    rig::PlayerPrefs::Close();
 }
 
 void GameSetup::FlushSaves() {

@@ -33,6 +33,9 @@ public:
     // What every run does when it ends: the player record's last save is written and
     // committed.
     static void ShutDown();
+    // When the run's World is gone: what its teardown marked is saved, then the stored
+    // preferences are written out and closed. Nothing waits in memory to be written after it.
+    static void CloseStores();
     // Writes what the game's save point holds back (the player record marked this frame),
     // for a reader of the stored preferences outside the game (the scenario runner).
     static void FlushSaves();

@@ -43,4 +43,10 @@ if [ -e "$work/home" ]; then
     echo "FAIL: a run with --data-dir created $(find "$work/home" | head -n 3)"
     failed=1
 fi
+
+# A run that asks to take everything down itself at the end (as the leak-checked builds do)
+# ends the same way as one that leaves it to the system.
+export RIGSMITH_FULL_TEARDOWN=1
+expect 0 "ran 1 frames" --headless --frames 1 --data-dir "$work/data-teardown"
+unset RIGSMITH_FULL_TEARDOWN
 exit $failed
