@@ -334,9 +334,6 @@ constexpr bool RowsNameDistinctLists() {
             if (i != j) {
                 if constexpr (std::is_same_v<typename A::Type, typename B::Type>) distinct = false;
                 if (A::inHashes == B::inHashes) distinct = false;
-                if (static_cast<const void*>(A::inCatalogue) ==
-                    static_cast<const void*>(B::inCatalogue))
-                    distinct = false;
                 if (a.key == b.key || a.documentKey == b.documentKey) distinct = false;
                 if (A::fitted && a.pcKey == b.pcKey) distinct = false;
             }
@@ -394,8 +391,31 @@ constexpr bool PCIsBuiltFromTheRows(std::index_sequence<Place...>) {
            std::is_constructible_v<PC, MemberOf<RowAtPlace<Place>>..., SoftWare, MiningInfo>;
 }
 
+// The checks below compare addresses of distinct static objects, which not every build
+// accepts as a constant expression (address sanitizing makes them run-time values): the
+// tests run them.
+
+// Every row names its own list of the catalogue's models.
+inline bool RowsNameDistinctCatalogueLists() {
+    bool distinct = true;
+    std::size_t i = 0;
+    ForEachOwnedKind([&](const auto& a) {
+        using A = std::decay_t<decltype(a)>;
+        std::size_t j = 0;
+        ForEachOwnedKind([&](const auto& b) {
+            using B = std::decay_t<decltype(b)>;
+            if (i != j && static_cast<const void*>(A::inCatalogue) ==
+                              static_cast<const void*>(B::inCatalogue))
+                distinct = false;
+            ++j;
+        });
+        ++i;
+    });
+    return distinct;
+}
+
 // Rows that share a group of filters name the same filter keys.
-constexpr bool GroupsShareTheirFilterKeys() {
+inline bool GroupsShareTheirFilterKeys() {
     bool same = true;
     ForEachOwnedKind([&](const auto& a) {
         ForEachOwnedKind([&](const auto& b) {
@@ -420,7 +440,6 @@ static_assert(DocumentListsAreTheRows(),
 static_assert(FittedKindsHaveTheirMember(), "a fitted kind has no computer member's key");
 static_assert(PCIsBuiltFromTheRows(std::make_index_sequence<kPartKindCount>{}),
               "the computer's constructor does not take the kinds table's parts in saved order");
-static_assert(GroupsShareTheirFilterKeys(), "two rows of one filter group name different keys");
 
 }  // namespace kinds_check
 
