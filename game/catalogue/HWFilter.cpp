@@ -80,18 +80,22 @@ void AddOptions(Options& keys, const Cooler& r) {
 
 const std::vector<const char*>& HWFilter::KeysOf(const HWCategory& category) {
     static const std::vector<const char*> none;
-    static const std::vector<std::pair<HWCategory, std::vector<const char*>>> table = {
-        {HWCategory::MB, {MANUFACTURER, SOCKET, RAMTYPE, CHIPSET}},
-        {HWCategory::CPU, {MANUFACTURER, SOCKET, COUNTCORES, IGPU}},
-        {HWCategory::RAM, {MANUFACTURER, RAMTYPE, MEMORYSIZE}},
-        {HWCategory::VC, {MANUFACTURER, MEMORYSIZE, POWERCONNECTORS}},
-        {HWCategory::DRIVES, {MANUFACTURER, MEMORYSIZE}},
-        {HWCategory::PS, {MANUFACTURER, POWER}},
-        {HWCategory::COOLER, {MANUFACTURER, COOLERTYPE, MAXCOOLINGTDP}},
-        {HWCategory::PCCase, {MANUFACTURER, FORMFACTOR}},
-    };
-    for (const auto& [c, keys] : table)
-        if (c == category) return keys;
+    // Each group's keys as its first row names them.
+    static const std::vector<std::pair<const HWCategory*, std::vector<const char*>>> table = [] {
+        std::vector<std::pair<const HWCategory*, std::vector<const char*>>> groups;
+        ForEachOwnedKind([&](const auto& kind) {
+            std::vector<const char*> keys;
+            for (const char* key : kind.filterKeys)
+                if (key) keys.push_back(key);
+            if (keys.empty()) return;
+            for (const auto& [group, known] : groups)
+                if (*group == *kind.group) return;
+            groups.emplace_back(kind.group, std::move(keys));
+        });
+        return groups;
+    }();
+    for (const auto& [group, keys] : table)
+        if (*group == category) return keys;
     return none;
 }
 

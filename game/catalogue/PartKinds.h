@@ -13,6 +13,7 @@
 // computer as a part of its own (the processor carries its paste by value): it is the row
 // kPaste, outside the nine.
 
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "game/catalogue/HWCategory.h"
+#include "game/catalogue/HWFilter.h"
 #include "game/catalogue/HWPattern.h"
 #include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/PC.h"
@@ -69,6 +71,9 @@ struct KindRow {
     // The category of the catalogue's filters and lists that show the kind (the drives
     // share one).
     const HWCategory* group;
+    // The keys of the group's filters, in the order they are shown; unused places are null.
+    // Rows of one group name the same keys.
+    std::array<const char*, 4> filterKeys;
     // In the workshop's scene: the tag of the kind's models, the registry key of the part
     // that holds it ("" for the workbench), the installed object's name and registry key,
     // the name of its removal action.
@@ -102,30 +107,50 @@ using CoolerKind = KindRow<Cooler, &PC::cooler, &PartLists::cool, &HardWareDB::C
 using PasteKind = KindRow<ThermalGrease, nullptr, &PartLists::tg, &HardWareDB::ThermalGreases,
                           &PartHashLists::tg, &HWCatalogueFields::thermalGreaseList>;
 
+// The keys of each group's filters.
+using FilterKeys = std::array<const char*, 4>;
+inline constexpr FilterKeys kCaseFilters{HWFilter::MANUFACTURER, HWFilter::FORMFACTOR};
+inline constexpr FilterKeys kBoardFilters{HWFilter::MANUFACTURER, HWFilter::SOCKET,
+                                          HWFilter::RAMTYPE, HWFilter::CHIPSET};
+inline constexpr FilterKeys kCPUFilters{HWFilter::MANUFACTURER, HWFilter::SOCKET,
+                                        HWFilter::COUNTCORES, HWFilter::IGPU};
+inline constexpr FilterKeys kRAMFilters{HWFilter::MANUFACTURER, HWFilter::RAMTYPE,
+                                        HWFilter::MEMORYSIZE};
+inline constexpr FilterKeys kVideoCardFilters{HWFilter::MANUFACTURER, HWFilter::MEMORYSIZE,
+                                              HWFilter::POWERCONNECTORS};
+inline constexpr FilterKeys kDriveFilters{HWFilter::MANUFACTURER, HWFilter::MEMORYSIZE};
+inline constexpr FilterKeys kSupplyFilters{HWFilter::MANUFACTURER, HWFilter::POWER};
+inline constexpr FilterKeys kCoolerFilters{HWFilter::MANUFACTURER, HWFilter::COOLERTYPE,
+                                           HWFilter::MAXCOOLINGTDP};
+
 // The table.
 inline constexpr std::tuple<PCCaseKind, MotherBoardKind, CPUKind, RAMKind, VideoCardKind, HDDKind,
                             SSDKind, PowerSupplyKind, CoolerKind>
     kPartKinds{
         PCCaseKind{0, "pcCase", "pcCaseList", "pcCase", 0, 0, 0, 0, 0, &HWCategory::PCCase,
-                   &HWCategory::PCCase, "PC3DCase", "", "PCCASE", "PCCase", ""},
+                   &HWCategory::PCCase, kCaseFilters, "PC3DCase", "", "PCCASE", "PCCase", ""},
         MotherBoardKind{1, "mb", "motherBoardList", "motherBoard", 1, 2, 1, 1, 1, &HWCategory::MB,
-                        &HWCategory::MB, "MB", "PCCase", "MOTHERBOARD", "Motherboard", "RemoveMB"},
+                        &HWCategory::MB, kBoardFilters, "MB", "PCCase", "MOTHERBOARD",
+                        "Motherboard", "RemoveMB"},
         CPUKind{2, "cpu", "cpuList", "CPUs", 2, 1, 2, 2, 2, &HWCategory::CPU, &HWCategory::CPU,
-                "CPU", "Motherboard", "CPU", "CPU", "RemoveCPU"},
+                kCPUFilters, "CPU", "Motherboard", "CPU", "CPU", "RemoveCPU"},
         RAMKind{3, "ram", "ramList", "RAMs", 4, 4, 3, 3, 3, &HWCategory::RAM, &HWCategory::RAM,
-                "RAM", "Motherboard", "RAM", "RAM", "RemoveRAM"},
+                kRAMFilters, "RAM", "Motherboard", "RAM", "RAM", "RemoveRAM"},
         VideoCardKind{4, "vc", "videoCardList", "videoCards", 3, 3, 4, 4, 4, &HWCategory::VC,
-                      &HWCategory::VC, "VC", "Motherboard", "VIDEOCARD", "VC", "RemoveVC"},
+                      &HWCategory::VC, kVideoCardFilters, "VC", "Motherboard", "VIDEOCARD", "VC",
+                      "RemoveVC"},
         HDDKind{5, "hdd", "hddList", "HDDs", 5, 5, 5, 5, 5, &HWCategory::HDD, &HWCategory::DRIVES,
-                "HDD", "PCCase", "HDD", "HDD", "RemoveHDD"},
+                kDriveFilters, "HDD", "PCCase", "HDD", "HDD", "RemoveHDD"},
         SSDKind{6, "ssd", "ssdList", "SSDs", 6, 6, 6, 6, 6, &HWCategory::SSD, &HWCategory::DRIVES,
-                "SSD", "PCCase", "SSD", "SSD", "RemoveSSD"},
+                kDriveFilters, "SSD", "PCCase", "SSD", "SSD", "RemoveSSD"},
         PowerSupplyKind{7, "ps", "powerSupplyList", "powerSupply", 7, 9, 8, 9, 8, &HWCategory::PS,
-                        &HWCategory::PS, "PS", "PCCase", "PS", "PS", "RemovePowerSupply"},
+                        &HWCategory::PS, kSupplyFilters, "PS", "PCCase", "PS", "PS",
+                        "RemovePowerSupply"},
         CoolerKind{8, "cool", "coolerList", "cooler", 8, 7, 7, 7, 9, &HWCategory::COOLER,
-                   &HWCategory::COOLER, "COOL", "Motherboard", "COOLER", "Cooler", "RemoveCooler"}};
+                   &HWCategory::COOLER, kCoolerFilters, "COOL", "Motherboard", "COOLER", "Cooler",
+                   "RemoveCooler"}};
 inline constexpr PasteKind kPaste{
-    9, "tg", "thermalGreaseList", "", 9, 8, 9, 8, 7, &HWCategory::TG, &HWCategory::TG};
+    9, "tg", "thermalGreaseList", "", 9, 8, 9, 8, 7, &HWCategory::TG, &HWCategory::TG, {}};
 inline constexpr std::size_t kPartKindCount = std::tuple_size_v<decltype(kPartKinds)>;
 
 // The row of record type T (the paste's for ThermalGrease).
@@ -343,6 +368,67 @@ constexpr bool FittedKindsHaveTheirMember() {
     return named;
 }
 
+// The row at place `place` of the inventory's order.
+constexpr std::size_t RowAtInventoryPlace(std::size_t place) {
+    std::size_t row = kPartKindCount, i = 0;
+    ForEachPartKind([&](const auto& kind) {
+        if (kind.inventoryOrder == place) row = i;
+        ++i;
+    });
+    return row;
+}
+template <std::size_t Place>
+using RowAtPlace =
+    std::tuple_element_t<RowAtInventoryPlace(Place), std::remove_cv_t<decltype(kPartKinds)>>;
+template <class Kind>
+using MemberOf = std::remove_cvref_t<decltype(std::declval<PC&>().*Kind::inPC)>;
+
+// The computer is built from its parts in the order of its saved form, one argument per
+// fitted row, then its software and its mining state.
+template <std::size_t... Place>
+constexpr bool PCIsBuiltFromTheRows(std::index_sequence<Place...>) {
+    return (RowAtPlace<Place>::fitted && ...) &&
+           std::is_constructible_v<PC, MemberOf<RowAtPlace<Place>>..., SoftWare, MiningInfo>;
+}
+
+// The checks below compare addresses of distinct static objects, which not every build
+// accepts as a constant expression (address sanitizing makes them run-time values): the
+// tests run them.
+
+// Every row names its own list of the catalogue's models.
+inline bool RowsNameDistinctCatalogueLists() {
+    bool distinct = true;
+    std::size_t i = 0;
+    ForEachOwnedKind([&](const auto& a) {
+        using A = std::decay_t<decltype(a)>;
+        std::size_t j = 0;
+        ForEachOwnedKind([&](const auto& b) {
+            using B = std::decay_t<decltype(b)>;
+            if (i != j && static_cast<const void*>(A::inCatalogue) ==
+                              static_cast<const void*>(B::inCatalogue))
+                distinct = false;
+            ++j;
+        });
+        ++i;
+    });
+    return distinct;
+}
+
+// Rows that share a group of filters name the same filter keys.
+inline bool GroupsShareTheirFilterKeys() {
+    bool same = true;
+    ForEachOwnedKind([&](const auto& a) {
+        ForEachOwnedKind([&](const auto& b) {
+            if (a.group != b.group) return;
+            for (std::size_t k = 0; k < a.filterKeys.size(); ++k)
+                if (std::string_view(a.filterKeys[k] ? a.filterKeys[k] : "") !=
+                    std::string_view(b.filterKeys[k] ? b.filterKeys[k] : ""))
+                    same = false;
+        });
+    });
+    return same;
+}
+
 static_assert(RowsNameDistinctLists(), "two rows of the kinds table name the same list");
 static_assert(sizeof(PartLists) ==
                   (kPartKindCount + 1) * sizeof(std::vector<std::shared_ptr<PCCase>>),
@@ -352,6 +438,8 @@ static_assert(sizeof(PartHashLists) == (kPartKindCount + 1) * sizeof(std::vector
 static_assert(DocumentListsAreTheRows(),
               "the catalogue document's lists are not the kinds table's rows in saved order");
 static_assert(FittedKindsHaveTheirMember(), "a fitted kind has no computer member's key");
+static_assert(PCIsBuiltFromTheRows(std::make_index_sequence<kPartKindCount>{}),
+              "the computer's constructor does not take the kinds table's parts in saved order");
 
 }  // namespace kinds_check
 

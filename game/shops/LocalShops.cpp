@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <type_traits>
 
 #include "engine/Input.h"
@@ -236,26 +237,46 @@ void LocalShopController::UpdateManufacturerIcons() {
     }
 }
 
+rig::Ref<rig::Text>& LocalShopController::CounterOf(std::size_t index) {
+    rig::Ref<rig::Text>* const labels[] = {&CounterCASE, &CounterMB,   &CounterCPU,  &CounterRAM,
+                                           &CounterVC,   &CounterDISK, &CounterDISK, &CounterPS,
+                                           &CounterCOOL, &CounterTG};
+    static_assert(std::size(labels) == Data::kPartKindCount + 1,
+                  "every kind and the paste has its counter");
+    static_assert(Data::KindOf<Data::SSD>().index == Data::KindOf<Data::HDD>().index + 1 &&
+                      Data::KindOf<Data::ThermalGrease>().index == Data::kPartKindCount,
+                  "the counters follow the kinds table's categories");
+    return *labels[index];
+}
+
+const std::vector<rig::Ref<rig::GameObject>>& LocalShopController::ModelsOf(
+    std::size_t index) const {
+    const std::vector<rig::Ref<rig::GameObject>>* const models[] = {
+        &caseModels, &mbModels,  &cpuModels, &ramModels,  &vcModels,
+        &hddModels,  &ssdModels, &psModels,  &coolModels, &tgModels};
+    static_assert(std::size(models) == Data::kPartKindCount + 1,
+                  "every kind and the paste has its shelf's models");
+    return *models[index];
+}
+
 void LocalShopController::UpdateHWCounters() {
-    auto set = [](const rig::Ref<rig::Text>& label, size_t n) {
-        if (label) label->SetText(std::to_string(n));
+    // Each label shows the offers of its kinds, the drives' together, in the table's order.
+    std::vector<std::pair<rig::Ref<rig::Text>*, size_t>> shown;
+    auto add = [&](std::size_t index, size_t n) {
+        rig::Ref<rig::Text>* label = &CounterOf(index);
+        for (auto& [known, count] : shown)
+            if (known == label) {
+                count += n;
+                return;
+            }
+        shown.emplace_back(label, n);
     };
-    if (!shop_) {
-        for (const auto* c : {&CounterCASE, &CounterMB, &CounterCPU, &CounterRAM, &CounterVC,
-                              &CounterDISK, &CounterPS, &CounterCOOL, &CounterTG})
-            set(*c, 0);
-        return;
-    }
-    const LocalShop& s = *shop_;
-    set(CounterCASE, s.pcCaseProducts.size());
-    set(CounterMB, s.mbProducts.size());
-    set(CounterCPU, s.cpuProducts.size());
-    set(CounterRAM, s.ramProducts.size());
-    set(CounterVC, s.vcProducts.size());
-    set(CounterDISK, s.hddProducts.size() + s.ssdProducts.size());
-    set(CounterPS, s.psProducts.size());
-    set(CounterCOOL, s.coolProducts.size());
-    set(CounterTG, s.tgProducts.size());
+    if (shop_)
+        shop_->ForEachList([&](auto& list, int category) { add(size_t(category), list.size()); });
+    else
+        Data::ForEachOwnedKind([&](const auto& kind) { add(kind.index, 0); });
+    for (const auto& [label, count] : shown)
+        if (*label) (*label)->SetText(std::to_string(count));
 }
 
 rig::Routine LocalShopController::TimeUpdator() {
@@ -277,9 +298,6 @@ void LocalShopController::UpdateHWProducts() {
             rig::Object::DestroyImmediate(box->transform()->GetChild(0)->gameObject());
     }
     if (!shop_) return;
-    const std::vector<rig::Ref<rig::GameObject>>* models[10] = {
-        &caseModels, &mbModels,  &cpuModels, &ramModels,  &vcModels,
-        &hddModels,  &ssdModels, &psModels,  &coolModels, &tgModels};
     size_t next = 0;
     rig::Ref<LocalShopController> self(this);
     shop_->ForEachList([&](auto& list, int category) {
@@ -287,7 +305,7 @@ void LocalShopController::UpdateHWProducts() {
             if (next >= productBoxes.size()) return;
             rig::GameObject* box = productBoxes[next++].get();
             if (!box || !offer.hardWare) continue;
-            const auto& templates = *models[category];
+            const auto& templates = ModelsOf(size_t(category));
             const int index = offer.hardWare->prefabIndex;
             if (index >= 0 && size_t(index) < templates.size() && templates[size_t(index)]) {
                 rig::GameObject* model =

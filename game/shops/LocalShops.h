@@ -211,6 +211,10 @@ public:
     std::shared_ptr<LocalShop> ActiveShop() const { return shop_; }
 
 private:
+    // The counter label and the shelf's models of the kind of category `index` (the paste's
+    // after the nine); the two drives share the disks' label.
+    rig::Ref<rig::Text>& CounterOf(std::size_t index);
+    const std::vector<rig::Ref<rig::GameObject>>& ModelsOf(std::size_t index) const;
     rig::Routine TimeUpdator();
     bool BuyPart(const Data::Item* offered, float price, std::shared_ptr<Data::Item> bought);
     std::shared_ptr<LocalShop> shop_;

@@ -160,6 +160,29 @@ TEST_F(HWFilterTest, FiltersOfTheTableMatchTheCatalogue) {
     }
 }
 
+TEST(HWFilterKeys, EachGroupHasItsKeysInShownOrder) {
+    using F = HWFilter;
+    const std::vector<std::pair<HWCategory, std::vector<std::string>>> cases = {
+        {HWCategory::MB, {F::MANUFACTURER, F::SOCKET, F::RAMTYPE, F::CHIPSET}},
+        {HWCategory::CPU, {F::MANUFACTURER, F::SOCKET, F::COUNTCORES, F::IGPU}},
+        {HWCategory::RAM, {F::MANUFACTURER, F::RAMTYPE, F::MEMORYSIZE}},
+        {HWCategory::VC, {F::MANUFACTURER, F::MEMORYSIZE, F::POWERCONNECTORS}},
+        {HWCategory::DRIVES, {F::MANUFACTURER, F::MEMORYSIZE}},
+        {HWCategory::PS, {F::MANUFACTURER, F::POWER}},
+        {HWCategory::COOLER, {F::MANUFACTURER, F::COOLERTYPE, F::MAXCOOLINGTDP}},
+        {HWCategory::PCCase, {F::MANUFACTURER, F::FORMFACTOR}},
+        // a drive's own category, the paste and the systems are filtered by no keys
+        {HWCategory::HDD, {}},
+        {HWCategory::SSD, {}},
+        {HWCategory::TG, {}},
+        {HWCategory::OS, {}},
+    };
+    for (const auto& [category, expected] : cases) {
+        const auto& keys = HWFilter::KeysOf(category);
+        EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()), expected) << category.name;
+    }
+}
+
 TEST_F(HWFilterTest, ElementsAreSetAndLookedUpByKey) {
     HWFilter filter(HWCategory::PCCase);
     ASSERT_EQ(filter.filters.size(), 2u);

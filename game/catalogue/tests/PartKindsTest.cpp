@@ -98,4 +98,11 @@ TEST(PartKindsTest, HashListsAreTheRowsOwn) {
     EXPECT_EQ(lists.tg.front(), "tg");
 }
 
+// What the build cannot check in every configuration: each row has its own catalogue list,
+// and the rows of one filter group share their keys.
+TEST(PartKindsTest, RowsOwnTheirCatalogueListsAndGroupsShareTheirKeys) {
+    EXPECT_TRUE(kinds_check::RowsNameDistinctCatalogueLists());
+    EXPECT_TRUE(kinds_check::GroupsShareTheirFilterKeys());
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <set>
+#include <type_traits>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -137,6 +139,37 @@ TEST_F(LocalShopsTest, EachShopRestocksOnItsOwnWallClockTimer) {
 }
 
 // The shop interior of the building scene: the maker's signs and counters, the shelves, and
+// Each shelf's counter shows the offers of its kinds; the two drives share one counter.
+TEST_F(LocalShopsTest, TheCountersShowTheOffersOfEachShelf) {
+    LocalShopController::activeManufacturer = "INTOL";
+    ASSERT_TRUE(rig::SceneManager::LoadScene("LocalShop"));
+    Frames(3);
+    auto shop = LocalShopsController::GetShopByManufacturer("INTOL");
+    auto* interior = rig::GameObject::FindObjectOfType<LocalShopController>();
+    ASSERT_TRUE(shop && interior);
+    shop->ForEachList([](auto& list, int) { list.clear(); });
+    auto offers = [](auto& list, int n) {
+        using T = typename std::decay_t<decltype(list.front().hardWare)>::element_type;
+        for (int i = 0; i < n; ++i) list.emplace_back(10.0f, std::make_shared<T>());
+    };
+    offers(shop->mbProducts, 1);
+    offers(shop->cpuProducts, 3);
+    offers(shop->hddProducts, 2);
+    offers(shop->ssdProducts, 4);
+    offers(shop->psProducts, 5);
+    offers(shop->tgProducts, 7);
+    interior->UpdateHWCounters();
+    const std::pair<rig::Ref<rig::Text>*, const char*> expected[] = {
+        {&interior->CounterCASE, "0"}, {&interior->CounterMB, "1"},   {&interior->CounterCPU, "3"},
+        {&interior->CounterRAM, "0"},  {&interior->CounterVC, "0"},   {&interior->CounterDISK, "6"},
+        {&interior->CounterPS, "5"},   {&interior->CounterCOOL, "0"}, {&interior->CounterTG, "7"},
+    };
+    for (const auto& [label, text] : expected) {
+        ASSERT_TRUE(*label);
+        EXPECT_EQ((*label)->text(), text) << (*label)->gameObject()->name();
+    }
+}
+
 // one piece bought through its detail card; the same card pressed again after the piece is
 // gone sells nothing.
 TEST_F(LocalShopsTest, APieceIsBoughtOnceFromTheShelf) {
