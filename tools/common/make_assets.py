@@ -8,6 +8,7 @@ part models, the workshop reads the catalogue's colours).
     make_assets.py [--check] [NAME...]   NAME: a generator's file name, to run only those
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -43,6 +44,19 @@ GENERATORS = [
     "minigames/make_minigame_assets.py",
 ]
 
+# The UI generators that take every colour from the style's roles (tools/common/style.json):
+# --check fails when one of them writes a colour as a literal.
+STYLED_GENERATORS = [
+]
+
+_LITERAL_COLOUR = re.compile(r"#[0-9A-Fa-f]{6}(?:[0-9A-Fa-f]{2})?\b")
+
+
+def literal_colours(rel):
+    """The lines of a generator's source that write a colour as "#RRGGBB[AA]"."""
+    with open(os.path.join(TOOLS, rel), encoding="utf-8") as f:
+        return [f"{rel}:{n}: {line.strip()}" for n, line in enumerate(f, 1) if _LITERAL_COLOUR.search(line)]
+
 
 def found_generators():
     """Every make_*.py under tools/, so a new generator cannot be left out of the list."""
@@ -61,6 +75,10 @@ def main(argv):
     missing = found_generators() - set(GENERATORS)
     if missing:
         print("generators not in make_assets.py's list:", ", ".join(sorted(missing)))
+        return 1
+    literals = [line for rel in STYLED_GENERATORS for line in literal_colours(rel)]
+    if literals:
+        print("colours written as literals instead of the style's roles:\n" + "\n".join(literals))
         return 1
     failed = []
     for rel in GENERATORS:

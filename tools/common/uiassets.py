@@ -69,12 +69,20 @@ def hidden(n):
 
 
 def colour(c):
-    """A colour: "#RRGGBB[AA]" as it is, or the name of a role in the style."""
+    """A colour: "#RRGGBB[AA]" as it is, or the name of a role in the style: a shared role
+    ("text", "button", ...) or one of an area's own, "area.role" ("os.taskbar")."""
     if c.startswith("#"):
         return c
-    if c not in STYLE["colours"]:
+    roles = STYLE["colours"]
+    area, _, role = c.rpartition(".")
+    if area:
+        roles = roles.get(area)
+        if not isinstance(roles, dict):
+            raise SystemExit(f"the style has no colour group '{area}' (tools/common/style.json)")
+    value = roles.get(role)
+    if not isinstance(value, str):
         raise SystemExit(f"the style has no colour '{c}' (tools/common/style.json)")
-    return STYLE["colours"][c]
+    return value
 
 
 def font(size):
