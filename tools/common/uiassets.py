@@ -68,11 +68,7 @@ def hidden(n):
     return n
 
 
-def colour(c):
-    """A colour: "#RRGGBB[AA]" as it is, or the name of a role in the style: a shared role
-    ("text", "button", ...) or one of an area's own, "area.role" ("os.taskbar")."""
-    if c.startswith("#"):
-        return c
+def _role(c):
     roles = STYLE["colours"]
     area, _, role = c.rpartition(".")
     if area:
@@ -80,9 +76,29 @@ def colour(c):
         if not isinstance(roles, dict):
             raise SystemExit(f"the style has no colour group '{area}' (tools/common/style.json)")
     value = roles.get(role)
-    if not isinstance(value, str):
+    if value is None or isinstance(value, dict):
         raise SystemExit(f"the style has no colour '{c}' (tools/common/style.json)")
     return value
+
+
+def colour(c):
+    """A colour: "#RRGGBB[AA]" as it is, or the name of a role in the style: a shared role
+    ("text", "button", ...) or one of an area's own, "area.role" ("os.taskbar")."""
+    if c.startswith("#"):
+        return c
+    value = _role(c)
+    if not isinstance(value, str):
+        raise SystemExit(f"the style's colour '{c}' is not written as \"#RRGGBB[AA]\"")
+    return value
+
+
+def rgba(c):
+    """A colour written as four numbers (red, green, blue, alpha from 0 to 1), as a scene's
+    material or light takes it: a role of the style whose value is such a list."""
+    value = _role(c)
+    if not (isinstance(value, list) and len(value) == 4):
+        raise SystemExit(f"the style's colour '{c}' is not written as [r, g, b, a]")
+    return list(value)
 
 
 def font(size):
