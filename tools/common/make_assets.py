@@ -33,7 +33,6 @@ GENERATORS = [
     "workshop/make_workshop_assets.py",
     "os/make_os_panel.py",
     "os/make_overclocking_scene.py",
-    "orders/make_order_assets.py",
     "career/make_career_assets.py",
     "rewards/make_reward_assets.py",
     "battle/make_battle_assets.py",
