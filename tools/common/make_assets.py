@@ -47,6 +47,7 @@ GENERATORS = [
 # The UI generators that take every colour from the style's roles (tools/common/style.json):
 # --check fails when one of them writes a colour as a literal.
 STYLED_GENERATORS = [
+    "views/make_view_templates.py",
     "shops/make_shop_assets.py",
 ]
 
