@@ -204,7 +204,7 @@ def scene_node(name, pos=(0, 0), size=(100, 100), comps=(), children=(), anchor=
 
 def scene_image(color, sprite=None, raycast=False, **extra):
     """An Image of the full form: it lets taps through unless told."""
-    c = {"type": "Image", "color": color}
+    c = {"type": "Image", "color": colour(color)}
     if sprite:
         c["sprite"] = sprite
     if not raycast:
@@ -216,7 +216,7 @@ def scene_image(color, sprite=None, raycast=False, **extra):
 def scene_text(name, s, pos=(0, 0), size=(400, 60), fs=32, color="#E8ECF2", align="MiddleCenter",
                key=None, anchor=None, pivot=None):
     """A scene_node showing s; with key, the text of that key in the player's language."""
-    comps = [{"type": "Text", "text": s, "fontSize": fs, "color": color, "alignment": align,
+    comps = [{"type": "Text", "text": s, "fontSize": fs, "color": colour(color), "alignment": align,
               "raycastTarget": False}]
     if key:
         comps.append(translator(key))
