@@ -50,6 +50,7 @@ STYLED_GENERATORS = [
     "views/make_view_templates.py",
     "shops/make_shop_assets.py",
     "shops/make_world_map.py",
+    "shops/make_own_shop.py",
 ]
 
 _LITERAL_COLOUR = re.compile(r"#[0-9A-Fa-f]{6}(?:[0-9A-Fa-f]{2})?\b")

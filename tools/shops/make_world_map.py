@@ -303,7 +303,7 @@ def world_map():
                   anchor=((0, 0), (1, 1)))],
               anchor=((0, 0), (1, 1)))
     menu = ui("ShopContextMenu", (0, 0), (760, 640), [
-        img("shops.menu", raycast=True), {"type": "ShopContextMenuController",
+        img("shops.dialog", raycast=True), {"type": "ShopContextMenuController",
                                          "scrollRect": {"ref": VIEW},
                                          "Manufacturer": {"ref": MENU + "/Manufacturer"},
                                          "ManufacturerName": {"ref": MENU + "/ManufacturerName"},
@@ -430,7 +430,7 @@ def local_shop():
              "localShopNext"),
         text("TimeCounter", "00:00", (150, -190), (140, 50), 40, "shops.timer", "MiddleRight"),
         ui("Person", (-150, -250), (90, 90), [img("shops.image", preserveAspect=True)]),
-        text("Hint", TEXTS["localShopHint"][0], (60, -250), (330, 80), 20, "shops.localHint", key="localShopHint"),
+        text("Hint", TEXTS["localShopHint"][0], (60, -250), (330, 80), 20, "shops.bodyText", key="localShopHint"),
     ], anchor=((0, 1), (0, 1)), pivot=(0, 1))
     # Counters sit in the panel: the rows are laid out around its centre.
     for row in panel["children"][2]["children"]:
@@ -460,7 +460,7 @@ def local_shop():
     camera = {"name": "Main Camera", "tag": "MainCamera",
               "transform": {"position": [1.6, 3.6, 8.5], "rotation": [12, 180, 0]},
               "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 100,
-                              "backgroundColor": colour("shops.localShopBackdrop")}]}
+                              "backgroundColor": colour("shops.sceneBackdrop")}]}
     lights = [obj("Sun", rot=(40, 200, 0), comps=[{"type": "Light", "lightType": 0, "color": colour("shops.sunLight"),
                                                   "intensity": 0.8}]),
               obj("Lamp", (0, 6, 2), comps=[{"type": "Light", "lightType": 1, "color": colour("shops.lampLight"),
