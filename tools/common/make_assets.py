@@ -51,6 +51,7 @@ STYLED_GENERATORS = [
     "shops/make_shop_assets.py",
     "shops/make_world_map.py",
     "shops/make_own_shop.py",
+    "os/make_overclocking_scene.py",
 ]
 
 _LITERAL_COLOUR = re.compile(r"#[0-9A-Fa-f]{6}(?:[0-9A-Fa-f]{2})?\b")
