@@ -51,6 +51,8 @@ STYLED_GENERATORS = [
     "shops/make_shop_assets.py",
     "shops/make_world_map.py",
     "shops/make_own_shop.py",
+    "os/make_os_panel.py",
+    "os/bios_screen.py",
     "os/make_overclocking_scene.py",
 ]
 

@@ -158,7 +158,7 @@ def canvas():
     rows = [fix_pivots(clock_row("CPUFrequencyPanel", "ocCPU", 170, "SetValueCPUFreq")),
             fix_pivots(clock_row("GPUCoreFrequencyPanel", "ocGPUCore", 10, "SetValueGPUCoreFreq")),
             fix_pivots(clock_row("GPUMemoryFrequencyPanel", "ocGPUMemory", -150, "SetValueGPUMemFreq"))]
-    panel = ui("Panel", (-40, 0), (720, 820), [image("os.clockPanel")], rows + [
+    panel = ui("Panel", (-40, 0), (720, 820), [image("os.overlayPanel")], rows + [
         text("Title", TEXTS["ocTitle"][0], (0, 350), (660, 70), 48, "textWhite", key="ocTitle"),
         text("Hint", TEXTS["ocHint"][0], (0, 280), (660, 80), 24, "os.clockCaption", key="ocHint"),
         button("ResetButton", "ocReset", (-170, -330), (300, 90), "ResetOverclocking", "os.clockReset"),
