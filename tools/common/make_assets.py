@@ -53,6 +53,7 @@ STYLED_GENERATORS = [
     "shops/make_own_shop.py",
     "os/make_os_panel.py",
     "os/bios_screen.py",
+    "os/desktop.py",
     "os/make_overclocking_scene.py",
 ]
 
