@@ -97,6 +97,23 @@ ROW_STYLE = {"XP": "xp", "7": "circle", "11": "circle", "WINDOWS": "circle", "LI
              "MACOS": None}
 
 
+# The pictures' own colours: the families' emblems, the XP desktop's hill, and each board
+# maker's badge (its back and its letters).
+PICTURE = {
+    "flagRed": (0xF2, 0x50, 0x22), "flagGreen": (0x7F, 0xBA, 0x00), "flagBlue": (0x00, 0xA4, 0xEF),
+    "flagYellow": (0xFF, 0xB9, 0x00), "panes11": (0x3A, 0xA0, 0xF2), "friends": (0xE9, 0x54, 0x20),
+    "xpHill": (0x3E, 0x9B, 0x35),
+}
+MAKER_BADGES = {
+    "ASOS": ((0x1C, 0x3F, 0x8C), (0xE8, 0xEE, 0xF8)), "ASROOK": ((0x0C, 0x7A, 0x5A), (0xE8, 0xFF, 0xF4)),
+    "GIGABATE": ((0xF2, 0x8C, 0x1C), (0x1A, 0x1A, 0x1A)), "NSI": ((0xC8, 0x1E, 0x1E), (0xFF, 0xFF, 0xFF)),
+    "QUANTUM": ((0x6A, 0x3D, 0xF2), (0xE0, 0xFF, 0xFF)), None: ((0x44, 0x44, 0x44), (0xFF, 0xFF, 0xFF)),
+}
+# The rings drawn over a desktop picture (red, green, blue, alpha from 0 to 1): the 7 family's
+# also serve the WINDOWS family; the 11 family's fade ring by ring.
+WALLPAPER_RINGS = {"7": [1, 1, 1, 0.12], "MACOS": [1, 0.8, 0.6, 0.18], "LINUX": [0.2, 0, 0.15, 0.2]}
+
+
 # ---- building blocks
 def obj(name, r, components=None, children=None, active=True, tag=None):
     """A node; a tag names the object for the tutorial as well (its TutorialTag)."""
@@ -646,18 +663,6 @@ def rgb(c):
     return [v / 255 for v in c] + [1.0]
 
 
-# The pictures' own colours: the families' emblems, the XP desktop's hill, and each board
-# maker's badge (its back and its letters).
-PICTURE = {
-    "flagRed": (0xF2, 0x50, 0x22), "flagGreen": (0x7F, 0xBA, 0x00), "flagBlue": (0x00, 0xA4, 0xEF),
-    "flagYellow": (0xFF, 0xB9, 0x00), "panes11": (0x3A, 0xA0, 0xF2), "friends": (0xE9, 0x54, 0x20),
-    "xpHill": (0x3E, 0x9B, 0x35),
-}
-MAKER_BADGES = {
-    "ASOS": ((0x1C, 0x3F, 0x8C), (0xE8, 0xEE, 0xF8)), "ASROOK": ((0x0C, 0x7A, 0x5A), (0xE8, 0xFF, 0xF4)),
-    "GIGABATE": ((0xF2, 0x8C, 0x1C), (0x1A, 0x1A, 0x1A)), "NSI": ((0xC8, 0x1E, 0x1E), (0xFF, 0xFF, 0xFF)),
-    "QUANTUM": ((0x6A, 0x3D, 0xF2), (0xE0, 0xFF, 0xFF)), None: ((0x44, 0x44, 0x44), (0xFF, 0xFF, 0xFF)),
-}
 WHITE = [1, 1, 1, 1]
 
 
@@ -793,16 +798,16 @@ def wallpaper(family):
                 px[y][x] = rgb(PICTURE["xpHill"])
     elif family in ("7", "WINDOWS"):
         for k in range(6):
-            ring(px, 240, 20, 60 + k * 22, 66 + k * 22, [1, 1, 1, 0.12], 90, 200)
+            ring(px, 240, 20, 60 + k * 22, 66 + k * 22, WALLPAPER_RINGS["7"], 90, 200)
     elif family == "11":
         for k in range(5):
             ring(px, 160, 110, 20 + k * 12, 26 + k * 12, [1, 1, 1, 0.25 - k * 0.04])
     elif family == "MACOS":
         for k in range(4):
-            ring(px, 60, 200, 80 + k * 40, 100 + k * 40, [1, 0.8, 0.6, 0.18])
+            ring(px, 60, 200, 80 + k * 40, 100 + k * 40, WALLPAPER_RINGS["MACOS"])
     elif family == "LINUX":
         for k in range(8):
-            ring(px, 320, 180, 40 + k * 30, 52 + k * 30, [0.2, 0, 0.15, 0.2])
+            ring(px, 320, 180, 40 + k * 30, 52 + k * 30, WALLPAPER_RINGS["LINUX"])
     return encode(px)
 
 
