@@ -206,7 +206,7 @@ def benchmark():
     for i, p in enumerate(parts):
         x = -200 if i < 4 else 200
         y = 120 - (i % 4) * 56
-        rows.append(P.obj(p, P.rect((360, 48), (x, y)), [P.image("os.benchRow")], [
+        rows.append(P.obj(p, P.rect((360, 48), (x, y)), [P.image("os.benchmarkRow")], [
             P.label("Name", "osBench" + p, P.rect((220, 44), (10, 0), (0, 0.5), pivot=(0, 0.5)),
                     24, "text", "MiddleLeft"),
             P.plain("Value", "0", P.rect((120, 44), (-10, 0), (1, 0.5), pivot=(1, 0.5)), 28,
@@ -215,19 +215,19 @@ def benchmark():
                 for i in range(8)]
     return window("GEEKBENCH", "osBenchTitle", [
         P.obj("LoadingPanel", P.rect((700, 200), (0, 20)), [], [
-            P.obj("LoadingBack", P.rect((600, 24), (0, -40)), [P.image("os.benchTrack")]),
+            P.obj("LoadingBack", P.rect((600, 24), (0, -40)), [P.image("os.benchmarkTrack")]),
             P.obj("LoadingValue", P.rect((600, 24), (0, -40)), [
                 P.image("gold", imageType="Filled", fillMethod="Horizontal", fillAmount=0)]),
             P.obj("Parts", P.rect((600, 50), (0, 30)), [], captions)], active=False),
         P.obj("BenchmarkResults", P.rect((800, 360), (0, 10)), [], [
             P.obj("Parts", P.fill(), [], rows),
-            P.obj("Summ", P.rect((500, 56), (0, -130)), [P.image("os.benchTotal")], [
+            P.obj("Summ", P.rect((500, 56), (0, -130)), [P.image("os.benchmarkTotal")], [
                 P.label("Name", "osBenchSumm", P.rect((300, 50), (10, 0), (0, 0.5), pivot=(0, 0.5)),
                         28, "os.screenText", "MiddleLeft"),
                 P.plain("Value", "0", P.rect((160, 50), (-10, 0), (1, 0.5), pivot=(1, 0.5)), 34,
                         "gold", "MiddleRight")])], active=False),
         action("StartButton", "osBenchStart", (0, 50), "StartBenchmarking", "os.benchmarkStart"),
-    ], color="os.benchWindow", head="os.benchmarkHead")
+    ], color="os.benchmarkWindow", head="os.benchmarkHead")
 
 
 def wall():

@@ -147,7 +147,7 @@ def button(name, key, pos, size, method, color, content=False):
     if content:
         kids = [ui("Content", (0, 0), size, [], kids),
                 ui("LoadingCircle", (0, 0), (56, 56), [
-                    image("os.spinner", "Sprites/OS/Spinner"),
+                    image("os.clockSpinner", "Sprites/OS/Spinner"),
                     {"type": "Animation", "clips": ["OSSpinner"], "clip": "OSSpinner",
                      "playAutomatically": True}], active=False)]
     return ui(name, pos, size, [image(color, raycast=True),
