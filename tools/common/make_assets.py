@@ -46,6 +46,14 @@ GENERATORS = [
 # The UI generators that take every colour from the style's roles (tools/common/style.json):
 # --check fails when one of them writes a colour as a literal.
 STYLED_GENERATORS = [
+    "views/make_view_templates.py",
+    "shops/make_shop_assets.py",
+    "shops/make_world_map.py",
+    "shops/make_own_shop.py",
+    "os/make_os_panel.py",
+    "os/bios_screen.py",
+    "os/desktop.py",
+    "os/make_overclocking_scene.py",
 ]
 
 _LITERAL_COLOUR = re.compile(r"#[0-9A-Fa-f]{6}(?:[0-9A-Fa-f]{2})?\b")

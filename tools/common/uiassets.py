@@ -203,8 +203,9 @@ def scene_node(name, pos=(0, 0), size=(100, 100), comps=(), children=(), anchor=
 
 
 def scene_image(color, sprite=None, raycast=False, **extra):
-    """An Image of the full form: it lets taps through unless told."""
-    c = {"type": "Image", "color": color}
+    """An Image of the full form, its colour a role of the style or "#RRGGBB[AA]": it lets
+    taps through unless told."""
+    c = {"type": "Image", "color": colour(color)}
     if sprite:
         c["sprite"] = sprite
     if not raycast:
@@ -215,8 +216,9 @@ def scene_image(color, sprite=None, raycast=False, **extra):
 
 def scene_text(name, s, pos=(0, 0), size=(400, 60), fs=32, color="#E8ECF2", align="MiddleCenter",
                key=None, anchor=None, pivot=None):
-    """A scene_node showing s; with key, the text of that key in the player's language."""
-    comps = [{"type": "Text", "text": s, "fontSize": fs, "color": color, "alignment": align,
+    """A scene_node showing s in color (a role of the style or "#RRGGBB[AA]"); with key, the
+    text of that key in the player's language."""
+    comps = [{"type": "Text", "text": s, "fontSize": fs, "color": colour(color), "alignment": align,
               "raycastTarget": False}]
     if key:
         comps.append(translator(key))

@@ -9,11 +9,13 @@ colours; an action button's first child is its label and its second holds its ic
 its loading circle.
 """
 
+from uiassets import colour
+
 ROOT = "Screen/BIOS"
-THEME = "#0F15B5FF"
-PANEL = "#C8C8C8FF"
-INK = "#1B1B1BFF"
-DIM = "#4A4F58FF"
+THEME = "os.biosTheme"
+PANEL = "os.biosPanel"
+INK = "os.biosInk"
+DIM = "os.biosCaption"
 
 TEXTS = {
     "osBiosEntering": ("Entering setup ...", "Ouverture de la configuration ..."),
@@ -50,7 +52,8 @@ TEXTS = {
     "osTempGPU": ("GPU", "GPU"),
 }
 
-THEMES = ["#0F15B5", "#1B7F3B", "#8A1C1C", "#5B2A86", "#0E6E7A", "#3A3A3A"]
+# The theme colours a player can choose, as the controller takes them ("#RRGGBB").
+THEMES = [colour("os.biosThemeChoice%d" % i) for i in range(1, 7)]
 
 TABS = [("Information", "osBiosTabInfo"), ("CPU", "osBiosTabCPU"), ("RAM", "osBiosTabRAM"),
         ("GPU", "osBiosTabGPU"), ("Settings", "osBiosTabSettings")]
@@ -70,42 +73,46 @@ def _field(h, path, name, key, y):
     return [h.label("Caption" + name, key, h.rect((300, 50), (30, y), (0, 1), pivot=(0, 1)), 26, DIM,
                     "MiddleLeft"),
             h.obj(name, h.rect((200, 56), (340, y + 3), (0, 1), pivot=(0, 1)), [
-                h.image("#FFFFFFFF", raycast=True),
+                h.image("os.biosField", raycast=True),
                 {"type": "InputField", "contentType": 2, "characterLimit": 7,
                  "textComponent": {"ref": here + "/Text"}}],
                 [h.plain("Text", "", h.fill(10), 28, INK, "MiddleLeft")])]
 
 
-def _block(h, name, kids, x, width=600, height=400, active=True, color="#00000000"):
+def _block(h, name, kids, x, width=600, height=400, active=True, color="os.clear"):
     return h.obj(name, h.rect((width, height), (x, -20), (0, 1), pivot=(0, 1)), [h.image(color)],
                  kids, active=active)
 
 
 def _not_supported(h, name, x):
     # Its image takes the theme's faint colour, its label (first child) the theme's.
-    return h.obj(name, h.rect((560, 180), (x, -60), (0, 1), pivot=(0, 1)), [h.image("#0F15B540")], [
+    return h.obj(name, h.rect((560, 180), (x, -60), (0, 1), pivot=(0, 1)), [h.image("os.biosThemeFaint")], [
         h.label("Text", "osBiosNotSupported", h.fill(16), 26, THEME)], active=False)
 
 
 def _page(h, name, kids, active=False):
-    return h.obj(name, h.fill(), [h.image("#00000000")], kids, active=active)
+    return h.obj(name, h.fill(), [h.image("os.clear")], kids, active=active)
 
 
 def _tab_button(h, name, key, i):
-    colors = {"normalColor": "#00000059", "highlightedColor": "#00000080",
-              "pressedColor": "#000000A0", "selectedColor": "#00000059",
-              "disabledColor": PANEL, "colorMultiplier": 1, "fadeDuration": 0}
+    colors = {"normalColor": colour("os.biosTabNormal"),
+              "highlightedColor": colour("os.biosTabHighlighted"),
+              "pressedColor": colour("os.biosTabPressed"),
+              "selectedColor": colour("os.biosTabSelected"),
+              "disabledColor": colour(PANEL), "colorMultiplier": 1, "fadeDuration": 0}
     return h.obj(name, h.rect((236, 56), (40 + i * 246, -78), (0, 1), pivot=(0, 1)), [
-        h.image("#FFFFFFFF", raycast=True), {"type": "Button", "colors": colors}],
-        [h.label("Text", key, h.fill(), 26, "#FFFFFFFF")])
+        h.image("os.biosTab", raycast=True), {"type": "Button", "colors": colors}],
+        [h.label("Text", key, h.fill(), 26, "os.biosTabText")])
 
 
 def _action(h, name, key, icon, x):
-    colors = {"normalColor": "#0F15B533", "highlightedColor": "#0F15B555",
-              "pressedColor": "#0F15B580", "selectedColor": "#0F15B533",
-              "disabledColor": "#0F15B522", "colorMultiplier": 1, "fadeDuration": 0}
+    colors = {"normalColor": colour("os.biosActionNormal"),
+              "highlightedColor": colour("os.biosActionHighlighted"),
+              "pressedColor": colour("os.biosActionPressed"),
+              "selectedColor": colour("os.biosActionSelected"),
+              "disabledColor": colour("os.biosActionDisabled"), "colorMultiplier": 1, "fadeDuration": 0}
     return h.obj(name, h.rect((250, 72), (x, 22), (1, 0), pivot=(1, 0)), [
-        h.image("#FFFFFFFF", raycast=True), {"type": "Button", "colors": colors},
+        h.image("os.biosAction", raycast=True), {"type": "Button", "colors": colors},
         {"type": "ButtonLoading", "LoadingObjectName": "LoadingCircle"}], [
         h.label("Text", key, h.rect((170, 72), (20, 0), (0, 0.5), pivot=(0, 0.5)), 26, THEME,
                 "MiddleLeft"),
@@ -117,17 +124,17 @@ def _action(h, name, key, icon, x):
 def screen_node(h):
     P = ROOT + "/BIOSPanel"
     T = P + "/Tabs"
-    loading = h.obj("BIOSLoading", h.fill(), [h.image("#000000FF")], [
+    loading = h.obj("BIOSLoading", h.fill(), [h.image("os.firmwareScreen")], [
         h.label("Text", "osBiosEntering", h.rect((900, 50), (40, -40), (0, 1), pivot=(0, 1)), 28,
-                "#C8C8C8FF", "MiddleLeft"),
-        h.spinner("LoadingCircle", 60, "#C8C8C8FF", (0, -80))])
+                "os.firmwareText", "MiddleLeft"),
+        h.spinner("LoadingCircle", 60, "os.firmwareText", (0, -80))])
     info = _page(h, "InformationTab",
                  _row(h, -30, "osBiosMotherboard", "InformationMotherboard") +
                  _row(h, -90, "osBiosProcessor", "InformationCPU") +
                  _row(h, -150, "osBiosRAM", "InformationRAM") +
                  _row(h, -210, "osBiosGraphics", "InformationGPU") +
                  [h.obj("BIOSManufacturer", h.rect((320, 160), (-40, -30), (1, 1), pivot=(1, 1)),
-                        [h.image("#FFFFFFFF", preserveAspect=True)])], active=True)
+                        [h.image("os.picture", preserveAspect=True)])], active=True)
     cpu = _page(h, "CPUTab", [
         _block(h, "CPUInformation", _row(h, -10, "osBiosProcessor", "CPUInformationCPU", 380) +
                _row(h, -70, "osBiosBaseClock", "CPUInformationCPUBaseClock", 330) +
@@ -171,9 +178,9 @@ def screen_node(h):
                 "MiddleLeft")] + swatches)
     tabs = h.obj("Tabs", h.rect((1280, 460), (0, -134), (0.5, 1), pivot=(0.5, 1)), [h.image(PANEL)],
                  [info, cpu, ram, gpu, settings])
-    header = h.obj("Header", h.rect((0, 64), (0, 0), (0, 1), (1, 1), (0.5, 1)), [h.image("#B4B4B4FF")], [
+    header = h.obj("Header", h.rect((0, 64), (0, 0), (0, 1), (1, 1), (0.5, 1)), [h.image("os.biosHeader")], [
         h.obj("MiniBIOSManufacturer", h.rect((120, 54), (16, 0), (0, 0.5), pivot=(0, 0.5)),
-              [h.image("#FFFFFFFF", preserveAspect=True)]),
+              [h.image("os.picture", preserveAspect=True)]),
         h.label("Text", "osBiosSetup", h.fill(), 30, THEME)])
     # The buttons sit on a grey strip of their own: the theme colours their faces and labels.
     strip = h.obj("ActionStrip", h.rect((800, 96), (-40, 10), (1, 0), pivot=(1, 0)), [h.image(PANEL)])
@@ -181,8 +188,8 @@ def screen_node(h):
                _action(h, "RebootButton", "osBiosReboot", "BIOSReboot", -312),
                _action(h, "ResetButton", "osBiosReset", "BIOSReset", -572)]
     hint = h.label("Hint", "osBiosHint", h.rect((440, 72), (40, 22), (0, 0), pivot=(0, 0)), 22,
-                   "#FFFFFFCC", "MiddleLeft")
-    bios_panel = h.obj("BIOSPanel", h.fill(), [h.image("#00000000")],
+                   "os.biosHint", "MiddleLeft")
+    bios_panel = h.obj("BIOSPanel", h.fill(), [h.image("os.clear")],
                        [header] + [_tab_button(h, n + "TabButton", k, i) for i, (n, k) in enumerate(TABS)]
                        + [tabs, hint, strip] + actions, active=False)
     refs = {"ThemeBackground": {"ref": ROOT}, "BIOSLoadingPanel": {"ref": ROOT + "/BIOSLoading"},
@@ -224,11 +231,11 @@ def temperatures(h):
     """The two readouts under the panel's side buttons."""
     def line(name, key, y):
         return [h.label("Caption" + name, key, h.rect((60, 40), (12, y), (0, 0.5), pivot=(0, 0.5)), 24,
-                        "#9AA3AFFF", "MiddleLeft"),
+                        "os.readoutCaption", "MiddleLeft"),
                 h.plain(name, "25\u00b0C", h.rect((90, 40), (-12, y), (1, 0.5), pivot=(1, 0.5)), 26,
-                        "#FFFFFFFF", "MiddleRight")]
+                        "os.readoutValue", "MiddleRight")]
     return h.obj("Temperatures", h.rect((160, 100), (-30, -190), (1, 0.5), pivot=(1, 0.5)),
-                 [h.image("#14181EE6")],
+                 [h.image("os.overlayPanel")],
                  line("CPUTemperature", "osTempCPU", 22) + line("VideoCardTemperature", "osTempGPU", -22))
 
 

@@ -7,6 +7,8 @@ tables of games and web games the panel is given.
 The builders of make_os_panel.py (obj, rect, label, button, ...) are reached through `P`,
 which make_os_panel sets before it calls anything here."""
 
+from uiassets import colour
+
 P = None  # the make_os_panel module
 
 FREE = ["DRIVERPACK", "CCLEANER", "GEEKBENCH", "WALL", "CHROME"]
@@ -119,15 +121,15 @@ def ctl(method, argument=None):
     return P.call("", method, "SoftwareController", argument)
 
 
-def window(name, key, children, color="#F4F6F9FF", size=(900, 560), head="#2D6CDFFF"):
+def window(name, key, children, color="os.programWindow", size=(900, 560), head="os.programHead"):
     """A program window: a title bar with its icon, name and close button, hidden."""
     title = [P.label("Title", key, P.rect((600, 50), (60 if name in PROGRAMS else 20, 0),
-                                          (0, 0.5), pivot=(0, 0.5)), 28, "#FFFFFFFF", "MiddleLeft"),
+                                          (0, 0.5), pivot=(0, 0.5)), 28, "os.screenText", "MiddleLeft"),
              P.button("CloseButton", P.rect((56, 56), (0, 0), (1, 0.5), pivot=(1, 0.5)),
-                      "#C0392BFF", [ctl("CloseAllPrograms")], [P.plain("Text", "X", P.fill(), 30)])]
+                      "os.close", [ctl("CloseAllPrograms")], [P.plain("Text", "X", P.fill(), 30)])]
     if name in PROGRAMS:
         title.insert(0, P.obj("Icon", P.rect((40, 40), (30, 0), (0, 0.5)),
-                              [P.image("#FFFFFFFF", icon_path(name), preserveAspect=True)]))
+                              [P.image("os.picture", icon_path(name), preserveAspect=True)]))
     comps = [P.image(color, raycast=True)]
     if name == "DRIVERPACK":
         comps.append({"type": "Animation", "clips": ["DriverPackStart", "DriverPackEnd"]})
@@ -145,12 +147,12 @@ def tidy(node):
     return node
 
 
-def action(name, key, pos, method, color="#2D6CDFFF", tag=None, active=True, size=(260, 70)):
+def action(name, key, pos, method, color="os.programAction", tag=None, active=True, size=(260, 70)):
     return P.button(name, P.rect(size, pos, (0.5, 0)), color, [ctl(method)],
                     [P.label("Text", key, P.fill(), 28)], tag=tag, active=active)
 
 
-def statuses(keys, text_color="#1B1B1BFF", cleaner=False):
+def statuses(keys, text_color="os.inkText", cleaner=False):
     kids = []
     for n, key in keys:
         inner = [P.label("MainText", key, P.rect((760, 70), (0, 0)), 32, text_color)]
@@ -160,15 +162,15 @@ def statuses(keys, text_color="#1B1B1BFF", cleaner=False):
 
 def scan_window(name, key, found, clean, head):
     return window(name, key, [
-        P.obj("Logo", P.rect((140, 140), (0, 130)), [P.image("#FFFFFFFF", icon_path(name),
+        P.obj("Logo", P.rect((140, 140), (0, 130)), [P.image("os.picture", icon_path(name),
                                                              preserveAspect=True)]),
         statuses([("1", found), ("2", clean)]),
-        P.slider("ProgressBar", P.rect((700, 26), (0, -40)), head, "#D6DCE4FF", active=False),
+        P.slider("ProgressBar", P.rect((700, 26), (0, -40)), head, "os.programTrack", active=False),
         P.spinner("LoadingCircle", 60, head, (0, 40), active=False),
         action("SearchButton", "osScan", (-150, 50), "StartTrashScanning" if name == "CCLEANER"
                else "StartVirusesScanning", head),
         action("ClearButton", "osClean", (150, 50), "StartTrashCleaning" if name == "CCLEANER"
-               else "StartVirusesCleaning", "#2EA043FF", active=False),
+               else "StartVirusesCleaning", "os.programConfirm", active=False),
     ], head=head)
 
 
@@ -177,25 +179,25 @@ def driver_pack():
     for i in range(4):
         steps.append(P.obj(str(i), P.rect((360, 44), (0, -i * 52), (0.5, 1), pivot=(0.5, 1)), [], [
             P.obj("Icon", P.rect((36, 36), (20, 0), (0, 0.5)),
-                  [P.image("#9AA3AEFF", "Sprites/OS/Dot")]),
+                  [P.image("os.driverStepIdle", "Sprites/OS/Dot")]),
             P.label("Text", "osDriverStep%d" % i, P.rect((260, 40), (50, 0), (0, 0.5),
-                                                        pivot=(0, 0.5)), 24, "#9AA3AEFF",
+                                                        pivot=(0, 0.5)), 24, "os.driverStepIdle",
                     "MiddleLeft"),
-            P.spinner("LoadingCircle", 34, "#2D6CDFFF", (-20, 0), active=False, amin=(1, 0.5)),
+            P.spinner("LoadingCircle", 34, "os.driverStepWaiting", (-20, 0), active=False, amin=(1, 0.5)),
             P.obj("Done", P.rect((34, 34), (-20, 0), (1, 0.5)),
-                  [P.image("#2EA043FF", "Sprites/OS/Done")], active=False)]))
+                  [P.image("os.stepDone", "Sprites/OS/Done")], active=False)]))
     return window("DRIVERPACK", "osDriverPackTitle", [
-        P.obj("Logo", P.rect((120, 120), (-260, 100)), [P.image("#FFFFFFFF", icon_path("DRIVERPACK"),
+        P.obj("Logo", P.rect((120, 120), (-260, 100)), [P.image("os.picture", icon_path("DRIVERPACK"),
                                                                 preserveAspect=True)]),
         P.obj("Statuses", P.rect((360, 100), (-260, -40)), [], [
             P.obj(str(n), P.fill(), [], [P.label("Text", "osDrivers%d" % n, P.fill(), 26,
-                                                 ["#C0392BFF", "#D68910FF", "#2EA043FF"][n])],
+                                                 ["os.driversMissing", "os.driversOld", "os.driversCurrent"][n])],
                   active=False) for n in range(3)]),
         P.obj("ProgressPanel", P.rect((380, 220), (180, 60)), [], steps),
         P.obj("MainPanel", P.rect((0, 120), (0, 0), (0, 0), (1, 0), (0.5, 0)), [], [
             action("SearchButton", "osSearch", (0, 50), "StartSearchingDrivers",
                    tag="OSDriverPackSearchButton")]),
-    ], head="#1F8A70FF")
+    ], head="os.driverPackHead")
 
 
 def benchmark():
@@ -204,54 +206,54 @@ def benchmark():
     for i, p in enumerate(parts):
         x = -200 if i < 4 else 200
         y = 120 - (i % 4) * 56
-        rows.append(P.obj(p, P.rect((360, 48), (x, y)), [P.image("#FFFFFF14")], [
+        rows.append(P.obj(p, P.rect((360, 48), (x, y)), [P.image("os.benchmarkRow")], [
             P.label("Name", "osBench" + p, P.rect((220, 44), (10, 0), (0, 0.5), pivot=(0, 0.5)),
-                    24, "#E8ECF2FF", "MiddleLeft"),
+                    24, "text", "MiddleLeft"),
             P.plain("Value", "0", P.rect((120, 44), (-10, 0), (1, 0.5), pivot=(1, 0.5)), 28,
-                    "#F2C230FF", "MiddleRight")]))
-    captions = [P.label(str(i), "osBenchPart%d" % i, P.fill(), 28, "#E8ECF2FF", active=i == 0)
+                    "gold", "MiddleRight")]))
+    captions = [P.label(str(i), "osBenchPart%d" % i, P.fill(), 28, "text", active=i == 0)
                 for i in range(8)]
     return window("GEEKBENCH", "osBenchTitle", [
         P.obj("LoadingPanel", P.rect((700, 200), (0, 20)), [], [
-            P.obj("LoadingBack", P.rect((600, 24), (0, -40)), [P.image("#2A3342FF")]),
+            P.obj("LoadingBack", P.rect((600, 24), (0, -40)), [P.image("os.benchmarkTrack")]),
             P.obj("LoadingValue", P.rect((600, 24), (0, -40)), [
-                P.image("#F2C230FF", imageType="Filled", fillMethod="Horizontal", fillAmount=0)]),
+                P.image("gold", imageType="Filled", fillMethod="Horizontal", fillAmount=0)]),
             P.obj("Parts", P.rect((600, 50), (0, 30)), [], captions)], active=False),
         P.obj("BenchmarkResults", P.rect((800, 360), (0, 10)), [], [
             P.obj("Parts", P.fill(), [], rows),
-            P.obj("Summ", P.rect((500, 56), (0, -130)), [P.image("#F2C23033")], [
+            P.obj("Summ", P.rect((500, 56), (0, -130)), [P.image("os.benchmarkTotal")], [
                 P.label("Name", "osBenchSumm", P.rect((300, 50), (10, 0), (0, 0.5), pivot=(0, 0.5)),
-                        28, "#FFFFFFFF", "MiddleLeft"),
+                        28, "os.screenText", "MiddleLeft"),
                 P.plain("Value", "0", P.rect((160, 50), (-10, 0), (1, 0.5), pivot=(1, 0.5)), 34,
-                        "#F2C230FF", "MiddleRight")])], active=False),
-        action("StartButton", "osBenchStart", (0, 50), "StartBenchmarking", "#C0392BFF"),
-    ], color="#161B24FF", head="#C0392BFF")
+                        "gold", "MiddleRight")])], active=False),
+        action("StartButton", "osBenchStart", (0, 50), "StartBenchmarking", "os.benchmarkStart"),
+    ], color="os.benchmarkWindow", head="os.benchmarkHead")
 
 
 def wall():
     return window("WALL", "osWallTitle", [
-        P.obj("Frame", P.rect((656, 372), (0, 0)), [P.image("#1B1B1BFF")]),
-        P.obj("WallPaper", P.rect((640, 360), (0, 0)), [P.image("#FFFFFFFF")]),
-        P.button("PrevButton", P.rect((80, 120), (30, 0), (0, 0.5), pivot=(0, 0.5)), "#2D6CDFFF",
+        P.obj("Frame", P.rect((656, 372), (0, 0)), [P.image("os.wallpaperFrame")]),
+        P.obj("WallPaper", P.rect((640, 360), (0, 0)), [P.image("os.picture")]),
+        P.button("PrevButton", P.rect((80, 120), (30, 0), (0, 0.5), pivot=(0, 0.5)), "os.programAction",
                  [ctl("WallPaperPrev")], [P.plain("Text", "<", P.fill(), 48)]),
-        P.button("NextButton", P.rect((80, 120), (-30, 0), (1, 0.5), pivot=(1, 0.5)), "#2D6CDFFF",
+        P.button("NextButton", P.rect((80, 120), (-30, 0), (1, 0.5), pivot=(1, 0.5)), "os.programAction",
                  [ctl("WallPaperNext")], [P.plain("Text", ">", P.fill(), 48)]),
-    ], head="#7A3DB8FF")
+    ], head="os.wallHead")
 
 
 def free_card(i, name):
     return P.obj(name, P.rect((150, 190), (20 + i * 166, -50), (0, 1), pivot=(0, 1)),
-                 [P.image("#FFFFFFFF")], [
-        P.obj("Icon", P.rect((96, 96), (0, 30)), [P.image("#FFFFFFFF", icon_path(name),
+                 [P.image("os.programCard")], [
+        P.obj("Icon", P.rect((96, 96), (0, 30)), [P.image("os.picture", icon_path(name),
                                                           preserveAspect=True)]),
-        P.plain("Name", name, P.rect((150, 30), (0, -35)), 20, "#1B1B1BFF"),
+        P.plain("Name", name, P.rect((150, 30), (0, -35)), 20, "os.inkText"),
         P.obj("MainPanel", P.rect((150, 50), (0, 0), (0.5, 0), pivot=(0.5, 0)), [], [
             P.obj("DownloadButton", P.rect((130, 40), (0, 8), (0.5, 0), pivot=(0.5, 0)), [
-                P.image("#2D6CDFFF", raycast=True),
+                P.image("os.programAction", raycast=True),
                 {"type": "Button", "onClick": [ctl("StartDownloading", name)]}], [
-                P.obj("DownloadIcon", P.rect((30, 30)), [P.image("#FFFFFFFF", "Sprites/OS/Download")]),
+                P.obj("DownloadIcon", P.rect((30, 30)), [P.image("os.picture", "Sprites/OS/Download")]),
                 P.obj("DownloadProgress", P.rect((120, 10)), [
-                    P.image("#FFFFFFFF", imageType="Filled", fillMethod="Horizontal",
+                    P.image("os.downloadProgress", imageType="Filled", fillMethod="Horizontal",
                             fillAmount=0)], active=False)],
                 tag="OSDownloadDriverPack" if name == "DRIVERPACK" else None)])])
 
@@ -267,50 +269,50 @@ def installer():
          "padding": {"left": 0, "right": 0, "top": 0, "bottom": 0}}])
     content = P.obj("Content", P.rect((0, 560), (0, 0), (0, 1), (1, 1), (0.5, 1)), [], [
         P.label("FreeCaption", "osInstallerFree", P.rect((500, 36), (20, -8), (0, 1),
-                                                         pivot=(0, 1)), 24, "#1B1B1BFF",
+                                                         pivot=(0, 1)), 24, "os.inkText",
                 "MiddleLeft"),
     ] + cards + [
         P.label("OwnedCaption", "osInstallerOwned", P.rect((500, 36), (20, -256), (0, 1),
-                                                           pivot=(0, 1)), 24, "#1B1B1BFF",
+                                                           pivot=(0, 1)), 24, "os.inkText",
                 "MiddleLeft"),
         owned])
-    icons = [P.obj(n, P.rect((140, 140)), [P.image("#FFFFFFFF", icon_path(n), preserveAspect=True)],
+    icons = [P.obj(n, P.rect((140, 140)), [P.image("os.picture", icon_path(n), preserveAspect=True)],
                    active=False) for n in PROGRAMS]
     return window("ProgramsInstallerPanel", "osInstallerTitle", [
         P.obj("InternetPrograms", P.rect((0, -56), (0, -28), (0, 0), (1, 1)), [], [
             P.obj("Scroll View", P.fill(), [
-                P.image("#00000000", raycast=True),
+                P.image("os.clear", raycast=True),
                 {"type": "ScrollRect", "content": {"ref": "@"}, "horizontal": False,
                  "viewport": {"ref": "@"}, "movementType": 2}], [
                 P.obj("Viewport", P.rect((0, -50), (0, 25), (0, 0), (1, 1)),
-                      [P.image("#FFFFFF01", raycast=True), {"type": "RectMask2D"}], [content]),
+                      [P.image("os.catchTaps", raycast=True), {"type": "RectMask2D"}], [content]),
                 P.label("NoItems", "osInstallerHint", P.rect((800, 40), (0, 8), (0.5, 0),
-                                                             pivot=(0.5, 0)), 22, "#5A6470FF")])]),
+                                                             pivot=(0.5, 0)), 22, "os.programHint")])]),
         P.obj("InstallingProgramPanel", P.rect((0, -56), (0, -28), (0, 0), (1, 1)),
-              [P.image("#F4F6F9FF", raycast=True)], [
+              [P.image("os.programWindow", raycast=True)], [
             P.obj("ProgramIcons", P.rect((140, 140), (0, 60)), [], icons),
-            P.label("Text", "osInstalling", P.rect((600, 50), (0, -50)), 30, "#1B1B1BFF"),
-            P.slider("InstallProgressBar", P.rect((600, 24), (0, -110)), "#2D6CDFFF",
-                     "#D6DCE4FF")], active=False),
+            P.label("Text", "osInstalling", P.rect((600, 50), (0, -50)), 30, "os.inkText"),
+            P.slider("InstallProgressBar", P.rect((600, 24), (0, -110)), "os.programProgress",
+                     "os.programTrack")], active=False),
     ], size=INSTALLER_SIZE)
 
 
 def uninstaller():
     return window("ProgramsUninstallerPanel", "osUninstallerTitle", [
         P.obj("Scroll View", P.rect((-40, -170), (0, 20), (0, 0), (1, 1)), [
-            P.image("#00000000", raycast=True),
+            P.image("os.clear", raycast=True),
             {"type": "ScrollRect", "content": {"ref": "@"}, "horizontal": False,
              "viewport": {"ref": "@"}, "movementType": 2}], [
-            P.obj("Viewport", P.fill(), [P.image("#FFFFFF01", raycast=True), {"type": "RectMask2D"}],
+            P.obj("Viewport", P.fill(), [P.image("os.catchTaps", raycast=True), {"type": "RectMask2D"}],
                   [P.obj("Content", P.rect((0, 400), (0, 0), (0, 1), (1, 1), (0.5, 1)), [
                       {"type": "GridLayoutGroup", "cellSize": [120, 140], "spacing": [14, 14],
                        "padding": {"left": 10, "right": 10, "top": 10, "bottom": 10}}])])]),
         P.obj("RemoveButton", P.rect((600, 60), (0, 20), (0.5, 0), pivot=(0.5, 0)),
-              [P.image("#00000010")], [
+              [P.image("os.removeArea")], [
             P.obj("Content", P.fill(), [], [P.label("Text", "osUninstallerHint", P.fill(), 24,
-                                                    "#5A6470FF")]),
-            P.spinner("LoadingCircle", 44, "#2D6CDFFF", active=False)]),
-    ], head="#B03A2EFF", size=INSTALLER_SIZE)
+                                                    "os.programHint")]),
+            P.spinner("LoadingCircle", 44, "os.programBusy", active=False)]),
+    ], head="os.uninstallerHead", size=INSTALLER_SIZE)
 
 
 def tiles_container(family):
@@ -324,10 +326,10 @@ def tiles_container(family):
                       padding={"left": 16, "right": 16, "top": 16, "bottom": 16})
         return P.obj("ProgramTilesContent", P.rect((-200, -150), (0, 40), (0, 0), (1, 1)), [], [
             P.obj("Scroll View", P.fill(), [
-                P.image("#00000000", raycast=True),
+                P.image("os.clear", raycast=True),
                 {"type": "ScrollRect", "content": {"ref": "@"}, "horizontal": False,
                  "viewport": {"ref": "@"}, "movementType": 2}], [
-                P.obj("Viewport", P.fill(), [P.image("#FFFFFF01", raycast=True),
+                P.obj("Viewport", P.fill(), [P.image("os.catchTaps", raycast=True),
                                              {"type": "RectMask2D"}], [
                     P.obj("Content", P.rect((0, 600), (0, 0), (0, 1), (1, 1), (0.5, 1)), [grid11])])])])
     return P.obj("ProgramTilesContent", P.rect((-200, -60), (-100, 0), (0, 0), (1, 1)), [grid])
@@ -336,7 +338,7 @@ def tiles_container(family):
 def workspace_screen(family):
     """Replaces the stand-in desktop: wallpaper, task bar, tiles, programs, game layer."""
     L = P.LOOK[family]
-    kids = [P.obj("Wallpaper", P.fill(), [P.image("#FFFFFFFF", "Sprites/OS/Wallpaper" + family)])]
+    kids = [P.obj("Wallpaper", P.fill(), [P.image("os.picture", "Sprites/OS/Wallpaper" + family)])]
     if family == "MACOS":
         kids += [P.obj("MenuBar", P.rect((0, 34), (0, 0), (0, 1), (1, 1), (0.5, 1)),
                        [P.image(L["taskbar"])]),
@@ -358,7 +360,7 @@ def workspace_screen(family):
                        [P.obj("StartButton", P.rect((120 if family == "XP" else 56, 56), (0, 0),
                                                     (0, 0.5) if family != "11" else (0.5, 0.5),
                                                     pivot=(0, 0.5) if family != "11" else None),
-                              [P.image("#3C9E3CFF" if family == "XP" else L["accent"])],
+                              [P.image("os.xpStartButton" if family == "XP" else L["accent"])],
                               [P.label("Text", "osStart", P.fill(), 24)] if family == "XP"
                               else None)])]
     shortcut = lambda name, key, y, method, color, tag=None: P.button(  # noqa: E731
@@ -366,16 +368,16 @@ def workspace_screen(family):
         [P.label("Text", key, P.fill(), 24)], tag=tag)
     work = [tiles_container(family),
             shortcut("ProgramsInstallerButton", "osProgramsInstall", -50, "OpenProgramsInstaller",
-                     "#2D6CDFE6", "OSInstallPrograms"),
+                     "os.installShortcut", "OSInstallPrograms"),
             shortcut("ProgramsUninstallerButton", "osProgramsRemove", -124,
-                     "OpenProgramsUninstaller", "#B03A2EE6"),
+                     "OpenProgramsUninstaller", "os.uninstallShortcut"),
             installer(), uninstaller(), driver_pack(),
             scan_window("CCLEANER", "osCleanerTitle", "osCleanerFound", "osCleanerClean",
-                        "#D35400FF"),
+                        "os.cleanerHead"),
             scan_window("AVAST", "osAntivirusTitle", "osVirusesFound", "osVirusesClean",
-                        "#E67E22FF"),
+                        "os.antivirusAHead"),
             scan_window("ESET", "osAntivirusTitle", "osVirusesFound", "osVirusesClean",
-                        "#16A085FF"),
+                        "os.antivirusBHead"),
             benchmark(), wall()]
     kids.append(P.obj("WorkSpace", P.fill(), [], [w for w in work if w]))
     kids.append(game_layer())
@@ -384,23 +386,23 @@ def workspace_screen(family):
 
 def game_layer():
     return P.obj("GameLayer", P.fill(), [
-        P.image("#000000FF", raycast=True),
+        P.image("os.gameLayer", raycast=True),
         {"type": "Animation", "clips": ["GameLayerPlay", "GameLayerMenu"]}], [
-        P.obj("GameMenu", P.fill(), [P.image("#FFFFFFFF")], [
-            P.button("PlayButton", P.rect((280, 84), (0, -200)), "#2EA043FF", [ctl("PlayGame")],
+        P.obj("GameMenu", P.fill(), [P.image("os.picture")], [
+            P.button("PlayButton", P.rect((280, 84), (0, -200)), "os.playButton", [ctl("PlayGame")],
                      [P.label("Text", "osPlay", P.fill(), 36)])]),
         P.obj("Video", P.fill(), [
-            {"type": "RawImage", "color": "#FFFFFFFF", "raycastTarget": False},
+            {"type": "RawImage", "color": colour("os.picture"), "raycastTarget": False},
             {"type": "VideoPlayer", "clip": "", "prepareTime": 0.3, "width": 128, "height": 72},
             {"type": "StreamVideo"},
             {"type": "CanvasGroup", "alpha": 0}], [
             P.obj("FPSPanel", P.rect((150, 56), (16, -16), (0, 1), pivot=(0, 1)), [
-                P.image("#000000A0"), {"type": "FPSGameController"}], [
+                P.image("os.fpsPanel"), {"type": "FPSGameController"}], [
                 P.plain("FPSValue", "0", P.rect((80, 50), (-8, 0), (1, 0.5), pivot=(1, 0.5)), 34,
-                        "#7CFC00FF", "MiddleRight"),
+                        "os.fpsText", "MiddleRight"),
                 P.label("Label", "osFps", P.rect((60, 50), (8, 0), (0, 0.5), pivot=(0, 0.5)), 24,
-                        "#7CFC00FF", "MiddleLeft")])]),
-        P.button("CloseButton", P.rect((64, 64), (-10, -10), (1, 1), pivot=(1, 1)), "#C0392BFF",
+                        "os.fpsText", "MiddleLeft")])]),
+        P.button("CloseButton", P.rect((64, 64), (-10, -10), (1, 1), pivot=(1, 1)), "os.close",
                  [ctl("CloseGame")], [P.plain("Text", "X", P.fill(), 34)]),
     ], active=False)
 
@@ -411,12 +413,12 @@ def panel_parts():
     browser = P.obj("BrowserView", P.rect((1360, 709), (0, -28)), [
         {"type": "WebViewController", "url": START_PAGE}])
     beside = [
-        P.button("BrowserCloseButton", P.rect((70, 56), (560, 438)), "#C0392BFF",
+        P.button("BrowserCloseButton", P.rect((70, 56), (560, 438)), "os.close",
                  [ctl("CloseBrowser")], [P.plain("Text", "X", P.fill(), 32)], active=False),
-        P.button("BrowserGameCloseButton", P.rect((70, 56), (560, 438)), "#C0392BFF",
+        P.button("BrowserGameCloseButton", P.rect((70, 56), (560, 438)), "os.close",
                  [ctl("CloseGameBrowser")], [P.plain("Text", "X", P.fill(), 32)], active=False),
         P.obj("NoInternet", P.rect((700, 160), (-60, 110)), [
-            P.image("#202833F2", raycast=True),
+            P.image("os.noInternet", raycast=True),
             {"type": "Button", "onClick": [P.call("NoInternet", "DisableMySelf", "EditorHelper")]},
             {"type": "EditorHelper"}], [
             P.label("Text", "osNoInternet", P.fill(20), 30)], active=False),
@@ -426,24 +428,24 @@ def panel_parts():
 
 def templates():
     tile = P.obj("ProgramTile", P.rect((120, 130)), [
-        P.image("#FFFFFF00", raycast=True), {"type": "Button"},
+        P.image("os.tileTouch", raycast=True), {"type": "Button"},
         {"type": "Animation", "clips": ["ProgramTileDisappear"]}, {"type": "EditorHelper"}], [
-        P.obj("Image", P.rect((80, 80), (0, 18)), [P.image("#FFFFFFFF", preserveAspect=True)]),
+        P.obj("Image", P.rect((80, 80), (0, 18)), [P.image("os.picture", preserveAspect=True)]),
         P.obj("Name", P.rect((120, 36), (0, 4), (0.5, 0), pivot=(0.5, 0)), [
             {"type": "Text", "text": "", "fontSize": 17, "alignment": "MiddleCenter",
-             "color": "#FFFFFFFF", "raycastTarget": False}, {"type": "Shadow"}])],
+             "color": colour("os.screenText"), "raycastTarget": False}, {"type": "Shadow"}])],
         active=False, tag="ProgramTile")
     mac = P.obj("MacProgramTile", P.rect((76, 76)), [
-        P.image("#FFFFFFFF", raycast=True, preserveAspect=True), {"type": "Button"},
+        P.image("os.picture", raycast=True, preserveAspect=True), {"type": "Button"},
         {"type": "Animation", "clips": ["ProgramTileDisappear"]}, {"type": "EditorHelper"}],
         active=False, tag="ProgramTile")
     remove = P.obj("UninstallProgramTile", P.rect((120, 140)), [
-        P.image("#E9EDF2FF", raycast=True), {"type": "Button"},
+        P.image("os.removeTile", raycast=True), {"type": "Button"},
         {"type": "Animation", "clips": ["ProgramTileDisappear"]}, {"type": "EditorHelper"}], [
-        P.obj("Icon", P.rect((80, 80), (0, 18)), [P.image("#FFFFFFFF", preserveAspect=True)]),
+        P.obj("Icon", P.rect((80, 80), (0, 18)), [P.image("os.picture", preserveAspect=True)]),
         P.obj("Name", P.rect((120, 36), (0, 4), (0.5, 0), pivot=(0.5, 0)), [
             {"type": "Text", "text": "", "fontSize": 17, "alignment": "MiddleCenter",
-             "color": "#1B1B1BFF", "raycastTarget": False}])], active=False)
+             "color": colour("os.inkText"), "raycastTarget": False}])], active=False)
     return [tile, mac, remove]
 
 
@@ -464,9 +466,9 @@ def controller_fields():
         "LinuxDefaultWallpaper": "Sprites/OS/WallpaperLINUX",
         "CustomWallpapers": ["Sprites/OS/Wallpapers/%d" % (i + 1)
                              for i in range(CUSTOM_WALLPAPERS)],
-        "DriverPackStepIdleColor": "#9AA3AEFF",
-        "DriverPackStepWaitingColor": "#2D6CDFFF",
-        "DriverPackStepDoneColor": "#2EA043FF",
+        "DriverPackStepIdleColor": colour("os.driverStepIdle"),
+        "DriverPackStepWaitingColor": colour("os.driverStepWaiting"),
+        "DriverPackStepDoneColor": colour("os.stepDone"),
         "gameRequirements": games,
         "gameBrowser": [{"gameName": g, "GameUrl": "rig://webgames/" + g.replace(" ", "-").lower()}
                         for g in WEB_GAMES],
@@ -518,11 +520,11 @@ def cartoon_window(k):
     scenes = CARTOONS[k]
     blocks = [{"Texts": [{"startTime": t, "text": key} for t, key in s["texts"]],
                "audioClip": s["voice"], "translateKey": ""} for s in scenes]
-    pictures = [P.obj(str(i), P.fill(), [P.image("#FFFFFFFF",
+    pictures = [P.obj(str(i), P.fill(), [P.image("os.picture",
                                                  "Sprites/OS/Cartoons/%d_%d" % (k, i))],
                       active=i == 0) for i in range(len(scenes))]
     return tidy(P.obj("Cartoon_%d" % k, P.fill(), [
-        P.image("#000000F0", raycast=True),
+        P.image("os.cartoonBackdrop", raycast=True),
         {"type": "AudioSource", "loop": False},
         {"type": "CartoonContentMaker", "Text": {"ref": "Subtitles/Text"},
          "backgroundMusic": {"ref": "Music"}, "Blocks": blocks},
@@ -534,8 +536,8 @@ def cartoon_window(k):
         P.obj("Subtitles", P.rect((1400, 120), (0, 70), (0.5, 0), pivot=(0.5, 0)), [], [
             P.obj("Text", P.fill(), [
                 {"type": "Text", "text": "", "fontSize": 40, "alignment": "MiddleCenter",
-                 "color": "#FFFFFFFF", "raycastTarget": False}, {"type": "Shadow"}],
+                 "color": colour("os.screenText"), "raycastTarget": False}, {"type": "Shadow"}],
                   active=False)]),
-        P.button("CloseButton", P.rect((90, 90), (-30, -30), (1, 1), pivot=(1, 1)), "#C0392BFF",
+        P.button("CloseButton", P.rect((90, 90), (-30, -30), (1, 1), pivot=(1, 1)), "os.close",
                  [P.call("", "Close", "CartoonContentMaker")], [P.plain("Text", "X", P.fill(), 44)]),
     ]))

@@ -18,7 +18,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from pngwrite import png  # noqa: E402
-from uiassets import write_outputs  # noqa: E402
+from uiassets import colour, write_outputs  # noqa: E402
 from uiassets import full_fill as fill, full_rect as rect, scene_image as image  # noqa: E402
 import bios_screen  # noqa: E402
 import desktop  # noqa: E402
@@ -81,31 +81,37 @@ TEXTS.update(desktop.TEXTS)
 FAMILIES = ["XP", "7", "11", "WINDOWS", "MACOS", "LINUX"]
 MAKERS = ["ASOS", "ASROOK", "GIGABATE", "NSI", "QUANTUM"]
 
-# Each family's look: background, panel, accent, text, bar colours.
-LOOK = {
-    "XP": dict(bg="#3A6EA5FF", band="#0A246AFF", panel="#5A7EDCFF", accent="#F7A139FF",
-               text="#FFFFFFFF", bar="#2EBF3AFF", track="#FFFFFFFF", login="#5A7EDCFF",
-               desk_top="#5BA3F0FF", desk_bottom="#3E9B35FF", taskbar="#245EDCFF"),
-    "7": dict(bg="#1D5B8FFF", band="#0F3D66FF", panel="#EEF3F9FF", accent="#2A8AD4FF",
-              text="#1B1B1BFF", bar="#36B34AFF", track="#D3DCE6FF", login="#1C5D8CFF",
-              desk_top="#1F74C2FF", desk_bottom="#0D3B6EFF", taskbar="#16233ACC"),
-    "11": dict(bg="#DCE7F5FF", band="#FFFFFFFF", panel="#F7F9FCFF", accent="#0067C0FF",
-               text="#1B1B1BFF", bar="#0067C0FF", track="#D6DDE6FF", login="#7FA9D9FF",
-               desk_top="#A9C8EEFF", desk_bottom="#3C6FB8FF", taskbar="#EEF1F6E6"),
-    "WINDOWS": dict(bg="#0078D7FF", band="#005A9EFF", panel="#FFFFFFFF", accent="#0078D7FF",
-                    text="#1B1B1BFF", bar="#0078D7FF", track="#CCE4F7FF", login="#00458CFF",
-                    desk_top="#0B4F96FF", desk_bottom="#04172EFF", taskbar="#101010F2"),
-    "MACOS": dict(bg="#1E1E1EFF", band="#2B2B2BFF", panel="#ECECECFF", accent="#0A84FFFF",
-                  text="#1B1B1BFF", bar="#FFFFFFFF", track="#4A4A4AFF", login="#7C4DA8FF",
-                  desk_top="#E39A5AFF", desk_bottom="#5B3A9EFF", taskbar="#FFFFFFB0"),
-    "LINUX": dict(bg="#300A24FF", band="#2C001EFF", panel="#3D1030FF", accent="#E95420FF",
-                  text="#FFFFFFFF", bar="#E95420FF", track="#5E2750FF", login="#4A1538FF",
-                  desk_top="#E95420FF", desk_bottom="#5E2750FF", taskbar="#1D0716F0"),
-}
+# Each family's look, by role in the style ("os.xpBackground", ...): background, title band,
+# panel, accent, text, progress bar and its track, login screen, the desktop picture's top
+# and bottom, task bar.
+FAMILY_ROLES = {"XP": "xp", "7": "seven", "11": "eleven", "WINDOWS": "windows", "MACOS": "mac",
+                "LINUX": "linux"}
+LOOK_PARTS = {"bg": "Background", "band": "Band", "panel": "Panel", "accent": "Accent",
+              "text": "Text", "bar": "Bar", "track": "Track", "login": "Login",
+              "desk_top": "DeskTop", "desk_bottom": "DeskBottom", "taskbar": "Taskbar"}
+LOOK = {f: {k: "os." + r + part for k, part in LOOK_PARTS.items()}
+        for f, r in FAMILY_ROLES.items()}
 # Circle-style rows read black while waiting and gray when done, so those families' step
 # screens have light panels; the XP and Linux rows are white on dark.
 ROW_STYLE = {"XP": "xp", "7": "circle", "11": "circle", "WINDOWS": "circle", "LINUX": "linux",
              "MACOS": None}
+
+
+# The pictures' own colours: the families' emblems, the XP desktop's hill, and each board
+# maker's badge (its back and its letters).
+PICTURE = {
+    "flagRed": (0xF2, 0x50, 0x22), "flagGreen": (0x7F, 0xBA, 0x00), "flagBlue": (0x00, 0xA4, 0xEF),
+    "flagYellow": (0xFF, 0xB9, 0x00), "panes11": (0x3A, 0xA0, 0xF2), "friends": (0xE9, 0x54, 0x20),
+    "xpHill": (0x3E, 0x9B, 0x35),
+}
+MAKER_BADGES = {
+    "ASOS": ((0x1C, 0x3F, 0x8C), (0xE8, 0xEE, 0xF8)), "ASROOK": ((0x0C, 0x7A, 0x5A), (0xE8, 0xFF, 0xF4)),
+    "GIGABATE": ((0xF2, 0x8C, 0x1C), (0x1A, 0x1A, 0x1A)), "NSI": ((0xC8, 0x1E, 0x1E), (0xFF, 0xFF, 0xFF)),
+    "QUANTUM": ((0x6A, 0x3D, 0xF2), (0xE0, 0xFF, 0xFF)), None: ((0x44, 0x44, 0x44), (0xFF, 0xFF, 0xFF)),
+}
+# The rings drawn over a desktop picture (red, green, blue, alpha from 0 to 1): the 7 family's
+# also serve the WINDOWS family; the 11 family's fade ring by ring.
+WALLPAPER_RINGS = {"7": [1, 1, 1, 0.12], "MACOS": [1, 0.8, 0.6, 0.18], "LINUX": [0.2, 0, 0.15, 0.2]}
 
 
 # ---- building blocks
@@ -125,15 +131,15 @@ def obj(name, r, components=None, children=None, active=True, tag=None):
     return n
 
 
-def label(name, key, r, size=32, color="#FFFFFFFF", align="MiddleCenter", active=True):
+def label(name, key, r, size=32, color="os.screenText", align="MiddleCenter", active=True):
     return obj(name, r, [{"type": "Text", "text": TEXTS[key][0], "fontSize": size,
-                          "alignment": align, "color": color, "raycastTarget": False},
+                          "alignment": align, "color": colour(color), "raycastTarget": False},
                          {"type": "LanguageTranslator", "key": key}], active=active)
 
 
-def plain(name, t, r, size=32, color="#FFFFFFFF", align="MiddleCenter"):
+def plain(name, t, r, size=32, color="os.screenText", align="MiddleCenter"):
     return obj(name, r, [{"type": "Text", "text": t, "fontSize": size, "alignment": align,
-                          "color": color, "raycastTarget": False}])
+                          "color": colour(color), "raycastTarget": False}])
 
 
 def call(target, method, component, argument=None):
@@ -173,7 +179,7 @@ def screen(name, color, children, active=False, extra=None):
 
 
 def emblem(family, size, pos, amin=(0.5, 0.5)):
-    return obj("Emblem", rect((size, size), pos, amin), [image("#FFFFFFFF", "Sprites/OS/" + family,
+    return obj("Emblem", rect((size, size), pos, amin), [image("os.picture", "Sprites/OS/" + family,
                                                                 preserveAspect=True)])
 
 
@@ -185,15 +191,15 @@ def rows(family, count, width, text_color, spare=False):
         y = -30 - i * 56
         parts = [label("Text", "osRow%d" % i, rect((width - 70, 48), (60, 0), (0, 0.5),
                                                     pivot=(0, 0.5)), 28,
-                       "#000000FF" if style == "circle" else text_color, "MiddleLeft")]
+                       "os.stepText" if style == "circle" else text_color, "MiddleLeft")]
         if style == "circle":
-            parts += [spinner("LoadingCircle", 34, "#0078D7FF", (24, 0), False, (0, 0.5)),
+            parts += [spinner("LoadingCircle", 34, "os.stepWorking", (24, 0), False, (0, 0.5)),
                       obj("Done", rect((34, 34), (24, 0), (0, 0.5)),
-                          [image("#2EA043FF", "Sprites/OS/Done")], active=False)]
+                          [image("os.stepDone", "Sprites/OS/Done")], active=False)]
         elif style == "xp":
-            parts += [obj("Circle", rect((34, 34), (24, 0), (0, 0.5)), [image("#00000000")], [
-                obj("InProgress", fill(), [image("#F7A139FF", "Sprites/OS/Dot")], active=False),
-                obj("Done", fill(), [image("#7BE36BFF", "Sprites/OS/Done")], active=False)])]
+            parts += [obj("Circle", rect((34, 34), (24, 0), (0, 0.5)), [image("os.clear")], [
+                obj("InProgress", fill(), [image("os.xpStepWorking", "Sprites/OS/Dot")], active=False),
+                obj("Done", fill(), [image("os.xpStepDone", "Sprites/OS/Done")], active=False)])]
         kids.append(obj(str(i), rect((0, 52), (0, y), (0, 1), (1, 1), (0.5, 0.5)), [],
                         parts, active=style != "linux"))
     if spare:
@@ -205,7 +211,7 @@ def rows(family, count, width, text_color, spare=False):
 
 def steps_list(family, size, pos, text_color, amin=(0.5, 0.5)):
     style = ROW_STYLE[family]
-    return obj("InstallationSteps", rect(size, pos, amin), [image("#00000000")],
+    return obj("InstallationSteps", rect(size, pos, amin), [image("os.clear")],
                rows(family, 5, size[0], text_color, spare=style == "linux"))
 
 
@@ -225,20 +231,20 @@ def step_screen(family, step):
     if family == "MACOS":
         if step == 1:
             # The pre-installation: the emblem and a thin bar on black.
-            return screen(name, "#000000FF", [
+            return screen(name, "os.macPreinstall", [
                 emblem("MACOS", 220, (0, 80)),
                 slider("ProgressBar", rect((420, 10), (0, -110)), L["bar"], L["track"])])
-        return screen(name, "#2B2B2BFF", [
+        return screen(name, "os.macInstallBackground", [
             obj("MainPanel", rect((1000, 560)), [image(L["panel"])], [
                 emblem("MACOS", 150, (0, 150)),
-                label("Title", "osMacCopy", rect((900, 60), (0, 20)), 34, "#1B1B1BFF"),
-                slider("ProgressBar", rect((700, 16), (0, -90)), L["accent"], "#C8C8C8FF",
+                label("Title", "osMacCopy", rect((900, 60), (0, 20)), 34, "os.inkText"),
+                slider("ProgressBar", rect((700, 16), (0, -90)), L["accent"], "os.macCopyTrack",
                        active=False),
                 obj("ContinueButton", rect((300, 80), (0, -170)), [
                     image(L["accent"], raycast=True), {"type": "Button"},
                     {"type": "ButtonLoading", "LoadingObjectName": "LoadingCircle"}], [
                     label("Text", "osContinue", fill(), 30),
-                    spinner("LoadingCircle", 44, "#FFFFFFFF", (110, 0), False)]),
+                    spinner("LoadingCircle", 44, "os.loadingCircle", (110, 0), False)]),
             ])])
     style = ROW_STYLE[family]
     text_color = L["text"]
@@ -246,33 +252,33 @@ def step_screen(family, step):
         # Centred and light: the emblem over the title, no band.
         head = [emblem(family, 60, (0, -45), (0.5, 1)),
                 label("Title", "osInstallingTitle", rect((900, 50), (0, -100), (0.5, 1)), 30,
-                      "#1B1B1BFF")]
+                      "os.inkText")]
     else:
         head = [obj("Band", rect((0, 90), (0, 0), (0, 1), (1, 1), (0.5, 1)), [image(L["band"])]),
                 emblem(family, 70, (60, -45), (0, 1)),
                 label("Title", "osInstallingTitle", rect((900, 60), (560, -45), (0, 1)), 34,
-                      "#FFFFFFFF", "MiddleLeft")]
+                      "os.screenText", "MiddleLeft")]
     main_kids = []
     if family in ("XP",):
         main_kids += [
-            obj("Dots", rect((160, 16), (370, -120)), [image("#00000000")],
+            obj("Dots", rect((160, 16), (370, -120)), [image("os.clear")],
                 [obj("D%d" % i, rect((12, 12), (-48 + 24 * i, 0)), [image(L["accent"])])
                  for i in range(5)], active=False),
             label("InfoText", "osXPInfo", rect((420, 120), (-60, -40), (1, 0.5), pivot=(1, 0.5)),
-                  26, "#FFFFFFFF", "MiddleLeft", active=False),
+                  26, "os.screenText", "MiddleLeft", active=False),
             obj("Gradient", rect((0, 10), (0, 60), (0, 0), (1, 0)),
-                [image("#FFFFFFFF", "Sprites/OS/Gradient")], active=False)]
-    panel_color = L["panel"] if style == "circle" else "#00000000"
+                [image("os.xpGradient", "Sprites/OS/Gradient")], active=False)]
+    panel_color = L["panel"] if style == "circle" else "os.clear"
     install = []
     if step == 1:
         install = [button("InstallButton", rect((320, 90), (0, -40)), L["accent"],
                           [call("", "StartOSInstalling", "SoftwareController")],
                           [label("Text", "osInstallNow", fill(), 32)], tag="OSInstall",
                           active=False)]
-    restart = [spinner("LoadingCircle", 80, "#FFFFFFFF" if style != "circle" else L["accent"],
+    restart = [spinner("LoadingCircle", 80, "os.loadingCircle" if style != "circle" else L["accent"],
                        (0, 60)),
                label("RestartingText", "osRestarting", rect((600, 60), (0, -40)), 32,
-                     text_color if style != "circle" else "#1B1B1BFF", active=False)]
+                     text_color if style != "circle" else "os.inkText", active=False)]
     if family == "7" and step == 1:
         # The start of the installation in MainPanel; the rows in Panel beside it.
         main = obj("MainPanel", rect((1000, 560), (0, -30)), [image(panel_color)],
@@ -281,7 +287,7 @@ def step_screen(family, step):
                     [steps_list(family, (700, 300), (0, 70), text_color)] +
                     [spinner("LoadingCircle", 80, L["accent"], (0, 60), False),
                      label("RestartingText", "osRestarting", rect((600, 60), (0, -40)), 32,
-                           "#1B1B1BFF", active=False)] + ([bar_node] if bar_node else []),
+                           "os.inkText", active=False)] + ([bar_node] if bar_node else []),
                     active=False)
         return screen(name, L["bg"], head + [main, panel])
     list_pos = (-120, 60) if family == "XP" else (0, 70)
@@ -299,18 +305,18 @@ def loading_screen(family):
     L = LOOK[family]
     kids = [emblem(family, 200, (0, 90))]
     if family == "MACOS":
-        kids.append(slider("ProgressBar", rect((420, 10), (0, -110)), "#FFFFFFFF", "#4A4A4AFF"))
+        kids.append(slider("ProgressBar", rect((420, 10), (0, -110)), "os.macLoadingBar", "os.macLoadingTrack"))
     elif family in ("7", "11"):
         kids = [obj("Video", rect((480, 270), (0, 60)), [
-                    {"type": "RawImage", "color": "#000000FF", "raycastTarget": False},
+                    {"type": "RawImage", "color": colour("os.videoBack"), "raycastTarget": False},
                     {"type": "VideoPlayer", "clip": "Windows7Loading" if family == "7"
                      else "Windows11Loading", "prepareTime": 0.5}]),
                 label("Text", "osStarting", rect((600, 60), (0, -150)), 34)]
     else:
         kids.append(spinner("LoadingCircle", 70, L["accent"] if family != "WINDOWS"
-                            else "#FFFFFFFF", (0, -130)))
+                            else "os.loadingCircle", (0, -130)))
     hide = {"type": "Animation", "clips": ["OSLoadingHide"]}
-    return screen("[%s] OSLoading" % family, "#000000FF", kids, extra=[hide, relay()])
+    return screen("[%s] OSLoading" % family, "os.loadingScreen", kids, extra=[hide, relay()])
 
 
 # Where each family's login puts its parts: avatar (size, position), name and welcome line
@@ -334,18 +340,18 @@ def login_screen(family):
     named = family not in ("XP", "7")
     kids = []
     if lay["wallpaper"]:
-        kids.append(obj("Wallpaper", fill(), [image("#FFFFFFC0", "Sprites/OS/Wallpaper" + family)]))
+        kids.append(obj("Wallpaper", fill(), [image("os.loginWallpaper", "Sprites/OS/Wallpaper" + family)]))
     if family == "XP":
         kids += [obj("Band", rect((0, 110), (0, 0), (0, 1), (1, 1), (0.5, 1)), [image(L["band"])]),
                  obj("BandBottom", rect((0, 110), (0, 0), (0, 0), (1, 0), (0.5, 0)),
                      [image(L["band"])]),
-                 obj("Divider", rect((4, 420), (0, 0)), [image("#FFFFFF80")]),
+                 obj("Divider", rect((4, 420), (0, 0)), [image("os.xpDivider")]),
                  label("Hint", "osXPLogin", rect((560, 60), (-320, 0)), 30)]
     if lay["card"]:
-        kids.append(obj("Card", rect(lay["card"]), [image("#00000066")]))
+        kids.append(obj("Card", rect(lay["card"]), [image("os.loginCard")]))
     size, pos = lay["avatar"]
     kids.append(obj("Avatar", rect((size, size), pos),
-                    [image("#FFFFFFFF", "Sprites/Avatars/0" if not named else None,
+                    [image("os.picture", "Sprites/Avatars/0" if not named else None,
                            preserveAspect=True)]))
     if named:
         kids.append(plain("UserName", "", rect((700, 70), lay["name"]), 44))
@@ -363,61 +369,61 @@ def workspace_screen(family):
 
 # ---- the common screens
 def common_screens():
-    bios_loading = screen("BIOSLoading", "#000000FF", [
+    bios_loading = screen("BIOSLoading", "os.firmwareScreen", [
         obj("ManufacturerImage", rect((420, 210), (40, -30), (0, 1), pivot=(0, 1)),
-            [image("#FFFFFFFF", preserveAspect=True)]),
+            [image("os.picture", preserveAspect=True)]),
         label("Memory", "osBiosMemory", rect((900, 40), (40, 120), (0, 0), pivot=(0, 0)), 26,
-              "#C8C8C8FF", "MiddleLeft"),
+              "os.firmwareText", "MiddleLeft"),
         label("PressDel", "osBiosPressDel", rect((900, 40), (40, 60), (0, 0), pivot=(0, 0)), 26,
-              "#C8C8C8FF", "MiddleLeft"),
+              "os.firmwareText", "MiddleLeft"),
     ], extra=[{"type": "Animation", "clips": ["BIOSLoadingShow"], "clip": "BIOSLoadingShow",
                "playAutomatically": True}, relay()])
-    boot = screen("BootInitializing", "#000000FF", [
+    boot = screen("BootInitializing", "os.firmwareScreen", [
         label("Text", "osBooting", rect((1000, 40), (40, -40), (0, 1), pivot=(0, 1)), 26,
-              "#C8C8C8FF", "MiddleLeft"),
-        obj("Cursor", rect((16, 4), (44, -100), (0, 1), pivot=(0, 1)), [image("#C8C8C8FF"),
+              "os.firmwareText", "MiddleLeft"),
+        obj("Cursor", rect((16, 4), (44, -100), (0, 1), pivot=(0, 1)), [image("os.firmwareText"),
             {"type": "Animation", "clips": ["OSCursorBlink"], "clip": "OSCursorBlink",
              "playAutomatically": True}])])
     bios = bios_screen.screen_node(sys.modules[__name__])
     choice_btn = lambda name, key, desc, pos, tag, kids: button(  # noqa: E731
-        name, rect((520, 300), pos), "#FFFFFF22",
+        name, rect((520, 300), pos), "os.choiceButton",
         [call("", "InstallWindows" if name == "InstallWindowsButton" else "InstallLinux",
               "SoftwareController")],
         [label("Header", key, rect((480, 70), (0, 60)), 44),
-         label("Description", desc, rect((480, 60), (0, -30)), 26, "#D0D8E0FF")] + kids, tag=tag)
-    choice = screen("SelectionOSInstalling", "#14202EFF", [
+         label("Description", desc, rect((480, 60), (0, -30)), 26, "os.secondaryText")] + kids, tag=tag)
+    choice = screen("SelectionOSInstalling", "os.choiceBackground", [
         label("Title", "osChooseTitle", rect((1200, 80), (0, 250)), 48),
         choice_btn("InstallWindowsButton", "osChooseWindows", "osChooseWindowsDesc", (-300, -20),
                    None, [obj("Emblem", rect((90, 90), (0, -110)),
-                              [image("#FFFFFFFF", "Sprites/OS/WINDOWS", preserveAspect=True)])]),
+                              [image("os.picture", "Sprites/OS/WINDOWS", preserveAspect=True)])]),
         choice_btn("InstallLinuxButton", "osChooseLinux", "osChooseLinuxDesc", (300, -20),
                    "OSLinuxInstall",
                    [obj("Emblem", rect((90, 90), (0, -110)),
-                        [image("#FFFFFFFF", "Sprites/OS/LINUX", preserveAspect=True)]),
-                    obj("LoadingCircle", fill(), [image("#00000000")],
-                        [spinner("Spinner", 90, "#E95420FF", (0, 30)),
+                        [image("os.picture", "Sprites/OS/LINUX", preserveAspect=True)]),
+                    obj("LoadingCircle", fill(), [image("os.clear")],
+                        [spinner("Spinner", 90, "os.linuxAccent", (0, 30)),
                          label("Text", "osDownloading", rect((480, 60), (0, -60)), 30)],
                         active=False)])])
     picker = obj("SelectionWindowsPackage", fill(), [
-        image("#000000B0", raycast=True), {"type": "CanvasGroup"},
+        image("os.pickerBackdrop", raycast=True), {"type": "CanvasGroup"},
         {"type": "Animation", "clips": ["SelectionWindowsPackageHide"]},
         {"type": "EditorHelper"}], [
-        obj("MainPanel", rect((1100, 620)), [image("#1E2A38FF", raycast=True)], [
+        obj("MainPanel", rect((1100, 620)), [image("os.pickerPanel", raycast=True)], [
             label("Header", "osPackagesTitle", rect((900, 70), (-60, -50), (0.5, 1)), 40),
-            button("CloseButton", rect((70, 70), (-20, -20), (1, 1), pivot=(1, 1)), "#C0392BFF",
+            button("CloseButton", rect((70, 70), (-20, -20), (1, 1), pivot=(1, 1)), "os.close",
                    [call("", "CloseSelectionWindowsPackagePanel", "SoftwareController")],
                    [plain("Text", "X", fill(), 36)]),
-            button("ShopButton", rect((200, 70), (20, -20), (0, 1), pivot=(0, 1)), "#3D8CF2FF",
+            button("ShopButton", rect((200, 70), (20, -20), (0, 1), pivot=(0, 1)), "accent",
                    [call("", "OpenShopForOS", "OSSelection")], [label("Text", "osShop", fill(), 28)]),
             obj("PackagesScrollView", rect((1040, 500), (0, -40)), [
-                image("#00000033", raycast=True),
+                image("os.pickerWell", raycast=True),
                 {"type": "ScrollRect", "content": {"ref": "@CONTENT@"}, "horizontal": False,
                  "viewport": {"ref": "@VIEWPORT@"}, "movementType": 2}], [
-                obj("Viewport", fill(), [image("#FFFFFF01", raycast=True), {"type": "RectMask2D"}], [
+                obj("Viewport", fill(), [image("os.catchTaps", raycast=True), {"type": "RectMask2D"}], [
                     obj("Content", rect((0, 500), (0, 0), (0, 1), (1, 1), (0.5, 1)), [
                         {"type": "GridLayoutGroup", "cellSize": [180, 220], "spacing": [20, 20],
                          "padding": {"left": 20, "right": 20, "top": 20, "bottom": 20}}])]),
-                label("EmptyInventoryPanel", "osPackagesEmpty", fill(40), 32, "#D0D8E0FF",
+                label("EmptyInventoryPanel", "osPackagesEmpty", fill(40), 32, "os.secondaryText",
                       active=False)])])], active=False)
     return [bios_loading, boot, bios, choice, picker]
 
@@ -425,18 +431,18 @@ def common_screens():
 def package_card():
     # The package picker's card: tapping it selects the package.
     return obj("PackageCard", rect((180, 220)), [
-        image("#FFFFFFFF", raycast=True), {"type": "Button"},
+        image("os.cardBorder", raycast=True), {"type": "Button"},
         {"type": "Animation", "clips": ["FlexTradeMark", "FlexTradeUnmark"]},
         {"type": "SelectableFlex", "borderImg": {"ref": "Templates/PackageCard"},
          "itemImg": {"ref": "Templates/PackageCard/Icon"},
          "modelTxt": {"ref": "Templates/PackageCard/Model"},
          "selectBtn": {"ref": "Templates/PackageCard"},
          "selectionAnimation": {"ref": "Templates/PackageCard"}}], [
-        obj("Face", fill(4), [image("#242A33FF")]),
-        obj("Icon", rect((120, 120), (0, 26)), [image("#FFFFFFFF", preserveAspect=True)]),
+        obj("Face", fill(4), [image("cardFace")]),
+        obj("Icon", rect((120, 120), (0, 26)), [image("os.picture", preserveAspect=True)]),
         obj("Model", rect((-12, 50), (0, 8), (0, 0), (1, 0), pivot=(0.5, 0)), [
             {"type": "Text", "text": "", "fontSize": 20, "alignment": "MiddleCenter",
-             "color": "#F2F4F7FF", "raycastTarget": False, "richText": True}])], active=False)
+             "color": colour("textBright"), "raycastTarget": False, "richText": True}])], active=False)
 
 
 def keyboard():
@@ -445,17 +451,17 @@ def keyboard():
     for r, letters in enumerate(rows_):
         for i, ch in enumerate(letters):
             x = (i - (len(letters) - 1) / 2) * 84
-            keys.append(button("Key" + ch, rect((76, 56), (x, 60 - r * 64)), "#2C333DFF",
+            keys.append(button("Key" + ch, rect((76, 56), (x, 60 - r * 64)), "os.key",
                                [call("Keyboard", "Click", "OSPanelKeyboardHandler")],
                                [plain("Text", ch, fill(), 28)]))
     return obj("Keyboard", rect((1000, 210), (-100, 10), (0.5, 0), pivot=(0.5, 0)), [
-        image("#14181EE6", raycast=True),
+        image("os.overlayPanel", raycast=True),
         {"type": "OSPanelKeyboardHandler", "Multiplier": {"ref": "Keyboard/Multiplier"},
          "Text": {"ref": "Keyboard/Multiplier/Text"}}], keys + [
         label("Hint", "osKeyboardHint", rect((300, 60), (-10, 0), (1, 0.5), pivot=(0, 0.5)), 22,
-              "#98A2AEFF", "MiddleLeft"),
+              "dim", "MiddleLeft"),
         obj("Multiplier", rect((140, 60), (10, 60), (1, 0.5), pivot=(0, 0.5)),
-            [image("#F2C230FF")], [plain("Text", "X1.0", fill(), 32, "#14181EFF")], active=False),
+            [image("gold")], [plain("Text", "X1.0", fill(), 32, "os.multiplierText")], active=False),
     ], active=False)
 
 
@@ -465,7 +471,7 @@ def panel():
         screens += [step_screen(f, 1), step_screen(f, 2), loading_screen(f), login_screen(f),
                     workspace_screen(f)]
     # The order fixes what draws on top: the picker over the choice screen.
-    monitor_colors = ["#1A1A1AFF", "#2B2F36FF", "#C9CDD2FF", "#0E0E10FF", "#3A3F4AFF"]
+    monitor_colors = ["os.monitor%d" % i for i in range(1, 6)]
     monitor_sizes = [(1420, 830), (1440, 845), (1460, 855), (1480, 865), (1500, 880)]
     monitors = [obj(str(i), rect(monitor_sizes[i]), [image(c)],
                     [obj("Stand", rect((220, 40), (0, -monitor_sizes[i][1] / 2 - 18)),
@@ -476,34 +482,34 @@ def panel():
         name, rect((160, 90), (-30, y), (1, 0.5), pivot=(1, 0.5)), color,
         [call("", method, "SoftwareController")], [label("Text", key, fill(), 26)], tag=tag)
     root = obj("OSPanel", fill(), [
-        image("#000000D0", raycast=True),
+        image("os.panelBackdrop", raycast=True),
         {"type": "CanvasGroup"},
         {"type": "Animation", "clips": ["OSPanelShow", "OSPanelHide"]},
         {"type": "SoftwareController"}, {"type": "OSSelection"},
         bios_screen.temperature_controller()], [
         obj("MonitorBackgrounds", rect((1500, 900), (-60, 110)), [], monitors),
-        obj("Screen", rect((1360, 765), (-60, 110)), [image("#000000FF")],
+        obj("Screen", rect((1360, 765), (-60, 110)), [image("os.monitorScreen")],
             screens + [browser], active=False),
         obj("ErrorPanel", rect((1360, 765), (-60, 110)), [
-            image("#5A1010FF", raycast=True), {"type": "Button", "onClick": [
+            image("os.errorPanel", raycast=True), {"type": "Button", "onClick": [
                 call("ErrorPanel", "DisableMySelf", "EditorHelper")]}, {"type": "EditorHelper"}], [
             label("Title", "osErrorTitle", rect((1200, 80), (0, 90)), 48),
-            label("Text", "osErrorText", rect((1200, 80), (0, 0)), 30, "#F0D0D0FF"),
-            label("Hint", "osTapToClose", rect((600, 50), (0, -200)), 24, "#D09090FF")],
+            label("Text", "osErrorText", rect((1200, 80), (0, 0)), 30, "os.errorText"),
+            label("Hint", "osTapToClose", rect((600, 50), (0, -200)), 24, "os.errorHint")],
             active=False),
         obj("BSODPanel", rect((1360, 765), (-60, 110)), [
-            image("#0A5BC4FF", raycast=True), {"type": "Button", "onClick": [
+            image("os.crashPanel", raycast=True), {"type": "Button", "onClick": [
                 call("BSODPanel", "DisableMySelf", "EditorHelper")]}, {"type": "EditorHelper"}], [
-            label("Title", "osCrashTitle", rect((300, 160), (-450, 150)), 120, "#FFFFFFFF",
+            label("Title", "osCrashTitle", rect((300, 160), (-450, 150)), 120, "os.screenText",
                   "MiddleLeft"),
-            label("Text", "osCrashText", rect((1100, 80), (0, 0)), 34, "#FFFFFFFF", "MiddleLeft"),
-            label("Hint", "osTapToClose", rect((600, 50), (0, -200)), 24, "#D0E0FFFF")],
+            label("Text", "osCrashText", rect((1100, 80), (0, 0)), 34, "os.screenText", "MiddleLeft"),
+            label("Hint", "osTapToClose", rect((600, 50), (0, -200)), 24, "os.crashHint")],
             active=False),
         keyboard(),
-        side("PowerButton", "osPower", 270, "PowerButton", "#2FA66AFF", "OSPowerButton"),
-        side("RebootButton", "osReboot", 160, "RebootButton", "#3D8CF2FF"),
-        side("BIOSButton", "osBios", 50, "StartBIOS", "#6B4DD9FF"),
-        side("CloseButton", "osClose", -60, "Close", "#C0392BFF", "OSCloseButton"),
+        side("PowerButton", "osPower", 270, "PowerButton", "os.powerButton", "OSPowerButton"),
+        side("RebootButton", "osReboot", 160, "RebootButton", "os.rebootButton"),
+        side("BIOSButton", "osBios", 50, "StartBIOS", "os.biosButton"),
+        side("CloseButton", "osClose", -60, "Close", "os.close", "OSCloseButton"),
     ] + beside + [
         bios_screen.temperatures(sys.modules[__name__]),
         obj("Templates", rect((0, 0)), [], [package_card()] + desktop.templates(), active=False),
@@ -651,6 +657,12 @@ def hexc(s):
     return v + [int(s[6:8], 16) / 255 if len(s) >= 8 else 1.0]
 
 
+
+def rgb(c):
+    """A picture colour (red, green, blue from 0 to 255) as the pixels take it."""
+    return [v / 255 for v in c] + [1.0]
+
+
 WHITE = [1, 1, 1, 1]
 
 
@@ -659,7 +671,7 @@ def emblem_picture(family):
     px = canvas(n, n)
     if family in ("XP", "7"):
         # A waving four-pane flag in four colours.
-        cols = [hexc("#F25022"), hexc("#7FBA00"), hexc("#00A4EF"), hexc("#FFB900")]
+        cols = [rgb(PICTURE[p]) for p in ("flagRed", "flagGreen", "flagBlue", "flagYellow")]
         for i, c in enumerate(cols):
             qx, qy = i % 2, i // 2
             for y in range(48):
@@ -667,7 +679,7 @@ def emblem_picture(family):
                     wave = int(4 * math.sin((x + qx * 52) / 18.0)) if family == "XP" else 0
                     blend(px, 14 + qx * 52 + x, 14 + qy * 52 + y + wave, c)
     elif family in ("11", "WINDOWS"):
-        c = hexc("#3AA0F2") if family == "11" else hexc("#FFFFFF")
+        c = rgb(PICTURE["panes11"]) if family == "11" else WHITE
         for i in range(4):
             qx, qy = i % 2, i // 2
             box(px, 16 + qx * 50, 16 + qy * 50, 16 + qx * 50 + 46, 16 + qy * 50 + 46, c)
@@ -682,10 +694,10 @@ def emblem_picture(family):
         disc(px, 72, 20, 10, WHITE)
     elif family == "LINUX":
         # Three friends holding hands round a circle.
-        ring(px, 64, 64, 30, 40, hexc("#E95420"))
+        ring(px, 64, 64, 30, 40, rgb(PICTURE["friends"]))
         for k in range(3):
             a = math.radians(90 + k * 120)
-            disc(px, 64 + 46 * math.cos(a), 64 + 46 * math.sin(a), 13, hexc("#E95420"))
+            disc(px, 64 + 46 * math.cos(a), 64 + 46 * math.sin(a), 13, rgb(PICTURE["friends"]))
             disc(px, 64 + 46 * math.cos(a), 64 + 46 * math.sin(a), 7, WHITE)
     return encode(px)
 
@@ -694,10 +706,7 @@ def maker_logo(maker):
     """A badge per board maker: its own shape and colours, with its initials in blocks."""
     w, h = 420, 210
     px = canvas(w, h)
-    palette = {"ASOS": ("#1C3F8C", "#E8EEF8"), "ASROOK": ("#0C7A5A", "#E8FFF4"),
-               "GIGABATE": ("#F28C1C", "#1A1A1A"), "NSI": ("#C81E1E", "#FFFFFF"),
-               "QUANTUM": ("#6A3DF2", "#E0FFFF")}
-    back, fore = (hexc(c) for c in palette.get(maker, ("#444444", "#FFFFFF")))
+    back, fore = (rgb(c) for c in MAKER_BADGES.get(maker, MAKER_BADGES[None]))
     shape = MAKERS.index(maker) if maker in MAKERS else 0
     if shape == 0:
         box(px, 10, 30, w - 10, h - 30, back)
@@ -774,7 +783,7 @@ def gradient_picture():
 def wallpaper(family):
     L = LOOK[family]
     w, h = 320, 180
-    top, bottom = hexc(L["desk_top"]), hexc(L["desk_bottom"])
+    top, bottom = hexc(colour(L["desk_top"])), hexc(colour(L["desk_bottom"]))
     px = canvas(w, h)
     for y in range(h):
         f = y / (h - 1)
@@ -786,19 +795,19 @@ def wallpaper(family):
         for x in range(w):
             hill = 110 + 25 * math.cos((x - 180) / 90.0)
             for y in range(int(hill), h):
-                px[y][x] = hexc("#3E9B35")
+                px[y][x] = rgb(PICTURE["xpHill"])
     elif family in ("7", "WINDOWS"):
         for k in range(6):
-            ring(px, 240, 20, 60 + k * 22, 66 + k * 22, [1, 1, 1, 0.12], 90, 200)
+            ring(px, 240, 20, 60 + k * 22, 66 + k * 22, WALLPAPER_RINGS["7"], 90, 200)
     elif family == "11":
         for k in range(5):
             ring(px, 160, 110, 20 + k * 12, 26 + k * 12, [1, 1, 1, 0.25 - k * 0.04])
     elif family == "MACOS":
         for k in range(4):
-            ring(px, 60, 200, 80 + k * 40, 100 + k * 40, [1, 0.8, 0.6, 0.18])
+            ring(px, 60, 200, 80 + k * 40, 100 + k * 40, WALLPAPER_RINGS["MACOS"])
     elif family == "LINUX":
         for k in range(8):
-            ring(px, 320, 180, 40 + k * 30, 52 + k * 30, [0.2, 0, 0.15, 0.2])
+            ring(px, 320, 180, 40 + k * 30, 52 + k * 30, WALLPAPER_RINGS["LINUX"])
     return encode(px)
 
 

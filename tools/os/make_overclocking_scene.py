@@ -16,7 +16,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from uiassets import write_outputs  # noqa: E402
+from uiassets import colour, write_outputs  # noqa: E402
 from uiassets import scene_image as image, scene_node as ui, scene_text as text  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
@@ -50,42 +50,42 @@ def obj(name, pos=(0, 0, 0), scale=(1, 1, 1), rot=(0, 0, 0), comps=(), children=
 
 
 def box(name, pos, scale, color, mesh=0, rot=(0, 0, 0)):
-    return obj(name, pos, scale, rot, [{"type": "MeshRenderer", "mesh": mesh, "colors": [color]}])
+    return obj(name, pos, scale, rot, [{"type": "MeshRenderer", "mesh": mesh, "colors": [colour(color)]}])
 
 
 def bench():
-    legs = [box("Leg%d" % i, (lx, TABLE_TOP_Y / 2, lz), (0.8, TABLE_TOP_Y, 0.8), "#3C4048")
+    legs = [box("Leg%d" % i, (lx, TABLE_TOP_Y / 2, lz), (0.8, TABLE_TOP_Y, 0.8), "os.benchLeg")
             for i, (lx, lz) in enumerate([(-8.5, -3.3), (8.5, -3.3), (-8.5, 3.3), (8.5, 3.3)])]
     furniture = obj("Bench", children=[
-        box("Top", (0, TABLE_TOP_Y - 0.3, 0), (19, 0.6, 8), "#59606B"),
-        box("Mat", (-4.6, TABLE_TOP_Y + 0.02, 0.4), (7, 0.05, 5), "#1F6F5C"),
-        box("Keyboard", (2.2, TABLE_TOP_Y + 0.15, 2.2), (4.4, 0.3, 1.4), "#202226"),
-        box("Screwdriver", (6.4, TABLE_TOP_Y + 0.15, 2.6), (2.6, 0.2, 0.2), "#E3B23C", mesh=1,
+        box("Top", (0, TABLE_TOP_Y - 0.3, 0), (19, 0.6, 8), "os.benchTop"),
+        box("Mat", (-4.6, TABLE_TOP_Y + 0.02, 0.4), (7, 0.05, 5), "os.benchMat"),
+        box("Keyboard", (2.2, TABLE_TOP_Y + 0.15, 2.2), (4.4, 0.3, 1.4), "os.benchKeyboard"),
+        box("Screwdriver", (6.4, TABLE_TOP_Y + 0.15, 2.6), (2.6, 0.2, 0.2), "os.benchScrewdriver", mesh=1,
             rot=(0, 0, 90)),
-        box("Paste", (7.4, TABLE_TOP_Y + 0.3, 1.2), (0.5, 0.6, 0.5), "#C8CCD2", mesh=1),
-        box("Fan", (6.8, TABLE_TOP_Y + 0.1, -2.0), (2.0, 0.2, 2.0), "#2E3440", mesh=1),
-        box("FanHub", (6.8, TABLE_TOP_Y + 0.25, -2.0), (0.6, 0.1, 0.6), "#8FBCBB", mesh=1),
+        box("Paste", (7.4, TABLE_TOP_Y + 0.3, 1.2), (0.5, 0.6, 0.5), "os.benchPaste", mesh=1),
+        box("Fan", (6.8, TABLE_TOP_Y + 0.1, -2.0), (2.0, 0.2, 2.0), "os.benchFan", mesh=1),
+        box("FanHub", (6.8, TABLE_TOP_Y + 0.25, -2.0), (0.6, 0.1, 0.6), "os.benchFanHub", mesh=1),
     ] + legs)
     # The table the controller fills: its origin is the floor under the bench, as the room's.
     table = obj("WorkshopTable", tag="PCTable")
     room = obj("Workshop", children=[
-        box("Floor", (0, -0.05, 0), (70, 0.1, 50), "#2A2E35"),
-        box("BackWall", (0, 15, -9), (70, 30, 0.3), "#343A44"),
-        box("Shelf", (-9, 19, -8.6), (12, 0.4, 1.4), "#59606B"),
-        box("Box0", (-12, 20.4, -8.6), (2.4, 2.4, 1.2), "#B8322F"),
-        box("Box1", (-8.6, 20.0, -8.6), (3.0, 1.6, 1.2), "#2F6DB5"),
-        box("Box2", (-5.6, 20.6, -8.6), (1.6, 2.8, 1.2), "#E3B23C"),
-        box("Pegboard", (6, 17, -8.7), (12, 7, 0.2), "#4A515D"),
+        box("Floor", (0, -0.05, 0), (70, 0.1, 50), "os.workshopFloor"),
+        box("BackWall", (0, 15, -9), (70, 30, 0.3), "os.workshopWall"),
+        box("Shelf", (-9, 19, -8.6), (12, 0.4, 1.4), "os.workshopShelf"),
+        box("Box0", (-12, 20.4, -8.6), (2.4, 2.4, 1.2), "os.workshopBox1"),
+        box("Box1", (-8.6, 20.0, -8.6), (3.0, 1.6, 1.2), "os.workshopBox2"),
+        box("Box2", (-5.6, 20.6, -8.6), (1.6, 2.8, 1.2), "os.workshopBox3"),
+        box("Pegboard", (6, 17, -8.7), (12, 7, 0.2), "os.workshopPegboard"),
         furniture, table])
     return room
 
 
 def lights():
-    return [obj("Sun", rot=(45, 200, 0), comps=[{"type": "Light", "lightType": 0, "color": "#FFFFFF",
+    return [obj("Sun", rot=(45, 200, 0), comps=[{"type": "Light", "lightType": 0, "color": colour("os.benchSun"),
                                                  "intensity": 0.9}]),
-            obj("Lamp", pos=(-3, 20, 6), comps=[{"type": "Light", "lightType": 1, "color": "#CFE3FF",
+            obj("Lamp", pos=(-3, 20, 6), comps=[{"type": "Light", "lightType": 1, "color": colour("os.benchLamp"),
                                                  "intensity": 1.3, "range": 30}]),
-            obj("Glow", pos=(-5, 10, 4), comps=[{"type": "Light", "lightType": 1, "color": "#7B61FF",
+            obj("Glow", pos=(-5, 10, 4), comps=[{"type": "Light", "lightType": 1, "color": colour("os.benchGlow"),
                                                  "intensity": 0.6, "range": 10}])]
 
 
@@ -93,7 +93,7 @@ def camera():
     return {"name": "Main Camera", "tag": "MainCamera",
             "transform": {"position": [-7.5, 17, 33], "rotation": [15, 180, 0]},
             "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.5,
-                            "farClipPlane": 200, "backgroundColor": "#15181D"}]}
+                            "farClipPlane": 200, "backgroundColor": colour("os.benchBackdrop")}]}
 
 
 # ---- UI
@@ -112,21 +112,21 @@ PANEL = "Canvas/Panel"
 def clock_row(name, key, y, method):
     path = PANEL + "/" + name
     slider = ui("Slider", (0, -40), (600, 34), [
-        image("#262B33", raycast=True),
+        image("os.clockTrack", raycast=True),
         {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5, "interactable": True,
          "fillRect": {"ref": path + "/Slider/Fill Area/Fill"},
          "handleRect": {"ref": path + "/Slider/Handle Area/Handle"},
          "onValueChanged": [call(C, method)]}], [
         ui("Fill Area", (0, 0), (0, 0), [], [
-            ui("Fill", (0, 0), (0, 0), [image("#7B61FF")], anchor=((0, 0), (0.5, 1)))],
+            ui("Fill", (0, 0), (0, 0), [image("os.clockFill")], anchor=((0, 0), (0.5, 1)))],
            anchor=((0, 0), (1, 1))),
         ui("Handle Area", (0, 0), (-30, 0), [], [
-            ui("Handle", (0, 0), (30, 50), [image("#FFFFFF")], anchor=((0.5, 0), (0.5, 1)))],
+            ui("Handle", (0, 0), (30, 50), [image("os.clockHandle")], anchor=((0.5, 0), (0.5, 1)))],
            anchor=((0, 0), (1, 1)))])
-    return ui(name, (0, y), (640, 150), [image("#00000000")], [
-        text("Caption", TEXTS[key][0], (-320, 40), (380, 50), 30, "#9AA3AF", "MiddleLeft", key),
-        text("Value", "0", (270, 40), (220, 60), 44, "#FFFFFF", "MiddleRight"),
-        text("Unit", "MHz", (280, 36), (60, 50), 28, "#9AA3AF", "MiddleLeft", "ocMHz"),
+    return ui(name, (0, y), (640, 150), [image("os.clear")], [
+        text("Caption", TEXTS[key][0], (-320, 40), (380, 50), 30, "os.clockCaption", "MiddleLeft", key),
+        text("Value", "0", (270, 40), (220, 60), 44, "textWhite", "MiddleRight"),
+        text("Unit", "MHz", (280, 36), (60, 50), 28, "os.clockCaption", "MiddleLeft", "ocMHz"),
         slider])
 
 
@@ -143,11 +143,11 @@ def fix_pivots(row):
 
 
 def button(name, key, pos, size, method, color, content=False):
-    kids = [text("Text", TEXTS[key][0], (0, 0), size, 32, "#FFFFFF", key=key)]
+    kids = [text("Text", TEXTS[key][0], (0, 0), size, 32, "textWhite", key=key)]
     if content:
         kids = [ui("Content", (0, 0), size, [], kids),
                 ui("LoadingCircle", (0, 0), (56, 56), [
-                    image("#FFFFFF", "Sprites/OS/Spinner"),
+                    image("os.clockSpinner", "Sprites/OS/Spinner"),
                     {"type": "Animation", "clips": ["OSSpinner"], "clip": "OSSpinner",
                      "playAutomatically": True}], active=False)]
     return ui(name, pos, size, [image(color, raycast=True),
@@ -158,14 +158,14 @@ def canvas():
     rows = [fix_pivots(clock_row("CPUFrequencyPanel", "ocCPU", 170, "SetValueCPUFreq")),
             fix_pivots(clock_row("GPUCoreFrequencyPanel", "ocGPUCore", 10, "SetValueGPUCoreFreq")),
             fix_pivots(clock_row("GPUMemoryFrequencyPanel", "ocGPUMemory", -150, "SetValueGPUMemFreq"))]
-    panel = ui("Panel", (-40, 0), (720, 820), [image("#14181EE6")], rows + [
-        text("Title", TEXTS["ocTitle"][0], (0, 350), (660, 70), 48, "#FFFFFF", key="ocTitle"),
-        text("Hint", TEXTS["ocHint"][0], (0, 280), (660, 80), 24, "#9AA3AF", key="ocHint"),
-        button("ResetButton", "ocReset", (-170, -330), (300, 90), "ResetOverclocking", "#3A414C"),
-        button("ApplyButton", "ocApply", (170, -330), (300, 90), "ApplyOverclocking", "#7B61FF",
+    panel = ui("Panel", (-40, 0), (720, 820), [image("os.overlayPanel")], rows + [
+        text("Title", TEXTS["ocTitle"][0], (0, 350), (660, 70), 48, "textWhite", key="ocTitle"),
+        text("Hint", TEXTS["ocHint"][0], (0, 280), (660, 80), 24, "os.clockCaption", key="ocHint"),
+        button("ResetButton", "ocReset", (-170, -330), (300, 90), "ResetOverclocking", "os.clockReset"),
+        button("ApplyButton", "ocApply", (170, -330), (300, 90), "ApplyOverclocking", "os.clockApply",
                content=True),
     ], anchor=((1, 0.5), (1, 0.5)), pivot=(1, 0.5))
-    back = button("CloseButton", "ocBack", (40, -40), (200, 90), "Close", "#5A6270")
+    back = button("CloseButton", "ocBack", (40, -40), (200, 90), "Close", "os.clockBack")
     back["rect"].update({"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]})
     return fill("Canvas", [{"type": "Canvas"},
                            {"type": "CanvasScaler", "uiScaleMode": 1,

@@ -22,7 +22,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from uiassets import write_outputs  # noqa: E402
+from uiassets import colour, write_outputs  # noqa: E402
 from uiassets import scene_image as img, scene_node as ui, scene_text as text  # noqa: E402
 from make_world_map import call, obj, mesh, canvas, services  # noqa: E402
 
@@ -32,8 +32,9 @@ OS = "OwnShopController"
 SHOP_COST = 5000
 REQUIRED_LVL = 10
 STANDS = 10
-LOGOS = ["#35C9A4", "#3D8CF2", "#E0A458", "#D1495B", "#7B61FF", "#F6C344"]
-LEVEL_COLOURS = ["#9AA3AF", "#35C9A4", "#3D8CF2", "#7B61FF", "#E0A458", "#D1495B"]
+# The logos a player can choose for the sign, and the colour of each shop level, lowest first.
+LOGOS = ["shops.ownLogo%d" % i for i in range(1, 7)]
+LEVEL_COLOURS = [colour("shops.ownLevel%d" % i) for i in range(1, 7)]
 
 TEXTS = {
     "roomOwnShop": ("My shop", "Ma boutique"),
@@ -67,7 +68,7 @@ TEXTS = {
 
 def button(name, key, pos, size, calls, color, fs=30, anchor=None, pivot=None, active=True):
     return ui(name, pos, size, [img(color, raycast=True), {"type": "Button", "onClick": list(calls)}],
-              [text("Text", TEXTS[key][0], (0, 0), size, fs, "#FFFFFF", key=key)],
+              [text("Text", TEXTS[key][0], (0, 0), size, fs, "textWhite", key=key)],
               anchor=anchor, pivot=pivot, active=active)
 
 
@@ -88,20 +89,20 @@ def stand(i):
 
 def plinths():
     return [obj("Plinth%d" % i, (-6 + (i % 5) * 3, 0.15, -1.5 if i < 5 else 1.8), (2.2, 0.3, 2.2),
-                comps=[mesh("#2A2F38")]) for i in range(STANDS)]
+                comps=[mesh("shops.plinth")]) for i in range(STANDS)]
 
 
 def decorations():
     """One more piece of decoration per level, in this order."""
     items = [
-        ("Rug", (0, 0.02, 0.2), (16, 0.04, 7), "#3B2F8F", 0),
-        ("PlantLeft", (-9.2, 1.0, -3.2), (0.9, 2.0, 0.9), "#2E7D32", 1),
-        ("PlantRight", (9.2, 1.0, -3.2), (0.9, 2.0, 0.9), "#2E7D32", 1),
-        ("Counter", (8.6, 0.6, 2.6), (2.2, 1.2, 1.2), "#5D4037", 0),
-        ("Neon", (0, 6.2, -4.3), (10, 0.12, 0.1), "#35C9A4", 0),
-        ("Sofa", (-8.6, 0.5, 2.8), (2.4, 1.0, 1.1), "#7B4FB0", 0),
-        ("Lamp", (0, 7.4, 0), (0.8, 0.3, 0.8), "#FFF4D6", 1),
-        ("Poster", (-6.5, 4.2, -4.35), (2.2, 2.8, 0.05), "#E0A458", 0),
+        ("Rug", (0, 0.02, 0.2), (16, 0.04, 7), "shops.rug", 0),
+        ("PlantLeft", (-9.2, 1.0, -3.2), (0.9, 2.0, 0.9), "shops.plant", 1),
+        ("PlantRight", (9.2, 1.0, -3.2), (0.9, 2.0, 0.9), "shops.plant", 1),
+        ("Counter", (8.6, 0.6, 2.6), (2.2, 1.2, 1.2), "shops.counterDesk", 0),
+        ("Neon", (0, 6.2, -4.3), (10, 0.12, 0.1), "shops.neon", 0),
+        ("Sofa", (-8.6, 0.5, 2.8), (2.4, 1.0, 1.1), "shops.sofa", 0),
+        ("Lamp", (0, 7.4, 0), (0.8, 0.3, 0.8), "shops.lampShade", 1),
+        ("Poster", (-6.5, 4.2, -4.35), (2.2, 2.8, 0.05), "shops.poster", 0),
     ]
     # The mesh is a child, so the appearing clip can scale the piece from nothing to 1.
     return [obj(n, p, comps=[{"type": "Animation", "clips": ["RoomObjectAppear"]}],
@@ -117,11 +118,11 @@ def logos():
 
 def room():
     return obj("Shop", children=[
-        obj("Floor", (0, -0.05, 6), (22, 0.1, 24), comps=[mesh("#C9C2B8")]),
-        obj("BackWall", (0, 4, -4.5), (22, 8, 0.2), comps=[mesh("#5B6472")]),
-        obj("LeftWall", (-11, 4, 6), (0.2, 8, 24), comps=[mesh("#4A515D")]),
-        obj("RightWall", (11, 4, 6), (0.2, 8, 24), comps=[mesh("#4A515D")]),
-        obj("SignBoard", (0, 5.0, -4.35), (7, 1.8, 0.1), comps=[mesh("#14171C")]),
+        obj("Floor", (0, -0.05, 6), (22, 0.1, 24), comps=[mesh("shops.ownFloor")]),
+        obj("BackWall", (0, 4, -4.5), (22, 8, 0.2), comps=[mesh("shops.ownBackWall")]),
+        obj("LeftWall", (-11, 4, 6), (0.2, 8, 24), comps=[mesh("shops.ownSideWall")]),
+        obj("RightWall", (11, 4, 6), (0.2, 8, 24), comps=[mesh("shops.ownSideWall")]),
+        obj("SignBoard", (0, 5.0, -4.35), (7, 1.8, 0.1), comps=[mesh("shops.ownSignBoard")]),
         obj("Logos", (-2.6, 5.0, -4.3), (1.4, 1.4, 1), children=logos()),
         obj("Decorations", children=decorations()),
         obj("Plinths", children=plinths()),
@@ -136,15 +137,15 @@ def promotion():
     badge = ui("Locked", (0, -170), (120, 120), [
         {"type": "LockedByLvlHandler", "hexagonBig": {"ref": P + "/Locked"},
          "hexagonSmall": {"ref": P + "/Locked/Inner"}, "requiredLvlTxt": {"ref": P + "/Locked/Value"}},
-        img("#FFFFFF", "Sprites/Stats/LevelBadge", preserveAspect=True)], [
-        ui("Inner", (0, 0), (100, 100), [img("#FFFFFF", "Sprites/Stats/LevelBadge", preserveAspect=True)]),
-        text("Value", str(REQUIRED_LVL), (0, 0), (120, 120), 44, "#1C2430")], active=False)
-    return full("PromotionPanel", [img("#00000080", raycast=True)], [
-        ui("Window", (0, 0), (900, 560), [img("#1E2229F2")], [
-            text("Title", TEXTS["ownShopPromoTitle"][0], (0, 200), (840, 80), 44, "#FFFFFF", key="ownShopPromoTitle"),
-            text("Text", TEXTS["ownShopPromoText"][0], (0, 80), (800, 140), 30, "#C8CCD2", key="ownShopPromoText"),
-            text("Price", TEXTS["ownShopPrice"][0], (0, -40), (400, 70), 48, "#FFE08A", key="ownShopPrice"),
-            button("BuyButton", "ownShopBuy", (0, -170), (420, 100), [], "#2FA66A"),
+        img("shops.image", "Sprites/Stats/LevelBadge", preserveAspect=True)], [
+        ui("Inner", (0, 0), (100, 100), [img("shops.image", "Sprites/Stats/LevelBadge", preserveAspect=True)]),
+        text("Value", str(REQUIRED_LVL), (0, 0), (120, 120), 44, "shops.badgeText")], active=False)
+    return full("PromotionPanel", [img("shops.promoBackdrop", raycast=True)], [
+        ui("Window", (0, 0), (900, 560), [img("shops.dialog")], [
+            text("Title", TEXTS["ownShopPromoTitle"][0], (0, 200), (840, 80), 44, "textWhite", key="ownShopPromoTitle"),
+            text("Text", TEXTS["ownShopPromoText"][0], (0, 80), (800, 140), 30, "shops.bodyText", key="ownShopPromoText"),
+            text("Price", TEXTS["ownShopPrice"][0], (0, -40), (400, 70), 48, "shops.money", key="ownShopPrice"),
+            button("BuyButton", "ownShopBuy", (0, -170), (420, 100), [], "shops.confirm"),
             badge])], active=False)
 
 
@@ -153,46 +154,46 @@ def setup():
     logo_buttons = [ui(str(i), (-250 + i * 100, 0), (84, 84), [img(c, raycast=True), {"type": "Button"}])
                     for i, c in enumerate(LOGOS)]
     field = ui("NameField", (0, 60), (640, 90), [
-        img("#0E1116", raycast=True),
+        img("shops.field", raycast=True),
         {"type": "InputField", "textComponent": {"ref": S + "/NameField/Text"}, "characterLimit": 16}], [
-        text("Text", "", (0, 0), (600, 90), 40, "#FFFFFF")])
-    return full("SetupPanel", [img("#00000060", raycast=True)], [
-        ui("Window", (0, -80), (900, 520), [img("#1E2229F2")], [
-            text("Title", TEXTS["ownShopSetupTitle"][0], (0, 190), (860, 70), 36, "#FFFFFF", key="ownShopSetupTitle"),
+        text("Text", "", (0, 0), (600, 90), 40, "textWhite")])
+    return full("SetupPanel", [img("shops.setupBackdrop", raycast=True)], [
+        ui("Window", (0, -80), (900, 520), [img("shops.dialog")], [
+            text("Title", TEXTS["ownShopSetupTitle"][0], (0, 190), (860, 70), 36, "textWhite", key="ownShopSetupTitle"),
             field,
             ui("Logos", (0, -70), (640, 100), [], logo_buttons),
-            button("StartButton", "ownShopStart", (0, -190), (420, 96), [], "#2FA66A")])], active=False)
+            button("StartButton", "ownShopStart", (0, -190), (420, 96), [], "shops.confirm")])], active=False)
 
 
 def main_panel():
     M = "Canvas/MainPanel"
-    return ui("MainPanel", (-30, 0), (620, 960), [img("#1E2229E6", raycast=True)], [
-        text("ShopName", "", (0, 430), (580, 70), 44, "#FFFFFF"),
-        ui("Level", (-220, 330), (120, 120), [img("#35C9A4"), {"type": "Animation", "clips": ["LevelUpBounce"]}], [
-            text("Value", "1", (0, 6), (120, 80), 56, "#14171C"),
-            text("Caption", TEXTS["ownShopLevel"][0], (0, -40), (120, 30), 20, "#14171C", key="ownShopLevel")]),
-        text("EarnedCaption", TEXTS["ownShopEarned"][0], (60, 360), (300, 40), 24, "#9AA3AF", "MiddleLeft", "ownShopEarned"),
-        text("Earned", "$0.00", (60, 320), (300, 50), 36, "#FFE08A", "MiddleLeft"),
-        text("ReputationCaption", TEXTS["ownShopReputation"][0], (60, 270), (300, 40), 24, "#9AA3AF", "MiddleLeft",
+    return ui("MainPanel", (-30, 0), (620, 960), [img("shops.floatingPanel", raycast=True)], [
+        text("ShopName", "", (0, 430), (580, 70), 44, "textWhite"),
+        ui("Level", (-220, 330), (120, 120), [img("shops.levelBadge"), {"type": "Animation", "clips": ["LevelUpBounce"]}], [
+            text("Value", "1", (0, 6), (120, 80), 56, "shops.levelText"),
+            text("Caption", TEXTS["ownShopLevel"][0], (0, -40), (120, 30), 20, "shops.levelText", key="ownShopLevel")]),
+        text("EarnedCaption", TEXTS["ownShopEarned"][0], (60, 360), (300, 40), 24, "shops.caption", "MiddleLeft", "ownShopEarned"),
+        text("Earned", "$0.00", (60, 320), (300, 50), 36, "shops.money", "MiddleLeft"),
+        text("ReputationCaption", TEXTS["ownShopReputation"][0], (60, 270), (300, 40), 24, "shops.caption", "MiddleLeft",
              "ownShopReputation"),
-        text("Reputation", "0", (60, 230), (300, 50), 36, "#FFFFFF", "MiddleLeft"),
-        text("LotsCaption", TEXTS["ownShopLots"][0], (0, 160), (560, 40), 28, "#9AA3AF", key="ownShopLots"),
+        text("Reputation", "0", (60, 230), (300, 50), 36, "textWhite", "MiddleLeft"),
+        text("LotsCaption", TEXTS["ownShopLots"][0], (0, 160), (560, 40), 28, "shops.caption", key="ownShopLots"),
         ui("Lots", (0, -30), (560, 330), [{"type": "GridLayoutGroup", "cellSize": [100, 150], "spacing": [10, 16],
                                            "padding": {"left": 3, "right": 0, "top": 0, "bottom": 0}}]),
-        button("SellButton", "ownShopSell", (0, -280), (560, 90), [call(C, "SellPC", OS)], "#2FA66A", fs=28),
+        button("SellButton", "ownShopSell", (0, -280), (560, 90), [call(C, "SellPC", OS)], "shops.confirm", fs=28),
         ui("Upgrade", (0, -400), (560, 100), [], [
-            button("UpgradeButton", "ownShopUpgrade", (-90, 0), (360, 90), [call(C, "UpgradeShopButton", OS)], "#3D8CF2"),
-            text("Price", "250", (200, 0), (160, 90), 36, "#FFFFFF"),
+            button("UpgradeButton", "ownShopUpgrade", (-90, 0), (360, 90), [call(C, "UpgradeShopButton", OS)], "shops.action"),
+            text("Price", "250", (200, 0), (160, 90), 36, "textWhite"),
         ]),
     ], anchor=((1, 0.5), (1, 0.5)), pivot=(1, 0.5), active=False)
 
 
 def scene():
     M = "Canvas/MainPanel"
-    close = button("CloseButton", "ownShopBack", (30, -30), (200, 80), [], "#5A6270",
+    close = button("CloseButton", "ownShopBack", (30, -30), (200, 80), [], "shops.back",
                    anchor=((0, 1), (0, 1)), pivot=(0, 1))
-    banner = ui("Banner", (-330, -20), (760, 100), [img("#14171CCC")], [
-        text("ShopName", "", (0, 0), (740, 100), 56, "#FFFFFF")], anchor=((0.5, 1), (0.5, 1)), pivot=(0.5, 1))
+    banner = ui("Banner", (-330, -20), (760, 100), [img("shops.banner")], [
+        text("ShopName", "", (0, 0), (740, 100), 56, "textWhite")], anchor=((0.5, 1), (0.5, 1)), pivot=(0.5, 1))
     with open(os.path.join(ASSETS, "Scenes", "Main.json"), encoding="utf-8") as f:
         main = json.load(f)
     cases = next(c for o in main["objects"] for c in o.get("components", [])
@@ -232,10 +233,10 @@ def scene():
     camera = {"name": "Main Camera", "tag": "MainCamera",
               "transform": {"position": [-4.5, 8.5, 17], "rotation": [22, 180, 0]},
               "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 100,
-                              "backgroundColor": "#15181D"}]}
-    lights = [obj("Sun", rot=(40, 160, 0), comps=[{"type": "Light", "lightType": 0, "color": "#FFFFFF",
+                              "backgroundColor": colour("shops.sceneBackdrop")}]}
+    lights = [obj("Sun", rot=(40, 160, 0), comps=[{"type": "Light", "lightType": 0, "color": colour("shops.sunLight"),
                                                   "intensity": 1.0}]),
-              obj("Lamp", (0, 7, 4), comps=[{"type": "Light", "lightType": 1, "color": "#FFF4D6",
+              obj("Lamp", (0, 7, 4), comps=[{"type": "Light", "lightType": 1, "color": colour("shops.lampLight"),
                                              "intensity": 1.6, "range": 24}])]
     return {"name": "OwnShop", "objects": services() + [camera, *lights, room(),
                                                          canvas([main_panel(), banner, promotion(), setup(), close]),
@@ -243,36 +244,36 @@ def scene():
 
 
 def lot_row():
-    return ui("OwnShopLot", (0, 0), (100, 150), [img("#FFFFFF")], [
-        ui("Lot", (0, 0), (90, 140), [img("#14171CCC", raycast=True), {"type": "Button"}], [
-            ui("Case", (0, 20), (50, 80), [img("#FFFFFF")]),
-            text("Price", "", (0, -50), (96, 36), 18, "#FFE08A")])])
+    return ui("OwnShopLot", (0, 0), (100, 150), [img("shops.image")], [
+        ui("Lot", (0, 0), (90, 140), [img("shops.banner", raycast=True), {"type": "Button"}], [
+            ui("Case", (0, 20), (50, 80), [img("shops.image")]),
+            text("Price", "", (0, -50), (96, 36), 18, "shops.money")])])
 
 
 def add_row():
-    return ui("OwnShopAdd", (0, 0), (100, 150), [img("#262B33", raycast=True), {"type": "Button"}], [
-        text("Text", "+", (0, 0), (100, 150), 64, "#9AA3AF")])
+    return ui("OwnShopAdd", (0, 0), (100, 150), [img("shops.addCell", raycast=True), {"type": "Button"}], [
+        text("Text", "+", (0, 0), (100, 150), 64, "shops.caption")])
 
 
 def free_upgrade():
-    return full("OwnShopFreeUpgrade", [img("#000000C0", raycast=True), {"type": "CanvasGroup"}, {"type": "EditorHelper"},
+    return full("OwnShopFreeUpgrade", [img("shops.noticeBackdrop", raycast=True), {"type": "CanvasGroup"}, {"type": "EditorHelper"},
                                        {"type": "Animation", "clips": ["FreeUpgradePanelHide"]},
                                        {"type": "OwnShopFreeUpgradeController"}], [
-        ui("Window", (0, 0), (760, 400), [img("#1C2430")], [
-            text("Text", TEXTS["ownShopFreeUpgrade"][0], (0, 60), (700, 120), 38, "#FFFFFF", key="ownShopFreeUpgrade"),
+        ui("Window", (0, 0), (760, 400), [img("shops.notice")], [
+            text("Text", TEXTS["ownShopFreeUpgrade"][0], (0, 60), (700, 120), 38, "textWhite", key="ownShopFreeUpgrade"),
             button("Close", "ownShopOk", (0, -110), (240, 90), [call("", "Close", "OwnShopFreeUpgradeController")],
-                   "#3D8CF2")])])
+                   "shops.action")])])
 
 
 def sold_item():
-    return full("SoldItem", [img("#00000099", raycast=True), {"type": "CanvasGroup"}, {"type": "EditorHelper"},
+    return full("SoldItem", [img("shops.soldBackdrop", raycast=True), {"type": "CanvasGroup"}, {"type": "EditorHelper"},
                              {"type": "Animation", "clips": ["CanvasGroupShow", "CanvasGroupHideDestroy"],
                               "clip": "CanvasGroupShow", "playAutomatically": True},
                              {"type": "Button", "transition": "None", "onClick": [
                                  {"target": {"ref": ""}, "component": "Animation", "method": "Play",
                                   "argument": "CanvasGroupHideDestroy"}]}], [
-        ui("Window", (0, 0), (820, 300), [img("#2A2F38")], [
-            text("Text", TEXTS["ownShopSold"][0], (0, 0), (760, 200), 42, "#FFFFFF", key="ownShopSold")])])
+        ui("Window", (0, 0), (820, 300), [img("shops.soldWindow")], [
+            text("Text", TEXTS["ownShopSold"][0], (0, 0), (760, 200), 42, "textWhite", key="ownShopSold")])])
 
 
 def sell_panel():
@@ -282,38 +283,38 @@ def sell_panel():
         ("DiskLinePrefab", "Disk"), ("PSLinePrefab", "PS"), ("CoolerLinePrefab", "Cooler"),
         ("OtherPrefab", "Other")]}
     controller = dict({"type": "PCSellController",
-                       "EstimatedAffordabilityColors": ["#E24C4B", "#F2A93B", "#35C9A4"],
+                       "EstimatedAffordabilityColors": [colour("shops.affordability" + a) for a in ("Poor", "Fair", "Good")],
                        "CaseIcon": {"ref": P + "/CaseIcon"}, "HWListPanel": {"ref": P + "/Parts"},
                        "SellButton": {"ref": P + "/Sell"}, "EditButton": {"ref": P + "/Edit"},
                        "StopButton": {"ref": P + "/Stop"}, "PriceInputField": {"ref": P + "/Price"},
                        "InstantlyPrice": {"ref": P + "/Instant"},
                        "AffordabilityIndicator": {"ref": P + "/Indicator"}}, **lines)
     field = ui("Price", (280, -150), (420, 90), [
-        img("#0E1116", raycast=True),
+        img("shops.field", raycast=True),
         {"type": "InputField", "contentType": 3, "characterLimit": 10,
          "textComponent": {"ref": P + "/Price/Text"}, "placeholder": {"ref": P + "/Price/Placeholder"},
          "onValueChanged": [call("", "OnPriceChange", "PCSellController")]}], [
-        text("Placeholder", "", (0, 0), (400, 90), 36, "#5A6270"),
-        text("Text", "", (0, 0), (400, 90), 40, "#FFFFFF")])
-    return full("PCSellPanel", [img("#000000B0", raycast=True), {"type": "CanvasGroup"}, {"type": "EditorHelper"},
+        text("Placeholder", "", (0, 0), (400, 90), 36, "shops.placeholder"),
+        text("Text", "", (0, 0), (400, 90), 40, "textWhite")])
+    return full("PCSellPanel", [img("shops.saleBackdrop", raycast=True), {"type": "CanvasGroup"}, {"type": "EditorHelper"},
                                 {"type": "Animation", "clips": ["PCSellPanelHide"]}, controller], [
-        ui("Window", (0, 0), (1100, 760), [img("#12161D")], [
-            text("Title", TEXTS["pcSellTitle"][0], (0, 330), (1000, 70), 44, "#FFFFFF", key="pcSellTitle"),
-            ui("CaseIcon", (-440, 210), (80, 120), [img("#FFFFFF")]),
+        ui("Window", (0, 0), (1100, 760), [img("shops.saleWindow")], [
+            text("Title", TEXTS["pcSellTitle"][0], (0, 330), (1000, 70), 44, "textWhite", key="pcSellTitle"),
+            ui("CaseIcon", (-440, 210), (80, 120), [img("shops.image")]),
             ui("Parts", (-200, -90), (500, 440), [
                 {"type": "VerticalLayoutGroup", "spacing": 2, "childControlWidth": True, "childControlHeight": False,
                  "childForceExpandWidth": True, "childForceExpandHeight": False}]),
-            text("InstantCaption", TEXTS["pcSellInstant"][0], (280, 180), (420, 40), 26, "#9AA3AF", key="pcSellInstant"),
-            text("Instant", "$0.00", (280, 130), (420, 60), 44, "#FFE08A"),
-            text("PriceCaption", TEXTS["pcSellPrice"][0], (280, 40), (420, 40), 26, "#9AA3AF", key="pcSellPrice"),
-            ui("Indicator", (280, -60), (420, 24), [img("#9AA3AF")]),
+            text("InstantCaption", TEXTS["pcSellInstant"][0], (280, 180), (420, 40), 26, "shops.caption", key="pcSellInstant"),
+            text("Instant", "$0.00", (280, 130), (420, 60), 44, "shops.money"),
+            text("PriceCaption", TEXTS["pcSellPrice"][0], (280, 40), (420, 40), 26, "shops.caption", key="pcSellPrice"),
+            ui("Indicator", (280, -60), (420, 24), [img("shops.indicator")]),
             field,
-            button("Sell", "pcSellSell", (280, -270), (420, 90), [call("", "Sell", "PCSellController")], "#2FA66A"),
-            button("Edit", "pcSellEdit", (170, -270), (200, 90), [call("", "Edit", "PCSellController")], "#3D8CF2",
+            button("Sell", "pcSellSell", (280, -270), (420, 90), [call("", "Sell", "PCSellController")], "shops.confirm"),
+            button("Edit", "pcSellEdit", (170, -270), (200, 90), [call("", "Edit", "PCSellController")], "shops.action",
                    fs=24, active=False),
-            button("Stop", "pcSellStop", (390, -270), (200, 90), [call("", "Stop", "PCSellController")], "#D1495B",
+            button("Stop", "pcSellStop", (390, -270), (200, 90), [call("", "Stop", "PCSellController")], "shops.stop",
                    fs=24, active=False),
-            button("Close", "pcSellClose", (480, 330), (120, 60), [call("", "Close", "PCSellController")], "#5A6270",
+            button("Close", "pcSellClose", (480, 330), (120, 60), [call("", "Close", "PCSellController")], "shops.back",
                    fs=22),
         ])])
 

@@ -27,12 +27,12 @@ from uiassets import STRETCH, binding, button, colour, hidden, image, label, nod
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
-PANEL = "#12161DFF"  # opaque: the room is dimmed around the window, not under it
+PANEL = colour("shops.panel")  # opaque: the room is dimmed around the window, not under it
 CARD = colour("card")
 ACCENT = colour("accentLight")
 WINDOW = "OnlineShopPanel"
-TAB_IDLE = "#2B3442FF"
-TAB_ACTIVE = "#3D8CF2FF"
+TAB_IDLE = colour("button")
+TAB_ACTIVE = colour("accent")
 
 # The texts of these screens: key -> (English, French).
 TEXTS = {
@@ -73,7 +73,7 @@ def tab_row(name, r, calls_for, width=138, step=144, x0=30):
     highlights itself on the row; the image on its first child carries its tint."""
     tabs = [button(t, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(x0 + i * step, 0), size=(width, 64)),
                    T("shopTab" + t), calls_for(t) + [call("SetActive", t, name, "InventoryMenuController")],
-                   color="#00000000", size=18, key="shopTab" + t,
+                   color="shops.clear", size=18, key="shopTab" + t,
                    children=[node("Image", rect(**STRETCH), [image(TAB_IDLE, raycast=False)])])
             for i, t in enumerate(TABS)]
     return node(name.split("/")[-1], r, [{"type": "InventoryMenuController", "ActiveColor": TAB_ACTIVE,
@@ -87,7 +87,7 @@ def panel():
         label("Title", T("shopOnlineTitle"), 40, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(30, -24), size=(600, 60)),
               align="MiddleLeft", key="shopOnlineTitle"),
         label("Balance", "$0.00", 36, rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-260, -24), size=(360, 60)),
-              color="#7CD992FF", align="MiddleRight"),
+              color="shops.balance", align="MiddleRight"),
         button("Close", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-30, -24), size=(200, 64)), T("shopClose"),
                [call("Close")], size=26, key="shopClose"),
         tabs,
@@ -97,7 +97,7 @@ def panel():
              [{"type": "Animation", "clips": ["ScreenTransitionUp"]},
               {"type": "ScrollRect", "content": {"ref": "Window/Screen/Viewport/Content"},
                "viewport": {"ref": "Window/Screen/Viewport"}, "horizontal": False, "movementType": 2}],
-             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000000")],
+             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("shops.clear")],
                    [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 600)),
                          [{"type": "VerticalLayoutGroup",
                            "padding": {"left": 12, "right": 12, "top": 12, "bottom": 12},
@@ -107,14 +107,14 @@ def panel():
               node("NoItemPanel", rect(size=(900, 240)), [image(CARD)],
                    [label("MainText", "", 34, rect(anchor_min=(0, 0.55), anchor_max=(1, 1), size=(-40, 0))),
                     label("Text", "", 24, rect(anchor_min=(0, 0), anchor_max=(1, 0.55), size=(-40, 0)),
-                          color="#C8D2E0FF")], active=False),
-              label("Hint", T("shopChooseCategory"), 30, rect(size=(900, 80)), color="#8A96A6FF",
+                          color="hint")], active=False),
+              label("Hint", T("shopChooseCategory"), 30, rect(size=(900, 80)), color="muted",
                     key="shopChooseCategory")]),
     ]
     # The room is dimmed around the window only (four strips), so nothing is drawn twice
     # under it; the window's own invisible image catches the taps outside it.
     w, h = 1500, 920
-    dim = "#000000A0"
+    dim = "shops.dimAround"
     strips = [
         node("DimTop", rect(anchor_min=(0, 0.5), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, -h / 2)),
              [image(dim, raycast=False)]),
@@ -126,7 +126,7 @@ def panel():
              [image(dim, raycast=False)]),
     ]
     return node(WINDOW, rect(**STRETCH),
-                [image("#00000000"), {"type": "CanvasGroup"},
+                [image("shops.clear"), {"type": "CanvasGroup"},
                  {"type": "Animation", "clips": ["OnlineShopHide"]}, {"type": "EditorHelper"},
                  {"type": "OnlineShopController",
                   "HWListContent": {"ref": "Window/Screen/Viewport/Content"},
@@ -151,16 +151,16 @@ def card():
                 [node("Body", rect(**STRETCH), [image(CARD), {"type": "Button"}]),
                  # The rarity's colour: a stripe down the card's left edge.
                  node("Border", rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5), size=(8, 0)),
-                      [image("#FFFFFFFF", raycast=False)]),
+                      [image("shops.untinted", raycast=False)]),
                  node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(80, 80)),
-                      [image("#FFFFFFFF", raycast=False)]),
+                      [image("shops.untinted", raycast=False)]),
                  label("Name", "", 28, rect(anchor_min=(0, 0.42), anchor_max=(1, 1), pos=(-40, -4),
                                             size=(-400, 0)),
                        align="MiddleLeft"),
                  # What a player chooses by: socket, memory type, power (the card fills it in).
                  label("Details", "", 24, rect(anchor_min=(0, 0), anchor_max=(1, 0.45), pos=(-40, 8),
                                                size=(-400, 0)),
-                       color="#9FB0C4", align="MiddleLeft"),
+                       color="shops.details", align="MiddleLeft"),
                  button("Buy", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(240, 70)), "",
                         [], color="success", size=26)])
 
@@ -174,13 +174,13 @@ INV_PATH = "Canvas/Screen"
 def inventory_card():
     """One owned item: its own image is the rarity-coloured frame; a tap opens the sale."""
     return node("InventoryFlex", rect(size=(220, 260)),
-                [image("#FFFFFFFF"),
+                [image("shops.untinted"),
                  {"type": "InventoryFlex", "itemBtn": {"ref": "Body"}, "itemImg": {"ref": "Icon"},
                   "modelTxt": {"ref": "Model"}, "mark": {"ref": "Mark"}}],
                 [node("Body", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-8, -8)),
                       [image(CARD), {"type": "Button"}]),
                  node("Icon", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(150, 150)),
-                      [image("#FFFFFFFF", raycast=False)]),
+                      [image("shops.untinted", raycast=False)]),
                  label("Model", "", 22, rect(anchor_min=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0), pos=(0, 12),
                                              size=(-20, 70)), align="MiddleCenter"),
                  node("Mark", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-10, -10), size=(36, 36)),
@@ -191,7 +191,7 @@ def inventory_card():
 def sell_panel():
     sell = "HWSellController"
     return node("HWSellPanel", rect(**STRETCH),
-                [image("#000000B0"), {"type": "CanvasGroup"}, {"type": "Animation", "clips": ["HWSellPanelHide"]},
+                [image("shops.saleBackdrop"), {"type": "CanvasGroup"}, {"type": "Animation", "clips": ["HWSellPanelHide"]},
                  {"type": "EditorHelper"},
                  {"type": sell, "HWPanel": {"ref": "Window/Item"}, "SellButton": {"ref": "Window/SellButton"},
                   "CancelButton": {"ref": "Window/CancelButton"}}],
@@ -208,8 +208,8 @@ def sell_panel():
 
 def inventory_scene():
     inv = lambda m, a=None: call(m, a, INV, "InventoryController")  # noqa: E731
-    colour_button = node("ColorButton", rect(size=(64, 64)), [image("#FFFFFFFF"), {"type": "Button"}],
-                         [node("Check", rect(size=(28, 28)), [image("#FFFFFFFF", raycast=False)], active=False)],
+    colour_button = node("ColorButton", rect(size=(64, 64)), [image("shops.untinted"), {"type": "Button"}],
+                         [node("Check", rect(size=(28, 28)), [image("shops.untinted", raycast=False)], active=False)],
                          active=False)
     rarity = node("Rarity", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, -260),
                                  size=(-80, 72)),
@@ -234,7 +234,7 @@ def inventory_scene():
     mb = next(t for t in tabs["children"] if t["name"] == "MotherBoard")
     mb["components"][1]["interactable"] = False
     mb["children"][0]["components"][0]["color"] = TAB_ACTIVE
-    screen = node("Screen", rect(**STRETCH), [image("#101318FF")], [
+    screen = node("Screen", rect(**STRETCH), [image("shops.inventoryBackground")], [
         label("Title", T("inventoryTitle"), 48, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(40, -40), size=(700, 80)),
               align="MiddleLeft", key="inventoryTitle"),
         button("CloseButton", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-40, -40), size=(240, 80)), T("inventoryBack"),
@@ -244,14 +244,14 @@ def inventory_scene():
         tabs,
         rarity,
         node("Items", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, -170), size=(-80, -380)),
-             [image("#0E1116FF"),
+             [image("shops.itemsWell"),
               {"type": "ScrollRect", "content": {"ref": INV_PATH + "/Items/Viewport/Content"},
                "viewport": {"ref": INV_PATH + "/Items/Viewport"}, "horizontal": False, "movementType": 2}],
-             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000000")],
+             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("shops.clear")],
                    [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 600)),
                          [{"type": "GridLayoutGroup", "cellSize": [220, 260], "spacing": [18, 18],
                            "padding": {"left": 18, "right": 18, "top": 18, "bottom": 18}}])]),
-              label("EmptyInventoryPanel", T("inventoryEmpty"), 32, rect(size=(1200, 120)), color="#8A96A6FF",
+              label("EmptyInventoryPanel", T("inventoryEmpty"), 32, rect(size=(1200, 120)), color="muted",
                     key="inventoryEmpty")]),
     ])
     canvas = node("Canvas", rect(**STRETCH),

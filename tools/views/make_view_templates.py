@@ -34,12 +34,11 @@ GOLD = colour("gold")
 
 # Rarity colours in Rarity order: Ancient, Normal, Rare, UnReal, Exclusive, Santa,
 # Innovation, Quantum.
-RARITY = ["#8C8C8CFF", "#E6E6E6FF", "#3D8CF2FF", "#A64DF2FF", "#F2A630FF", "#E63333FF",
-          "#33E6A6FF", "#00D9FFFF"]
-LEVELS = ["#5AC85AFF", "#3D8CF2FF", "#A64DF2FF", "#F2A630FF", "#E64D4DFF", "#33CCCCFF",
-          "#E6E64DFF"]
-CASES = ["#D93636FF", "#F2D22EFF", "#3DBF4AFF", "#2E6BE6FF", "#2ED9E6FF", "#8C3DD9FF",
-         "#F27AB8FF", "#6A3DB3FF", "#FFFFFFFF"]
+RARITY = [colour("views.rarity" + r) for r in ("Ancient", "Normal", "Rare", "UnReal", "Exclusive", "Santa",
+                                                "Innovation", "Quantum")]
+# The colours of the player's level bands, lowest first, and of the cases' paints in paint order.
+LEVELS = [colour("views.levelBand%d" % i) for i in range(1, 8)]
+CASES = [colour("views.caseColour%d" % i) for i in range(1, 10)]
 
 
 def call(method, target="", component=None, argument=None):
@@ -56,15 +55,15 @@ def card_face(name, size, extra=None, root_components=None):
     w, h = size
     children = [
         node("Face", rect((w - 8, h - 8)), [image(PANEL, raycastTarget=False)]),
-        node("Icon", rect((w - 40, w - 40), (0, 18)), [image("#FFFFFFFF", preserveAspect=True,
+        node("Icon", rect((w - 40, w - 40), (0, 18)), [image("views.untinted", preserveAspect=True,
                                                             raycastTarget=False)]),
         label("ShortName", "", 18, rect((w - 16, 44), (0, 8), (0.5, 0), pivot=(0.5, 0)), color=TEXT, wrap=True),
-        node("Blicks", rect((w - 8, h - 8)), [image("#FFFFFF30", raycastTarget=False)],
-            [node("Star%d" % i, rect((14, 14), p), [image("#FFFFFFE0", raycastTarget=False)])
+        node("Blicks", rect((w - 8, h - 8)), [image("views.shine", raycastTarget=False)],
+            [node("Star%d" % i, rect((14, 14), p), [image("views.shineStar", raycastTarget=False)])
              for i, p in enumerate([(-w / 2 + 22, h / 2 - 22), (w / 2 - 22, h / 2 - 36),
                                     (-w / 2 + 34, -10)])], active=False),
     ] + (extra or [])
-    return node(name, rect(size), [image("#FFFFFFFF")] + (root_components or []), children)
+    return node(name, rect(size), [image("views.untinted")] + (root_components or []), children)
 
 
 def hw_button():
@@ -73,31 +72,31 @@ def hw_button():
 
 def hw_item():
     inner = card_face("HWButton", (160, 200), [
-        node("Mark", rect((28, 28), (-64, 84)), [image("#FFFFFFFF", raycastTarget=False)]),
-        node("TradeMark", rect((40, 40), (60, 80)), [image("#00000000", raycastTarget=False)],
-            [node("Mark", rect((24, 24)), [image("#FFFFFFFF", raycastTarget=False)])]),
+        node("Mark", rect((28, 28), (-64, 84)), [image("views.untinted", raycastTarget=False)]),
+        node("TradeMark", rect((40, 40), (60, 80)), [image("views.clear", raycastTarget=False)],
+            [node("Mark", rect((24, 24)), [image("views.untinted", raycastTarget=False)])]),
     ])
-    return node("HWItem", rect((170, 210)), [image("#00000000")], [inner])
+    return node("HWItem", rect((170, 210)), [image("views.clear")], [inner])
 
 
 # Overview tile: border and glow in the rarity colour, icon, model line with the glyph.
 def flex_overview():
     w, h = 180, 220
     return node("FlexOverview", rect((w, h)), [
-        image("#00000000"),
+        image("views.clear"),
         {"type": "Button", "transition": 0},
         {"type": "OverviewFlex", "borderImg": {"ref": "Border"}, "blurImg": {"ref": "Blur"},
          "itemImg": {"ref": "Icon"}, "itemBtn": {"ref": ""}, "modelTxt": {"ref": "Model"},
          "manufacturerImg": {"ref": "Maker"}},
     ], [
-        node("Border", fill(), [image("#FFFFFFFF", raycastTarget=False)]),
+        node("Border", fill(), [image("views.untinted", raycastTarget=False)]),
         node("Face", rect((-8, -8), (0, 0), (0, 0), (1, 1)), [image(PANEL, raycastTarget=False)]),
         # The glow takes the rarity colour; its group keeps it faint.
-        node("Blur", rect((150, 150), (0, 22)), [image("#FFFFFFFF", raycastTarget=False),
+        node("Blur", rect((150, 150), (0, 22)), [image("views.untinted", raycastTarget=False),
                                                 {"type": "CanvasGroup", "alpha": 0.3}]),
-        node("Icon", rect((140, 140), (0, 22)), [image("#FFFFFFFF", preserveAspect=True,
+        node("Icon", rect((140, 140), (0, 22)), [image("views.untinted", preserveAspect=True,
                                                       raycastTarget=False)]),
-        node("Maker", rect((1, 1), (0, 0)), [image("#00000000", raycastTarget=False)],
+        node("Maker", rect((1, 1), (0, 0)), [image("views.clear", raycastTarget=False)],
             active=False),
         label("Model", "", 20, rect((-12, 46), (0, 8), (0, 0), (1, 0), pivot=(0.5, 0)), color=TEXT, richText=True, wrap=False),
     ])
@@ -105,7 +104,7 @@ def flex_overview():
 
 def overview_panel():
     return node("OverviewPanel", fill(), [
-        image("#000000B0"),
+        image("views.overlayBackdrop"),
         {"type": "CanvasGroup"},
         {"type": "EditorHelper"},
         {"type": "Animation", "clips": ["CanvasGroupShow", "OverviewPanelHide"],
@@ -119,7 +118,7 @@ def overview_panel():
                  "viewport": {"ref": "Window/Scroll/Viewport"}, "horizontal": False,
                  "vertical": True, "movementType": 2},
             ], [
-                node("Viewport", fill(), [image("#00000001"), {"type": "RectMask2D"}], [
+                node("Viewport", fill(), [image("views.catchTaps"), {"type": "RectMask2D"}], [
                     node("Content", rect((0, 0), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)), [
                         {"type": "GridLayoutGroup", "cellSize": [180, 220], "spacing": [16, 16],
                          "padding": {"left": 16, "right": 16, "top": 16, "bottom": 16},
@@ -127,7 +126,7 @@ def overview_panel():
                     ]),
                 ]),
             ]),
-            button("Close", rect((80, 80), (-45, -45), (1, 1)), "X", [call("Close", component="OverviewController")], color="#C0392BFF", size=32, label_name="Text", label_color="textBright"),
+            button("Close", rect((80, 80), (-45, -45), (1, 1)), "X", [call("Close", component="OverviewController")], color="views.close", size=32, label_name="Text", label_color="textBright"),
         ]),
         node("Header", rect((1300, 90), (0, 435)), [],
             [label("Text", T("overviewTitle"), 44, fill(), color="textBright", key="overviewTitle")]),
@@ -146,7 +145,7 @@ def context_menu():
     controls = []
     for name, key in CONTROLS:
         pos = (180, 0) if name == "BuyButton" else (0, 0)
-        color = "#2E9E5BFF" if name in ("BuyButton", "SellButton", "OKButton") else ACCENT
+        color = "views.confirm" if name in ("BuyButton", "SellButton", "OKButton") else ACCENT
         controls.append(button(name, rect((340, 84), pos), T(key) if key else "$0.00", act, color=color, size=32, label_name="Text", label_color="textBright", key=key))
         if name == "OKButton":  # the select of the workshop's cards
             tutorial_tag(controls[-1], "HWContextMenuSelect")
@@ -163,19 +162,19 @@ def context_menu():
     ]))
     stars = []
     for i in range(5):
-        stars.append(node("Star%d" % i, rect((40, 40), (-96 + 48 * i, 0)), [image("#3A414CFF")], [
+        stars.append(node("Star%d" % i, rect((40, 40), (-96 + 48 * i, 0)), [image("views.track")], [
             node("Fill", fill(), [image(GOLD, imageType=3, fillMethod=0, fillAmount=1,
                                        raycastTarget=False)])]))
     purpose_kids = [label("Key", T("hwPurpose"), 26, rect((-10, 0), (10, 0), (0, 0), (0.5, 1),
                                                  pivot=(0, 0.5)), color=DIM, align="MiddleLeft")]
-    for name, color in (("Games", "#E64D4DFF"), ("Work", "#3D8CF2FF"), ("Mining", "#F2C230FF")):
+    for name, color in (("Games", "views.purposeGames"), ("Work", "views.purposeWork"), ("Mining", "views.purposeMining")):
         purpose_kids.append(node(name, rect((0, 0), (-10, 0), (0.5, 0), (1, 1)), [], [
             label("Text", T("hwPurpose" + name), 26, fill(), color=color, align="MiddleRight", key="hwPurpose" + name)], active=False))
     row_components = [image(ROW, raycastTarget=False), {"type": "CanvasGroup"},
                       {"type": "Animation", "clips": ["CanvasAlpha1"]},
                       {"type": "LayoutElement", "preferredHeight": 40, "minHeight": 40}]
     return node("HWContextMenu", fill(), [
-        image("#000000B0"),
+        image("views.overlayBackdrop"),
         {"type": "CanvasGroup"},
         {"type": "Animation", "clips": ["CanvasGroupShow", "HWContextMenuHide"],
          "clip": "CanvasGroupShow", "playAutomatically": True},
@@ -193,21 +192,21 @@ def context_menu():
          "HWItemRenderer": {"prefab": "Prefabs/HWItemRenderer"},
          "rendererTextureSize": 512},
     ], [
-        node("FadePanel", rect((1316, 836), (0, 0)), [image("#FFFFFFFF", raycastTarget=False)]),
+        node("FadePanel", rect((1316, 836), (0, 0)), [image("views.flash", raycastTarget=False)]),
         node("Window", rect((1300, 820)), [image(BG)], [
             node("HeaderPanel", rect((0, 96), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)),
-                [image("#FFFFFFFF")],
-                [label("HeaderText", "", 46, rect((-200, 0), (0, 0), (0, 0), (1, 1)), color="#101317FF")]),
+                [image("views.untinted")],
+                [label("HeaderText", "", 46, rect((-200, 0), (0, 0), (0, 0), (1, 1)), color="views.headerText")]),
             node("IconArea", rect((500, 500), (-360, 80)), [image(PANEL)], [
-                node("HWIcon", rect((420, 420)), [image("#FFFFFFFF", preserveAspect=True)]),
-                node("RawIcon", rect((500, 500)), [{"type": "RawImage", "color": "#FFFFFFFF"}],
+                node("HWIcon", rect((420, 420)), [image("views.untinted", preserveAspect=True)]),
+                node("RawIcon", rect((500, 500)), [{"type": "RawImage", "color": colour("views.untinted")}],
                     active=False),
             ]),
             node("Stars", rect((240, 40), (-360, -200)), [], stars),
             node("Wear", rect((540, 40), (-360, -245)), [], [
                 label("Label", T("hwCondition"), 24, rect((180, 40), (-180, 0)), color=DIM, align="MiddleLeft", key="hwCondition"),
-                node("Back", rect((340, 18), (90, 0)), [image("#3A414CFF")], [
-                    node("Fill", fill(), [image("#4CC76AFF", imageType=3, fillMethod=0,
+                node("Back", rect((340, 18), (90, 0)), [image("views.track")], [
+                    node("Fill", fill(), [image("views.wear", imageType=3, fillMethod=0,
                                                fillAmount=1, raycastTarget=False)])]),
             ]),
             node("HWSpecifications", rect((640, 540), (290, 50)), [
@@ -221,7 +220,7 @@ def context_menu():
                 ], active=False),
                 node("HWPurpose", rect((640, 40)), row_components, purpose_kids, active=False),
             ], active=True),
-            button("CloseButton", rect((80, 80), (-48, -48), (1, 1)), "X", [call("Close", component="HWContextMenuController")], color="#C0392BFF", size=32, label_name="Text", label_color="textBright"),
+            button("CloseButton", rect((80, 80), (-48, -48), (1, 1)), "X", [call("Close", component="HWContextMenuController")], color="views.close", size=32, label_name="Text", label_color="textBright"),
         ]),
         node("HWContextMenuPanel", rect((1300, 100), (0, -340)), [], controls),
     ])
@@ -236,7 +235,7 @@ def filters_panel():
          "ApplyButton": {"ref": "Filters/Window/ApplyButton"},
          "Reset": {"ref": "Filters/Window/ResetButton"}},
     ], [
-        node("Filters", fill(), [image("#000000B0")], [
+        node("Filters", fill(), [image("views.overlayBackdrop")], [
             node("Window", rect((900, 900)), [image(BG)], [
                 label("Title", T("filtersTitle"), 44, rect((0, 90), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)), color="textBright", key="filtersTitle"),
                 node("Rows", rect((-60, -260), (0, 10), (0, 0), (1, 1)), [
@@ -267,8 +266,8 @@ def game_controller():
     return {"name": "GameController", "tag": "GameController", "components": [
         {"type": "GameController", "rarityColors": RARITY, "userLevelColors": LEVELS,
          "pcCaseColors": CASES, "WorldShopDiscount": 1.1, "OnlineShopDiscount": 1.0,
-         "gradientMaterial": {"bottom": "#2E6BE6FF", "top": "#E64DB3FF"},
-         "defaultMaterial": {"bottom": "#303030FF", "top": "#303030FF"},
+         "gradientMaterial": {"bottom": colour("views.gradientBottom"), "top": colour("views.gradientTop")},
+         "defaultMaterial": {"bottom": colour("views.plainMaterial"), "top": colour("views.plainMaterial")},
          "roomPresets": [
              {"id": 0, "pcCapacity": 2, "minimumRequiredLevel": 1, "price": 0},
              {"id": 1, "pcCapacity": 4, "minimumRequiredLevel": 5, "price": 25000},
@@ -341,12 +340,12 @@ def stage():
             {"name": "Plane", "transform": {}, "children": cats},
             {"name": "Camera", "transform": {"position": [0, 0.5, 2.5]},
              "components": [{"type": "Camera", "fieldOfView": 30, "nearClipPlane": 0.05,
-                             "farClipPlane": 20, "backgroundColor": "#242A33FF"}]},
+                             "farClipPlane": 20, "backgroundColor": colour("views.stageBackground")}]},
             {"name": "Key Light", "transform": {"position": [1.5, 2.5, 2.0]},
-             "components": [{"type": "Light", "lightType": 1, "color": "#FFFFFFFF",
+             "components": [{"type": "Light", "lightType": 1, "color": colour("views.keyLight"),
                              "intensity": 1.3, "range": 8}]},
             {"name": "Fill Light", "transform": {"position": [-2.0, 0.5, -1.5]},
-             "components": [{"type": "Light", "lightType": 1, "color": "#C8D8FFFF",
+             "components": [{"type": "Light", "lightType": 1, "color": colour("views.fillLight"),
                              "intensity": 0.7, "range": 8}]},
         ],
     }
@@ -400,7 +399,7 @@ def gallery_scene():
             {"type": "Canvas"},
             {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1920, 1080],
              "matchWidthOrHeight": 0.5}],
-         "children": [node("Background", fill(), [image("#101318FF")])]},
+         "children": [node("Background", fill(), [image("views.galleryBackground")])]},
         # The kind buttons stay above the windows the gallery opens.
         {"name": "Kinds", "rect": fill(), "components": [
             {"type": "Canvas", "sortingOrder": 1},
