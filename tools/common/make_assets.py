@@ -46,6 +46,7 @@ GENERATORS = [
 # The UI generators that take every colour from the style's roles (tools/common/style.json):
 # --check fails when one of them writes a colour as a literal.
 STYLED_GENERATORS = [
+    "battle/make_battle_assets.py",
 ]
 
 _LITERAL_COLOUR = re.compile(r"#[0-9A-Fa-f]{6}(?:[0-9A-Fa-f]{2})?\b")
