@@ -47,6 +47,7 @@ GENERATORS = [
 # --check fails when one of them writes a colour as a literal.
 STYLED_GENERATORS = [
     "battle/make_battle_assets.py",
+    "tutorial/make_tutorial_assets.py",
 ]
 
 _LITERAL_COLOUR = re.compile(r"#[0-9A-Fa-f]{6}(?:[0-9A-Fa-f]{2})?\b")
