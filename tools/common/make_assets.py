@@ -48,6 +48,8 @@ GENERATORS = [
 STYLED_GENERATORS = [
     "orders/make_order_assets.py",
     "orders/make_help_panel.py",
+    "career/make_career_assets.py",
+    "career/road_map.py",
     "battle/make_battle_assets.py",
     "tutorial/make_tutorial_assets.py",
 ]
