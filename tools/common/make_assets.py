@@ -50,6 +50,7 @@ STYLED_GENERATORS = [
     "orders/make_help_panel.py",
     "career/make_career_assets.py",
     "career/road_map.py",
+    "rewards/make_reward_assets.py",
     "battle/make_battle_assets.py",
     "tutorial/make_tutorial_assets.py",
 ]
