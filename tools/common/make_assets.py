@@ -53,6 +53,7 @@ STYLED_GENERATORS = [
     "rewards/make_reward_assets.py",
     "battle/make_battle_assets.py",
     "tutorial/make_tutorial_assets.py",
+    "market/make_market_assets.py",
 ]
 
 _LITERAL_COLOUR = re.compile(r"#[0-9A-Fa-f]{6}(?:[0-9A-Fa-f]{2})?\b")
