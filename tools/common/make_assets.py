@@ -54,6 +54,7 @@ STYLED_GENERATORS = [
     "battle/make_battle_assets.py",
     "tutorial/make_tutorial_assets.py",
     "market/make_market_assets.py",
+    "minigames/make_minigame_assets.py",
 ]
 
 _LITERAL_COLOUR = re.compile(r"#[0-9A-Fa-f]{6}(?:[0-9A-Fa-f]{2})?\b")
