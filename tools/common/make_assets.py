@@ -53,6 +53,8 @@ STYLED_GENERATORS = [
     "rewards/make_reward_assets.py",
     "battle/make_battle_assets.py",
     "tutorial/make_tutorial_assets.py",
+    "social/make_social_assets.py",
+    "social/make_trading_assets.py",
     "market/make_market_assets.py",
     "minigames/make_minigame_assets.py",
 ]
