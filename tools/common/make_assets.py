@@ -46,6 +46,7 @@ GENERATORS = [
 # The UI generators that take every colour from the style's roles (tools/common/style.json):
 # --check fails when one of them writes a colour as a literal.
 STYLED_GENERATORS = [
+    "rooms/make_room_scenes.py",
     "orders/make_order_assets.py",
     "orders/make_help_panel.py",
     "companies/make_company_assets.py",
