@@ -46,6 +46,8 @@ GENERATORS = [
 # The UI generators that take every colour from the style's roles (tools/common/style.json):
 # --check fails when one of them writes a colour as a literal.
 STYLED_GENERATORS = [
+    "room/make_room_assets.py",
+    "room/upgrade_panels.py",
     "rooms/make_room_scenes.py",
     "orders/make_order_assets.py",
     "orders/make_help_panel.py",
