@@ -52,6 +52,7 @@ STYLED_GENERATORS = [
     "orders/make_order_assets.py",
     "orders/make_help_panel.py",
     "companies/make_company_assets.py",
+    "workshop/make_workshop_assets.py",
     "career/make_career_assets.py",
     "career/road_map.py",
     "rewards/make_reward_assets.py",
