@@ -43,8 +43,9 @@ GENERATORS = [
     "minigames/make_minigame_assets.py",
 ]
 
-# The UI generators that take every colour from the style's roles (tools/common/style.json):
-# --check fails when one of them writes a colour as a literal.
+# The UI generators that take every colour from the style's roles (tools/common/style.json),
+# each followed by the modules of its own that it builds with: --check fails when one of them
+# writes a colour as a literal.
 STYLED_GENERATORS = [
     "room/make_room_assets.py",
     "room/upgrade_panels.py",
