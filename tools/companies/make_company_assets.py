@@ -212,7 +212,8 @@ def company_panel():
                size=24, key="companyMembersOpen"),
         button("PrizeButton", at(0, -60, 440, 90), None, [call("CollectPrize")], color="success",
                children=[label("PrizeText", "", 28, key=None)]),
-        button("LeaveButton", at(0, -300, 440, 80), T("companyLeave"), [call("Leave")], color="companies.leave", size=28,
+        button("LeaveButton", at(0, -300, 440, 80), T("companyLeave"), [call("Leave")], color="companies.leave",
+               size=28,
                key="companyLeave"),
     ])
     battle = node("Battle", at(0, 0, 600, 760), [image(PANEL)], [

@@ -104,7 +104,8 @@ def dark_net():
     ])
     shipping = node("ShippingPanel", at(-300, -10, 460, 420), [image("card")], [
         tr("State", "darkNetShipping", "label", at(0, 110, 420, 80)),
-        node("CourierIcon", at(0, 10, 120, 120), [image("market.picture", raycast=False, sprite="Sprites/Market/Courier")]),
+        node("CourierIcon", at(0, 10, 120, 120), [image("market.picture", raycast=False,
+                                                        sprite="Sprites/Market/Courier")]),
         label("TimeLeft", "00:00", "title", at(0, -90, 420, 60)),
         node("Progress", at(0, -150, 400, 22), [image("market.bar", raycast=False)], [
             node("Fill", rect(**STRETCH), [image("accent", raycast=False, imageType=3, fillMethod=0, fillAmount=0)])]),
@@ -117,7 +118,8 @@ def dark_net():
         {"type": "LockedByLvlHandler", "hexagonBig": {"ref": W + "/Locked"},
          "hexagonSmall": {"ref": W + "/Locked/Inner"}, "requiredLvlTxt": {"ref": W + "/Locked/Value"}},
         image("market.picture", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)], [
-        node("Inner", at(0, 0, 70, 70), [image("market.picture", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)]),
+        node("Inner", at(0, 0, 70, 70), [image("market.picture", sprite="Sprites/Stats/LevelBadge",
+                                               preserveAspect=True)]),
         label("Value", "0", 36, at(0, 0, 84, 84)),
         tr("Note", "darkNetLocked", "small", at(0, -62, 700, 36), color="muted")], active=False)
     win = node(W, at(0, 0, 1320, 760), [image("market.window")], [
@@ -181,7 +183,8 @@ def exchanging():
         options,
         tr("BalanceLabel", "exchangeBalance", "small", at(-260, -180, 520, 40), color="muted", align="MiddleLeft"),
         node("Balances", at(190, -180, 600, 40), [], [
-            node("CoinIcon", at(-280, 0, 40, 40), [image("market.picture", raycast=False, sprite="Sprites/Market/Coin")]),
+            node("CoinIcon", at(-280, 0, 40, 40), [image("market.picture", raycast=False,
+                                                         sprite="Sprites/Market/Coin")]),
             label("BTC", "0.00000", "label", at(-130, 0, 240, 40), color="gold", align="MiddleLeft"),
             label("USD", "0.00", "label", at(150, 0, 260, 40), color="success", align="MiddleLeft")]),
         button("Exchange", at(0, -270, 380, 90), T("exchangeButton"), [binding("", "ExchangeBTCToUSD", C)],
@@ -202,7 +205,8 @@ def innovation_box():
     C = "InnovationBoxController"
     W = "Window"
     free = button("Free", at(-220, -250, 320, 84), T("innovationBoxFree"), [], key="innovationBoxFree",
-                  after=[node("LoadingCircle", at(0, 0, 48, 48), [image("market.loading", raycast=False)], active=False)])
+                  after=[node("LoadingCircle", at(0, 0, 48, 48), [image("market.loading", raycast=False)],
+                              active=False)])
     free["components"].append({"type": "ButtonLoading"})
     prize = node("Prize", at(0, 20, 520, 360), [image("card")], [
         node("Fade", rect(**STRETCH), [image("market.prizeFade", raycast=False)]),
@@ -212,7 +216,8 @@ def innovation_box():
     ], active=False)
     win = node(W, at(0, 0, 1000, 700), [image("window")], [
         tr("Title", "innovationBoxTitle", "title", at(0, 290, 900, 70)),
-        node("Box", at(0, 20, 300, 300), [image("market.picture", raycast=False, sprite="Sprites/Market/InnovationBox")]),
+        node("Box", at(0, 20, 300, 300), [image("market.picture", raycast=False,
+                                                sprite="Sprites/Market/InnovationBox")]),
         prize,
         dict(label("Timer", "00:59", "title", at(0, -262, 500, 60), color="gold"), active=False,
              children=[tr("Label", "innovationBoxRest", "small", at(0, 48, 500, 36), color="muted")]),

@@ -90,7 +90,8 @@ def backdrop(name, components, children, clips):
 
 def loading_button(name, r, key, calls, colour="accent"):
     b = button(name, r, T(key), calls, key=key, color=colour,
-               after=[node("LoadingCircle", at(0, 0, 48, 48), [image("minigames.loading", raycast=False)], active=False)])
+               after=[node("LoadingCircle", at(0, 0, 48, 48), [image("minigames.loading", raycast=False)],
+                           active=False)])
     b["components"].append({"type": "ButtonLoading"})
     return b
 
@@ -145,7 +146,8 @@ def santa_game():
     for b in boxes:
         b["components"].append({"type": "Animation", "clips": ["GiftShow"]})
     start = node("StartPanel", rect(**STRETCH), [], [
-        node("Picture", at(0, 90, 200, 200), [image("minigames.picture", raycast=False, sprite="Sprites/MiniGames/GiftBox")]),
+        node("Picture", at(0, 90, 200, 200), [image("minigames.picture", raycast=False,
+                                                    sprite="Sprites/MiniGames/GiftBox")]),
         tr("Intro", "santaIntro", "body", at(0, -80, 900, 120)),
         button("Buy", at(0, -220, 420, 90), T("santaPlay"), [], key="santaPlay", color="success"),
     ])
@@ -216,7 +218,8 @@ def corona_game():
         x, y = -300 + 300 * (i % 3), 110 - 250 * (i // 3)
         card = node("Card%d" % i, at(x, y, 220, 230), [image("card"), {"type": "Button", "onClick": []},
                                                     {"type": "Animation", "clips": ["CardShow", "CardHide"]}], [
-            node("Back", rect(**STRETCH), [image("minigames.picture", raycast=False, sprite="Sprites/MiniGames/CardBack")])])
+            node("Back", rect(**STRETCH), [image("minigames.picture", raycast=False,
+                                                 sprite="Sprites/MiniGames/CardBack")])])
         cards.append(card)
     result = node("Result", at(0, -310, 900, 60), [], [
         tr("Success", "memorySuccess", "heading", rect(**STRETCH), color="success"),

@@ -85,7 +85,8 @@ def main_order_panel():
         label("Header", "Reward", 26, at(0, 66, 340, 40), color=MUTED, key="ordersReward"),
         label("USD", "$", 34, at(-85, 20, 50, 44), color="orders.money", align="MiddleRight"),
         label("USDValue", "0", 34, at(80, 20, 200, 44), color="orders.money", align="MiddleLeft"),
-        label("EXPLabel", "XP", 26, at(-80, -26, 100, 40), color="orders.experience", align="MiddleRight", key="ordersEXP"),
+        label("EXPLabel", "XP", 26, at(-80, -26, 100, 40), color="orders.experience", align="MiddleRight",
+              key="ordersEXP"),
         label("EXPValue", "0", 30, at(80, -26, 200, 40), color="orders.experience", align="MiddleLeft"),
         label("REPLabel", "REP", 26, at(-80, -68, 100, 40), color=ACCENT, align="MiddleRight", key="ordersREP"),
         label("REPValue", "0", 30, at(80, -68, 200, 40), color=ACCENT, align="MiddleLeft"),
@@ -258,7 +259,8 @@ def popup():
                  label("Header", "New order!", 26, at(40, 46, 700, 40), color=ACCENT, align="MiddleLeft",
                        key="ordersNewOrder"),
                  label("UserName", "", 34, at(40, 6, 700, 46), align="MiddleLeft"),
-                 label("ShortDescription", "", 26, at(40, -38, 700, 40), color="orders.description", align="MiddleLeft"),
+                 label("ShortDescription", "", 26, at(40, -38, 700, 40), color="orders.description",
+                       align="MiddleLeft"),
                  label("TapToOpenText", "Tap to open", 22, at(330, -52, 200, 34), color=MUTED,
                        align="MiddleRight", key="ordersTapToOpen")])
 

@@ -85,14 +85,16 @@ def prizes_panel():
 
 def report_panel():
     C = "ReportController"
-    field = node("Input", at(0, 20, 1000, 300), [image("rewards.input"), {"type": "InputField", "textComponent": {"ref": "Window/Input/Text"},
-                                                                      "placeholder": {"ref": "Window/Input/Placeholder"}}], [
+    field = node("Input", at(0, 20, 1000, 300), [image("rewards.input"), {
+        "type": "InputField", "textComponent": {"ref": "Window/Input/Text"},
+        "placeholder": {"ref": "Window/Input/Placeholder"}}], [
         label("Placeholder", "Describe what happened...", "body", at(0, 0, 960, 280), color="muted",
               align="UpperLeft", key="reportPlaceholder"),
         label("Text", "", "body", at(0, 0, 960, 280), align="UpperLeft"),
     ])
     send = button("Send", at(0, -220, 320, 84), "Send", key="reportSend", color="accent",
-                  after=[node("LoadingCircle", at(0, 0, 48, 48), [image("rewards.loading", raycast=False)], active=False)])
+                  after=[node("LoadingCircle", at(0, 0, 48, 48), [image("rewards.loading", raycast=False)],
+                              active=False)])
     send["components"].append({"type": "ButtonLoading"})
     win = node("Window", at(0, 0, 1140, 640), [image("window"), {"type": "Button"}], [
         label("Title", "Report a problem", "heading", at(0, 250, 1000, 60), key="reportTitle"),

@@ -62,10 +62,14 @@ def empty(name, pos=(0, 0, 0), rot=None, children=None, components=None, tag=Non
 
 # (name, capacity, width, depth, wall colours, floor colour, rug colour, accent)
 ROOMS = [
-    ("Room0", 2, 56, 38, "room.room0Wall", "room.room0BackWall", "room.room0Floor", "room.room0Rug", "room.room0Accent"),
-    ("Room1", 4, 62, 40, "room.room1Wall", "room.room1BackWall", "room.room1Floor", "room.room1Rug", "room.room1Accent"),
-    ("Room2", 6, 68, 42, "room.room2Wall", "room.room2BackWall", "room.room2Floor", "room.room2Rug", "room.room2Accent"),
-    ("Room3", 10, 76, 44, "room.room3Wall", "room.room3BackWall", "room.room3Floor", "room.room3Rug", "room.room3Accent"),
+    ("Room0", 2, 56, 38, "room.room0Wall", "room.room0BackWall", "room.room0Floor", "room.room0Rug",
+     "room.room0Accent"),
+    ("Room1", 4, 62, 40, "room.room1Wall", "room.room1BackWall", "room.room1Floor", "room.room1Rug",
+     "room.room1Accent"),
+    ("Room2", 6, 68, 42, "room.room2Wall", "room.room2BackWall", "room.room2Floor", "room.room2Rug",
+     "room.room2Accent"),
+    ("Room3", 10, 76, 44, "room.room3Wall", "room.room3BackWall", "room.room3Floor", "room.room3Rug",
+     "room.room3Accent"),
 ]
 TABLE_Z = -13.0
 TABLE_TOP_Y = 7.5
@@ -121,21 +125,28 @@ def room(spec):
     objs.append(box("RightWallLow", (rx, wy0 / 2, (wz0 + wz1) / 2), (0.5, wy0, wz1 - wz0), wall_l))
     objs.append(box("RightWallHigh", (rx, (wy1 + h) / 2, (wz0 + wz1) / 2), (0.5, h - wy1, wz1 - wz0), wall_l))
     objs.append(box("Sky", (rx + 3, (wy0 + wy1) / 2, (wz0 + wz1) / 2), (0.2, wy1 - wy0, wz1 - wz0), "room.sky"))
-    objs.append(box("WindowFrame", (rx - 0.2, (wy0 + wy1) / 2, (wz0 + wz1) / 2), (0.3, 0.6, wz1 - wz0), "room.windowFrame"))
-    objs.append(box("WindowSill", (rx - 0.8, wy0 - 0.2, (wz0 + wz1) / 2), (1.8, 0.4, wz1 - wz0 + 1), "room.windowFrame"))
+    objs.append(box("WindowFrame", (rx - 0.2, (wy0 + wy1) / 2, (wz0 + wz1) / 2), (0.3, 0.6, wz1 - wz0),
+                    "room.windowFrame"))
+    objs.append(box("WindowSill", (rx - 0.8, wy0 - 0.2, (wz0 + wz1) / 2), (1.8, 0.4, wz1 - wz0 + 1),
+                    "room.windowFrame"))
     objs.append(box("Glass", (rx - 0.1, (wy0 + wy1) / 2, (wz0 + wz1) / 2), (0.1, wy1 - wy0, wz1 - wz0), "room.glass"))
     # Light: the sun through the window, a warm ceiling light, the desk lamp's spot.
     objs.append({"name": "Sun", "transform": {"position": [w, 40, 0], "rotation": [48, -62, 0]},
-                 "components": [{"type": "Light", "lightType": 0, "color": ui.colour("room.sunlight"), "intensity": 0.95}]})
+                 "components": [{"type": "Light", "lightType": 0, "color": ui.colour("room.sunlight"),
+                                 "intensity": 0.95}]})
     objs.append({"name": "CeilingLight", "transform": {"position": [0, h - 3, 4]},
-                 "components": [{"type": "Light", "lightType": 1, "color": ui.colour("room.ceilingLight"), "intensity": 1.1, "range": 70}]})
+                 "components": [{"type": "Light", "lightType": 1, "color": ui.colour("room.ceilingLight"),
+                                 "intensity": 1.1, "range": 70}]})
     # Shelves with boxes and books on the back wall.
-    objs.append(shelf(-w / 2 + 12, 15, back_z + 1.7, 16, [(-6, 2, 3.5, "room.shelfItem1"), (-3.7, 1.6, 4.2, "room.shelfItem2"),
-                                                        (-1.6, 1.6, 3.2, "room.shelfItem3"), (3, 5, 3, "room.shelfItem4")]))
-    objs.append(shelf(-w / 2 + 12, 21, back_z + 1.7, 16, [(-5, 4.5, 2.5, "room.shelfItem5"), (1, 1.2, 4, accent),
-                                                        (2.4, 1.2, 3.6, "room.shelfItem6"), (5.5, 3, 2.6, "room.shelfItem7")]))
-    objs.append(shelf(w / 2 - 14, 18, back_z + 1.7, 14, [(-4, 3.5, 3, "room.shelfItem8"), (0, 1.4, 3.8, "room.shelfItem9"),
-                                                       (1.6, 1.4, 3.8, "room.shelfItem10"), (4.5, 2.5, 2.5, "room.shelfItem11")]))
+    objs.append(shelf(-w / 2 + 12, 15, back_z + 1.7, 16, [
+        (-6, 2, 3.5, "room.shelfItem1"), (-3.7, 1.6, 4.2, "room.shelfItem2"),
+        (-1.6, 1.6, 3.2, "room.shelfItem3"), (3, 5, 3, "room.shelfItem4")]))
+    objs.append(shelf(-w / 2 + 12, 21, back_z + 1.7, 16, [
+        (-5, 4.5, 2.5, "room.shelfItem5"), (1, 1.2, 4, accent),
+        (2.4, 1.2, 3.6, "room.shelfItem6"), (5.5, 3, 2.6, "room.shelfItem7")]))
+    objs.append(shelf(w / 2 - 14, 18, back_z + 1.7, 14, [
+        (-4, 3.5, 3, "room.shelfItem8"), (0, 1.4, 3.8, "room.shelfItem9"),
+        (1.6, 1.4, 3.8, "room.shelfItem10"), (4.5, 2.5, 2.5, "room.shelfItem11")]))
     # A framed picture over the table and a clock.
     objs.append(box("Picture", (0, 19, back_z + 0.2), (12, 8, 0.3), "room.pictureFrame", children=[
         box("Canvas", (0, 0, 0.6), (0.88, 0.82, 0.5), accent),
@@ -281,8 +292,8 @@ def pc_window(name, controller, confirm_label, confirm_key, title, title_key, wi
             text("Value", "$0.00", (90, 0), (200, 70), 32, "room.money")]))
     else:
         confirm_kids.append(text("Text", confirm_label, (0, 0), (0, 0), 32, key=confirm_key, amin=(0, 0), amax=(1, 1)))
-    confirm_kids.append(rect("LoadingCircle", (0, 0), (50, 50), comps=[{"type": "Image", "color": ui.colour("room.loading")}],
-                             active=False))
+    confirm_kids.append(rect("LoadingCircle", (0, 0), (50, 50),
+                             comps=[{"type": "Image", "color": ui.colour("room.loading")}], active=False))
     doc = full(name, comps=[
         {"type": "Image", "color": ui.colour("room.backdrop")}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
         {"type": "Animation", "clips": ["CanvasGroupShow", hide], "clip": "CanvasGroupShow", "playAutomatically": True},
@@ -299,7 +310,8 @@ def pc_window(name, controller, confirm_label, confirm_key, title, title_key, wi
                 {"type": "Image", "color": ui.colour("room.confirm")},
                 {"type": "Button", "onClick": [{"target": {"ref": ""}, "method": "Sell" if with_value else "Disassemble",
                                                 "component": controller}]}], kids=confirm_kids),
-            button("Cancel", "Cancel", "roomCancel", (-260, -280), (300, 96), "", "Close", controller, "room.secondary")])])
+            button("Cancel", "Cancel", "roomCancel", (-260, -280), (300, 96), "", "Close", controller,
+                   "room.secondary")])])
     return doc
 
 
@@ -325,7 +337,8 @@ def pc_select_panel():
 
 
 def pc_button():
-    return rect("PCButton", (0, 0), (200, 170), comps=[{"type": "Image", "color": ui.colour("room.pcButton")}, {"type": "Button"}],
+    return rect("PCButton", (0, 0), (200, 170), comps=[{"type": "Image", "color": ui.colour("room.pcButton")},
+                                                       {"type": "Button"}],
                 kids=[rect("Icon", (0, 18), (104, 104), comps=[{"type": "Image", "preserveAspect": True,
                                                                  "raycastTarget": False}]),
                       rect("ColorIndicator", (74, 62), (28, 28), comps=[{"type": "Image", "raycastTarget": False}]),
@@ -356,7 +369,8 @@ def scene(room_eps):
         ("SettingsButton", "Settings", "roomSettings", "OpenSettingsPanel", "room.secondary"),
     ]
     # The player card, shown in every state.
-    player_card = rect("Room", (30, -30), (620, 170), amin=(0, 1), pivot=(0, 1), comps=[{"type": "Image", "color": ui.colour("room.playerCard")}],
+    player_card = rect("Room", (30, -30), (620, 170), amin=(0, 1), pivot=(0, 1),
+                       comps=[{"type": "Image", "color": ui.colour("room.playerCard")}],
                        kids=[rect("Person", (-220, 0), (150, 150), comps=[{"type": "Image", "preserveAspect": True}]),
                              # The small avatar at the card's top right, clear of the portrait.
                              rect("Avatar", (265, 36), (60, 60), comps=[{"type": "Image", "preserveAspect": True}]),
@@ -384,7 +398,8 @@ def scene(room_eps):
     # the further windows.
     places = [("ComputersButton", "My computers", "roomMyComputers", "OpenPCSelect", None, "room.confirm"),
               ("MiningRoomButton", "Mining room", "roomMiningRoom", "OpenScene", "MiningRoom", "room.miningButton"),
-              ("QuantumRoomButton", "Quantum room", "roomQuantumRoom", "OpenScene", "Room_Quantum", "room.quantumButton"),
+              ("QuantumRoomButton", "Quantum room", "roomQuantumRoom", "OpenScene", "Room_Quantum",
+               "room.quantumButton"),
               ("InventoryButton", "Inventory", "roomInventory", "OpenScene", "Inventory", "accent"),
               ("WorldMapButton", "World map", "roomWorldMap", "OpenScene", "WorldMap", "room.worldMapButton"),
               ("OwnShopButton", "My shop", "roomOwnShop", "OpenScene", "OwnShop", "room.ownShopButton"),
@@ -425,7 +440,8 @@ def scene(room_eps):
     more_kids.append(button("Close", "Close", "roomClose", (160, -188), (300, 72), more_path, "DisableMySelf",
                             "EditorHelper", "room.secondary", fs=26))
     place_kids.append(rect("MorePanel", (340, 0), (680, 500), amin=(0, 1), pivot=(0, 1), active=False,
-                           comps=[{"type": "Image", "color": ui.colour("room.panel")}, {"type": "EditorHelper"}], kids=more_kids))
+                           comps=[{"type": "Image", "color": ui.colour("room.panel")},
+                                  {"type": "EditorHelper"}], kids=more_kids))
     main_menu_kids.append(rect("Places", (30, -230), (320, 476), amin=(0, 1), pivot=(0, 1), kids=place_kids))
     # During a benchmark battle the room works on the battle kit: whatever moves money or parts
     # between the kit and the player's own things (orders, shops, trading, the games, the
@@ -442,7 +458,8 @@ def scene(room_eps):
     main_menu_kids.append(text("MonitorTip", "Tap the table to change the monitor", (0, 60), (900, 60), 30,
                                "room.tip", key="roomMonitorTip", amin=(0.5, 0), pivot=(0.5, 0)))
     stars = [rect("Star%d" % i, (-120 + i * 60, 0), (52, 52), comps=[
-        {"type": "Image", "color": ui.colour("room.star"), "imageType": 3, "fillMethod": 0, "fillAmount": 0}]) for i in range(5)]
+        {"type": "Image", "color": ui.colour("room.star"), "imageType": 3, "fillMethod": 0,
+         "fillAmount": 0}]) for i in range(5)]
     # Between the HUD counters above and the computer's action buttons below.
     info = rect("Info", (-30, -5), (560, 720), amin=(1, 0.5), pivot=(1, 0.5), active=False,
                 comps=[{"type": "Image", "color": ui.colour("room.infoPanel")}], kids=[
@@ -453,12 +470,14 @@ def scene(room_eps):
              "padding": {"left": 10, "right": 10, "top": 6, "bottom": 6}}]),
         rect("Rating", (0, -270), (320, 60), comps=[{"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 4}],
              kids=[rect("StarBacks", (0, 0), (320, 60), kids=[
-                 rect("Back%d" % i, (-120 + i * 60, 0), (52, 52), comps=[{"type": "Image", "color": ui.colour("room.track")}])
+                 rect("Back%d" % i, (-120 + i * 60, 0), (52, 52),
+                      comps=[{"type": "Image", "color": ui.colour("room.track")}])
                  for i in range(5)])] + stars),
         rect("WearIndicator", (0, -330), (440, 28), comps=[{"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 4},
                                                             {"type": "Image", "color": ui.colour("room.track")}],
              kids=[rect("WearIndicatorValue", (0, 0), (0, 0), amin=(0, 0), amax=(1, 1), comps=[
-                 {"type": "Image", "color": ui.colour("room.wear"), "imageType": 3, "fillMethod": 0, "fillAmount": 1}])]),
+                 {"type": "Image", "color": ui.colour("room.wear"), "imageType": 3, "fillMethod": 0,
+                  "fillAmount": 1}])]),
     ])
     ctx = rect("PCContextMenu", (0, 0), (0, 0), amin=(0, 0), amax=(1, 1), comps=[
         dict({"type": "PCContextMenuController",
@@ -513,7 +532,8 @@ def scene(room_eps):
                "roomPresets": [{"id": i, "pcCapacity": r[1], "minimumRequiredLevel": [0, 3, 6, 10][i],
                                 "price": [0, 1500, 4000, 9000][i], "prefab": {"prefab": "Prefabs/Room/%s" % r[0]}}
                                for i, r in enumerate(ROOMS)],
-               "userLevelColors": [ui.colour("room.userLevel0"), ui.colour("room.userLevel1"), ui.colour("room.userLevel2"), ui.colour("room.userLevel3")]}
+               "userLevelColors": [ui.colour("room.userLevel0"), ui.colour("room.userLevel1"),
+                                   ui.colour("room.userLevel2"), ui.colour("room.userLevel3")]}
     pc_cases = [{"prefab": {"prefab": "Prefabs/Room/PCCase%d" % n}, "colorIndex": 0} for n in range(6)]
     controller = {"name": sc, "components": [colours, {
         "type": "MainController", "rooms": room_eps, "pcCases": pc_cases,
@@ -553,7 +573,8 @@ def scene(room_eps):
 def line(name, color, label=""):
     return rect(name, (0, 0), (500, 38), comps=[{"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 6},
                                                  {"type": "Image", "color": ui.colour("room.line")}],
-                kids=[rect("Mark", (10, 0), (10, 30), amin=(0, 0.5), pivot=(0, 0.5), comps=[{"type": "Image", "color": ui.colour(color)}]),
+                kids=[rect("Mark", (10, 0), (10, 30), amin=(0, 0.5), pivot=(0, 0.5),
+                           comps=[{"type": "Image", "color": ui.colour(color)}]),
                       text("Text", label, (32, 0), (460, 38), 24, align="MiddleLeft", amin=(0, 0.5), pivot=(0, 0.5))])
 
 
@@ -568,7 +589,8 @@ def main():
                      box("Bezel", (0, 6.4, 0), (11.5, 6.8, 0.5), "room.monitorBezel"),
                      box("Screen", (0, 6.4, 0.3), (10.8, 6.1, 0.1), "room.monitorScreen")]})
     emit("Prefabs/Room/WorkingBadge.json", rect("WorkingBadge", (0, 0), (150, 44), amin=(0, 0), pivot=(0.5, 0), comps=[
-        {"type": "Image", "color": ui.colour("room.workingBadge")}], kids=[text("Text", "Working", (0, 0), (150, 44), 24, key="roomWorking")]))
+        {"type": "Image", "color": ui.colour("room.workingBadge")}],
+        kids=[text("Text", "Working", (0, 0), (150, 44), 24, key="roomWorking")]))
     emit("Prefabs/Room/PartTile.json", tile_prefab())
     for k, col in [("MB", "room.lineMB"), ("CPU", "room.lineCPU"), ("RAM", "room.lineRAM"), ("GPU", "room.lineGPU"),
                    ("Disk", "room.lineDisk"), ("PS", "room.linePS"), ("Cooler", "room.lineCooler")]:
@@ -577,7 +599,8 @@ def main():
     emit("Prefabs/Room/LineOther.json", line("LineOther", "room.lineOther", "..."))
     for k, label, col in [("", "No system", "room.osNone"), ("Windows10", "WINDOWS 10", "room.osWindows10"),
                           ("Windows7", "WINDOWS 7", "room.osWindows7"), ("Windows11", "WINDOWS 11", "room.osWindows11"),
-                          ("WindowsXP", "WINDOWS XP", "room.osWindowsXP"), ("Mac", "MACOS", "room.osMac"), ("Linux", "LINUX", "room.osLinux")]:
+                          ("WindowsXP", "WINDOWS XP", "room.osWindowsXP"), ("Mac", "MACOS", "room.osMac"),
+                          ("Linux", "LINUX", "room.osLinux")]:
         name = "OS%s" % (k or "None")
         t = text("Text", label, (0, 0), (0, 0), 26, amin=(0, 0), amax=(1, 1), key="roomNoSystem" if not k else None)
         emit("Prefabs/Room/%s.json" % name, rect(name, (0, 0), (500, 50), comps=[
@@ -601,8 +624,10 @@ def main():
          "Reputation": {"ref": "Window/Reputation"}, "Dollars": {"ref": "Window/Dollars"}, "Bitcoin": {"ref": "Window/Bitcoin"}}],
         kids=[rect("Window", (0, 0), (900, 620), comps=[{"type": "Image", "color": ui.colour("room.window")}], kids=[
             text("Title", "Level up!", (0, 240), (800, 80), 54, key="roomLevelUp"),
-            rect("Old", (-200, 80), (140, 140), comps=[{"type": "Image", "color": ui.colour("room.oldLevel")}], kids=[text("Text", "1", (0, 0), (140, 140), 60)]),
-            rect("New", (200, 80), (140, 140), comps=[{"type": "Image", "color": ui.colour("room.newLevel")}], kids=[text("Text", "2", (0, 0), (140, 140), 60)]),
+            rect("Old", (-200, 80), (140, 140), comps=[{"type": "Image", "color": ui.colour("room.oldLevel")}],
+                 kids=[text("Text", "1", (0, 0), (140, 140), 60)]),
+            rect("New", (200, 80), (140, 140), comps=[{"type": "Image", "color": ui.colour("room.newLevel")}],
+                 kids=[text("Text", "2", (0, 0), (140, 140), 60)]),
             text("Reputation", "0", (-260, -90), (240, 60), 34),
             text("Dollars", "0.00", (0, -90), (240, 60), 34, "room.money"),
             text("Bitcoin", "0.00000", (260, -90), (240, 60), 34, "room.bitcoin"),

@@ -82,7 +82,8 @@ def call(target, method, component, argument=None):
 
 
 def panel_frame(h, name, controller, clips_, kids, active=False):
-    comps = [{"type": "Image", "color": ui.colour("room.shopBackdrop")}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
+    comps = [{"type": "Image", "color": ui.colour("room.shopBackdrop")}, {"type": "CanvasGroup"},
+             {"type": "EditorHelper"},
              {"type": "Animation", "clips": clips_, "clip": clips_[0], "playAutomatically": True}]
     if controller:
         comps.append(controller)
@@ -118,10 +119,12 @@ def room_browser(h, presets):
             {"type": "Button", "onClick": [call(ROOMS_PANEL, "Buy", "UpgradeRoomController")]}], kids=[
             h.text("Text", "$0.00", (0, 0), (420, 100), 40),
             h.text("Done", "Owned", (0, 0), (420, 100), 36, key="upgradeRoomOwned", active=False),
-            h.rect("LoadingCircle", (170, 0), (44, 44), comps=[{"type": "Image", "color": ui.colour("room.loading")}], active=False)]),
+            h.rect("LoadingCircle", (170, 0), (44, 44), comps=[{"type": "Image", "color": ui.colour("room.loading")}],
+                   active=False)]),
         h.button("SelectButton", "Select", "buildingSelect", (0, 0), (440, 104), ROOMS_PANEL, "SelectRoom",
                  "UpgradeRoomController", "accent", 36),
-        h.rect("SelectedRoom", (0, 0), (440, 104), comps=[{"type": "Image", "color": ui.colour("room.selected")}], kids=[
+        h.rect("SelectedRoom", (0, 0), (440, 104), comps=[{"type": "Image", "color": ui.colour("room.selected")}],
+               kids=[
             h.text("Text", "Your room", (0, 0), (420, 100), 36, "room.owned", key="upgradeRoomCurrent")]),
         h.rect("LockedPanel", (0, 0), (520, 110), comps=[{"type": "Image", "color": ui.colour("room.locked")}], kids=[
             h.text("Text", "Buy the room before this one first", (0, 0), (500, 100), 28, "room.lockedText",
@@ -163,11 +166,13 @@ def hud(h):
         col = KIND_COLOURS[kind]
         pills.append(h.rect(kind, (x, y), (244, 66), amin=(0, 1), pivot=(0, 1), kids=[
             h.rect("Extra", (0, 0), (256, 78), comps=[
-                {"type": "Image", "color": ui.colour(KIND_EXTRA_COLOURS[kind]), "raycastTarget": False}, {"type": "CanvasGroup"},
+                {"type": "Image", "color": ui.colour(KIND_EXTRA_COLOURS[kind]),
+                 "raycastTarget": False}, {"type": "CanvasGroup"},
                 {"type": "EditorHelper"},
                 {"type": "Animation", "clips": ["HudExtraPanelShow", "CanvasGroupHideDisable"],
                  "clip": "HudExtraPanelShow", "playAutomatically": True}], active=False),
-            h.rect("Back", (0, 0), (244, 66), comps=[{"type": "Image", "color": ui.colour("room.infoPanel"), "raycastTarget": False}]),
+            h.rect("Back", (0, 0), (244, 66), comps=[{"type": "Image", "color": ui.colour("room.infoPanel"),
+                                                      "raycastTarget": False}]),
             h.rect("Icon", (-90, 0), (50, 50), comps=[{"type": "Image", "sprite": "Sprites/Stats/" + kind,
                                                        "preserveAspect": True, "raycastTarget": False}]),
             h.text("Caption", label, (30, 17), (170, 26), 18, "room.caption", key=key, align="MiddleLeft"),
@@ -228,8 +233,10 @@ def info_panel(h):
                 {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False,
                  "fillRect": {"ref": p + "/Experience/Bar/Fill"}}],
                 kids=[h.rect("Fill", (0, 0), (0, 0), amin=(0, 0), amax=(0.5, 1),
-                             comps=[{"type": "Image", "color": ui.colour("room.experienceBar"), "raycastTarget": False}])]))
-        rows.append(h.rect(kind, (150, 130 - i * 86), (580, 76), comps=[{"type": "Image", "color": ui.colour("room.row")}],
+                             comps=[{"type": "Image", "color": ui.colour("room.experienceBar"),
+                                     "raycastTarget": False}])]))
+        rows.append(h.rect(kind, (150, 130 - i * 86), (580, 76),
+                           comps=[{"type": "Image", "color": ui.colour("room.row")}],
                            kids=kids))
     window = h.rect("Window", (0, 0), (1000, 720), comps=[{"type": "Image", "color": ui.colour("room.window")}], kids=[
         h.text("Title", "Player", (0, 300), (800, 70), 46, key="hudPlayerTitle"),
@@ -239,7 +246,8 @@ def info_panel(h):
             h.text("Caption", "Community code", (-200, 0), (400, 90), 30, "room.caption", key="hudCommunityCode",
                    align="MiddleLeft"),
             h.text("Value", "...", (200, 0), (400, 90), 48, "textWarm", align="MiddleRight")]),
-        h.button("Close", "Close", "upgradeClose", (380, 300), (200, 76), INFO_PANEL, "Play", "Animation", "room.secondary",
+        h.button("Close", "Close", "upgradeClose", (380, 300), (200, 76), INFO_PANEL, "Play", "Animation",
+                 "room.secondary",
                  30),
     ])
     # The close button's binding plays the hide clip.
@@ -290,7 +298,8 @@ def monitor_window(h):
                                             ("Resolution", "Resolution", "upgradeMonitorResolution"),
                                             ("Size", "Size", "upgradeMonitorSize"),
                                             ("Matrix", "Panel", "upgradeMonitorMatrix")]):
-        specs.append(h.rect(name, (0, 90 - i * 62), (500, 54), comps=[{"type": "Image", "color": ui.colour("room.row")}], kids=[
+        specs.append(h.rect(name, (0, 90 - i * 62), (500, 54),
+                            comps=[{"type": "Image", "color": ui.colour("room.row")}], kids=[
             h.text("Caption", label, (-110, 0), (260, 50), 28, "room.caption", key=key, align="MiddleLeft"),
             h.text("Value", "", (120, 0), (240, 50), 30, align="MiddleRight")]))
     badge = h.rect("Badge", (0, 0), (84, 84), comps=[
@@ -330,7 +339,8 @@ def monitor_window(h):
              "childControlHeight": True, "childForceExpandWidth": False, "childForceExpandHeight": False,
              "padding": {"left": 12, "right": 12, "top": 10, "bottom": 10}},
             {"type": "LayoutRebuild", "RebuildOnStart": True, "RebuildOnEnable": True}], kids=[lock_label, badge]),
-        h.text("AlreadyHave", "You own this monitor", (340, -170), (440, 44), 26, "room.owned", key="upgradeMonitorOwned",
+        h.text("AlreadyHave", "You own this monitor", (340, -170), (440, 44), 26, "room.owned",
+               key="upgradeMonitorOwned",
                active=False),
         h.button("Close", "Close", "upgradeClose", (560, 370), (220, 80), "", "Close", "UpgradeMonitorController",
                  "room.secondary", 30),

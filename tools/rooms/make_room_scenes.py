@@ -143,7 +143,8 @@ def mining_room():
         obj("Decorations", children=decorations),
     ])
     rack_model = obj("RackModel", scale=(0.8, 1, 1.2), comps=[mesh("rooms.rack")],
-                     children=[obj("Front", pos=(0, 0, -0.51), scale=(0.9, 0.9, 0.02), comps=[mesh("rooms.rackFront")])],
+                     children=[obj("Front", pos=(0, 0, -0.51), scale=(0.9, 0.9, 0.02),
+                                   comps=[mesh("rooms.rackFront")])],
                      active=False)
     C = "Scene Controller"
     lot = ui("Lot", (0, 0), (200, 200), [image("rooms.lot")], [
@@ -177,7 +178,8 @@ def mining_room():
                 button("StopMining", T("roomsStop"), (0, 0), (360, 100),
                        [call("Canvas/Templates/PCMinePanel", "StopMining", "PCMineController")], "rooms.stop",
                        "roomsStop")]),
-            button("Close", "X", (400, 300), (80, 80), [call("Canvas/Templates/PCMinePanel", "Close", "PCMineController")], "rooms.close"),
+            button("Close", "X", (400, 300), (80, 80), [call("Canvas/Templates/PCMinePanel", "Close",
+                                                             "PCMineController")], "rooms.close"),
         ])], active=False)
     free_panel = full("FreeUpgradePanel", [image("rooms.backdrop")], [
         ui("Window", (0, 0), (700, 400), [image("rooms.window")], [
@@ -191,12 +193,14 @@ def mining_room():
                                  {"type": "OwnShopFreeUpgradeController"}]
     ui_root = canvas([
         ui("Header", (0, -60), (1920, 120), [image("rooms.header")], [
-            ui("LevelBadge", (-860, 0), (100, 100), [image("rooms.highlight")], [text("Level", "1", size=(100, 100), fs=48, color="rooms.levelText")]),
+            ui("LevelBadge", (-860, 0), (100, 100), [image("rooms.highlight")],
+               [text("Level", "1", size=(100, 100), fs=48, color="rooms.levelText")]),
             text("RoomName", "", (-500, 0), (600, 80), 44, align="MiddleLeft"),
         ], anchor=([0.5, 1], [0.5, 1])),
         button("CloseButton", T("roomsBack"), (860, -60), (180, 90), [], "rooms.close", "roomsBack"),
         ui("PromotionPanel", (0, -100), (1000, 600), [image("rooms.panel")], [
-            translated(text("Title", T("roomsMiningTitle"), (0, 220), (900, 90), 64, "rooms.highlight"), "roomsMiningTitle"),
+            translated(text("Title", T("roomsMiningTitle"), (0, 220), (900, 90), 64, "rooms.highlight"),
+                       "roomsMiningTitle"),
             translated(text("Pitch", T("roomsMiningPitch"), (0, 110), (900, 120), 34), "roomsMiningPitch"),
             text("AdsLeft", "4", (300, -20), (120, 60)),
             text("RequiredLevel", "", (0, -20), (500, 60), 36, "rooms.requiredLevel"),
@@ -205,11 +209,13 @@ def mining_room():
             ui("FreeButton", (200, -200), (340, 110), [image("accentRoom"), {"type": "Button"},
                                                         {"type": "ButtonLoading", "LoadingObjectName": "LoadingCircle"},
                                                         ], [translated(text("Text", T("roomsFree"), size=(340, 110), fs=32), "roomsFree"),
-                                                            ui("LoadingCircle", (0, 0), (60, 60), [image("rooms.loading")], active=False)]),
+                                                            ui("LoadingCircle", (0, 0), (60, 60),
+                                                               [image("rooms.loading")], active=False)]),
         ]),
         ui("MainPanel", (0, 0), (0, 0), [], [
             ui("Totals", (-640, -250), (560, 300), [image("rooms.box")], [
-                translated(text("ProfitLabel", T("roomsProfitBTC"), (0, 110), (520, 50), 28, "rooms.caption"), "roomsProfitBTC"),
+                translated(text("ProfitLabel", T("roomsProfitBTC"), (0, 110), (520, 50), 28, "rooms.caption"),
+                           "roomsProfitBTC"),
                 text("Profit", "0.00000", (0, 55), (520, 70), 54, "rooms.highlight"),
                 text("Rate", "0.000 TH/s", (0, -20), (520, 60), 36),
                 slider("Wear", (0, -90), (460, 30), path="Canvas/MainPanel/Totals/Wear"),
@@ -217,7 +223,8 @@ def mining_room():
             button("Withdraw", T("roomsWithdraw"), (-640, 60), (380, 100),
                    [call(C, "WithdrawProfit", "MiningRoomController")], "rooms.confirm", "roomsWithdraw"),
             ui("Upgrade", (700, -250), (400, 200), [image("rooms.box")], [
-                translated(text("Label", T("roomsUpgradeRep"), (0, 60), (380, 50), 28, "rooms.caption"), "roomsUpgradeRep"),
+                translated(text("Label", T("roomsUpgradeRep"), (0, 60), (380, 50), 28, "rooms.caption"),
+                           "roomsUpgradeRep"),
                 text("Price", "250", (0, 10), (380, 60), 44),
                 button("UpgradeButton", T("roomsUpgrade"), (0, -60), (300, 70),
                        [call(C, "UpgradeRoomButton", "MiningRoomController")], "accentRoom", "roomsUpgrade"),
@@ -259,7 +266,8 @@ def mining_room():
         "RackModelPrefab": {"ref": "RackModel"},
         "CloseButton": {"ref": "Canvas/CloseButton"}}]}
     return {"name": "MiningRoom", "objects": [
-        camera([0, 2.2, -7.5], [10, 0, 0], "rooms.miningBackground"), *lights(), room3d, rack_model, ui_root, controller]}
+        camera([0, 2.2, -7.5], [10, 0, 0], "rooms.miningBackground"), *lights(), room3d, rack_model, ui_root,
+        controller]}
 
 
 # ---------------------------------------------------------------- quantum room
@@ -297,14 +305,17 @@ def quantum_room():
     ui_root = canvas([
         button("CloseButton", T("roomsBack"), (860, 480), (180, 90), [], "rooms.close", "roomsBack"),
         ui("PromotionPanel", (0, 0), (1000, 600), [image("rooms.panel")], [
-            translated(text("Title", T("roomsQuantumTitle"), (0, 220), (900, 90), 64, "rooms.quantumLight"), "roomsQuantumTitle"),
+            translated(text("Title", T("roomsQuantumTitle"), (0, 220), (900, 90), 64, "rooms.quantumLight"),
+                       "roomsQuantumTitle"),
             translated(text("Pitch", T("roomsQuantumPitch"), (0, 110), (900, 120), 34), "roomsQuantumPitch"),
             text("Price", "$ 5000", (0, 0), (500, 70), 48),
-            ui("RequiredLvlPanel", (0, -100), (500, 70), [], [text("Level", "1", size=(500, 70), color="rooms.requiredLevel")]),
+            ui("RequiredLvlPanel", (0, -100), (500, 70), [],
+               [text("Level", "1", size=(500, 70), color="rooms.requiredLevel")]),
             button("BuyButton", T("roomsBuy"), (0, -200), (340, 110), [], "rooms.confirm", "roomsBuy"),
         ]),
         full("MainPanel", [], [
-            ui("Info", (-620, 400), (600, 200), [image("rooms.box"), {"type": "Animation", "clips": ["LevelUpBounce"]}], [
+            ui("Info", (-620, 400), (600, 200),
+               [image("rooms.box"), {"type": "Animation", "clips": ["LevelUpBounce"]}], [
                 text("Level", "1", (-220, 40), (120, 100), 72, "rooms.quantumLight"),
                 text("Balance", "0.000", (80, 50), (420, 70), 54, "rooms.highlight"),
                 text("Income", "0.020 QBTC / m", (80, -30), (420, 50), 32),
@@ -338,7 +349,8 @@ def quantum_room():
          "quantumPC": [{"ref": f"Room/QuantumPCs/QuantumPC{i}"} for i in range(11)],
          "particles": {"ref": "Room/Particles"}}]}
     return {"name": "Room_Quantum", "objects": [
-        camera([0, 2.0, -7.5], [8, 0, 0], "rooms.quantumBackground"), *lights("rooms.quantumSun"), room3d, ui_root, controller]}
+        camera([0, 2.0, -7.5], [8, 0, 0], "rooms.quantumBackground"), *lights("rooms.quantumSun"), room3d, ui_root,
+        controller]}
 
 
 # ---------------------------------------------------------------- table-mining windows
@@ -359,7 +371,8 @@ def mining_info_panel():
         # Above the tallest case model (5.6 high).
         "EffectsPosition": [0, 5.8, 0]}], [
         translated(text("Title", "Mining", (-170, 128), (120, 30), 22, "rooms.caption"), "roomMining"),
-        ui("Performance", (-170, 90), (80, 80), [{"type": "Image", "color": builder.colour("rooms.gauge"), "imageType": 3,
+        ui("Performance", (-170, 90), (80, 80), [{"type": "Image", "color": builder.colour("rooms.gauge"),
+                                                  "imageType": 3,
                                                   "fillMethod": 4, "fillAmount": 0.5}]),
         caption("PerformanceLabel", "Performance", "miningPerformanceLabel", (-170, 36), (150, 24)),
         caption("ProfitLabel", "Profit, BTC", "miningProfitLabel", (50, 132), (320, 24)),
@@ -369,7 +382,8 @@ def mining_info_panel():
         caption("WearLabel", "Video card wear", "miningWearLabel", (0, -2), (400, 24)),
         slider("Wear", (0, -30), (400, 26)),
         ui("Smoke", (180, -30), (40, 40), [image("rooms.smoke")], active=False),
-        button("Withdraw", T("roomsWithdraw"), (0, -100), (300, 70), [call("", "Withdraw", "MiningController")], "rooms.confirm",
+        button("Withdraw", T("roomsWithdraw"), (0, -100), (300, 70), [call("", "Withdraw", "MiningController")],
+               "rooms.confirm",
                "roomsWithdraw"),
     ], anchor=([1, 1], [1, 1]))
 
