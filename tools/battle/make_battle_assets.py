@@ -16,18 +16,18 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import STRETCH, T, at, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, T, at, colour, image, label, node, rect, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
-PANEL = "#141A24F8"
-CARD = "#222A36FF"
-OWN = "#3D8CF2FF"
-RIVAL = "#D1495BFF"
-GOLD = "#F2C230FF"
-GREEN = "#2E8B57FF"
-MUTED = "#8A96A6FF"
-OVERLAY = "#0E131BFA"
+PANEL = "battle.window"
+CARD = "card"
+OWN = "accent"
+RIVAL = "battle.rival"
+GOLD = "gold"
+GREEN = "success"
+MUTED = "muted"
+OVERLAY = "battle.overlay"
 
 # Every status the server sends, with the translation key of its view and its colour.
 STATUSES = [("Winner", "battleWinner", GREEN), ("Loser", "battleLoser", RIVAL),
@@ -57,7 +57,7 @@ def card(prefix, color, header_wrapped):
     name = label("OponentUserName" if prefix == "Oponent" else "UserName", "", 40,
                  at(0, 0, 480, 56) if header_wrapped else at(0, 40, 480, 56), color="textWhite")
     kids = [node("Face", at(0, 180, 200, 200), [image(color, raycast=False)], [
-        node("Icon", at(0, 0, 184, 184), [image("#FFFFFFFF", raycast=False, sprite="Sprites/Persons/0")])])]
+        node("Icon", at(0, 0, 184, 184), [image("battle.picture", raycast=False, sprite="Sprites/Persons/0")])])]
     if header_wrapped:
         kids.append(node("Header", at(0, 40, 480, 56), [], [name]))
     else:
@@ -89,9 +89,9 @@ def kit_scroll():
     content = node("InventoryContent", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 1220)),
                    [grid])
     return node("KitScroll", at(0, -10, 1400, 540), [
-        image("#0E1116FF"), {"type": "ScrollRect", "content": {"ref": path + "/Viewport/InventoryContent"},
+        image("battle.kitList"), {"type": "ScrollRect", "content": {"ref": path + "/Viewport/InventoryContent"},
                              "viewport": {"ref": path + "/Viewport"}, "horizontal": False, "movementType": 2}],
-        [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000001")], [content])])
+        [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("battle.clear")], [content])])
 
 
 def battle_canvas():
@@ -138,11 +138,11 @@ def battle_panel():
         label("ResultOwnUserName", "", 40, at(-400, 200, 600, 60), color=OWN),
         label("ResultOpponentUserName", "", 40, at(400, 200, 600, 60), color=RIVAL),
         node("OwnScore", at(-400, 70, 600, 100), [
-            {"type": "Text", "text": "0", "fontSize": 80, "alignment": "MiddleCenter", "color": "#FFFFFFFF",
-             "raycastTarget": False}, {"type": "TextCountScaler", "Scale": 1}]),
+            {"type": "Text", "text": "0", "fontSize": 80, "alignment": "MiddleCenter",
+             "color": colour("battle.score"), "raycastTarget": False}, {"type": "TextCountScaler", "Scale": 1}]),
         node("OponentScore", at(400, 70, 600, 100), [
-            {"type": "Text", "text": "0", "fontSize": 80, "alignment": "MiddleCenter", "color": "#FFFFFFFF",
-             "raycastTarget": False}, {"type": "TextCountScaler", "Scale": 1}]),
+            {"type": "Text", "text": "0", "fontSize": 80, "alignment": "MiddleCenter",
+             "color": colour("battle.score"), "raycastTarget": False}, {"type": "TextCountScaler", "Scale": 1}]),
         status_views("OwnResult", -400),
         status_views("OponentResult", 400),
         keyed("ScoreCaption", "battleScore", 30, at(0, 70, 200, 50), color="dim"),
@@ -216,7 +216,7 @@ def battle_panel():
              "BTCPriceText", "biggerNGon", "smallerNGon", "LVL"]
     for name in order:
         controller[name] = {"ref": refs[name]}
-    return node("BattlePanel", rect(**STRETCH), [image("#000000C0"), {"type": "EditorHelper"}, controller],
+    return node("BattlePanel", rect(**STRETCH), [image("battle.backdrop"), {"type": "EditorHelper"}, controller],
                 [node("Window", at(0, 0, 1640, 920), [image(PANEL)], window)])
 
 

@@ -24,19 +24,24 @@ import sys
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from pngwrite import png  # noqa: E402
-from uiassets import STRETCH, T, at, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, T, at, colour, image, label, node, rect, write_outputs  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_map  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
-PANEL = "#151A22F5"
-CARD = "#222A36FF"
-ACCENT = "#3FA9F5FF"
-GREEN = "#2FA66AFF"
-MUTED = "#8A96A6FF"
-GOLD = "#F2C94CFF"
+PANEL = "career.window"
+CARD = "card"
+ACCENT = "accentLight"
+GREEN = "career.confirm"
+MUTED = "muted"
+GOLD = "career.points"
+
+# The daily reward tiles' pictures (their pixels, not the window's colours): each day's hue, and
+# the grey of a day not reached yet.
+TILE_HUES = [(47, 166, 106), (242, 169, 59), (63, 169, 245), (123, 97, 255), (209, 73, 91)]
+TILE_UNREACHED = (58, 66, 80)
 
 # The skill rows: type (its number), translation key of the name, first price, price rise per
 # step owned, the level from which the row sells.
@@ -70,11 +75,11 @@ def skill_row(index, skill, key, min_price, step_price, level):
     badge = node("Locked", at(400, 0, 84, 84), [
         {"type": "LockedByLvlHandler", "hexagonBig": {"ref": path + "/Locked"},
          "hexagonSmall": {"ref": path + "/Locked/Inner"}, "requiredLvlTxt": {"ref": path + "/Locked/Value"}},
-        image("#FFFFFFFF", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)], [
-        node("Inner", at(0, 0, 70, 70), [image("#FFFFFFFF", sprite="Sprites/Stats/LevelBadge",
+        image("career.picture", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)], [
+        node("Inner", at(0, 0, 70, 70), [image("career.picture", sprite="Sprites/Stats/LevelBadge",
                                                preserveAspect=True)]),
         label("Value", str(level), 36, at(0, 0, 84, 84))], active=False)
-    bar = node("Bar", at(-40, -28, 560, 26), [image("#0E1116FF", raycast=False)], [
+    bar = node("Bar", at(-40, -28, 560, 26), [image("career.bar", raycast=False)], [
         node("Fill", rect(**STRETCH), [image(ACCENT, raycast=False, imageType=3, fillMethod=0, fillAmount=0),
                                        {"type": "SmoothFillAmount", "speed": 6}])])
     handler = {"type": "SkillsHandler", "minPrice": min_price, "stepPrice": step_price, "requiredLvl": level,
@@ -88,9 +93,10 @@ def skill_row(index, skill, key, min_price, step_price, level):
                              key="skillsREP"),
                        label("Price", str(min_price), 32, at(50, 0, 120, 84), align="MiddleLeft")])
     free = button("FreeButton", at(650, 0, 200, 84), T("skillsFree"), "skillsFree",
-                  [call("Free", "SkillsHandler", path)], "#7B61FFFF", size=28,
+                  [call("Free", "SkillsHandler", path)], "career.free", size=28,
                   extra=[{"type": "ButtonLoading"}],
-                  kids=[node("LoadingCircle", at(0, 0, 48, 48), [image("#FFFFFFCC", raycast=False)], active=False)])
+                  kids=[node("LoadingCircle", at(0, 0, 48, 48), [image("career.loading", raycast=False)],
+                             active=False)])
     return node(name, at(0, 0, 1500, 120), [image(CARD), handler], [
         label("Name", T(key), 34, at(-330, 24, 560, 50), align="MiddleLeft", key=key),
         bar, buy, free, badge])
@@ -101,7 +107,7 @@ def skills_panel():
     window = [
         label("Title", T("skillsTitle"), 44, at(-480, 380, 700, 64), align="MiddleLeft", key="skillsTitle"),
         button("Close", at(620, 380, 200, 64), T("skillsClose"), "skillsClose",
-               [call("Close", "SkillsController", "")], "#2B3442FF"),
+               [call("Close", "SkillsController", "")], "button"),
         node("Rows", at(0, -40, 1560, 720), [{"type": "VerticalLayoutGroup", "spacing": 20,
                                               "padding": {"left": 30, "right": 30, "top": 10, "bottom": 10},
                                               "childControlWidth": True, "childControlHeight": False,
@@ -109,7 +115,7 @@ def skills_panel():
              rows),
     ]
     return node("SkillsPanel", rect(**STRETCH),
-                [image("#000000B0"), {"type": "CanvasGroup"},
+                [image("career.backdrop"), {"type": "CanvasGroup"},
                  {"type": "Animation", "clips": ["CanvasGroupShow", "SkillsPanelHide"], "clip": "CanvasGroupShow",
                   "playAutomatically": True},
                  {"type": "EditorHelper"}, {"type": "SkillsController"}],
@@ -120,9 +126,9 @@ def daily_panel():
     tiles = []
     for i, (key, amount) in enumerate(REWARDS):
         tiles.append(node("Block%d" % i, at(-560 + 280 * i, 60, 240, 300), [
-            image("#FFFFFFFF", sprite="Sprites/DailyReward/Idle%d" % i),
+            image("career.picture", sprite="Sprites/DailyReward/Idle%d" % i),
             {"type": "Animation", "clips": ["BlockRewardShake"]}], [
-            label("Day", T("dailyRewardDay%d" % (i + 1)), 26, at(0, 124, 220, 40), color="#FFFFFFFF",
+            label("Day", T("dailyRewardDay%d" % (i + 1)), 26, at(0, 124, 220, 40), color="career.picture",
                   key="dailyRewardDay%d" % (i + 1)),
             label("Caption", T(key), 26, at(0, -80, 220, 40), key=key),
             label("Amount", amount, 34, at(0, -120, 220, 44), color=GOLD)]))
@@ -133,14 +139,14 @@ def daily_panel():
     window = [
         label("Title", T("dailyRewardTitle"), 44, at(0, 330, 1200, 64), key="dailyRewardTitle"),
         *tiles,
-        node("Progress", at(0, -150, 1360, 28), [image("#0E1116FF", raycast=False)], [
+        node("Progress", at(0, -150, 1360, 28), [image("career.bar", raycast=False)], [
             node("Fill", rect(**STRETCH), [image(GREEN, raycast=False, imageType=3, fillMethod=0, fillAmount=0),
                                            {"type": "SmoothFillAmount", "speed": 4}])]),
         button("CollectButton", at(0, -280, 360, 96), T("dailyRewardCollect"), "dailyRewardCollect", [], GREEN,
                size=34),
     ]
     return node("DailyRewardPanel", rect(**STRETCH),
-                [image("#000000B0"), {"type": "CanvasGroup"},
+                [image("career.backdrop"), {"type": "CanvasGroup"},
                  {"type": "Animation", "clips": ["CanvasGroupShow", "DailyRewardHide"], "clip": "CanvasGroupShow",
                   "playAutomatically": True},
                  {"type": "EditorHelper"}, controller],
@@ -150,10 +156,9 @@ def daily_panel():
 def tile(index, active):
     """A reward tile's picture: a rounded card, grey while not reached, in the reward's colour
     once reached, with a band of the reward's colour at the top."""
-    hues = [(47, 166, 106), (242, 169, 59), (63, 169, 245), (123, 97, 255), (209, 73, 91)]
     w, h, radius = 120, 150, 18
-    base = hues[index] if active else (58, 66, 80)
-    band = hues[index]
+    base = TILE_HUES[index] if active else TILE_UNREACHED
+    band = TILE_HUES[index]
     out = bytearray()
     for y in range(h):
         for x in range(w):
@@ -170,7 +175,7 @@ def tile(index, active):
 # The companies a contract comes from (the record's list) and the colour of each one's sign.
 COMPANIES = ["AEROCOL", "ASOS", "ASROOK", "AVIDIA", "COOLERMOSTER", "DEEPCOL", "DW", "GIGABATE", "GODRAM",
              "HVPERX", "INTOL", "NSI", "NZXN", "RMD", "SAMSANG", "SGATE", "ZALMVN"]
-SIGN_COLOURS = ["#2F6DB5FF", "#3E8E41FF", "#C0392BFF", "#7B61FFFF", "#E0A458FF", "#3BB3C3FF"]
+SIGN_COLOURS = ["career.sign0", "career.sign1", "career.sign2", "career.sign3", "career.sign4", "career.sign5"]
 CW = "Window"
 
 
@@ -178,11 +183,12 @@ def contract_line():
     """One requirement line of the contract and of its picker; the picker's lines turn green or
     red by whether the chosen computer meets them."""
     return node("ContractLine", at(0, 0, 700, 56), [
-        image("#FFFFFF14"), {"type": "LayoutElement", "preferredHeight": 56},
-        {"type": "ButtonStatesHandler", "elements": [{"image": {"ref": ""}, "activeColor": "#2FA66A66",
-                                                      "idleColor": "#D1495B55"}]}],
+        image("career.requirement"), {"type": "LayoutElement", "preferredHeight": 56},
+        {"type": "ButtonStatesHandler", "elements": [{"image": {"ref": ""},
+                                                      "activeColor": colour("career.requirementMet"),
+                                                      "idleColor": colour("career.requirementMissing")}]}],
         [node("Text", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-30, -4)),
-              [{"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleLeft", "color": "#E8ECF2FF",
+              [{"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleLeft", "color": colour("text"),
                 "raycastTarget": False}])])
 
 
@@ -194,8 +200,9 @@ def contracts_panel():
     badge = node("Locked", at(520, 330, 84, 84), [
         {"type": "LockedByLvlHandler", "hexagonBig": {"ref": CW + "/Locked"},
          "hexagonSmall": {"ref": CW + "/Locked/Inner"}, "requiredLvlTxt": {"ref": CW + "/Locked/Value"}},
-        image("#FFFFFFFF", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)], [
-        node("Inner", at(0, 0, 70, 70), [image("#FFFFFFFF", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)]),
+        image("career.picture", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)], [
+        node("Inner", at(0, 0, 70, 70),
+             [image("career.picture", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)]),
         label("Value", "0", 36, at(0, 0, 84, 84))], active=False)
     column = {"type": "VerticalLayoutGroup", "spacing": 10,
               "padding": {"left": 10, "right": 10, "top": 10, "bottom": 10},
@@ -203,31 +210,31 @@ def contracts_panel():
               "childForceExpandWidth": True, "childForceExpandHeight": False}
     cards = {"type": "GridLayoutGroup", "cellSize": [200, 170], "spacing": [16, 16],
              "padding": {"left": 16, "right": 16, "top": 16, "bottom": 16}, "constraint": 1, "constraintCount": 3}
-    picker = node("PCSelectPanel", rect(**STRETCH), [image("#0E1116F8")], [
+    picker = node("PCSelectPanel", rect(**STRETCH), [image("career.pickerBackdrop")], [
         label("Title", T("contractChooseComputer"), 36, at(-300, 400, 900, 60), align="MiddleLeft",
               key="contractChooseComputer"),
-        node("Cards", at(-380, -10, 700, 700), [image("#151A22FF", raycast=False), cards]),
+        node("Cards", at(-380, -10, 700, 700), [image("career.cards", raycast=False), cards]),
         label("EmptyPCPanel", T("contractNoComputer"), 30, at(-380, -10, 660, 200), color=MUTED,
               key="contractNoComputer"),
         node("Requirements", at(420, 60, 700, 400), [column]),
         button("ConfirmButton", at(400, -300, 360, 90), T("contractDeliver"), "contractDeliver",
                [call("ConfirmSelection", c)], GREEN),
         button("CancelButton", at(400, -410, 360, 70), T("contractCancel"), "contractCancel",
-               [call("CloseSelectPanel", c)], "#2B3442FF", size=26),
+               [call("CloseSelectPanel", c)], "button", size=26),
     ], active=False)
     window = [
         label("Title", T("contractTitle"), 44, at(-500, 400, 600, 64), align="MiddleLeft", key="contractTitle"),
-        button("Close", at(660, 400, 200, 64), T("skillsClose"), "skillsClose", [call("Close", c)], "#2B3442FF"),
+        button("Close", at(660, 400, 200, 64), T("skillsClose"), "skillsClose", [call("Close", c)], "button"),
         # The requirement help for the contract's kinds, blinking until it has been used once.
-        node("FAQContract", at(440, 400, 200, 64), [image("#3D8CF2FF"), {"type": "Button"},
+        node("FAQContract", at(440, 400, 200, 64), [image("accent"), {"type": "Button"},
                                                      {"type": "HelpBtnBlink", "blinkButton": {"ref": CW + "/FAQContract/Blink"}}],
              [label("Label", T("helpButton"), 28, key="helpButton"),
-              node("Blink", at(90, 22, 22, 22), [image("#F2C230FF", raycast=False)])]),
-        node("ManufacturersPanel", at(-480, 180, 560, 220), [image("#00000000", raycast=False)], makers),
+              node("Blink", at(90, 22, 22, 22), [image("gold", raycast=False)])]),
+        node("ManufacturersPanel", at(-480, 180, 560, 220), [image("career.clear", raycast=False)], makers),
         label("CountCaption", T("contractComputers"), 28, at(-480, 20, 560, 44), color=MUTED,
               key="contractComputers"),
         label("PCCountText", "0 / 0", 56, at(-480, -50, 560, 80), color=GOLD),
-        node("SignImage", at(-480, -200, 360, 90), [image("#2FA66A55", raycast=False)],
+        node("SignImage", at(-480, -200, 360, 90), [image("career.signed", raycast=False)],
              [label("Text", T("contractSigned"), 34, key="contractSigned")], active=False),
         label("RequirementsText", T("ordersRequirements"), 30, at(300, 260, 800, 48), color=MUTED,
               align="MiddleLeft", key="ordersRequirements"),
@@ -256,7 +263,7 @@ def contracts_panel():
                   "PCSelectButton": {"prefab": "Prefabs/Room/PCButton"},
                   "SelectRequirement": {"prefab": "Prefabs/Career/ContractLine"}}
     return node("ContractsPanel", rect(**STRETCH),
-                [image("#000000B0"), {"type": "CanvasGroup"},
+                [image("career.backdrop"), {"type": "CanvasGroup"},
                  {"type": "Animation", "clips": ["CanvasGroupShow", "ContractPanelHide", "ContractPanelComplete"],
                   "clip": "CanvasGroupShow", "playAutomatically": True},
                  {"type": "EditorHelper"}, controller],

@@ -44,11 +44,11 @@ MILESTONES = [
 ]
 TYPES = ["Order", "Item", "Monitor", "RoomUpgrade", "Skills", "Other", "Gems"]
 
-PANEL = "#151A22F5"
-CARD = "#222A36FF"
-ACCENT = "#3FA9F5FF"
-GOLD = "#F2C94CFF"
-MUTED = "#8A96A6FF"
+PANEL = "career.window"
+CARD = "card"
+ACCENT = "accentLight"
+GOLD = "career.points"
+MUTED = "muted"
 
 
 def call(method, component, target=""):
@@ -74,21 +74,23 @@ def element(level, kind, sprite, base=""):
     if base:
         controller["roadMapController"] = {"ref": ""}
     name_key, desc_key = "roadMap%dName" % level, "roadMap%dDescription" % level
-    card = node("ContentMask", at(0, 0, ELEMENT_W, ELEMENT_H, anchor=(0, 0.5), pivot=(0, 0.5)), [image("#00000000", raycast=False)], [
+    card = node("ContentMask", at(0, 0, ELEMENT_W, ELEMENT_H, anchor=(0, 0.5), pivot=(0, 0.5)), [image("career.clear", raycast=False)], [
         node("Card", at(0, 40, ELEMENT_W - 40, 380), [image(CARD, raycast=False)]),
         # The milestone sits on the road: its dot on the line.
-        node("Dot", at(0, -190, 36, 36), [image("#FFFFFFFF", raycast=False)]),
-        node("Icon", at(0, 160, 120, 120), [image("#FFFFFFFF", raycast=False, sprite=sprite, preserveAspect=True)]),
+        node("Dot", at(0, -190, 36, 36), [image("career.picture", raycast=False)]),
+        node("Icon", at(0, 160, 120, 120),
+             [image("career.picture", raycast=False, sprite=sprite, preserveAspect=True)]),
         node("LvlHolder", at(0, 235, 150, 44), [image(ACCENT, raycast=False)],
              [label("Lvl", "", 26, rect(**STRETCH))]),
         label("Name", T(name_key), 30, at(0, 60, ELEMENT_W - 70, 80), key=name_key),
-        label("Description", T(desc_key), 22, at(0, -40, ELEMENT_W - 70, 120), color="#C9D1DCFF", key=desc_key),
+        label("Description", T(desc_key), 22, at(0, -40, ELEMENT_W - 70, 120), color="career.description",
+              key=desc_key),
         node("DetailsButton", at(0, -125, 200, 56), [image(ACCENT), {"type": "Button"}],
              [label("Label", T("roadMapDetails"), 24, key="roadMapDetails")]),
-        node("Locked", at(120, 170, 120, 44), [image("#0E1116E0", raycast=False)],
+        node("Locked", at(120, 170, 120, 44), [image("career.lockedTag", raycast=False)],
              [label("Label", T("roadMapLocked"), 22, color=MUTED, key="roadMapLocked")], active=False),
     ])
-    exp = node("RequiredExp", at(0, -250, 220, 70), [image("#0E1116E0", raycast=False)], [
+    exp = node("RequiredExp", at(0, -250, 220, 70), [image("career.lockedTag", raycast=False)], [
         label("Value", "", 28, at(0, 10, 220, 40), color=GOLD),
         label("Caption", T("roadMapExpNeeded"), 20, at(0, -18, 220, 30), color=MUTED, key="roadMapExpNeeded"),
     ], active=False)
@@ -105,17 +107,18 @@ def panel():
     width = START_W + n * ELEMENT_W + SPACE_W + RIGHT_W
     elements = [element(lvl, kind, sprite, content_path + "/Element%d" % lvl) for lvl, kind, sprite in MILESTONES]
     line = node("Line", at(0, -190, 0, 10, anchor=(0, 0.5), pivot=(0, 0.5)),
-                [{"type": "LayoutElement", "ignoreLayout": True}, image("#2B3442FF", raycast=False)], [
+                [{"type": "LayoutElement", "ignoreLayout": True}, image("career.road", raycast=False)], [
                     node("Fill", rect(**STRETCH), [image(ACCENT, raycast=False, imageType=3, fillMethod=0,
                                                          fillAmount=0)])])
     line["rect"]["anchorMax"] = [1, 0.5]
     lvl_panel = node("LvlToLvlPanel", at(0, -190, 300, 90, anchor=(0, 0.5), pivot=(0, 0.5)), [
         {"type": "LayoutElement", "ignoreLayout": True}, {"type": "CanvasGroup"},
         {"type": "Animation", "clips": ["LvlToLvlShow"], "clip": "LvlToLvlShow"}], [
-        node("Bar", at(0, 0, 0, 22, anchor=(0, 0.5), pivot=(0, 0.5)), [image("#0E1116FF", raycast=False)], [
+        node("Bar", at(0, 0, 0, 22, anchor=(0, 0.5), pivot=(0, 0.5)), [image("career.bar", raycast=False)], [
             node("Filler", rect(**STRETCH), [image(GOLD, raycast=False, imageType=3, fillMethod=0, fillAmount=0)])]),
         node("CurrentExpContainer", at(0, -42, 120, 44, anchor=(0, 0.5), pivot=(0, 0.5)),
-             [image("#F2C94CFF", raycast=False)], [label("Value", "", 24, rect(**STRETCH), color="#151A22FF")]),
+             [image("career.points", raycast=False)],
+             [label("Value", "", 24, rect(**STRETCH), color="career.pointsText")]),
     ])
     lvl_panel["children"][0]["rect"]["anchorMax"] = [1, 0.5]
     children = ([line, node("Start", at(0, 0, START_W, 10), [{"type": "LayoutElement", "preferredWidth": START_W}])]
@@ -125,10 +128,10 @@ def panel():
                         active=False),
                    lvl_panel])
     road = node("Road", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, -40), size=(0, -200)), [
-        image("#00000001"),
+        image("career.viewport"),
         {"type": "ScrollRect", "content": {"ref": content_path}, "viewport": {"ref": "Road/Viewport"},
          "horizontal": True, "vertical": False, "movementType": 1}], [
-        node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000001")], [
+        node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("career.viewport")], [
             node("Content", at(0, 0, width, ELEMENT_H, anchor=(0, 0.5), pivot=(0, 0.5)), [
                 {"type": "HorizontalLayoutGroup", "spacing": 0, "childControlWidth": False,
                  "childControlHeight": False, "childForceExpandWidth": False, "childForceExpandHeight": False,
@@ -152,16 +155,16 @@ def panel():
                                                 for lvl, _, _ in MILESTONES]}}
     # The window darkens the room; a band in the level's colour glows behind the road.
     glow = node("Glow", rect(anchor_min=(0, 0.5), anchor_max=(1, 0.5), pos=(0, -230), size=(0, 56)),
-                [image("#FFFFFF40", raycast=False)])
+                [image("career.glow", raycast=False)])
     return node("RoadMapPanel", rect(**STRETCH), [
-        image("#0E1116F2"), {"type": "CanvasGroup"},
+        image("career.roadMapBackdrop"), {"type": "CanvasGroup"},
         {"type": "Animation", "clips": ["RoadMapShow"], "clip": "RoadMapShow", "playAutomatically": True},
         controller], [
         label("Title", T("roadMapTitle"), 48, at(80, -70, 700, 70, anchor=(0, 1), pivot=(0, 0.5)),
               align="MiddleLeft", key="roadMapTitle"),
         glow,
         node("Close", at(-80, -70, 220, 70, anchor=(1, 1), pivot=(1, 0.5)),
-             [image("#2B3442FF"), {"type": "Button", "onClick": [call("Close", "RoadMapController")]}],
+             [image("button"), {"type": "Button", "onClick": [call("Close", "RoadMapController")]}],
              [label("Label", T("roadMapClose"), 30, key="roadMapClose")]),
         road,
     ])

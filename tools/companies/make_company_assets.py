@@ -25,8 +25,8 @@ from uiassets import STRETCH, at, button, colour, hidden, image, label, node, re
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 SCREEN = "Canvas/Screen"
 C = "CompaniesScreen"
-PANEL = "#171C24FF"
-ROW = "#212834FF"
+PANEL = "companies.window"
+ROW = "companies.row"
 ACCENT = colour("accentLight")
 
 # key -> (English, French)
@@ -182,10 +182,10 @@ def list_panel():
 def scroll_grid(name, parent, r, cell=(220, 260), spacing=(18, 18)):
     """A scrolled grid of part cards (or rows) under parent/name/Viewport/Content."""
     path = parent + "/" + name
-    return node(name, r, [image("#0E1116FF"),
+    return node(name, r, [image("companies.input"),
                           {"type": "ScrollRect", "content": {"ref": path + "/Viewport/Content"},
                            "viewport": {"ref": path + "/Viewport"}, "horizontal": False, "movementType": 2}],
-                [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000000")],
+                [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("companies.clear")],
                       [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 300)),
                             [{"type": "GridLayoutGroup", "cellSize": list(cell), "spacing": list(spacing),
                               "padding": {"left": 12, "right": 12, "top": 12, "bottom": 12}}])])])
@@ -193,7 +193,7 @@ def scroll_grid(name, parent, r, cell=(220, 260), spacing=(18, 18)):
 
 def overlay(name, size, children, clip=None):
     """A window over the screen; with clip, it fades out by that clip when closed."""
-    comps = [image("#000000B0")]
+    comps = [image("companies.backdrop")]
     if clip:
         comps += [{"type": "CanvasGroup"}, {"type": "EditorHelper"}, {"type": "Animation", "clips": [clip]}]
     return hidden(node(name, rect(**STRETCH), comps, [node("Window", at(0, 0, *size), [image("window")], children)]))
@@ -212,7 +212,8 @@ def company_panel():
                size=24, key="companyMembersOpen"),
         button("PrizeButton", at(0, -60, 440, 90), None, [call("CollectPrize")], color="success",
                children=[label("PrizeText", "", 28, key=None)]),
-        button("LeaveButton", at(0, -300, 440, 80), T("companyLeave"), [call("Leave")], color="#8E3B3BFF", size=28,
+        button("LeaveButton", at(0, -300, 440, 80), T("companyLeave"), [call("Leave")], color="companies.leave",
+               size=28,
                key="companyLeave"),
     ])
     battle = node("Battle", at(0, 0, 600, 760), [image(PANEL)], [
@@ -240,7 +241,7 @@ def company_panel():
         button("InventoryTab", at(190, 320, 160, 56), T("companyInventoryTab"), [call("OpenInventory")],
                color=ACCENT, size=20, key="companyInventoryTab"),
         label("MessagesText", "", "body", at(0, 40, 500, 480), align="LowerLeft"),
-        node("Input", at(-70, -290, 380, 84), [image("#0E1116FF"), {"type": "InputField",
+        node("Input", at(-70, -290, 380, 84), [image("companies.input"), {"type": "InputField",
                                                                   "textComponent": {"ref": SCREEN + "/CompanyPanel/Chat/Input/Text"},
                                                                   "placeholder": {"ref": SCREEN + "/CompanyPanel/Chat/Input/Placeholder"}}], [
             label("Placeholder", T("companyChatPlaceholder"), "body", at(0, 0, 350, 70), color="muted",
@@ -273,20 +274,20 @@ def members_panel():
         return button(name, at(x, 0, 130, 44), T(key), [], color=color, size=18, key=key)
     mp = SCREEN + "/MembersPanel/Window"
     row = hidden(node("MemberRow", rect(size=(900, 56)), [image(ROW)], [
-        node("Avatar", at(-420, 0, 44, 44), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
+        node("Avatar", at(-420, 0, 44, 44), [image("companies.picture", raycast=False, preserveAspect=True)]),
         label("Name", "", 24, at(-210, 0, 340, 50), align="MiddleLeft"),
         label("Role", "", 20, at(20, 0, 160, 50), color="muted", align="MiddleLeft"),
         small("Promote", 140, "companyPromote", "accent"),
         small("Demote", 280, "companyDemote", ACCENT),
-        small("Kick", 400, "companyKick", "#8E3B3BFF")]))
-    search = node("Search", at(0, 262, 920, 64), [image("#0E1116FF"), {
+        small("Kick", 400, "companyKick", "companies.leave")]))
+    search = node("Search", at(0, 262, 920, 64), [image("companies.input"), {
         "type": "InputField", "textComponent": {"ref": mp + "/Search/Text"},
         "placeholder": {"ref": mp + "/Search/Placeholder"}, "onValueChanged": [call("SearchMembers")]}], [
         label("Placeholder", T("companyMembersSearch"), "body", at(0, 0, 880, 56), color="muted",
               align="MiddleLeft", key="companyMembersSearch"),
         label("Text", "", "body", at(0, 0, 880, 56), align="MiddleLeft"),
     ])
-    return hidden(node("MembersPanel", rect(**STRETCH), [image("#000000B0")], [
+    return hidden(node("MembersPanel", rect(**STRETCH), [image("companies.backdrop")], [
         node("Window", at(0, 0, 1000, 760), [image("window")], [
             label("Title", T("companyMembers"), "heading", at(0, 330, 900, 60), key="companyMembers"),
             search,
@@ -318,7 +319,7 @@ def battle_row(name):
     return hidden(node(name, rect(size=(430, 66)), [image(ROW)], [
         hidden(node("LeaderBackground", rect(**STRETCH), [image(ACCENT, raycast=False)])),
         label("Place", "", 22, at(-190, 0, 40, 50)),
-        node("CompanyIcon", at(-140, 0, 50, 50), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
+        node("CompanyIcon", at(-140, 0, 50, 50), [image("companies.picture", raycast=False, preserveAspect=True)]),
         label("CompanyName", "", 22, at(-10, 0, 190, 50), align="MiddleLeft"),
         label("CompanyImpact", "", 24, at(150, 0, 110, 50), align="MiddleRight"),
     ]))
@@ -356,19 +357,19 @@ def battle_view():
     ], clip="BattleViewHide")
 
 
-MEDALS = (("Gold", "#E8C14AFF"), ("Silver", "#C8D0DAFF"), ("Bronze", "#C98A4BFF"))
+MEDALS = (("Gold", "companies.medalGold"), ("Silver", "companies.medalSilver"), ("Bronze", "companies.medalBronze"))
 
 
 def rating_panel():
     w = SCREEN + "/RatingPanel/Window"
     row = hidden(node("RatingRow", rect(size=(700, 56)), [image(ROW)], [
         label("Place", "", 22, at(-320, 0, 40, 50), color="muted"),
-        node("CompanyIcon", at(-270, 0, 46, 46), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
+        node("CompanyIcon", at(-270, 0, 46, 46), [image("companies.picture", raycast=False, preserveAspect=True)]),
         label("CompanyName", "", 20, at(-140, 0, 200, 50), align="MiddleLeft"),
         label("Rating", "", 24, at(-20, 0, 100, 50), align="MiddleRight"),
         label("Cups", "", 24, at(90, 0, 70, 50), align="MiddleRight"),
         hidden(node("OwnerPanel", at(250, 0, 190, 50), [], [
-            node("OwnerIcon", at(-75, 0, 40, 40), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
+            node("OwnerIcon", at(-75, 0, 40, 40), [image("companies.picture", raycast=False, preserveAspect=True)]),
             label("OwnerNickname", "", 20, at(22, 0, 140, 50), color="muted", align="MiddleLeft"),
         ])),
     ]))
@@ -376,7 +377,7 @@ def rating_panel():
     for i, (medal, col) in enumerate(MEDALS):
         x = (i - 1) * 420
         top.append(node(medal, at(x, 300, 380, 120), [image(ROW)], [
-            node("Icon", at(-110, 0, 90, 90), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
+            node("Icon", at(-110, 0, 90, 90), [image("companies.picture", raycast=False, preserveAspect=True)]),
             label("Value", "", 44, at(60, 0, 220, 80), color=col),
         ]))
 
@@ -411,7 +412,7 @@ def coins_panel():
         label("CoinsBalance", "0", 72, at(0, 80, 700, 90)),
         label("PiecesCaption", T("companyGemsPieces"), "body", at(0, 5, 700, 40), color="muted",
               key="companyGemsPieces"),
-        node("Progress", at(0, -50, 560, 36), [image("#0E1116FF")], [
+        node("Progress", at(0, -50, 560, 36), [image("companies.input")], [
             node("Fill", rect(**STRETCH), [image("accent", raycast=False, imageType="Filled", fillMethod="Horizontal",
                                                  fillAmount=0)])]),
         label("CoinPieces", "0 / 5", "heading", at(0, -50, 560, 36)),
@@ -426,7 +427,7 @@ def coins_panel():
 def result_panel():
     w = SCREEN + "/ResultPanel/Window"
     winner = node("Winner", at(-330, 40, 440, 520), [image(PANEL)], [
-        node("WinnerIcon", at(0, 140, 180, 180), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
+        node("WinnerIcon", at(0, 140, 180, 180), [image("companies.picture", raycast=False, preserveAspect=True)]),
         label("WinnerName", "", "heading", at(0, 10, 420, 60)),
         label("WinnerReward", "", "body", at(0, -50, 420, 44), color="muted"),
         hidden(node("RewardPanel", at(0, -170, 400, 110), [image(ROW)], [
@@ -444,7 +445,7 @@ def result_panel():
 
 
 def scene():
-    screen = node("Screen", rect(**STRETCH), [image("#101318FF")], [
+    screen = node("Screen", rect(**STRETCH), [image("companies.screen")], [
         label("Title", T("companiesTitle"), 48, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(40, -40), size=(700, 80)),
               align="MiddleLeft", key="companiesTitle"),
         button("CloseButton", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-40, -40), size=(240, 80)),

@@ -22,9 +22,15 @@ import sys
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from pngwrite import png  # noqa: E402
-from uiassets import STRETCH, at, binding, button, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, at, binding, button, colour, image, label, node, rect, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+# The pictures' own colours (their pixels, not the windows'): the innovation box, its lid and
+# ribbon, the coin's rim and bar, the courier's parcel, its tape and its motion lines.
+PICTURE = {"box": (63, 169, 245, 255), "lid": (45, 130, 200, 255), "gold": (242, 194, 48, 255),
+           "coinRim": (242, 153, 48, 255), "coinBar": (255, 255, 255, 255), "parcel": (176, 132, 84, 255),
+           "tape": (120, 88, 52, 255), "motion": (200, 210, 220, 255)}
 
 # The texts of these windows: key -> (English, French).
 TEXTS = {
@@ -70,7 +76,7 @@ def backdrop(name, components, children, clips, show=True):
 
 
 def bar(name, x, y, w, colour):
-    return node(name, at(x, y, w, 18), [image("#0E1116FF", raycast=False)], [
+    return node(name, at(x, y, w, 18), [image("market.bar", raycast=False)], [
         node("Fill", rect(**STRETCH), [image(colour, raycast=False, imageType=3, fillMethod=0, fillAmount=1)])])
 
 
@@ -86,21 +92,22 @@ def dark_net():
            align="MiddleLeft"),
         label("ShippingTime", "10:00", "heading", at(0, -65, 400, 50), align="MiddleLeft"),
         button("Faster", at(0, -150, 400, 76), None, [], children=[
-            node("Box", at(-165, 0, 44, 44), [image("#0E1116FF", raycast=False)], [
+            node("Box", at(-165, 0, 44, 44), [image("market.bar", raycast=False)], [
                 node("Check", at(0, 0, 30, 30), [image("success", raycast=False)], active=False)]),
             tr("Label", "darkNetFaster", "label", at(30, 0, 320, 60), align="MiddleLeft")]),
     ])
     right = node("RightPanel", at(250, -10, 560, 420), [image("card")], [
-        node("Indicator", at(0, 195, 560, 10), [image("#FFFFFFFF", raycast=False)]),
-        node("Icon", at(0, 60, 240, 240), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
+        node("Indicator", at(0, 195, 560, 10), [image("market.tinted", raycast=False)]),
+        node("Icon", at(0, 60, 240, 240), [image("market.picture", raycast=False, preserveAspect=True)]),
         label("Header", "", "heading", at(0, -100, 520, 56)),
         button("Overview", at(0, -170, 300, 64), T("darkNetOverview"), [], key="darkNetOverview", size="label"),
     ])
     shipping = node("ShippingPanel", at(-300, -10, 460, 420), [image("card")], [
         tr("State", "darkNetShipping", "label", at(0, 110, 420, 80)),
-        node("CourierIcon", at(0, 10, 120, 120), [image("#FFFFFFFF", raycast=False, sprite="Sprites/Market/Courier")]),
+        node("CourierIcon", at(0, 10, 120, 120), [image("market.picture", raycast=False,
+                                                        sprite="Sprites/Market/Courier")]),
         label("TimeLeft", "00:00", "title", at(0, -90, 420, 60)),
-        node("Progress", at(0, -150, 400, 22), [image("#0E1116FF", raycast=False)], [
+        node("Progress", at(0, -150, 400, 22), [image("market.bar", raycast=False)], [
             node("Fill", rect(**STRETCH), [image("accent", raycast=False, imageType=3, fillMethod=0, fillAmount=0)])]),
     ], active=False)
     result = node("ShippingResultPanel", at(-300, -10, 460, 420), [image("card")], [
@@ -110,12 +117,13 @@ def dark_net():
     locked = node("Locked", at(0, -250, 84, 84), [
         {"type": "LockedByLvlHandler", "hexagonBig": {"ref": W + "/Locked"},
          "hexagonSmall": {"ref": W + "/Locked/Inner"}, "requiredLvlTxt": {"ref": W + "/Locked/Value"}},
-        image("#FFFFFFFF", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)], [
-        node("Inner", at(0, 0, 70, 70), [image("#FFFFFFFF", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)]),
+        image("market.picture", sprite="Sprites/Stats/LevelBadge", preserveAspect=True)], [
+        node("Inner", at(0, 0, 70, 70), [image("market.picture", sprite="Sprites/Stats/LevelBadge",
+                                               preserveAspect=True)]),
         label("Value", "0", 36, at(0, 0, 84, 84)),
         tr("Note", "darkNetLocked", "small", at(0, -62, 700, 36), color="muted")], active=False)
-    win = node(W, at(0, 0, 1320, 760), [image("#0B0F0CF5")], [
-        node("Fade", at(0, 372, 1320, 16), [image("#FFFFFF22", raycast=False)]),
+    win = node(W, at(0, 0, 1320, 760), [image("market.window")], [
+        node("Fade", at(0, 372, 1320, 16), [image("market.fade", raycast=False)]),
         tr("Title", "darkNetTitle", "title", at(0, 320, 900, 70), color="success"),
         left, right, shipping, result,
         button("Previous", at(-610, -10, 70, 120), "<", [], size="heading"),
@@ -125,7 +133,7 @@ def dark_net():
         button("Close", at(590, 330, 110, 64), T("marketClose"), [binding("", "Close", C)],
                size="small", key="marketClose"),
     ])
-    handler = {"type": C, "ShippingCanceledColor": "#C23B3BFF", "ColorTransitionSpeed": 0.08,
+    handler = {"type": C, "ShippingCanceledColor": colour("market.shippingCanceled"), "ColorTransitionSpeed": 0.08,
                "DestinationTime": 600, "FasterDestinationTime": 120, "requiredLvl": 15,
                "Check": {"ref": W + "/LeftPanel/Faster/Box/Check"},
                "HWIcon": {"ref": W + "/RightPanel/Icon"}, "FadeColor": {"ref": W + "/Fade"},
@@ -148,7 +156,7 @@ def dark_net():
 
 
 def field(name, r, placeholder, content_type, read_only=False):
-    comps = [image("#0E1116FF"), {"type": "InputField", "textComponent": {"ref": "Window/%s/Text" % name},
+    comps = [image("market.bar"), {"type": "InputField", "textComponent": {"ref": "Window/%s/Text" % name},
                                   "placeholder": {"ref": "Window/%s/Placeholder" % name},
                                   "contentType": content_type, "readOnly": read_only}]
     return node(name, r, comps, [
@@ -175,7 +183,8 @@ def exchanging():
         options,
         tr("BalanceLabel", "exchangeBalance", "small", at(-260, -180, 520, 40), color="muted", align="MiddleLeft"),
         node("Balances", at(190, -180, 600, 40), [], [
-            node("CoinIcon", at(-280, 0, 40, 40), [image("#FFFFFFFF", raycast=False, sprite="Sprites/Market/Coin")]),
+            node("CoinIcon", at(-280, 0, 40, 40), [image("market.picture", raycast=False,
+                                                         sprite="Sprites/Market/Coin")]),
             label("BTC", "0.00000", "label", at(-130, 0, 240, 40), color="gold", align="MiddleLeft"),
             label("USD", "0.00", "label", at(150, 0, 260, 40), color="success", align="MiddleLeft")]),
         button("Exchange", at(0, -270, 380, 90), T("exchangeButton"), [binding("", "ExchangeBTCToUSD", C)],
@@ -196,17 +205,19 @@ def innovation_box():
     C = "InnovationBoxController"
     W = "Window"
     free = button("Free", at(-220, -250, 320, 84), T("innovationBoxFree"), [], key="innovationBoxFree",
-                  after=[node("LoadingCircle", at(0, 0, 48, 48), [image("#FFFFFFCC", raycast=False)], active=False)])
+                  after=[node("LoadingCircle", at(0, 0, 48, 48), [image("market.loading", raycast=False)],
+                              active=False)])
     free["components"].append({"type": "ButtonLoading"})
     prize = node("Prize", at(0, 20, 520, 360), [image("card")], [
-        node("Fade", rect(**STRETCH), [image("#FFFFFF33", raycast=False)]),
-        node("Colour", at(0, 165, 520, 12), [image("#FFFFFFFF", raycast=False)]),
-        node("Icon", at(0, 30, 220, 220), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
+        node("Fade", rect(**STRETCH), [image("market.prizeFade", raycast=False)]),
+        node("Colour", at(0, 165, 520, 12), [image("market.tinted", raycast=False)]),
+        node("Icon", at(0, 30, 220, 220), [image("market.picture", raycast=False, preserveAspect=True)]),
         label("ShortName", "", "heading", at(0, -130, 500, 56)),
     ], active=False)
     win = node(W, at(0, 0, 1000, 700), [image("window")], [
         tr("Title", "innovationBoxTitle", "title", at(0, 290, 900, 70)),
-        node("Box", at(0, 20, 300, 300), [image("#FFFFFFFF", raycast=False, sprite="Sprites/Market/InnovationBox")]),
+        node("Box", at(0, 20, 300, 300), [image("market.picture", raycast=False,
+                                                sprite="Sprites/Market/InnovationBox")]),
         prize,
         dict(label("Timer", "00:59", "title", at(0, -262, 500, 60), color="gold"), active=False,
              children=[tr("Label", "innovationBoxRest", "small", at(0, 48, 500, 36), color="muted")]),
@@ -247,27 +258,27 @@ def picture(kind):
             c = (0, 0, 0, 0)
             if kind == "InnovationBox":
                 if 8 <= x < 56 and 22 <= y < 58:
-                    c = (63, 169, 245, 255)
+                    c = PICTURE["box"]
                 if 4 <= x < 60 and 14 <= y < 24:
-                    c = (45, 130, 200, 255)
+                    c = PICTURE["lid"]
                 if 28 <= x < 36 and 14 <= y < 58:
-                    c = (242, 194, 48, 255)
+                    c = PICTURE["gold"]
                 if (x - 24) ** 2 + (y - 9) ** 2 < 30 or (x - 40) ** 2 + (y - 9) ** 2 < 30:
-                    c = (242, 194, 48, 255)
+                    c = PICTURE["gold"]
             elif kind == "Coin":
                 d = math.hypot(x - 31.5, y - 31.5)
                 if d < 29:
-                    c = (242, 153, 48, 255) if d > 24 else (242, 194, 48, 255)
+                    c = PICTURE["coinRim"] if d > 24 else PICTURE["gold"]
                     if 28 <= x < 36 and 16 <= y < 48:
-                        c = (255, 255, 255, 255)
+                        c = PICTURE["coinBar"]
             else:  # Courier
                 if 26 <= x < 58 and 18 <= y < 50:
-                    c = (176, 132, 84, 255)
+                    c = PICTURE["parcel"]
                     if 40 <= x < 44:
-                        c = (120, 88, 52, 255)
+                        c = PICTURE["tape"]
                 for row in (24, 34, 44):
                     if row <= y < row + 3 and 4 + (row - 24) // 2 <= x < 22:
-                        c = (200, 210, 220, 255)
+                        c = PICTURE["motion"]
             out += bytes(c)
     return png(n, n, bytes(out))
 

@@ -90,7 +90,8 @@ def backdrop(name, components, children, clips):
 
 def loading_button(name, r, key, calls, colour="accent"):
     b = button(name, r, T(key), calls, key=key, color=colour,
-               after=[node("LoadingCircle", at(0, 0, 48, 48), [image("#FFFFFFCC", raycast=False)], active=False)])
+               after=[node("LoadingCircle", at(0, 0, 48, 48), [image("minigames.loading", raycast=False)],
+                           active=False)])
     b["components"].append({"type": "ButtonLoading"})
     return b
 
@@ -98,7 +99,7 @@ def loading_button(name, r, key, calls, colour="accent"):
 def fortune_wheel():
     C = "FortuneWheelController"
     W = "Window"
-    wheel = node("Wheel", at(0, 40, 5 * TILE, 240), [image("#0E1116FF"), {"type": "RectMask2D"},
+    wheel = node("Wheel", at(0, 40, 5 * TILE, 240), [image("minigames.well"), {"type": "RectMask2D"},
                                                     {"type": "Animation", "clips": ["Roll", "RollFaster"]},
                                                     {"type": "FortuneWheelHandler",
                                                      "FortuneWheelController": {"ref": ""}}], [
@@ -125,7 +126,7 @@ def fortune_wheel():
 
 
 def gift_entry(name, with_quantity):
-    kids = [node("Thumb", at(0, 10 if with_quantity else 0, 80, 80), [image("#FFFFFFFF", raycast=False)])]
+    kids = [node("Thumb", at(0, 10 if with_quantity else 0, 80, 80), [image("minigames.picture", raycast=False)])]
     if with_quantity:
         kids.append(label("Quantity", "x 1", "small", at(0, -45, 110, 30), color="gold"))
     return node(name, at(0, 0, 110, 120), [image("card")], kids)
@@ -140,18 +141,19 @@ def santa_game():
     loose = {"key": 10, "spriteThumb": "Sprites/MiniGames/Gift_LOOSE_Thumb", "sprite": "Sprites/MiniGames/Gift_LOOSE",
              "quantity": 0, "chance": 1}
     boxes = [button(str(i), at(-330 + 220 * i, 0, 190, 190), None, [], children=[
-        node("Image", at(0, 0, 150, 150), [image("#FFFFFFFF", raycast=False, sprite="Sprites/MiniGames/GiftBox",
+        node("Image", at(0, 0, 150, 150), [image("minigames.picture", raycast=False, sprite="Sprites/MiniGames/GiftBox",
                                                  preserveAspect=True)])], color="card") for i in range(4)]
     for b in boxes:
         b["components"].append({"type": "Animation", "clips": ["GiftShow"]})
     start = node("StartPanel", rect(**STRETCH), [], [
-        node("Picture", at(0, 90, 200, 200), [image("#FFFFFFFF", raycast=False, sprite="Sprites/MiniGames/GiftBox")]),
+        node("Picture", at(0, 90, 200, 200), [image("minigames.picture", raycast=False,
+                                                    sprite="Sprites/MiniGames/GiftBox")]),
         tr("Intro", "santaIntro", "body", at(0, -80, 900, 120)),
         button("Buy", at(0, -220, 420, 90), T("santaPlay"), [], key="santaPlay", color="success"),
     ])
     keyboard = button("Keyboard", at(0, -120, 700, 150), T("santaKeyboard"), [binding("", "Click", "SantaKeyboardHandler")],
-                      key="santaKeyboard", color="#2F3A4CFF", size="title")
-    prize = node("PrizePanel", rect(**STRETCH), [image("#12161DF8"),
+                      key="santaKeyboard", color="minigames.keyboard", size="title")
+    prize = node("PrizePanel", rect(**STRETCH), [image("minigames.prizeBackdrop"),
                                                  {"type": "Animation", "clips": ["PrizesPanelHide"]}], [
         tr("Header", "santaPick", "heading", at(0, 200, 900, 60)),
         tr("Attention", "santaAttention", "label", at(0, 145, 900, 44), color="gold"),
@@ -162,9 +164,9 @@ def santa_game():
             button("Leave", at(0, 0, 360, 80), T("santaLeave"), [], key="santaLeave")]),
     ], active=False)
     game = node("GamePanel", rect(**STRETCH), [], [
-        node("Screen", at(0, 120, 900, 180), [image("#0B0F0CFF")], [
+        node("Screen", at(0, 120, 900, 180), [image("minigames.screen")], [
             label("Code", "", "small", at(0, 0, 860, 160), color="success", align="UpperLeft")]),
-        node("Progress", at(0, 5, 700, 26), [image("#0E1116FF", raycast=False)], [
+        node("Progress", at(0, 5, 700, 26), [image("minigames.well", raycast=False)], [
             node("Fill", rect(**STRETCH), [image("gold", raycast=False, imageType=3, fillMethod=0, fillAmount=0)])]),
         label("ProgressText", "0%", "label", at(420, 5, 120, 40), color="gold"),
         keyboard,
@@ -216,7 +218,8 @@ def corona_game():
         x, y = -300 + 300 * (i % 3), 110 - 250 * (i // 3)
         card = node("Card%d" % i, at(x, y, 220, 230), [image("card"), {"type": "Button", "onClick": []},
                                                     {"type": "Animation", "clips": ["CardShow", "CardHide"]}], [
-            node("Back", rect(**STRETCH), [image("#FFFFFFFF", raycast=False, sprite="Sprites/MiniGames/CardBack")])])
+            node("Back", rect(**STRETCH), [image("minigames.picture", raycast=False,
+                                                 sprite="Sprites/MiniGames/CardBack")])])
         cards.append(card)
     result = node("Result", at(0, -310, 900, 60), [], [
         tr("Success", "memorySuccess", "heading", rect(**STRETCH), color="success"),

@@ -18,11 +18,11 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import STRETCH, button, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, button, colour, image, label, node, rect, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
-PANEL = "#151A22F5"
-CARD = "#222A36FF"
+PANEL = "orders.window"
+CARD = "card"
 
 # Per kind: (group, picture, earnings note, English header and lines, French header and lines).
 KINDS = [
@@ -137,7 +137,7 @@ KINDS = [
      ("Ordinateur quantique", "Chaque pièce doit être de qualité quantique.",
       "Aucun disque dur ne doit être monté.", "Les pièces quantiques viennent de la salle quantique.")),
 ]
-GROUPS = [("EASY", "#2FA66AFF"), ("MEDIUM", "#E0A458FF"), ("HARD", "#D1495BFF")]
+GROUPS = [("EASY", "orders.easy"), ("MEDIUM", "orders.medium"), ("HARD", "orders.hard")]
 
 TEXTS = {
     # The quantum order's customer, whose name the orders window shows as it is.
@@ -164,7 +164,7 @@ def T(key):
 def card():
     c = "HelpItem"
     return node("HelpCard", rect(size=(1500, 230)),
-                [image("#FFFFFFFF"), {"type": "LayoutElement", "preferredHeight": 230},
+                [image("orders.tinted"), {"type": "LayoutElement", "preferredHeight": 230},
                  {"type": c, "header": {"ref": "Body/Header"}, "context1": {"ref": "Body/Context1"},
                   "context2": {"ref": "Body/Context2"}, "context3": {"ref": "Body/Context3"},
                   "headerEarn": {"ref": "Body/Earn/Header"}, "money": {"ref": "Body/Earn/Money"},
@@ -173,34 +173,34 @@ def card():
                   "contextImg": {"ref": "Body/Picture"}}],
                 [node("Body", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-8, -8)), [image(CARD)], [
                     node("Picture", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(24, 0), size=(150, 150)),
-                         [image("#FFFFFFFF", raycast=False)]),
+                         [image("orders.picture", raycast=False)]),
                     label("Header", "", 32, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(200, -16), size=(760, 48)),
                           align="MiddleLeft"),
                     label("Context1", "", 24, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(200, -70), size=(900, 40)),
-                          align="MiddleLeft", color="#E8ECF2FF"),
+                          align="MiddleLeft", color="text"),
                     label("Context2", "", 24, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(200, -112), size=(900, 40)),
-                          align="MiddleLeft", color="#C8D2E0FF"),
+                          align="MiddleLeft", color="hint"),
                     label("Context3", "", 24, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(200, -154), size=(900, 40)),
-                          align="MiddleLeft", color="#C8D2E0FF"),
+                          align="MiddleLeft", color="hint"),
                     label("DifficultyCaption", T("helpDifficulty"), 20,
                           rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-196, -16), size=(220, 48)),
                           align="MiddleRight", key="helpDifficulty"),
                     node("Difficulty", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-24, -16), size=(160, 48)),
-                         [image("#FFFFFFFF", raycast=False)],
-                         [label("Value", "", 22, rect(**STRETCH), color="#10141AFF")]),
+                         [image("orders.tinted", raycast=False)],
+                         [label("Value", "", 22, rect(**STRETCH), color="orders.badgeText")]),
                     node("Earn", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-24, 0), size=(300, 60)), [], [
                         label("Header", T("helpEarn"), 20, rect(anchor_min=(0, 0.5), anchor_max=(1, 1), size=(0, 0)),
                               key="helpEarn", align="MiddleRight"),
                         label("Money", "", 26, rect(anchor_min=(0, 0), anchor_max=(1, 0.5), size=(0, 0)),
                               align="MiddleRight")]),
                     button("OpenShop", rect(anchor_min=(1, 0), pivot=(1, 0), pos=(-24, 16), size=(260, 56)),
-                           T("helpToShop"), [], color="#3D8CF2FF", size=24, key="helpToShop")])])
+                           T("helpToShop"), [], color="accent", size=24, key="helpToShop")])])
 
 
 def window():
     groups = []
-    for difficulty, colour in GROUPS:
-        groups.append({"difficulty": difficulty, "itemColor": colour,
+    for difficulty, role in GROUPS:
+        groups.append({"difficulty": difficulty, "itemColor": colour(role),
                        "cardPrefab": {"prefab": "Prefabs/Orders/HelpCard"},
                        "helpItemInfos": [{"pCRequirementType": kind, "image": "Sprites/Glyphs/" + picture,
                                           "money": money}
@@ -208,7 +208,7 @@ def window():
     filler = "HelpPanelFiller"
     close = {"target": {"ref": ""}, "method": "Close", "component": filler}
     return node("FAQ", rect(**STRETCH),
-                [image("#000000B0"), {"type": filler, "helpItemData": {"helpInfos": groups},
+                [image("orders.backdrop"), {"type": filler, "helpItemData": {"helpInfos": groups},
                                       "content": {"ref": "Window/List/Viewport/Content"},
                                       "closeBtn": {"ref": "Window/Close"}}],
                 [node("Window", rect(size=(1640, 960)), [image(PANEL)], [
@@ -217,10 +217,10 @@ def window():
                     button("Close", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-30, -24), size=(200, 64)),
                            T("helpClose"), [close], size=26, key="helpClose"),
                     node("List", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, -50), size=(-60, -160)),
-                         [image("#0E1116FF"),
+                         [image("orders.list"),
                           {"type": "ScrollRect", "content": {"ref": "Window/List/Viewport/Content"},
                            "viewport": {"ref": "Window/List/Viewport"}, "horizontal": False, "movementType": 2}],
-                         [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000000")],
+                         [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("orders.clear")],
                                [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                                                      size=(0, 800)),
                                      [{"type": "VerticalLayoutGroup",

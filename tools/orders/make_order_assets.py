@@ -19,17 +19,17 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from uiassets import STRETCH, at, image, label, node, rect, tutorial_tag, write_outputs  # noqa: E402
+from uiassets import STRETCH, at, colour, image, label, node, rect, tutorial_tag, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
-PANEL = "#151A22F5"
-CARD = "#222A36FF"
-CARD_ACTIVE = "#2F5C8CFF"
-ACCENT = "#3FA9F5FF"
-GREEN = "#2FA66AFF"
-RED = "#D1495BFF"
-MUTED = "#8A96A6FF"
+PANEL = "orders.window"
+CARD = "card"
+CARD_ACTIVE = "orders.cardActive"
+ACCENT = "accentLight"
+GREEN = "orders.accept"
+RED = "orders.penalty"
+MUTED = "muted"
 C = "OrdersSystemHandler"
 
 
@@ -37,20 +37,20 @@ def call(method):
     return {"target": {"ref": ""}, "method": method, "component": C}
 
 
-def button(name, r, caption, key, on_click=None, color="#2B3442FF", size=30, loading=False, active=True):
+def button(name, r, caption, key, on_click=None, color="button", size=30, loading=False, active=True):
     comps = [image(color), {"type": "Button", "onClick": on_click or []}]
     kids = [label("Label", caption, size, key=key)]
     if loading:
         comps.append({"type": "ButtonLoading"})
-        kids.append(node("LoadingCircle", at(0, 0, 48, 48), [image("#FFFFFFCC", raycast=False)], active=False))
+        kids.append(node("LoadingCircle", at(0, 0, 48, 48), [image("orders.loading", raycast=False)], active=False))
     return node(name, r, comps, kids, active=active)
 
 
-def scroll(name, r, content_layout, active=True, bg="#0E1116FF"):
+def scroll(name, r, content_layout, active=True, bg="orders.list"):
     return node(name, r,
                 [image(bg), {"type": "ScrollRect", "content": {"ref": None}, "viewport": {"ref": None},
                              "horizontal": False, "movementType": 2}],
-                [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000001")],
+                [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("orders.viewport")],
                       [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 800)),
                             [content_layout])])], active=active)
 
@@ -83,27 +83,28 @@ Q = W + "/QuantumPanel"
 def main_order_panel():
     reward = node("Reward", at(400, 300, 380, 190), [image(CARD)], [
         label("Header", "Reward", 26, at(0, 66, 340, 40), color=MUTED, key="ordersReward"),
-        label("USD", "$", 34, at(-85, 20, 50, 44), color="#7CD992FF", align="MiddleRight"),
-        label("USDValue", "0", 34, at(80, 20, 200, 44), color="#7CD992FF", align="MiddleLeft"),
-        label("EXPLabel", "XP", 26, at(-80, -26, 100, 40), color="#F2C94CFF", align="MiddleRight", key="ordersEXP"),
-        label("EXPValue", "0", 30, at(80, -26, 200, 40), color="#F2C94CFF", align="MiddleLeft"),
+        label("USD", "$", 34, at(-85, 20, 50, 44), color="orders.money", align="MiddleRight"),
+        label("USDValue", "0", 34, at(80, 20, 200, 44), color="orders.money", align="MiddleLeft"),
+        label("EXPLabel", "XP", 26, at(-80, -26, 100, 40), color="orders.experience", align="MiddleRight",
+              key="ordersEXP"),
+        label("EXPValue", "0", 30, at(80, -26, 200, 40), color="orders.experience", align="MiddleLeft"),
         label("REPLabel", "REP", 26, at(-80, -68, 100, 40), color=ACCENT, align="MiddleRight", key="ordersREP"),
         label("REPValue", "0", 30, at(80, -68, 200, 40), color=ACCENT, align="MiddleLeft"),
     ])
     preview = node("PCPreview", at(470, -70, 240, 250), [image(CARD), {"type": "Button",
                                                                        "onClick": [call("OpenPCSelectionPanel")]}], [
         # The colour dot goes with the icon: neither shows without a computer.
-        node("Icon", at(0, 24, 150, 150), [image("#FFFFFFFF", raycast=False)],
-             [node("ColorIndicator", at(86, 72, 30, 30), [image("#FFFFFFFF", raycast=False)])], active=False),
+        node("Icon", at(0, 24, 150, 150), [image("orders.picture", raycast=False)],
+             [node("ColorIndicator", at(86, 72, 30, 30), [image("orders.picture", raycast=False)])], active=False),
         label("SelectButton", "Choose a computer", 22, at(0, -96, 230, 44), color=ACCENT, key="ordersChooseComputer"),
     ])
     pick = fix_scroll_refs(scroll("PCSelectScrollView", at(0, -70, 1160, 430), grid(), active=False),
                            M + "/PCSelectScrollView")
-    return node("MainOrderPanel", at(230, -20, 1240, 820), [image("#00000000", raycast=False)], [
-        node("Avatar", at(-520, 310, 150, 150), [image("#FFFFFFFF", raycast=False)]),
+    return node("MainOrderPanel", at(230, -20, 1240, 820), [image("orders.clear", raycast=False)], [
+        node("Avatar", at(-520, 310, 150, 150), [image("orders.picture", raycast=False)]),
         label("UserName", "", 40, at(-180, 340, 500, 56), align="MiddleLeft"),
         label("ShortDescription", "", 28, at(-180, 286, 500, 44), color=ACCENT, align="MiddleLeft"),
-        label("Description", "", 26, at(-200, 170, 800, 120), color="#D6DCE6FF", align="UpperLeft"),
+        label("Description", "", 26, at(-200, 170, 800, 120), color="orders.description", align="UpperLeft"),
         reward,
         label("RequirementsText", "What I need", 30, at(-330, 80, 560, 48), color=MUTED, align="MiddleLeft",
               key="ordersRequirements"),
@@ -125,29 +126,30 @@ def main_order_panel():
 
 
 def quantum_panel():
-    line = node("Line", at(0, 0, 900, 60), [image("#FFFFFF14"), {"type": "ButtonStatesHandler", "elements": [
-        {"image": {"ref": Q + "/RequirementsPanel/Line"}, "activeColor": "#2FA66A66", "idleColor": "#D1495B55"}]}],
+    line = node("Line", at(0, 0, 900, 60), [image("orders.requirement"), {"type": "ButtonStatesHandler", "elements": [
+        {"image": {"ref": Q + "/RequirementsPanel/Line"}, "activeColor": colour("orders.requirementMet"),
+         "idleColor": colour("orders.requirementMissing")}]}],
         [label("Text", "Every part of quantum grade, and no hard disk", 26, at(0, 0, 860, 56),
                align="MiddleLeft", key="orderRequirementQuantum")])
     pick = fix_scroll_refs(scroll("SelectScrollView", at(0, -60, 1160, 430), grid(), active=False),
                            Q + "/SelectScrollView")
-    return node("QuantumPanel", at(230, -20, 1240, 820), [image("#00000000", raycast=False)], [
-        node("Avatar", at(-520, 310, 150, 150), [image("#FFFFFFFF", raycast=False,
+    return node("QuantumPanel", at(230, -20, 1240, 820), [image("orders.clear", raycast=False)], [
+        node("Avatar", at(-520, 310, 150, 150), [image("orders.picture", raycast=False,
                                                        sprite="Sprites/Avatars/25")]),
         label("UserName", "", 40, at(-180, 340, 500, 56), align="MiddleLeft"),
-        label("Text", "", 26, at(-200, 190, 800, 120), color="#D6DCE6FF", align="UpperLeft",
+        label("Text", "", 26, at(-200, 190, 800, 120), color="orders.description", align="UpperLeft",
               key="orderDescriptionQuantum"),
         label("RequirementsText", "What I need", 30, at(-330, 80, 560, 48), color=MUTED, align="MiddleLeft",
               key="ordersRequirements"),
         node("RequirementsPanel", at(-140, 10, 940, 70), [], [line]),
         node("PCPreview", at(470, -70, 240, 250), [image(CARD)], [
-            node("Icon", at(0, 24, 150, 150), [image("#FFFFFFFF", raycast=False)],
-                 [node("ColorIndicator", at(86, 72, 30, 30), [image("#FFFFFFFF", raycast=False)])], active=False),
+            node("Icon", at(0, 24, 150, 150), [image("orders.picture", raycast=False)],
+                 [node("ColorIndicator", at(86, 72, 30, 30), [image("orders.picture", raycast=False)])], active=False),
             button("PreviewButton", at(0, -96, 230, 44), "Choose a computer", "ordersChooseComputer",
-                   color="#00000000", size=22)]),
+                   color="orders.clear", size=22)]),
         pick,
         button("SelectButton", at(0, -340, 300, 80), "Done", "ordersDone", color=ACCENT, active=False),
-        button("PlayCartoon", at(90, -340, 260, 84), "Watch", "ordersWatch", color="#7B61FFFF"),
+        button("PlayCartoon", at(90, -340, 260, 84), "Watch", "ordersWatch", color="orders.cartoon"),
         button("VerifyButton", at(420, -340, 320, 84), "Deliver", "ordersVerify", color=GREEN, loading=True),
     ], active=False)
 
@@ -160,10 +162,10 @@ def panel():
         tutorial_tag(button("Close", at(760, 430, 200, 64), "Close", "ordersClose", [call("Close")]),
                      "OrdersPanelClose"),
         # The requirement help, blinking until it has been used once.
-        node("FAQOrder", at(540, 430, 200, 64), [image("#3D8CF2FF"), {"type": "Button"},
+        node("FAQOrder", at(540, 430, 200, 64), [image("accent"), {"type": "Button"},
                                                   {"type": "HelpBtnBlink", "blinkButton": {"ref": W + "/FAQOrder/Blink"}}],
              [label("Label", "Help", 28, key="helpButton"),
-              node("Blink", at(90, 22, 22, 22, (0.5, 0.5)), [image("#F2C230FF", raycast=False)])]),
+              node("Blink", at(90, 22, 22, 22, (0.5, 0.5)), [image("gold", raycast=False)])]),
         customers,
         main_order_panel(),
         quantum_panel(),
@@ -217,7 +219,7 @@ def panel():
         "quantumPlayCartoon": {"ref": Q + "/PlayCartoon"},
     }
     return node("OrdersPanel", rect(**STRETCH),
-                [image("#000000B0"), {"type": "CanvasGroup"},
+                [image("orders.backdrop"), {"type": "CanvasGroup"},
                  {"type": "Animation", "clips": ["CanvasGroupShow", "OrdersPanelHide"], "clip": "CanvasGroupShow",
                   "playAutomatically": True},
                  {"type": "EditorHelper"}, handler],
@@ -226,8 +228,8 @@ def panel():
 
 def customer(quantum=False):
     name = "CustomerButtonQuantum" if quantum else "CustomerButton"
-    idle = "#3B2F6BFF" if quantum else CARD
-    kids = [node("Avatar", at(-140, 0, 90, 90), [image("#FFFFFFFF", raycast=False)]),
+    idle = "orders.quantumCard" if quantum else CARD
+    kids = [node("Avatar", at(-140, 0, 90, 90), [image("orders.picture", raycast=False)]),
             label("UserName", "", 28, at(50, 20, 260, 40), align="MiddleLeft"),
             label("ShortDescription", "", 22, at(50, -22, 260, 36), color=MUTED, align="MiddleLeft")]
     if not quantum:
@@ -236,27 +238,29 @@ def customer(quantum=False):
     return node(name, at(0, 0, 400, 110),
                 [image(idle), {"type": "Button"}, {"type": "LayoutElement", "preferredHeight": 110},
                  {"type": "ButtonStatesHandler", "elements": [
-                     {"image": {"ref": ""}, "activeColor": CARD_ACTIVE, "idleColor": idle}]}], kids)
+                     {"image": {"ref": ""}, "activeColor": colour(CARD_ACTIVE), "idleColor": colour(idle)}]}], kids)
 
 
 def requirement():
     return node("Requirement", at(0, 0, 930, 56),
-                [image("#FFFFFF14"), {"type": "LayoutElement", "preferredHeight": 56},
+                [image("orders.requirement"), {"type": "LayoutElement", "preferredHeight": 56},
                  {"type": "ButtonStatesHandler", "elements": [
-                     {"image": {"ref": ""}, "activeColor": "#2FA66A66", "idleColor": "#D1495B55"}]}],
+                     {"image": {"ref": ""}, "activeColor": colour("orders.requirementMet"),
+                      "idleColor": colour("orders.requirementMissing")}]}],
                 [label("Text", "", 26, at(0, 0, 900, 52), align="MiddleLeft")])
 
 
 def popup():
     return node("OrderEventPanel", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), pos=(0, -30), size=(900, 150)),
-                [image("#1E2633F5"), {"type": "Button"}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
+                [image("orders.popup"), {"type": "Button"}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
                  {"type": "Animation", "clips": ["OrderEventPanelLifetime"], "clip": "OrderEventPanelLifetime",
                   "playAutomatically": True}],
-                [node("Avatar", at(-370, 0, 120, 120), [image("#FFFFFFFF", raycast=False)]),
+                [node("Avatar", at(-370, 0, 120, 120), [image("orders.picture", raycast=False)]),
                  label("Header", "New order!", 26, at(40, 46, 700, 40), color=ACCENT, align="MiddleLeft",
                        key="ordersNewOrder"),
                  label("UserName", "", 34, at(40, 6, 700, 46), align="MiddleLeft"),
-                 label("ShortDescription", "", 26, at(40, -38, 700, 40), color="#D6DCE6FF", align="MiddleLeft"),
+                 label("ShortDescription", "", 26, at(40, -38, 700, 40), color="orders.description",
+                       align="MiddleLeft"),
                  label("TapToOpenText", "Tap to open", 22, at(330, -52, 200, 34), color=MUTED,
                        align="MiddleRight", key="ordersTapToOpen")])
 

@@ -23,9 +23,12 @@ import sys
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from pngwrite import png  # noqa: E402
-from uiassets import STRETCH, at, binding, button, image, label, node, rect, write_outputs  # noqa: E402
+from uiassets import STRETCH, at, binding, button, colour, image, label, node, rect, write_outputs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+# The prize badges' pictures (their pixels, not the windows' colours): the disc's hue per prize.
+BADGE_HUES = {"usd": (47, 166, 106), "btc": (242, 153, 48), "exp": (242, 194, 48), "rep": (63, 169, 245)}
 
 
 def backdrop(name, components, children, clips):
@@ -39,7 +42,7 @@ def backdrop(name, components, children, clips):
 def rate_panel():
     C = "GameRateController"
     stars = [button(str(i), at(-260 + 130 * (i - 1), 20, 110, 110), None,
-                    [binding("", "SetStars", C, i)], color="#666666FF") for i in range(1, 6)]
+                    [binding("", "SetStars", C, i)], color="rewards.starOff") for i in range(1, 6)]
     win = node("Window", at(0, 0, 900, 560), [image("window")], [
         label("Title", "Enjoying the game?", "heading", at(0, 200, 820, 60), key="rateTitle"),
         label("Question", "How many stars would you give it?", "label", at(0, 130, 820, 50),
@@ -51,7 +54,7 @@ def rate_panel():
                active=False),
     ])
     handler = {"type": C, "Stars": [{"ref": "Window/Stars/%d" % i} for i in range(1, 6)],
-               "ActiveStarColor": "#F2C230FF", "NonActiveStarColor": "#666666FF", "RateURL": "",
+               "ActiveStarColor": colour("gold"), "NonActiveStarColor": colour("rewards.starOff"), "RateURL": "",
                "Description": {"ref": "Window/Description"}, "CloseIcon": {"ref": "Window/CloseIcon"}}
     p = backdrop("RatePanel", [{"type": "Button", "interactable": False, "onClick": [binding("", "Close", C)]},
                                handler], [win], ["RatePanelHide"])
@@ -62,7 +65,7 @@ def prize_tile():
     return node("PrizeTile", at(0, 0, 200, 220), [image("card"), {"type": "Prize", "imageToKey": [
         {"key": k, "sprite": "Sprites/Rewards/" + k} for k in ("btc", "usd", "exp", "rep")],
         "quantity": {"ref": "Quantity"}, "image": {"ref": "Image"}}], [
-        node("Image", at(0, 30, 130, 130), [image("#FFFFFFFF", raycast=False)]),
+        node("Image", at(0, 30, 130, 130), [image("rewards.picture", raycast=False)]),
         label("Quantity", "0", "label", at(0, -75, 190, 50), color="gold"),
     ])
 
@@ -82,14 +85,16 @@ def prizes_panel():
 
 def report_panel():
     C = "ReportController"
-    field = node("Input", at(0, 20, 1000, 300), [image("#0E1116FF"), {"type": "InputField", "textComponent": {"ref": "Window/Input/Text"},
-                                                                      "placeholder": {"ref": "Window/Input/Placeholder"}}], [
+    field = node("Input", at(0, 20, 1000, 300), [image("rewards.input"), {
+        "type": "InputField", "textComponent": {"ref": "Window/Input/Text"},
+        "placeholder": {"ref": "Window/Input/Placeholder"}}], [
         label("Placeholder", "Describe what happened...", "body", at(0, 0, 960, 280), color="muted",
               align="UpperLeft", key="reportPlaceholder"),
         label("Text", "", "body", at(0, 0, 960, 280), align="UpperLeft"),
     ])
     send = button("Send", at(0, -220, 320, 84), "Send", key="reportSend", color="accent",
-                  after=[node("LoadingCircle", at(0, 0, 48, 48), [image("#FFFFFFCC", raycast=False)], active=False)])
+                  after=[node("LoadingCircle", at(0, 0, 48, 48), [image("rewards.loading", raycast=False)],
+                              active=False)])
     send["components"].append({"type": "ButtonLoading"})
     win = node("Window", at(0, 0, 1140, 640), [image("window"), {"type": "Button"}], [
         label("Title", "Report a problem", "heading", at(0, 250, 1000, 60), key="reportTitle"),
@@ -105,7 +110,7 @@ def report_panel():
 
 def gift_tile():
     return node("GiftTile", at(0, 0, 180, 180), [image("card")], [
-        node("Thumb", at(0, 0, 140, 140), [image("#FFFFFFFF", raycast=False)])])
+        node("Thumb", at(0, 0, 140, 140), [image("rewards.picture", raycast=False)])])
 
 
 def update_bonus():
@@ -128,7 +133,7 @@ def promo_banner():
     """A banner of its own canvas, above the room's, at the bottom of the screen."""
     panel = node("Panel", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(900, 150)),
                  [image("window")], [
-        node("Logo", at(-370, 0, 110, 110), [image("#FFFFFFFF", raycast=False, sprite="Sprites/Rewards/exp")]),
+        node("Logo", at(-370, 0, 110, 110), [image("rewards.picture", raycast=False, sprite="Sprites/Rewards/exp")]),
         label("Title", "Build computers in our other game too!", "label", at(-40, 30, 520, 50),
               align="MiddleLeft", key="bannerTitle"),
         label("Text", "Free on your phone's store.", "small", at(-40, -25, 520, 40), color="muted",
@@ -157,12 +162,12 @@ TEASER_STEPS = [
     ("PowerSupply", "PS", (-60, -150, 120, 70)),
     ("Cooler", "Cooler", (-10, 110, 90, 90)),
 ]
-TEASER_COLOURS = ["#3D8CF2FF", "#2FA66AFF", "#E0A458FF"]
+TEASER_COLOURS = ["accent", "rewards.choice1", "rewards.choice2"]
 
 
 def teaser_choices(folder):
     names = sorted(os.listdir(os.path.join(ROOT, "Sprites", "Inventory", "HWIcons", folder)))[:3]
-    return [{"Icon": "Sprites/Inventory/HWIcons/%s/%s" % (folder, n[:-4]), "colorBG": TEASER_COLOURS[i]}
+    return [{"Icon": "Sprites/Inventory/HWIcons/%s/%s" % (folder, n[:-4]), "colorBG": colour(TEASER_COLOURS[i])}
             for i, n in enumerate(names)]
 
 
@@ -170,7 +175,7 @@ def teaser_banner():
     """A banner with the playable teaser: a computer picture assembled part by part from a
     row of three choices, then a winner panel with the install button."""
     picture = node("Picture", at(-260, 0, 320, 420), [], [
-        node(cat, at(*where), [image("#000000FF", raycast=False, preserveAspect=True)])
+        node(cat, at(*where), [image("rewards.teaserPart", raycast=False, preserveAspect=True)])
         for cat, _, where in TEASER_STEPS])
     choices = [node("Choice%d" % j, at(-150 + 150 * j, 0, 130, 130),
                     [image(TEASER_COLOURS[j]), {"type": "Button"},
@@ -178,7 +183,7 @@ def teaser_banner():
                      {"type": "BanerElement", "Icon": {"ref": "Panel/Row/Choice%d/Icon" % j},
                       "colorBG": {"ref": "Panel/Row/Choice%d" % j}, "btn": {"ref": "Panel/Row/Choice%d" % j},
                       "anim": {"ref": "Panel/Row/Choice%d" % j}}],
-                    [node("Icon", at(0, 0, 100, 100), [image("#FFFFFFFF", raycast=False, preserveAspect=True)])])
+                    [node("Icon", at(0, 0, 100, 100), [image("rewards.picture", raycast=False, preserveAspect=True)])])
                for j in range(3)]
     teaser = {"type": "BanerBuilding", "startBuilding": {"ref": "Panel/Start"}, "startBuildAnim": {"ref": "Panel"},
               "banerElement": [{"ref": "Panel/Row/Choice%d" % j} for j in range(3)],
@@ -203,11 +208,11 @@ def teaser_banner():
                 [{"type": "Canvas", "sortingOrder": 50}, {"type": "CanvasScaler", "uiScaleMode": 1,
                                                            "referenceResolution": [1920, 1080],
                                                            "matchWidthOrHeight": 0.5},
-                 image("#00000080"), {"type": "EditorHelper"}, {"type": "BannerController"}], [panel])
+                 image("rewards.bannerBackdrop"), {"type": "EditorHelper"}, {"type": "BannerController"}], [panel])
 
 
 def teaser_winner():
-    return node("TeaserWinner", at(170, 0, 560, 300), [image("#2FA66AF0"), {"type": "EditorHelper"}], [
+    return node("TeaserWinner", at(170, 0, 560, 300), [image("rewards.winner"), {"type": "EditorHelper"}], [
         label("Title", "Well built!", "heading", at(0, 60, 520, 70), key="teaserWinner"),
         label("Text", "Many more computers wait in the full game.", "small", at(0, -10, 520, 60),
               key="teaserWinnerText"),
@@ -233,8 +238,7 @@ def clips():
 
 def picture(kind):
     """A 64x64 badge: a coloured disc with a simple sign, one per prize kind."""
-    colours = {"usd": (47, 166, 106), "btc": (242, 153, 48), "exp": (242, 194, 48), "rep": (63, 169, 245)}
-    r0, g0, b0 = colours[kind]
+    r0, g0, b0 = BADGE_HUES[kind]
     n = 64
     out = bytearray()
     for y in range(n):

@@ -29,7 +29,7 @@ def emit(path, doc):
 def box(name, pos, scale, color, rot=None, mesh=0, collider=None, tag=None, children=None, extra=None):
     o = {"name": name, "transform": {"position": list(pos), "scale": list(scale)},
          "components": [{"type": "MeshRenderer", "mesh": mesh,
-                         "colors": color if isinstance(color, list) else [color]}]}
+                         "colors": [ui.colour(c) for c in (color if isinstance(color, list) else [color])]}]}
     if rot:
         o["transform"]["rotation"] = list(rot)
     if collider:
@@ -62,10 +62,14 @@ def empty(name, pos=(0, 0, 0), rot=None, children=None, components=None, tag=Non
 
 # (name, capacity, width, depth, wall colours, floor colour, rug colour, accent)
 ROOMS = [
-    ("Room0", 2, 56, 38, "#C9B79C", "#B8A688", "#7A5A3C", "#3F6E8C", "#E0A458"),
-    ("Room1", 4, 62, 40, "#A9BFA8", "#98AE97", "#6B4F37", "#8C3F3F", "#E8C170"),
-    ("Room2", 6, 68, 42, "#B7C4D6", "#A6B3C5", "#5E5E66", "#2F4858", "#F2B880"),
-    ("Room3", 10, 76, 44, "#D6C3B3", "#C5B2A2", "#4E4036", "#33658A", "#F6AE2D"),
+    ("Room0", 2, 56, 38, "room.room0Wall", "room.room0BackWall", "room.room0Floor", "room.room0Rug",
+     "room.room0Accent"),
+    ("Room1", 4, 62, 40, "room.room1Wall", "room.room1BackWall", "room.room1Floor", "room.room1Rug",
+     "room.room1Accent"),
+    ("Room2", 6, 68, 42, "room.room2Wall", "room.room2BackWall", "room.room2Floor", "room.room2Rug",
+     "room.room2Accent"),
+    ("Room3", 10, 76, 44, "room.room3Wall", "room.room3BackWall", "room.room3Floor", "room.room3Rug",
+     "room.room3Accent"),
 ]
 TABLE_Z = -13.0
 TABLE_TOP_Y = 7.5
@@ -85,7 +89,7 @@ def waypoints(capacity, w):
 
 
 def shelf(x, y, z, w, items):
-    kids = [box("Board", (0, 0, 0), (w, 0.5, 3.2), "#7B5535")]
+    kids = [box("Board", (0, 0, 0), (w, 0.5, 3.2), "room.shelfBoard")]
     for (dx, sx, sy, col) in items:
         kids.append(box("Item", (dx, 0.25 + sy / 2, 0), (sx, sy, 2.4), col))
     return empty("Shelf", (x, y, z), children=kids)
@@ -93,9 +97,9 @@ def shelf(x, y, z, w, items):
 
 def plant(x, z, s=1.0):
     return empty("Plant", (x, 0, z), children=[
-        box("Pot", (0, 1.6 * s, 0), (3 * s, 3.2 * s, 3 * s), "#A0522D", mesh=1),
-        box("Leaves", (0, 5.5 * s, 0), (5.5 * s, 5.5 * s, 5.5 * s), "#4F7942", mesh=3),
-        box("Leaves2", (1.2 * s, 7.8 * s, 0.4 * s), (3.6 * s, 3.6 * s, 3.6 * s), "#5E8C4A", mesh=3),
+        box("Pot", (0, 1.6 * s, 0), (3 * s, 3.2 * s, 3 * s), "room.plantPot", mesh=1),
+        box("Leaves", (0, 5.5 * s, 0), (5.5 * s, 5.5 * s, 5.5 * s), "room.leaves", mesh=3),
+        box("Leaves2", (1.2 * s, 7.8 * s, 0.4 * s), (3.6 * s, 3.6 * s, 3.6 * s), "room.leavesLight", mesh=3),
     ])
 
 
@@ -110,7 +114,7 @@ def room(spec):
                  "components": [{"type": "BoxCollider", "center": [0, -0.05, 0], "size": [600, 0.1, 600]}]})
     objs.append(box("Rug", (0, 0.05, TABLE_Z + 9), (w * 0.45, 0.1, d * 0.35), rug))
     objs.append(box("BackWall", (0, h / 2, back_z - 0.25), (w, h, 0.5), wall_b))
-    objs.append(box("Skirting", (0, 0.6, back_z + 0.1), (w, 1.2, 0.3), "#EFE8DD"))
+    objs.append(box("Skirting", (0, 0.6, back_z + 0.1), (w, 1.2, 0.3), "room.skirting"))
     objs.append(box("LeftWall", (-w / 2 - 0.25, h / 2, 0), (0.5, h, d), wall_l))
     # Right wall with a window: four pieces around the opening, a pane and the sky behind.
     wx0, wx1, wy0, wy1 = -8.0, 8.0, 9.0, 24.0
@@ -120,63 +124,71 @@ def room(spec):
     objs.append(box("RightWallFront", (rx, h / 2, (wz1 + d / 2) / 2), (0.5, h, d / 2 - wz1), wall_l))
     objs.append(box("RightWallLow", (rx, wy0 / 2, (wz0 + wz1) / 2), (0.5, wy0, wz1 - wz0), wall_l))
     objs.append(box("RightWallHigh", (rx, (wy1 + h) / 2, (wz0 + wz1) / 2), (0.5, h - wy1, wz1 - wz0), wall_l))
-    objs.append(box("Sky", (rx + 3, (wy0 + wy1) / 2, (wz0 + wz1) / 2), (0.2, wy1 - wy0, wz1 - wz0), "#CDE8F7"))
-    objs.append(box("WindowFrame", (rx - 0.2, (wy0 + wy1) / 2, (wz0 + wz1) / 2), (0.3, 0.6, wz1 - wz0), "#F4F1EA"))
-    objs.append(box("WindowSill", (rx - 0.8, wy0 - 0.2, (wz0 + wz1) / 2), (1.8, 0.4, wz1 - wz0 + 1), "#F4F1EA"))
-    objs.append(box("Glass", (rx - 0.1, (wy0 + wy1) / 2, (wz0 + wz1) / 2), (0.1, wy1 - wy0, wz1 - wz0), "#BFE3F566"))
+    objs.append(box("Sky", (rx + 3, (wy0 + wy1) / 2, (wz0 + wz1) / 2), (0.2, wy1 - wy0, wz1 - wz0), "room.sky"))
+    objs.append(box("WindowFrame", (rx - 0.2, (wy0 + wy1) / 2, (wz0 + wz1) / 2), (0.3, 0.6, wz1 - wz0),
+                    "room.windowFrame"))
+    objs.append(box("WindowSill", (rx - 0.8, wy0 - 0.2, (wz0 + wz1) / 2), (1.8, 0.4, wz1 - wz0 + 1),
+                    "room.windowFrame"))
+    objs.append(box("Glass", (rx - 0.1, (wy0 + wy1) / 2, (wz0 + wz1) / 2), (0.1, wy1 - wy0, wz1 - wz0), "room.glass"))
     # Light: the sun through the window, a warm ceiling light, the desk lamp's spot.
     objs.append({"name": "Sun", "transform": {"position": [w, 40, 0], "rotation": [48, -62, 0]},
-                 "components": [{"type": "Light", "lightType": 0, "color": "#FFF1DC", "intensity": 0.95}]})
+                 "components": [{"type": "Light", "lightType": 0, "color": ui.colour("room.sunlight"),
+                                 "intensity": 0.95}]})
     objs.append({"name": "CeilingLight", "transform": {"position": [0, h - 3, 4]},
-                 "components": [{"type": "Light", "lightType": 1, "color": "#FFE2B8", "intensity": 1.1, "range": 70}]})
+                 "components": [{"type": "Light", "lightType": 1, "color": ui.colour("room.ceilingLight"),
+                                 "intensity": 1.1, "range": 70}]})
     # Shelves with boxes and books on the back wall.
-    objs.append(shelf(-w / 2 + 12, 15, back_z + 1.7, 16, [(-6, 2, 3.5, "#8E3B46"), (-3.7, 1.6, 4.2, "#2E6F95"),
-                                                        (-1.6, 1.6, 3.2, "#E0A458"), (3, 5, 3, "#D9D4C7")]))
-    objs.append(shelf(-w / 2 + 12, 21, back_z + 1.7, 16, [(-5, 4.5, 2.5, "#6C8E4E"), (1, 1.2, 4, accent),
-                                                        (2.4, 1.2, 3.6, "#4A4E69"), (5.5, 3, 2.6, "#C06C84")]))
-    objs.append(shelf(w / 2 - 14, 18, back_z + 1.7, 14, [(-4, 3.5, 3, "#355C7D"), (0, 1.4, 3.8, "#F67280"),
-                                                       (1.6, 1.4, 3.8, "#F8B195"), (4.5, 2.5, 2.5, "#99B898")]))
+    objs.append(shelf(-w / 2 + 12, 15, back_z + 1.7, 16, [
+        (-6, 2, 3.5, "room.shelfItem1"), (-3.7, 1.6, 4.2, "room.shelfItem2"),
+        (-1.6, 1.6, 3.2, "room.shelfItem3"), (3, 5, 3, "room.shelfItem4")]))
+    objs.append(shelf(-w / 2 + 12, 21, back_z + 1.7, 16, [
+        (-5, 4.5, 2.5, "room.shelfItem5"), (1, 1.2, 4, accent),
+        (2.4, 1.2, 3.6, "room.shelfItem6"), (5.5, 3, 2.6, "room.shelfItem7")]))
+    objs.append(shelf(w / 2 - 14, 18, back_z + 1.7, 14, [
+        (-4, 3.5, 3, "room.shelfItem8"), (0, 1.4, 3.8, "room.shelfItem9"),
+        (1.6, 1.4, 3.8, "room.shelfItem10"), (4.5, 2.5, 2.5, "room.shelfItem11")]))
     # A framed picture over the table and a clock.
-    objs.append(box("Picture", (0, 19, back_z + 0.2), (12, 8, 0.3), "#3B3A36", children=[
+    objs.append(box("Picture", (0, 19, back_z + 0.2), (12, 8, 0.3), "room.pictureFrame", children=[
         box("Canvas", (0, 0, 0.6), (0.88, 0.82, 0.5), accent),
-        box("Hill", (0.15, -0.2, 0.9), (0.55, 0.35, 0.4), "#5E8C4A", mesh=3)]))
-    objs.append(box("Clock", (w / 2 - 14, 25, back_z + 0.3), (3, 3, 0.4), "#F4F1EA", mesh=1, rot=(90, 0, 0)))
+        box("Hill", (0.15, -0.2, 0.9), (0.55, 0.35, 0.4), "room.pictureHill", mesh=3)]))
+    objs.append(box("Clock", (w / 2 - 14, 25, back_z + 0.3), (3, 3, 0.4), "room.clock", mesh=1, rot=(90, 0, 0)))
     objs.append(plant(-w / 2 + 4, back_z + 4))
     objs.append(plant(w / 2 - 4, d / 2 - 8, 0.8))
     # The work table: top, legs, a drawer block; the computer stands on its left half.
     legs = []
     for lx in (-8.5, 8.5):
         for lz in (-3.3, 3.3):
-            legs.append(box("Leg", (lx, TABLE_TOP_Y / 2, lz), (0.8, TABLE_TOP_Y, 0.8), "#5B3A29"))
+            legs.append(box("Leg", (lx, TABLE_TOP_Y / 2, lz), (0.8, TABLE_TOP_Y, 0.8), "room.tableLeg"))
     table = {
         "name": "WorkTable", "tag": "PCTable",
         "transform": {"position": [0, 0, TABLE_Z]},
         "components": [
             {"type": "BoxCollider", "center": [0, TABLE_TOP_Y + 2, 0], "size": [19, 4.8, 8.2]},
             {"type": "TableController", "PCPosition": [-5.2, TABLE_TOP_Y + 0.3, 0.4], "PCRotation": [0, -32, 0]}],
-        "children": [box("Top", (0, TABLE_TOP_Y, 0), (19, 0.6, 8), "#8B5E3C")] + legs + [
-            box("Drawers", (6.2, 4.4, 0), (5.6, 5.4, 7.4), "#6F4A30"),
-            box("Mat", (2.5, TABLE_TOP_Y + 0.32, 1.6), (6, 0.05, 3.2), "#30343F"),
-            box("Keyboard", (3, TABLE_TOP_Y + 0.45, 2), (4.4, 0.3, 1.4), "#202226"),
+        "children": [box("Top", (0, TABLE_TOP_Y, 0), (19, 0.6, 8), "room.tableTop")] + legs + [
+            box("Drawers", (6.2, 4.4, 0), (5.6, 5.4, 7.4), "room.drawers"),
+            box("Mat", (2.5, TABLE_TOP_Y + 0.32, 1.6), (6, 0.05, 3.2), "room.deskMat"),
+            box("Keyboard", (3, TABLE_TOP_Y + 0.45, 2), (4.4, 0.3, 1.4), "room.keyboard"),
             box("Mug", (7.3, TABLE_TOP_Y + 0.9, 2.2), (0.9, 1.2, 0.9), accent, mesh=1),
             {"name": "Lamp", "transform": {"position": [7.8, TABLE_TOP_Y + 0.3, -2.2]},
              "components": [{"type": "BoxCollider", "center": [0, 2.6, 0], "size": [2.4, 5.4, 2.4]},
                             {"type": "LampToggle"}],
-             "children": [box("Base", (0, 0.2, 0), (1.8, 0.4, 1.8), "#2B2D42", mesh=1),
-                          box("Arm", (0, 2.4, 0), (0.3, 4.4, 0.3), "#2B2D42", mesh=1),
-                          box("Shade", (-0.6, 4.6, 0.3), (1.8, 1.2, 1.8), "#E0A458", mesh=1),
+             "children": [box("Base", (0, 0.2, 0), (1.8, 0.4, 1.8), "room.lampBody", mesh=1),
+                          box("Arm", (0, 2.4, 0), (0.3, 4.4, 0.3), "room.lampBody", mesh=1),
+                          box("Shade", (-0.6, 4.6, 0.3), (1.8, 1.2, 1.8), "room.lampShade", mesh=1),
                           {"name": "Spot Light", "transform": {"position": [-0.6, 3.6, 0.6]},
-                           "components": [{"type": "Light", "lightType": 1, "color": "#FFD49A",
+                           "components": [{"type": "Light", "lightType": 1, "color": ui.colour("room.lampLight"),
                                            "intensity": 1.2, "range": 16}]}]},
         ]}
     objs.append(table)
-    objs.append(box("Chair", (9.5, 4.6, TABLE_Z + 7.5), (5, 0.8, 5), "#2F3E46", children=[
-        box("Back", (0, 5.5, -0.45), (1, 10, 0.15), "#2F3E46"),
-        box("Post", (0, -3, 0), (0.15, 5.5, 0.15), "#1B1F23", mesh=1)]))
+    objs.append(box("Chair", (9.5, 4.6, TABLE_Z + 7.5), (5, 0.8, 5), "room.chair", children=[
+        box("Back", (0, 5.5, -0.45), (1, 10, 0.15), "room.chair"),
+        box("Post", (0, -3, 0), (0.15, 5.5, 0.15), "room.chairPost", mesh=1)]))
     doc = {"name": name, "transform": {"position": [0, 0, 0]}, "children": objs}
     emit("Prefabs/Room/%s.json" % name, doc)
     return {"roomId": ROOMS.index(spec), "prefab": {"prefab": "Prefabs/Room/%s" % name}, "CapacityOfPC": cap,
-            "defaultLeftWallColor": wall_l, "defaultRightWallColor": wall_l, "defaultFloorColor": floor,
+            "defaultLeftWallColor": ui.colour(wall_l), "defaultRightWallColor": ui.colour(wall_l),
+            "defaultFloorColor": ui.colour(floor),
             "PCWaypoints": waypoints(cap, w)}
 
 
@@ -266,7 +278,7 @@ def full(name, comps=None, kids=None, active=True):
 
 
 def tile_prefab():
-    return rect("PartTile", (0, 0), (240, 120), comps=[{"type": "Image", "color": "#FFFFFF40"}], kids=[
+    return rect("PartTile", (0, 0), (240, 120), comps=[{"type": "Image", "color": ui.colour("room.partTile")}], kids=[
         rect("Icon", (0, 14), (80, 80), comps=[{"type": "Image", "preserveAspect": True, "raycastTarget": False}]),
         text("Text", "", (0, -42), (228, 34), 20)])
 
@@ -277,54 +289,56 @@ def pc_window(name, controller, confirm_label, confirm_key, title, title_key, wi
     if with_value:
         confirm_kids.append(rect("Content", (0, 0), (0, 0), amin=(0, 0), amax=(1, 1), kids=[
             text("Text", confirm_label, (-60, 0), (220, 70), 32, key=confirm_key),
-            text("Value", "$0.00", (90, 0), (200, 70), 32, "#FFE08AFF")]))
+            text("Value", "$0.00", (90, 0), (200, 70), 32, "room.money")]))
     else:
         confirm_kids.append(text("Text", confirm_label, (0, 0), (0, 0), 32, key=confirm_key, amin=(0, 0), amax=(1, 1)))
-    confirm_kids.append(rect("LoadingCircle", (0, 0), (50, 50), comps=[{"type": "Image", "color": "#FFFFFFCC"}],
-                             active=False))
+    confirm_kids.append(rect("LoadingCircle", (0, 0), (50, 50),
+                             comps=[{"type": "Image", "color": ui.colour("room.loading")}], active=False))
     doc = full(name, comps=[
-        {"type": "Image", "color": "#000000AA"}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
+        {"type": "Image", "color": ui.colour("room.backdrop")}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
         {"type": "Animation", "clips": ["CanvasGroupShow", hide], "clip": "CanvasGroupShow", "playAutomatically": True},
         {"type": controller, "Content": {"ref": "Window/Content"}, "SellButton": {"ref": "Window/Confirm"},
          "overviewFlexPrefab": {"prefab": "Prefabs/Room/PartTile"}}], kids=[
-        rect("Window", (0, 0), (1180, 720), comps=[{"type": "Image", "color": "#262B33FF"}], kids=[
+        rect("Window", (0, 0), (1180, 720), comps=[{"type": "Image", "color": ui.colour("room.window")}], kids=[
             text("Title", title, (0, 310), (1000, 70), 44, key=title_key),
             rect("Content", (0, 30), (1100, 460), comps=[
-                {"type": "Image", "color": "#1C2027FF"},
+                {"type": "Image", "color": ui.colour("room.list")},
                 {"type": "GridLayoutGroup", "cellSize": [240, 120], "spacing": [16, 16],
                  "padding": {"left": 24, "right": 24, "top": 20, "bottom": 20}, "constraint": 1,
                  "constraintCount": 4}]),
             rect("Confirm", (180, -280), (420, 96), comps=[
-                {"type": "Image", "color": "#2FA66AFF"},
+                {"type": "Image", "color": ui.colour("room.confirm")},
                 {"type": "Button", "onClick": [{"target": {"ref": ""}, "method": "Sell" if with_value else "Disassemble",
                                                 "component": controller}]}], kids=confirm_kids),
-            button("Cancel", "Cancel", "roomCancel", (-260, -280), (300, 96), "", "Close", controller, "#5A6270FF")])])
+            button("Cancel", "Cancel", "roomCancel", (-260, -280), (300, 96), "", "Close", controller,
+                   "room.secondary")])])
     return doc
 
 
 def pc_select_panel():
     # The computer picker: one button per owned computer (case icon, colour dot, case name).
     return full("PCSelectPanel", comps=[
-        {"type": "Image", "color": "#000000AA"}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
+        {"type": "Image", "color": ui.colour("room.backdrop")}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
         {"type": "Animation", "clips": ["CanvasGroupShow", "PCSelectPanelHide"], "clip": "CanvasGroupShow",
          "playAutomatically": True},
         {"type": "PCSelectController", "MainPanel": {"ref": "Window/MainPanel"}, "NoOnePC": {"ref": "Window/NoOnePC"},
          "PCButtonPrefab": {"prefab": "Prefabs/Room/PCButton"}}], kids=[
-        rect("Window", (0, 0), (1180, 700), comps=[{"type": "Image", "color": "#262B33FF"}], kids=[
+        rect("Window", (0, 0), (1180, 700), comps=[{"type": "Image", "color": ui.colour("room.window")}], kids=[
             text("Title", "Choose a computer", (0, 290), (1000, 70), 44, key="roomChooseComputer"),
             rect("MainPanel", (0, 20), (1140, 420), comps=[
-                {"type": "Image", "color": "#1C2027FF"},
+                {"type": "Image", "color": ui.colour("room.list")},
                 {"type": "GridLayoutGroup", "cellSize": [200, 170], "spacing": [16, 16],
                  "padding": {"left": 26, "right": 26, "top": 24, "bottom": 24}, "constraint": 1,
                  "constraintCount": 5}]),
             text("NoOnePC", "You have no computers yet. Build one first.", (0, 20), (1000, 120), 34,
                  key="roomNoComputers", active=False),
             button("Close", "Close", "roomClose", (0, -270), (300, 90), "", "Close", "PCSelectController",
-                   "#5A6270FF")])])
+                   "room.secondary")])])
 
 
 def pc_button():
-    return rect("PCButton", (0, 0), (200, 170), comps=[{"type": "Image", "color": "#FFFFFF1A"}, {"type": "Button"}],
+    return rect("PCButton", (0, 0), (200, 170), comps=[{"type": "Image", "color": ui.colour("room.pcButton")},
+                                                       {"type": "Button"}],
                 kids=[rect("Icon", (0, 18), (104, 104), comps=[{"type": "Image", "preserveAspect": True,
                                                                  "raycastTarget": False}]),
                       rect("ColorIndicator", (74, 62), (28, 28), comps=[{"type": "Image", "raycastTarget": False}]),
@@ -346,21 +360,22 @@ def scene(room_eps):
     os_panels = {"Windows10OSPanel": "WINDOWS 10", "Windows7OSPanel": "WINDOWS 7", "Windows11OSPanel": "WINDOWS 11",
                  "WindowsXPOSPanel": "WINDOWS XP", "MacOSPanel": "MACOS", "LinuxOSPanel": "LINUX"}
     menu_buttons = [
-        ("BuildButton", "Build a computer", "roomBuildComputer", "CreateNewPC", "#2FA66AFF"),
-        ("OrdersButton", "Orders", "roomOrders", "OpenOrdersPanel", "#3D8CF2FF"),
-        ("ShopButton", "Shop", "roomShop", "OpenOnlineShop", "#3D8CF2FF"),
-        ("TradingButton", "Trading", "roomTrading", "OpenTradingPanel", "#7B61FFFF"),
-        ("FriendsButton", "Friends", "roomFriends", "OpenFriendsScreen", "#2A9D8FFF"),
-        ("BattleButton", "Battle", "roomBattle", "OpenBattlePanel", "#D1495BFF"),
-        ("SettingsButton", "Settings", "roomSettings", "OpenSettingsPanel", "#5A6270FF"),
+        ("BuildButton", "Build a computer", "roomBuildComputer", "CreateNewPC", "room.confirm"),
+        ("OrdersButton", "Orders", "roomOrders", "OpenOrdersPanel", "accent"),
+        ("ShopButton", "Shop", "roomShop", "OpenOnlineShop", "accent"),
+        ("TradingButton", "Trading", "roomTrading", "OpenTradingPanel", "room.tradingButton"),
+        ("FriendsButton", "Friends", "roomFriends", "OpenFriendsScreen", "room.friendsButton"),
+        ("BattleButton", "Battle", "roomBattle", "OpenBattlePanel", "room.battleButton"),
+        ("SettingsButton", "Settings", "roomSettings", "OpenSettingsPanel", "room.secondary"),
     ]
     # The player card, shown in every state.
-    player_card = rect("Room", (30, -30), (620, 170), amin=(0, 1), pivot=(0, 1), comps=[{"type": "Image", "color": "#1E2229CC"}],
+    player_card = rect("Room", (30, -30), (620, 170), amin=(0, 1), pivot=(0, 1),
+                       comps=[{"type": "Image", "color": ui.colour("room.playerCard")}],
                        kids=[rect("Person", (-220, 0), (150, 150), comps=[{"type": "Image", "preserveAspect": True}]),
                              # The small avatar at the card's top right, clear of the portrait.
                              rect("Avatar", (265, 36), (60, 60), comps=[{"type": "Image", "preserveAspect": True}]),
                              text("UserName", "", (55, 36), (330, 60), 40, align="MiddleLeft"),
-                             text("Balances", "", (90, -32), (400, 50), 30, "#FFE08AFF", align="MiddleLeft")])
+                             text("Balances", "", (90, -32), (400, 50), 30, "room.money", align="MiddleLeft")])
     # The buttons the first-run tutorial points at, by its tags.
     tour_tags = {"BuildButton": "MainContextMenuCreatePC", "OrdersButton": "MainMenuOrders", "RunButton": "PlayButton",
                  "BackButton": "PCContextMenuBack"}
@@ -376,18 +391,19 @@ def scene(room_eps):
 
     main_menu_kids.append(rect("Games", (-30, 40), (380, 96), amin=(1, 0), pivot=(1, 0), kids=[
         animated(button("WheelButton", "Wheel", "roomWheel", (-96, 0), (184, 96), sc, "OpenFortuneWheelPanel",
-                        "MainController", "#E0A458FF"), "WheelBouncing"),
+                        "MainController", "room.wheelButton"), "WheelBouncing"),
         animated(button("SantaButton", "Gifts", "roomGifts", (96, 0), (184, 96), sc, "OpenSantaGamePanel",
-                        "MainController", "#C0392BFF"), "SantaButtonSliding")]))
+                        "MainController", "room.giftsButton"), "SantaButtonSliding")]))
     # Down the left side, below the player card: the computer picker, the income rooms and
     # the further windows.
-    places = [("ComputersButton", "My computers", "roomMyComputers", "OpenPCSelect", None, "#2FA66AFF"),
-              ("MiningRoomButton", "Mining room", "roomMiningRoom", "OpenScene", "MiningRoom", "#E3B23CFF"),
-              ("QuantumRoomButton", "Quantum room", "roomQuantumRoom", "OpenScene", "Room_Quantum", "#3BB3C3FF"),
-              ("InventoryButton", "Inventory", "roomInventory", "OpenScene", "Inventory", "#3D8CF2FF"),
-              ("WorldMapButton", "World map", "roomWorldMap", "OpenScene", "WorldMap", "#35C9A4FF"),
-              ("OwnShopButton", "My shop", "roomOwnShop", "OpenScene", "OwnShop", "#5C6BC0FF"),
-              ("CompaniesButton", "Companies", "roomCompanies", "OpenScene", "Companies", "#8E5BD6FF")]
+    places = [("ComputersButton", "My computers", "roomMyComputers", "OpenPCSelect", None, "room.confirm"),
+              ("MiningRoomButton", "Mining room", "roomMiningRoom", "OpenScene", "MiningRoom", "room.miningButton"),
+              ("QuantumRoomButton", "Quantum room", "roomQuantumRoom", "OpenScene", "Room_Quantum",
+               "room.quantumButton"),
+              ("InventoryButton", "Inventory", "roomInventory", "OpenScene", "Inventory", "accent"),
+              ("WorldMapButton", "World map", "roomWorldMap", "OpenScene", "WorldMap", "room.worldMapButton"),
+              ("OwnShopButton", "My shop", "roomOwnShop", "OpenScene", "OwnShop", "room.ownShopButton"),
+              ("CompaniesButton", "Companies", "roomCompanies", "OpenScene", "Companies", "room.companiesButton")]
     more_path = "Canvas/MainMenu/Places/MorePanel"
     place_kids = []
     for i, (n, label, key, method, arg, col) in enumerate(places):
@@ -398,10 +414,10 @@ def scene(room_eps):
         place_kids.append(b)
     # The room browser, a panel of the scene shown in place.
     place_kids.append(button("RoomsButton", "Upgrade room", "upgradeRoomsOpen", (0, -len(places) * 96), (320, 84),
-                             upgrade_panels.ROOMS_PANEL, "EnableMySelf", "EditorHelper", "#E0A458FF", fs=28,
+                             upgrade_panels.ROOMS_PANEL, "EnableMySelf", "EditorHelper", "room.roomsButton", fs=28,
                              amin=(0, 1), pivot=(0, 1)))
     place_kids.append(button("MoreButton", "More", "roomMore", (0, -(len(places) + 1) * 96), (320, 84), more_path,
-                             "EnableMySelf", "EditorHelper", "#5A6270FF", fs=28, amin=(0, 1), pivot=(0, 1)))
+                             "EnableMySelf", "EditorHelper", "room.secondary", fs=28, amin=(0, 1), pivot=(0, 1)))
     further = [("RoadMapButton", "Road map", "roomRoadMap", "OpenRoadMap"),
                ("SkillsButton", "Skills", "roomSkills", "OpenSkillsPanel"),
                ("ContractsButton", "Contracts", "roomContracts", "OpenContractsPanel"),
@@ -414,7 +430,7 @@ def scene(room_eps):
     more_kids = []
     for i, (n, label, key, method, *argument) in enumerate(further):
         b = button(n, label, key, (-160 + (i % 2) * 320, 180 - (i // 2) * 92), (300, 80), sc, method,
-                   "MainController", "#3D8CF2FF", fs=26)
+                   "MainController", "accent", fs=26)
         if argument:
             b["components"][1]["onClick"][0]["argument"] = argument[0]
         # Each choice also folds the panel away.
@@ -422,9 +438,10 @@ def scene(room_eps):
                                               "component": "EditorHelper"})
         more_kids.append(b)
     more_kids.append(button("Close", "Close", "roomClose", (160, -188), (300, 72), more_path, "DisableMySelf",
-                            "EditorHelper", "#5A6270FF", fs=26))
+                            "EditorHelper", "room.secondary", fs=26))
     place_kids.append(rect("MorePanel", (340, 0), (680, 500), amin=(0, 1), pivot=(0, 1), active=False,
-                           comps=[{"type": "Image", "color": "#1E2229F0"}, {"type": "EditorHelper"}], kids=more_kids))
+                           comps=[{"type": "Image", "color": ui.colour("room.panel")},
+                                  {"type": "EditorHelper"}], kids=more_kids))
     main_menu_kids.append(rect("Places", (30, -230), (320, 476), amin=(0, 1), pivot=(0, 1), kids=place_kids))
     # During a benchmark battle the room works on the battle kit: whatever moves money or parts
     # between the kit and the player's own things (orders, shops, trading, the games, the
@@ -439,12 +456,13 @@ def scene(room_eps):
             lock(n.get("children", []))
     lock(main_menu_kids)
     main_menu_kids.append(text("MonitorTip", "Tap the table to change the monitor", (0, 60), (900, 60), 30,
-                               "#FFF4D6FF", key="roomMonitorTip", amin=(0.5, 0), pivot=(0.5, 0)))
+                               "room.tip", key="roomMonitorTip", amin=(0.5, 0), pivot=(0.5, 0)))
     stars = [rect("Star%d" % i, (-120 + i * 60, 0), (52, 52), comps=[
-        {"type": "Image", "color": "#F6C344FF", "imageType": 3, "fillMethod": 0, "fillAmount": 0}]) for i in range(5)]
+        {"type": "Image", "color": ui.colour("room.star"), "imageType": 3, "fillMethod": 0,
+         "fillAmount": 0}]) for i in range(5)]
     # Between the HUD counters above and the computer's action buttons below.
     info = rect("Info", (-30, -5), (560, 720), amin=(1, 0.5), pivot=(1, 0.5), active=False,
-                comps=[{"type": "Image", "color": "#1E2229E6"}], kids=[
+                comps=[{"type": "Image", "color": ui.colour("room.infoPanel")}], kids=[
         text("Title", "Parts", (0, 320), (500, 60), 38, key="roomParts"),
         rect("HWList", (0, 20), (520, 500), comps=[
             {"type": "VerticalLayoutGroup", "spacing": 4, "childControlWidth": True, "childControlHeight": False,
@@ -452,12 +470,14 @@ def scene(room_eps):
              "padding": {"left": 10, "right": 10, "top": 6, "bottom": 6}}]),
         rect("Rating", (0, -270), (320, 60), comps=[{"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 4}],
              kids=[rect("StarBacks", (0, 0), (320, 60), kids=[
-                 rect("Back%d" % i, (-120 + i * 60, 0), (52, 52), comps=[{"type": "Image", "color": "#FFFFFF26"}])
+                 rect("Back%d" % i, (-120 + i * 60, 0), (52, 52),
+                      comps=[{"type": "Image", "color": ui.colour("room.track")}])
                  for i in range(5)])] + stars),
         rect("WearIndicator", (0, -330), (440, 28), comps=[{"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 4},
-                                                            {"type": "Image", "color": "#FFFFFF26"}],
+                                                            {"type": "Image", "color": ui.colour("room.track")}],
              kids=[rect("WearIndicatorValue", (0, 0), (0, 0), amin=(0, 0), amax=(1, 1), comps=[
-                 {"type": "Image", "color": "#4CC38AFF", "imageType": 3, "fillMethod": 0, "fillAmount": 1}])]),
+                 {"type": "Image", "color": ui.colour("room.wear"), "imageType": 3, "fillMethod": 0,
+                  "fillAmount": 1}])]),
     ])
     ctx = rect("PCContextMenu", (0, 0), (0, 0), amin=(0, 0), amax=(1, 1), comps=[
         dict({"type": "PCContextMenuController",
@@ -469,14 +489,14 @@ def scene(room_eps):
               "Stars": [{"ref": "Canvas/PCContextMenu/Info/Rating/Star%d" % i} for i in range(5)],
               "WearIndicator": {"ref": "Canvas/PCContextMenu/Info/WearIndicator"}},
              **{k: {"prefab": "Prefabs/Room/OS%s" % k.replace("OSPanel", "")} for k in os_panels})], kids=[info])
-    actions = [("EditButton", "Edit", "roomEdit", "EditActivePC", "#3D8CF2FF"),
-               ("RunButton", "Start", "roomStart", "RunActivePC", "#2FA66AFF"),
-               ("SellButton", "Sell", "roomSell", "SellActivePC", "#E0A458FF"),
-               ("DisassembleButton", "Take apart", "roomDisassemble", "DisassembleActivePC", "#D1495BFF"),
-               ("PartsButton", "Parts", "roomParts", "OverviewActivePC", "#3D8CF2FF"),
-               ("MineButton", "Mine", "roomMine", "ShowFX", "#E3B23CFF"),
-               ("OverclockButton", "Overclock", "roomOverclock", "OverclockActivePC", "#7B61FFFF"),
-               ("BackButton", "Back", "roomBack", "CloseContextMenu", "#5A6270FF")]
+    actions = [("EditButton", "Edit", "roomEdit", "EditActivePC", "accent"),
+               ("RunButton", "Start", "roomStart", "RunActivePC", "room.confirm"),
+               ("SellButton", "Sell", "roomSell", "SellActivePC", "room.sellButton"),
+               ("DisassembleButton", "Take apart", "roomDisassemble", "DisassembleActivePC", "room.disassembleButton"),
+               ("PartsButton", "Parts", "roomParts", "OverviewActivePC", "accent"),
+               ("MineButton", "Mine", "roomMine", "ShowFX", "room.mineButton"),
+               ("OverclockButton", "Overclock", "roomOverclock", "OverclockActivePC", "room.overclockButton"),
+               ("BackButton", "Back", "roomBack", "CloseContextMenu", "room.secondary")]
     action_bar = rect("PCActions", (0, 40), (1800, 110), amin=(0.5, 0), pivot=(0.5, 0), active=False,
                       comps=[{"type": "HorizontalLayoutGroup", "spacing": 16, "childControlWidth": True,
                               "childControlHeight": True, "childForceExpandWidth": True,
@@ -503,16 +523,17 @@ def scene(room_eps):
          "MainStateObjects": [{"ref": "Canvas/MainMenu"}], "PCContextMenuObject": [{"ref": "Canvas/PCActions"}]}],
         "children": [{"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 27, 44], "rotation": [24, 180, 0]},
                       "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 1, "farClipPlane": 400,
-                                      "backgroundColor": "#1B1E24"}]}]}
+                                      "backgroundColor": ui.colour("room.cameraBackground")}]}]}
     colours = {"type": "GameController",
-               "rarityColors": ["#9E9E9E", "#E8ECF2", "#4FA3F7", "#B36CF2", "#F2A93B", "#E24C4B", "#35C9A4", "#5AD1FF"],
-               "pcCaseColors": ["#B8322F", "#E3B23C", "#3E8E41", "#2F6DB5", "#3BB3C3", "#7B4FB0", "#E0719E",
-                                "#5C4B9B", "#FFFFFF"],
-               "gradientMaterial": {"bottom": "#3B2F8F", "top": "#35C9A4"},
+               "rarityColors": [ui.colour("room.rarity0"), ui.colour("room.rarity1"), ui.colour("room.rarity2"), ui.colour("room.rarity3"), ui.colour("room.rarity4"), ui.colour("room.rarity5"), ui.colour("room.rarity6"), ui.colour("room.rarity7")],
+               "pcCaseColors": [ui.colour("room.caseColour0"), ui.colour("room.caseColour1"), ui.colour("room.caseColour2"), ui.colour("room.caseColour3"), ui.colour("room.caseColour4"), ui.colour("room.caseColour5"), ui.colour("room.caseColour6"),
+                                ui.colour("room.caseColour7"), ui.colour("room.caseColour8")],
+               "gradientMaterial": {"bottom": ui.colour("room.gradientBottom"), "top": ui.colour("room.gradientTop")},
                "roomPresets": [{"id": i, "pcCapacity": r[1], "minimumRequiredLevel": [0, 3, 6, 10][i],
                                 "price": [0, 1500, 4000, 9000][i], "prefab": {"prefab": "Prefabs/Room/%s" % r[0]}}
                                for i, r in enumerate(ROOMS)],
-               "userLevelColors": ["#4FA3F7", "#35C9A4", "#F2A93B", "#E24C4B"]}
+               "userLevelColors": [ui.colour("room.userLevel0"), ui.colour("room.userLevel1"),
+                                   ui.colour("room.userLevel2"), ui.colour("room.userLevel3")]}
     pc_cases = [{"prefab": {"prefab": "Prefabs/Room/PCCase%d" % n}, "colorIndex": 0} for n in range(6)]
     controller = {"name": sc, "components": [colours, {
         "type": "MainController", "rooms": room_eps, "pcCases": pc_cases,
@@ -551,8 +572,9 @@ def scene(room_eps):
 
 def line(name, color, label=""):
     return rect(name, (0, 0), (500, 38), comps=[{"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 6},
-                                                 {"type": "Image", "color": "#FFFFFF0F"}],
-                kids=[rect("Mark", (10, 0), (10, 30), amin=(0, 0.5), pivot=(0, 0.5), comps=[{"type": "Image", "color": color}]),
+                                                 {"type": "Image", "color": ui.colour("room.line")}],
+                kids=[rect("Mark", (10, 0), (10, 30), amin=(0, 0.5), pivot=(0, 0.5),
+                           comps=[{"type": "Image", "color": ui.colour(color)}]),
                       text("Text", label, (32, 0), (460, 38), 24, align="MiddleLeft", amin=(0, 0.5), pivot=(0, 0.5))])
 
 
@@ -562,26 +584,28 @@ def main():
         emit("Prefabs/Room/PCCase%d.json" % n, room_case(n))
     emit("Prefabs/Room/Monitor0.json", {
         "name": "Monitor0", "tag": "Monitor", "transform": {"position": [1.6, TABLE_TOP_Y + 0.3, -1.8]},
-        "children": [box("Stand", (0, 0.15, 0), (3, 0.3, 1.8), "#202226"),
-                     box("Neck", (0, 2, -0.2), (0.6, 3.6, 0.5), "#202226"),
-                     box("Bezel", (0, 6.4, 0), (11.5, 6.8, 0.5), "#15171B"),
-                     box("Screen", (0, 6.4, 0.3), (10.8, 6.1, 0.1), "#2B5C8A")]})
+        "children": [box("Stand", (0, 0.15, 0), (3, 0.3, 1.8), "room.monitorStand"),
+                     box("Neck", (0, 2, -0.2), (0.6, 3.6, 0.5), "room.monitorStand"),
+                     box("Bezel", (0, 6.4, 0), (11.5, 6.8, 0.5), "room.monitorBezel"),
+                     box("Screen", (0, 6.4, 0.3), (10.8, 6.1, 0.1), "room.monitorScreen")]})
     emit("Prefabs/Room/WorkingBadge.json", rect("WorkingBadge", (0, 0), (150, 44), amin=(0, 0), pivot=(0.5, 0), comps=[
-        {"type": "Image", "color": "#2FA66AE6"}], kids=[text("Text", "Working", (0, 0), (150, 44), 24, key="roomWorking")]))
+        {"type": "Image", "color": ui.colour("room.workingBadge")}],
+        kids=[text("Text", "Working", (0, 0), (150, 44), 24, key="roomWorking")]))
     emit("Prefabs/Room/PartTile.json", tile_prefab())
-    for k, col in [("MB", "#4FA3F7"), ("CPU", "#F2A93B"), ("RAM", "#35C9A4"), ("GPU", "#E24C4B"),
-                   ("Disk", "#B36CF2"), ("PS", "#E3B23C"), ("Cooler", "#5AD1FF")]:
+    for k, col in [("MB", "room.lineMB"), ("CPU", "room.lineCPU"), ("RAM", "room.lineRAM"), ("GPU", "room.lineGPU"),
+                   ("Disk", "room.lineDisk"), ("PS", "room.linePS"), ("Cooler", "room.lineCooler")]:
         emit("Prefabs/Room/Line%s.json" % k, line("Line%s" % k, col))
     emit("Prefabs/Room/LineSpace.json", rect("LineSpace", (0, 0), (500, 16), comps=[{"type": "CanvasGroup"}]))
-    emit("Prefabs/Room/LineOther.json", line("LineOther", "#9E9E9E", "..."))
-    for k, label, col in [("", "No system", "#5A6270"), ("Windows10", "WINDOWS 10", "#2F6DB5"),
-                          ("Windows7", "WINDOWS 7", "#3E8E41"), ("Windows11", "WINDOWS 11", "#3BB3C3"),
-                          ("WindowsXP", "WINDOWS XP", "#E3B23C"), ("Mac", "MACOS", "#9E9E9E"), ("Linux", "LINUX", "#E0A458")]:
+    emit("Prefabs/Room/LineOther.json", line("LineOther", "room.lineOther", "..."))
+    for k, label, col in [("", "No system", "room.osNone"), ("Windows10", "WINDOWS 10", "room.osWindows10"),
+                          ("Windows7", "WINDOWS 7", "room.osWindows7"), ("Windows11", "WINDOWS 11", "room.osWindows11"),
+                          ("WindowsXP", "WINDOWS XP", "room.osWindowsXP"), ("Mac", "MACOS", "room.osMac"),
+                          ("Linux", "LINUX", "room.osLinux")]:
         name = "OS%s" % (k or "None")
         t = text("Text", label, (0, 0), (0, 0), 26, amin=(0, 0), amax=(1, 1), key="roomNoSystem" if not k else None)
         emit("Prefabs/Room/%s.json" % name, rect(name, (0, 0), (500, 50), comps=[
             {"type": "CanvasGroup"}, {"type": "SimpleAnimations", "animationSpeed": 6},
-            {"type": "Image", "color": col + "CC"}], kids=[t]))
+            {"type": "Image", "color": ui.colour(col)}], kids=[t]))
     emit("Prefabs/Room/SellPCPanel.json", pc_window("SellPCPanel", "SellPCController", "Sell for", "roomSellFor",
                                                     "Sell this computer", "roomSellTitle", True))
     emit("Prefabs/Room/DisassemblePanel.json", pc_window("DisassemblePanel", "DisassembleController", "Take apart",
@@ -590,21 +614,23 @@ def main():
     emit("Prefabs/Room/PCSelectPanel.json", pc_select_panel())
     emit("Prefabs/Room/PCButton.json", pc_button())
     emit("Prefabs/Room/ComingLater.json", rect("ComingLater", (0, 160), (760, 96), amin=(0.5, 0), pivot=(0.5, 0), comps=[
-        {"type": "Image", "color": "#1E2229F0"}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
+        {"type": "Image", "color": ui.colour("room.panel")}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
         {"type": "Animation", "clips": ["LinearNotificationLifetime"], "clip": "LinearNotificationLifetime",
          "playAutomatically": True}], kids=[text("Text", "Coming later", (0, 0), (720, 80), 34, key="roomComingLater")]))
     emit("Prefabs/Room/LevelUpPanel.json", full("LevelUpPanel", comps=[
-        {"type": "Image", "color": "#000000AA"},
+        {"type": "Image", "color": ui.colour("room.backdrop")},
         {"type": "LevelUpController", "OldLevel": {"ref": "Window/Old/Text"}, "NewLevel": {"ref": "Window/New/Text"},
          "OldLevelBadge": {"ref": "Window/Old"}, "NewLevelBadge": {"ref": "Window/New"},
          "Reputation": {"ref": "Window/Reputation"}, "Dollars": {"ref": "Window/Dollars"}, "Bitcoin": {"ref": "Window/Bitcoin"}}],
-        kids=[rect("Window", (0, 0), (900, 620), comps=[{"type": "Image", "color": "#262B33FF"}], kids=[
+        kids=[rect("Window", (0, 0), (900, 620), comps=[{"type": "Image", "color": ui.colour("room.window")}], kids=[
             text("Title", "Level up!", (0, 240), (800, 80), 54, key="roomLevelUp"),
-            rect("Old", (-200, 80), (140, 140), comps=[{"type": "Image", "color": "#4FA3F7FF"}], kids=[text("Text", "1", (0, 0), (140, 140), 60)]),
-            rect("New", (200, 80), (140, 140), comps=[{"type": "Image", "color": "#35C9A4FF"}], kids=[text("Text", "2", (0, 0), (140, 140), 60)]),
+            rect("Old", (-200, 80), (140, 140), comps=[{"type": "Image", "color": ui.colour("room.oldLevel")}],
+                 kids=[text("Text", "1", (0, 0), (140, 140), 60)]),
+            rect("New", (200, 80), (140, 140), comps=[{"type": "Image", "color": ui.colour("room.newLevel")}],
+                 kids=[text("Text", "2", (0, 0), (140, 140), 60)]),
             text("Reputation", "0", (-260, -90), (240, 60), 34),
-            text("Dollars", "0.00", (0, -90), (240, 60), 34, "#FFE08AFF"),
-            text("Bitcoin", "0.00000", (260, -90), (240, 60), 34, "#F2A93BFF"),
+            text("Dollars", "0.00", (0, -90), (240, 60), 34, "room.money"),
+            text("Bitcoin", "0.00000", (260, -90), (240, 60), 34, "room.bitcoin"),
             button("Close", "OK", "roomOk", (0, -230), (300, 96), "", "Close", "LevelUpController")])]))
     emit("Animations/ShowPCContextMenu.json", clip(0.3, [
         {"path": "MainMenu", "property": "active", "keys": [[0, 0]]},

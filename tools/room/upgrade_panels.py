@@ -4,12 +4,17 @@ head-up counters with their flying icons, the player panel and their openers (al
 these play. The pictures they show are drawn by make_upgrade_pictures.py.
 
 make_room_assets.py hands over its UI helpers (rect, text, button, full, box, clip) as `h`."""
+import uiassets as ui  # the style's colours (make_room_assets.py puts tools/common on the path)
 
 SC = "Canvas"
 ROOMS_PANEL = "Canvas/UpgradeRoomPanel"
 INFO_PANEL = "Canvas/InformationPanel"
 KINDS = ["Reputation", "Experience", "Dollar", "Bitcoin"]
-KIND_COLOURS = {"Reputation": "#F6C344", "Experience": "#4FA3F7", "Dollar": "#4CC38A", "Bitcoin": "#F2A93B"}
+KIND_COLOURS = {"Reputation": "room.reputation", "Experience": "room.experience", "Dollar": "room.dollars",
+                "Bitcoin": "room.bitcoin"}
+# The counters' extra panel (the amount just earned) in its kind's colour, half see-through.
+KIND_EXTRA_COLOURS = {"Reputation": "room.reputationExtra", "Experience": "room.experienceExtra",
+                      "Dollar": "room.dollarsExtra", "Bitcoin": "room.bitcoinExtra"}
 
 # The monitor presets of the shop: index = prefabId = the model on the work table. The first is
 # the monitor every player starts with.
@@ -24,10 +29,10 @@ MONITORS = [
 # The 3D models for the work table after the first (Monitor0 is the room's own):
 # (bezel colour, screen colour, stand colour, width, height, x).
 MONITOR_MODELS = [
-    ("#2A2D34", "#3D7CC4", "#3A3E47", 12.0, 7.0, 1.8),
-    ("#121417", "#A33A48", "#B8322F", 13.0, 7.5, 2.0),
-    ("#17191D", "#2A9E86", "#202226", 15.0, 6.6, 2.6),
-    ("#0B0C0E", "#D9A73A", "#C8CCD4", 14.5, 8.3, 2.4),
+    ("room.monitor1Bezel", "room.monitor1Screen", "room.monitor1Stand", 12.0, 7.0, 1.8),
+    ("room.monitor2Bezel", "room.monitor2Screen", "room.monitor2Stand", 13.0, 7.5, 2.0),
+    ("room.monitor3Bezel", "room.monitor3Screen", "room.monitor3Stand", 15.0, 6.6, 2.6),
+    ("room.monitor4Bezel", "room.monitor4Screen", "room.monitor4Stand", 14.5, 8.3, 2.4),
 ]
 TABLE_TOP_Y = 7.5
 
@@ -77,7 +82,8 @@ def call(target, method, component, argument=None):
 
 
 def panel_frame(h, name, controller, clips_, kids, active=False):
-    comps = [{"type": "Image", "color": "#000000B0"}, {"type": "CanvasGroup"}, {"type": "EditorHelper"},
+    comps = [{"type": "Image", "color": ui.colour("room.shopBackdrop")}, {"type": "CanvasGroup"},
+             {"type": "EditorHelper"},
              {"type": "Animation", "clips": clips_, "clip": clips_[0], "playAutomatically": True}]
     if controller:
         comps.append(controller)
@@ -86,7 +92,7 @@ def panel_frame(h, name, controller, clips_, kids, active=False):
 
 def level_badge(h, name, pos, size, value_name="Value", fs=40, value=""):
     return h.rect(name, pos, (size, size), comps=[{"type": "Image", "sprite": "Sprites/Stats/LevelBadge",
-                                                   "color": "#4FA3F7FF", "preserveAspect": True}],
+                                                   "color": ui.colour("room.levelBadge"), "preserveAspect": True}],
                   kids=[h.text(value_name, value, (0, 0), (size, size), fs)])
 
 # ---------------------------------------------------------------- the room browser
@@ -103,42 +109,44 @@ def room_browser(h, presets):
     for i, preset in enumerate(presets):
         descriptions.append(h.rect(str(i), (0, 0), (0, 0), amin=(0, 0), amax=(1, 1), kids=[
             h.text("Name", "", (0, 110), (520, 70), 46, key="upgradeRoomName%d" % i, align="MiddleLeft"),
-            h.text("About", "", (0, 10), (520, 120), 28, "#C9CED8FF", key="upgradeRoomAbout%d" % i,
+            h.text("About", "", (0, 10), (520, 120), 28, "room.about", key="upgradeRoomAbout%d" % i,
                    align="UpperLeft"),
-            h.text("Capacity", "", (0, -90), (520, 50), 30, "#FFE08AFF", key="upgradeRoomCapacity%d" % i,
+            h.text("Capacity", "", (0, -90), (520, 50), 30, "room.money", key="upgradeRoomCapacity%d" % i,
                    align="MiddleLeft")]))
     actions = h.rect("Actions", (330, -250), (520, 120), kids=[
         h.rect("BuyButton", (0, 0), (440, 104), comps=[
-            {"type": "Image", "color": "#2FA66AFF"},
+            {"type": "Image", "color": ui.colour("room.confirm")},
             {"type": "Button", "onClick": [call(ROOMS_PANEL, "Buy", "UpgradeRoomController")]}], kids=[
             h.text("Text", "$0.00", (0, 0), (420, 100), 40),
             h.text("Done", "Owned", (0, 0), (420, 100), 36, key="upgradeRoomOwned", active=False),
-            h.rect("LoadingCircle", (170, 0), (44, 44), comps=[{"type": "Image", "color": "#FFFFFFCC"}], active=False)]),
+            h.rect("LoadingCircle", (170, 0), (44, 44), comps=[{"type": "Image", "color": ui.colour("room.loading")}],
+                   active=False)]),
         h.button("SelectButton", "Select", "buildingSelect", (0, 0), (440, 104), ROOMS_PANEL, "SelectRoom",
-                 "UpgradeRoomController", "#3D8CF2FF", 36),
-        h.rect("SelectedRoom", (0, 0), (440, 104), comps=[{"type": "Image", "color": "#FFFFFF1A"}], kids=[
-            h.text("Text", "Your room", (0, 0), (420, 100), 36, "#9FE3BFFF", key="upgradeRoomCurrent")]),
-        h.rect("LockedPanel", (0, 0), (520, 110), comps=[{"type": "Image", "color": "#00000066"}], kids=[
-            h.text("Text", "Buy the room before this one first", (0, 0), (500, 100), 28, "#F2C6C6FF",
+                 "UpgradeRoomController", "accent", 36),
+        h.rect("SelectedRoom", (0, 0), (440, 104), comps=[{"type": "Image", "color": ui.colour("room.selected")}],
+               kids=[
+            h.text("Text", "Your room", (0, 0), (420, 100), 36, "room.owned", key="upgradeRoomCurrent")]),
+        h.rect("LockedPanel", (0, 0), (520, 110), comps=[{"type": "Image", "color": ui.colour("room.locked")}], kids=[
+            h.text("Text", "Buy the room before this one first", (0, 0), (500, 100), 28, "room.lockedText",
                    key="upgradeRoomLockedBefore")]),
-        h.rect("LevelLock", (0, 0), (520, 110), comps=[{"type": "Image", "color": "#00000066"}], kids=[
+        h.rect("LevelLock", (0, 0), (520, 110), comps=[{"type": "Image", "color": ui.colour("room.locked")}], kids=[
             h.text("Text", "Unlocks at level", (-60, 0), (360, 100), 30, key="upgradeUnlocksAtLevel", align="MiddleRight"),
             level_badge(h, "Badge", (180, 0), 92)]),
     ])
-    window = h.rect("Window", (0, 0), (1400, 860), comps=[{"type": "Image", "color": "#262B33FF"}], kids=[
+    window = h.rect("Window", (0, 0), (1400, 860), comps=[{"type": "Image", "color": ui.colour("room.window")}], kids=[
         h.text("Title", "Rooms", (0, 370), (1000, 80), 50, key="upgradeRoomsTitle"),
-        h.rect("Frame", (-280, 10), (744, 474), comps=[{"type": "Image", "color": "#15181EFF"}]),
+        h.rect("Frame", (-280, 10), (744, 474), comps=[{"type": "Image", "color": ui.colour("room.stage")}]),
         h.rect("RoomImage", (-280, 10), (720, 450), comps=[
             {"type": "Image", "preserveAspect": True, "raycastTarget": False},
             {"type": "Animation", "clips": ["RoomImageBounce"]}]),
         h.button("Previous", "<", None, (-600, 10), (90, 140), ROOMS_PANEL, "PreviousRoom", "UpgradeRoomController",
-                 "#3D4450EE", 60),
+                 "room.arrow", 60),
         h.button("Next", ">", None, (40, 10), (90, 140), ROOMS_PANEL, "NextRoom", "UpgradeRoomController",
-                 "#3D4450EE", 60),
+                 "room.arrow", 60),
         h.rect("RoomDescriptions", (360, 60), (540, 340), kids=descriptions),
         actions,
         h.button("Close", "Close", "upgradeClose", (560, 370), (220, 80), ROOMS_PANEL, "Close",
-                 "UpgradeRoomController", "#5A6270FF", 30),
+                 "UpgradeRoomController", "room.secondary", 30),
     ])
     return panel_frame(h, "UpgradeRoomPanel", ctrl, ["UpgradeRoomPanelShow", "UpgradeRoomPanelHide"], [window])
 
@@ -158,15 +166,17 @@ def hud(h):
         col = KIND_COLOURS[kind]
         pills.append(h.rect(kind, (x, y), (244, 66), amin=(0, 1), pivot=(0, 1), kids=[
             h.rect("Extra", (0, 0), (256, 78), comps=[
-                {"type": "Image", "color": col + "99", "raycastTarget": False}, {"type": "CanvasGroup"},
+                {"type": "Image", "color": ui.colour(KIND_EXTRA_COLOURS[kind]),
+                 "raycastTarget": False}, {"type": "CanvasGroup"},
                 {"type": "EditorHelper"},
                 {"type": "Animation", "clips": ["HudExtraPanelShow", "CanvasGroupHideDisable"],
                  "clip": "HudExtraPanelShow", "playAutomatically": True}], active=False),
-            h.rect("Back", (0, 0), (244, 66), comps=[{"type": "Image", "color": "#1E2229E6", "raycastTarget": False}]),
+            h.rect("Back", (0, 0), (244, 66), comps=[{"type": "Image", "color": ui.colour("room.infoPanel"),
+                                                      "raycastTarget": False}]),
             h.rect("Icon", (-90, 0), (50, 50), comps=[{"type": "Image", "sprite": "Sprites/Stats/" + kind,
                                                        "preserveAspect": True, "raycastTarget": False}]),
-            h.text("Caption", label, (30, 17), (170, 26), 18, "#AEB4C0FF", key=key, align="MiddleLeft"),
-            h.text("Value", "0", (30, -9), (170, 40), 30, col + "FF", align="MiddleLeft")]))
+            h.text("Caption", label, (30, 17), (170, 26), 18, "room.caption", key=key, align="MiddleLeft"),
+            h.text("Value", "0", (30, -9), (170, 40), 30, col, align="MiddleLeft")]))
         values[kind] = "Canvas/Stats/%s/Value" % kind
     ctrl = {"type": "VisualStatsController", "visualStatsElement": {"prefab": "Prefabs/Room/VisualStatsElement"},
             "userStatsLayer": {"ref": "Canvas/StatsLayer"},
@@ -213,28 +223,31 @@ def info_panel(h):
                                             ("Dollar", "Dollars", "hudDollars"), ("Bitcoin", "Bitcoin", "hudBitcoin")]):
         kids = [h.rect("Icon", (-250, 0), (56, 56), comps=[{"type": "Image", "sprite": "Sprites/Stats/" + kind,
                                                             "preserveAspect": True}]),
-                h.text("Caption", label, (-60, 0), (300, 50), 28, "#AEB4C0FF", key=key, align="MiddleLeft"),
-                h.text("Value", "", (170, 0), (260, 50), 32, KIND_COLOURS[kind] + "FF", align="MiddleRight")]
+                h.text("Caption", label, (-60, 0), (300, 50), 28, "room.caption", key=key, align="MiddleLeft"),
+                h.text("Value", "", (170, 0), (260, 50), 32, KIND_COLOURS[kind], align="MiddleRight")]
         if kind == "Experience":
-            kids[1] = h.text("Caption", label, (-60, 10), (300, 40), 28, "#AEB4C0FF", key=key, align="MiddleLeft")
-            kids[2] = h.text("Value", "", (170, 10), (260, 40), 28, KIND_COLOURS[kind] + "FF", align="MiddleRight")
+            kids[1] = h.text("Caption", label, (-60, 10), (300, 40), 28, "room.caption", key=key, align="MiddleLeft")
+            kids[2] = h.text("Value", "", (170, 10), (260, 40), 28, KIND_COLOURS[kind], align="MiddleRight")
             kids.append(h.rect("Bar", (85, -24), (430, 12), comps=[
-                {"type": "Image", "color": "#FFFFFF26", "raycastTarget": False},
+                {"type": "Image", "color": ui.colour("room.track"), "raycastTarget": False},
                 {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False,
                  "fillRect": {"ref": p + "/Experience/Bar/Fill"}}],
                 kids=[h.rect("Fill", (0, 0), (0, 0), amin=(0, 0), amax=(0.5, 1),
-                             comps=[{"type": "Image", "color": "#4FA3F7FF", "raycastTarget": False}])]))
-        rows.append(h.rect(kind, (150, 130 - i * 86), (580, 76), comps=[{"type": "Image", "color": "#FFFFFF0D"}],
+                             comps=[{"type": "Image", "color": ui.colour("room.experienceBar"),
+                                     "raycastTarget": False}])]))
+        rows.append(h.rect(kind, (150, 130 - i * 86), (580, 76),
+                           comps=[{"type": "Image", "color": ui.colour("room.row")}],
                            kids=kids))
-    window = h.rect("Window", (0, 0), (1000, 720), comps=[{"type": "Image", "color": "#262B33FF"}], kids=[
+    window = h.rect("Window", (0, 0), (1000, 720), comps=[{"type": "Image", "color": ui.colour("room.window")}], kids=[
         h.text("Title", "Player", (0, 300), (800, 70), 46, key="hudPlayerTitle"),
         level_badge(h, "Level", (-320, 40), 230, "LevelName", 38),
         *rows,
-        h.rect("Code", (0, -245), (860, 110), comps=[{"type": "Image", "color": "#1C2027FF"}], kids=[
-            h.text("Caption", "Community code", (-200, 0), (400, 90), 30, "#AEB4C0FF", key="hudCommunityCode",
+        h.rect("Code", (0, -245), (860, 110), comps=[{"type": "Image", "color": ui.colour("room.list")}], kids=[
+            h.text("Caption", "Community code", (-200, 0), (400, 90), 30, "room.caption", key="hudCommunityCode",
                    align="MiddleLeft"),
-            h.text("Value", "...", (200, 0), (400, 90), 48, "#F2EEE8FF", align="MiddleRight")]),
-        h.button("Close", "Close", "upgradeClose", (380, 300), (200, 76), INFO_PANEL, "Play", "Animation", "#5A6270FF",
+            h.text("Value", "...", (200, 0), (400, 90), 48, "textWarm", align="MiddleRight")]),
+        h.button("Close", "Close", "upgradeClose", (380, 300), (200, 76), INFO_PANEL, "Play", "Animation",
+                 "room.secondary",
                  30),
     ])
     # The close button's binding plays the hide clip.
@@ -257,7 +270,7 @@ def card_opener(card):
 
 
 def card_hint(h):
-    return h.text("Profile", "Profile", (-16, 10), (200, 34), 22, "#AEB4C0FF", key="hudProfile", align="LowerRight",
+    return h.text("Profile", "Profile", (-16, 10), (200, 34), 22, "room.caption", key="hudProfile", align="LowerRight",
                   amin=(1, 0), pivot=(1, 0))
 
 # ---------------------------------------------------------------- the monitor shop
@@ -285,8 +298,9 @@ def monitor_window(h):
                                             ("Resolution", "Resolution", "upgradeMonitorResolution"),
                                             ("Size", "Size", "upgradeMonitorSize"),
                                             ("Matrix", "Panel", "upgradeMonitorMatrix")]):
-        specs.append(h.rect(name, (0, 90 - i * 62), (500, 54), comps=[{"type": "Image", "color": "#FFFFFF0D"}], kids=[
-            h.text("Caption", label, (-110, 0), (260, 50), 28, "#AEB4C0FF", key=key, align="MiddleLeft"),
+        specs.append(h.rect(name, (0, 90 - i * 62), (500, 54),
+                            comps=[{"type": "Image", "color": ui.colour("room.row")}], kids=[
+            h.text("Caption", label, (-110, 0), (260, 50), 28, "room.caption", key=key, align="MiddleLeft"),
             h.text("Value", "", (120, 0), (240, 50), 30, align="MiddleRight")]))
     badge = h.rect("Badge", (0, 0), (84, 84), comps=[
         {"type": "LayoutElement", "preferredWidth": 84, "preferredHeight": 84},
@@ -300,35 +314,36 @@ def monitor_window(h):
     lock_label = h.text("Text", "Unlocks at level", (0, 0), (300, 84), 30, key="upgradeUnlocksAtLevel",
                         align="MiddleRight")
     lock_label["components"].append({"type": "LayoutElement", "preferredWidth": 300, "preferredHeight": 84})
-    window = h.rect("Window", (0, 0), (1400, 860), comps=[{"type": "Image", "color": "#262B33FF"}], kids=[
+    window = h.rect("Window", (0, 0), (1400, 860), comps=[{"type": "Image", "color": ui.colour("room.window")}], kids=[
         h.text("Title", "Monitors", (0, 370), (1000, 80), 50, key="upgradeMonitorsTitle"),
-        h.rect("Stage", (-300, 40), (700, 520), comps=[{"type": "Image", "color": "#15181EFF"}]),
+        h.rect("Stage", (-300, 40), (700, 520), comps=[{"type": "Image", "color": ui.colour("room.stage")}]),
         h.rect("Monitors", (-300, 40), (660, 495), kids=pictures),
         h.button("Left", "<", None, (-620, 40), (90, 140), "", "GenerateUI", "UpgradeMonitorController",
-                 "#3D4450EE", 60),
+                 "room.arrow", 60),
         h.button("Right", ">", None, (20, 40), (90, 140), "", "GenerateUI", "UpgradeMonitorController",
-                 "#3D4450EE", 60),
-        h.text("Model", "", (340, 230), (560, 70), 44, "#FFE08AFF", align="MiddleLeft"),
+                 "room.arrow", 60),
+        h.text("Model", "", (340, 230), (560, 70), 44, "room.money", align="MiddleLeft"),
         h.rect("Specs", (340, 40), (500, 260), kids=specs),
-        h.rect("BuyButton", (340, -250), (440, 104), comps=[{"type": "Image", "color": "#2FA66AFF"},
+        h.rect("BuyButton", (340, -250), (440, 104), comps=[{"type": "Image", "color": ui.colour("room.confirm")},
                                                              {"type": "Button"}], kids=[
             h.text("Text", "Buy", (-120, 0), (180, 100), 36, key="upgradeBuy"),
-            h.text("Price", "0.00000", (60, 0), (200, 100), 34, "#FFF4D6FF", align="MiddleRight"),
+            h.text("Price", "0.00000", (60, 0), (200, 100), 34, "room.tip", align="MiddleRight"),
             h.rect("Icon", (185, 0), (44, 44), comps=[{"type": "Image", "sprite": "Sprites/Stats/Bitcoin",
                                                       "preserveAspect": True, "raycastTarget": False}])]),
         # The shop writes the label ("Selected" or "Select"): no translator of its own.
         h.button("SelectButton", "Select", None, (340, -250), (440, 104), "", "Select",
-                 "UpgradeMonitorController", "#3D8CF2FF", 36),
+                 "UpgradeMonitorController", "accent", 36),
         h.rect("Requirement", (340, -250), (440, 104), comps=[
-            {"type": "Image", "color": "#00000066"},
+            {"type": "Image", "color": ui.colour("room.locked")},
             {"type": "HorizontalLayoutGroup", "spacing": 16, "childAlignment": 4, "childControlWidth": True,
              "childControlHeight": True, "childForceExpandWidth": False, "childForceExpandHeight": False,
              "padding": {"left": 12, "right": 12, "top": 10, "bottom": 10}},
             {"type": "LayoutRebuild", "RebuildOnStart": True, "RebuildOnEnable": True}], kids=[lock_label, badge]),
-        h.text("AlreadyHave", "You own this monitor", (340, -170), (440, 44), 26, "#9FE3BFFF", key="upgradeMonitorOwned",
+        h.text("AlreadyHave", "You own this monitor", (340, -170), (440, 44), 26, "room.owned",
+               key="upgradeMonitorOwned",
                active=False),
         h.button("Close", "Close", "upgradeClose", (560, 370), (220, 80), "", "Close", "UpgradeMonitorController",
-                 "#5A6270FF", 30),
+                 "room.secondary", 30),
     ])
     # The arrows' steps are added by the shop itself; the scene binds nothing to them.
     for k in window["children"]:

@@ -61,8 +61,8 @@ def slider(name, pos, size, calls=None, interactable=False, path=None):
          "fillRect": {"ref": (path or name) + "/Fill"}, "interactable": interactable}
     if calls:
         s["onValueChanged"] = calls
-    return ui(name, pos, size, [image("#222222"), s],
-              [ui("Fill", (0, 0), (0, 0), [image("#4CD964")], anchor=([0, 0], [0.5, 1]))])
+    return ui(name, pos, size, [image("rooms.sliderTrack"), s],
+              [ui("Fill", (0, 0), (0, 0), [image("rooms.gauge")], anchor=([0, 0], [0.5, 1]))])
 
 
 def obj(name, pos=(0, 0, 0), scale=(1, 1, 1), rot=(0, 0, 0), comps=(), children=(), active=True):
@@ -75,20 +75,20 @@ def obj(name, pos=(0, 0, 0), scale=(1, 1, 1), rot=(0, 0, 0), comps=(), children=
 
 
 def mesh(color, kind=0):
-    return {"type": "MeshRenderer", "mesh": kind, "colors": [color]}
+    return {"type": "MeshRenderer", "mesh": kind, "colors": [builder.colour(color)]}
 
 
 def camera(pos, rot, bg):
     return {"name": "Main Camera", "tag": "MainCamera",
             "transform": {"position": pos, "rotation": rot},
-            "components": [{"type": "Camera", "fieldOfView": 50, "backgroundColor": bg}]}
+            "components": [{"type": "Camera", "fieldOfView": 50, "backgroundColor": builder.colour(bg)}]}
 
 
-def lights(color="#FFFFFF"):
+def lights(color="rooms.sunlight"):
     return [obj("Sun", rot=(50, -30, 0), comps=[{"type": "Light", "lightType": 0,
-                                                "color": color, "intensity": 1.0}]),
+                                                "color": builder.colour(color), "intensity": 1.0}]),
             obj("Lamp", pos=(0, 4, -2), comps=[{"type": "Light", "lightType": 1,
-                                               "color": "#FFE0B0", "intensity": 1.2,
+                                               "color": builder.colour("rooms.lamp"), "intensity": 1.2,
                                                "range": 12}])]
 
 
@@ -109,12 +109,12 @@ def write(path, doc):
 # ---------------------------------------------------------------- mining room
 def rack(i, x):
     """A rack of five shelves; each shelf holds one computer place."""
-    posts = [obj(f"Post{j}", pos=(px, 1.25, pz), scale=(0.08, 2.5, 0.08), comps=[mesh("#505860")])
+    posts = [obj(f"Post{j}", pos=(px, 1.25, pz), scale=(0.08, 2.5, 0.08), comps=[mesh("rooms.rackPost")])
              for j, (px, pz) in enumerate([(-0.75, -0.4), (0.75, -0.4), (-0.75, 0.4), (0.75, 0.4)])]
     shelves = [obj(f"Shelf{k}", pos=(0, 0.1 + k * 0.5, 0), scale=(1.6, 0.04, 0.9),
-                   comps=[mesh("#707A84")]) for k in range(5)]
+                   comps=[mesh("rooms.rackShelf")]) for k in range(5)]
     leds = [obj(f"Led{k}", pos=(0.7, 0.35 + k * 0.5, -0.46), scale=(0.05, 0.05, 0.02),
-                comps=[mesh("#30FF60")]) for k in range(5)]
+                comps=[mesh("rooms.rackLed")]) for k in range(5)]
     return obj(f"Rack{i}", pos=(x, 0, 0), children=posts + shelves + leds)
 
 
@@ -127,31 +127,32 @@ def mining_room():
                              comps=[{"type": "BoxCollider", "size": [3.6, 1.1, 2.2]},
                                     {"type": "ProductBoxController"}]))
     decorations = [
-        obj("Cables", pos=(0, 2.7, 0), scale=(2.6, 0.05, 0.05), comps=[mesh("#202020")]),
-        obj("Fan", pos=(-3, 1.6, 1.9), rot=(90, 0, 0), scale=(0.9, 0.1, 0.9), comps=[mesh("#8090A0", 1)]),
-        obj("ServerLight", pos=(3, 2.8, 0), scale=(0.3, 0.3, 0.3), comps=[mesh("#40C0FF", 3)]),
-        obj("Cooler", pos=(3, 0.6, 1.2), scale=(0.8, 1.2, 0.8), comps=[mesh("#B0B8C0")]),
-        obj("Screen", pos=(-3, 1.2, 0.5), scale=(1.2, 0.8, 0.05), comps=[mesh("#101820")]),
+        obj("Cables", pos=(0, 2.7, 0), scale=(2.6, 0.05, 0.05), comps=[mesh("rooms.cables")]),
+        obj("Fan", pos=(-3, 1.6, 1.9), rot=(90, 0, 0), scale=(0.9, 0.1, 0.9), comps=[mesh("rooms.fan", 1)]),
+        obj("ServerLight", pos=(3, 2.8, 0), scale=(0.3, 0.3, 0.3), comps=[mesh("rooms.serverLight", 3)]),
+        obj("Cooler", pos=(3, 0.6, 1.2), scale=(0.8, 1.2, 0.8), comps=[mesh("rooms.cooler")]),
+        obj("Screen", pos=(-3, 1.2, 0.5), scale=(1.2, 0.8, 0.05), comps=[mesh("rooms.screen")]),
     ]
     for d in decorations:
         d["active"] = False
     room3d = obj("Room", children=[
-        obj("Floor", pos=(0, -0.05, 0), scale=(10, 0.1, 6), comps=[mesh("#3A3F46")]),
-        obj("BackWall", pos=(0, 2, 2), scale=(10, 4.2, 0.1), comps=[mesh("#2A2F38")]),
+        obj("Floor", pos=(0, -0.05, 0), scale=(10, 0.1, 6), comps=[mesh("rooms.floor")]),
+        obj("BackWall", pos=(0, 2, 2), scale=(10, 4.2, 0.1), comps=[mesh("rooms.backWall")]),
         rack(0, -1.0), rack(1, 1.0),
         obj("Places", children=boxes),
         obj("Decorations", children=decorations),
     ])
-    rack_model = obj("RackModel", scale=(0.8, 1, 1.2), comps=[mesh("#1E2A38")],
-                     children=[obj("Front", pos=(0, 0, -0.51), scale=(0.9, 0.9, 0.02), comps=[mesh("#40C0FF")])],
+    rack_model = obj("RackModel", scale=(0.8, 1, 1.2), comps=[mesh("rooms.rack")],
+                     children=[obj("Front", pos=(0, 0, -0.51), scale=(0.9, 0.9, 0.02),
+                                   comps=[mesh("rooms.rackFront")])],
                      active=False)
     C = "Scene Controller"
-    lot = ui("Lot", (0, 0), (200, 200), [image("#26313D")], [
-        ui("Lot", (0, 0), (180, 180), [image("#3A7BD5"), {"type": "Button"}],
+    lot = ui("Lot", (0, 0), (200, 200), [image("rooms.lot")], [
+        ui("Lot", (0, 0), (180, 180), [image("accentRoom"), {"type": "Button"}],
            [text("Text", "", size=(170, 160), fs=24)])], active=False)
-    add = ui("Add", (0, 0), (200, 200), [image("#26313D"), {"type": "Button"}],
-             [text("Text", "+", size=(180, 180), fs=90, color="#8FA3B8")], active=False)
-    mine_panel = full("PCMinePanel", [image("#000000C0"), {
+    add = ui("Add", (0, 0), (200, 200), [image("rooms.lot"), {"type": "Button"}],
+             [text("Text", "+", size=(180, 180), fs=90, color="rooms.caption")], active=False)
+    mine_panel = full("PCMinePanel", [image("rooms.backdrop"), {
         "type": "PCMineController", "CaseName": {"ref": "Canvas/Templates/PCMinePanel/Window/CaseName"},
         "PerformanceText": {"ref": "Canvas/Templates/PCMinePanel/Window/Performance"},
         "FullCycleTimeText": {"ref": "Canvas/Templates/PCMinePanel/Window/FullCycle"},
@@ -160,7 +161,7 @@ def mining_room():
         "PerformanceSlider": {"ref": "Canvas/Templates/PCMinePanel/Window/PerformanceSlider"},
         "StartPanel": {"ref": "Canvas/Templates/PCMinePanel/Window/StartPanel"},
         "StopPanel": {"ref": "Canvas/Templates/PCMinePanel/Window/StopPanel"}}], [
-        ui("Window", (0, 0), (900, 700), [image("#1C2430")], [
+        ui("Window", (0, 0), (900, 700), [image("rooms.window")], [
             text("CaseName", "", (0, 280), (800, 70), 44),
             text("Performance", "50%", (-250, 170), (300, 60)),
             slider("PerformanceSlider", (150, 170), (450, 40),
@@ -168,19 +169,20 @@ def mining_room():
                    "Canvas/Templates/PCMinePanel/Window/PerformanceSlider"),
             text("FullCycle", "00:00", (-200, 70), (300, 60)),
             text("Wear", "0%", (200, 70), (300, 60)),
-            text("Earnings", "0.00000", (0, -30), (600, 70), 48, "#FFD23F"),
+            text("Earnings", "0.00000", (0, -30), (600, 70), 48, "rooms.highlight"),
             ui("StartPanel", (0, -200), (800, 120), [], [
                 button("StartMining", T("roomsStart"), (0, 0), (360, 100),
-                       [call("Canvas/Templates/PCMinePanel", "StartMining", "PCMineController")], "#2FA84F",
+                       [call("Canvas/Templates/PCMinePanel", "StartMining", "PCMineController")], "rooms.confirm",
                        "roomsStart")]),
             ui("StopPanel", (0, -200), (800, 120), [], [
                 button("StopMining", T("roomsStop"), (0, 0), (360, 100),
-                       [call("Canvas/Templates/PCMinePanel", "StopMining", "PCMineController")], "#D0453A",
+                       [call("Canvas/Templates/PCMinePanel", "StopMining", "PCMineController")], "rooms.stop",
                        "roomsStop")]),
-            button("Close", "X", (400, 300), (80, 80), [call("Canvas/Templates/PCMinePanel", "Close", "PCMineController")], "#555555"),
+            button("Close", "X", (400, 300), (80, 80), [call("Canvas/Templates/PCMinePanel", "Close",
+                                                             "PCMineController")], "rooms.close"),
         ])], active=False)
-    free_panel = full("FreeUpgradePanel", [image("#000000C0")], [
-        ui("Window", (0, 0), (700, 400), [image("#1C2430")], [
+    free_panel = full("FreeUpgradePanel", [image("rooms.backdrop")], [
+        ui("Window", (0, 0), (700, 400), [image("rooms.window")], [
             translated(text("Text", "Not enough reputation", (0, 60), (640, 80), 40), "shopNotEnoughReputation"),
             button("Close", T("roomsOk"), (0, -110), (240, 90),
                    [call("Canvas/Templates/FreeUpgradePanel", "Close", "OwnShopFreeUpgradeController")],
@@ -190,39 +192,44 @@ def mining_room():
                                  {"type": "Animation", "clips": ["FreeUpgradePanelHide"]},
                                  {"type": "OwnShopFreeUpgradeController"}]
     ui_root = canvas([
-        ui("Header", (0, -60), (1920, 120), [image("#00000080")], [
-            ui("LevelBadge", (-860, 0), (100, 100), [image("#FFD23F")], [text("Level", "1", size=(100, 100), fs=48, color="#1C2430")]),
+        ui("Header", (0, -60), (1920, 120), [image("rooms.header")], [
+            ui("LevelBadge", (-860, 0), (100, 100), [image("rooms.highlight")],
+               [text("Level", "1", size=(100, 100), fs=48, color="rooms.levelText")]),
             text("RoomName", "", (-500, 0), (600, 80), 44, align="MiddleLeft"),
         ], anchor=([0.5, 1], [0.5, 1])),
-        button("CloseButton", T("roomsBack"), (860, -60), (180, 90), [], "#555555", "roomsBack"),
-        ui("PromotionPanel", (0, -100), (1000, 600), [image("#1C2430E0")], [
-            translated(text("Title", T("roomsMiningTitle"), (0, 220), (900, 90), 64, "#FFD23F"), "roomsMiningTitle"),
+        button("CloseButton", T("roomsBack"), (860, -60), (180, 90), [], "rooms.close", "roomsBack"),
+        ui("PromotionPanel", (0, -100), (1000, 600), [image("rooms.panel")], [
+            translated(text("Title", T("roomsMiningTitle"), (0, 220), (900, 90), 64, "rooms.highlight"),
+                       "roomsMiningTitle"),
             translated(text("Pitch", T("roomsMiningPitch"), (0, 110), (900, 120), 34), "roomsMiningPitch"),
             text("AdsLeft", "4", (300, -20), (120, 60)),
-            text("RequiredLevel", "", (0, -20), (500, 60), 36, "#FF8080"),
+            text("RequiredLevel", "", (0, -20), (500, 60), 36, "rooms.requiredLevel"),
             # The free way in (by advertisements) is hidden: the game shows none.
-            button("BuyButton", T("roomsMiningBuy"), (0, -200), (340, 110), [], "#2FA84F", "roomsMiningBuy"),
-            ui("FreeButton", (200, -200), (340, 110), [image("#3A7BD5"), {"type": "Button"},
+            button("BuyButton", T("roomsMiningBuy"), (0, -200), (340, 110), [], "rooms.confirm", "roomsMiningBuy"),
+            ui("FreeButton", (200, -200), (340, 110), [image("accentRoom"), {"type": "Button"},
                                                         {"type": "ButtonLoading", "LoadingObjectName": "LoadingCircle"},
                                                         ], [translated(text("Text", T("roomsFree"), size=(340, 110), fs=32), "roomsFree"),
-                                                            ui("LoadingCircle", (0, 0), (60, 60), [image("#FFFFFF")], active=False)]),
+                                                            ui("LoadingCircle", (0, 0), (60, 60),
+                                                               [image("rooms.loading")], active=False)]),
         ]),
         ui("MainPanel", (0, 0), (0, 0), [], [
-            ui("Totals", (-640, -250), (560, 300), [image("#1C2430D0")], [
-                translated(text("ProfitLabel", T("roomsProfitBTC"), (0, 110), (520, 50), 28, "#8FA3B8"), "roomsProfitBTC"),
-                text("Profit", "0.00000", (0, 55), (520, 70), 54, "#FFD23F"),
+            ui("Totals", (-640, -250), (560, 300), [image("rooms.box")], [
+                translated(text("ProfitLabel", T("roomsProfitBTC"), (0, 110), (520, 50), 28, "rooms.caption"),
+                           "roomsProfitBTC"),
+                text("Profit", "0.00000", (0, 55), (520, 70), 54, "rooms.highlight"),
                 text("Rate", "0.000 TH/s", (0, -20), (520, 60), 36),
                 slider("Wear", (0, -90), (460, 30), path="Canvas/MainPanel/Totals/Wear"),
             ], anchor=([0.5, 1], [0.5, 1])),
             button("Withdraw", T("roomsWithdraw"), (-640, 60), (380, 100),
-                   [call(C, "WithdrawProfit", "MiningRoomController")], "#2FA84F", "roomsWithdraw"),
-            ui("Upgrade", (700, -250), (400, 200), [image("#1C2430D0")], [
-                translated(text("Label", T("roomsUpgradeRep"), (0, 60), (380, 50), 28, "#8FA3B8"), "roomsUpgradeRep"),
+                   [call(C, "WithdrawProfit", "MiningRoomController")], "rooms.confirm", "roomsWithdraw"),
+            ui("Upgrade", (700, -250), (400, 200), [image("rooms.box")], [
+                translated(text("Label", T("roomsUpgradeRep"), (0, 60), (380, 50), 28, "rooms.caption"),
+                           "roomsUpgradeRep"),
                 text("Price", "250", (0, 10), (380, 60), 44),
                 button("UpgradeButton", T("roomsUpgrade"), (0, -60), (300, 70),
-                       [call(C, "UpgradeRoomButton", "MiningRoomController")], "#3A7BD5", "roomsUpgrade"),
+                       [call(C, "UpgradeRoomButton", "MiningRoomController")], "accentRoom", "roomsUpgrade"),
             ], anchor=([0.5, 1], [0.5, 1])),
-            ui("Lots", (0, 130), (1800, 220), [image("#00000060"),
+            ui("Lots", (0, 130), (1800, 220), [image("rooms.lots"),
                                                {"type": "HorizontalLayoutGroup", "spacing": 12,
                                                 "childAlignment": "MiddleCenter",
                                                 "childForceExpandWidth": False, "childForceExpandHeight": False}],
@@ -236,7 +243,7 @@ def mining_room():
         "rackCaseScale": 0.2, "rackCaseOffset": [0, -0.57, 0],
         "RoomElements": [{"ref": f"Room/Decorations/{d['name']}"} for d in decorations],
         "ProductBoxes": [{"ref": f"Room/Places/{b['name']}"} for b in boxes],
-        "ShopLevelColors": ["#FFD23F", "#4CD964", "#3A7BD5", "#C86DD7", "#FF6B5E"],
+        "ShopLevelColors": [builder.colour("rooms.shopLevel%d" % n) for n in range(1, 6)],
         "UIShopLevelElements": [{"ref": "Canvas/Header/LevelBadge"}],
         "UIShopLevel": {"ref": "Canvas/Header/LevelBadge/Level"},
         "UIRoomName": {"ref": "Canvas/Header/RoomName"},
@@ -259,59 +266,63 @@ def mining_room():
         "RackModelPrefab": {"ref": "RackModel"},
         "CloseButton": {"ref": "Canvas/CloseButton"}}]}
     return {"name": "MiningRoom", "objects": [
-        camera([0, 2.2, -7.5], [10, 0, 0], "#14181E"), *lights(), room3d, rack_model, ui_root, controller]}
+        camera([0, 2.2, -7.5], [10, 0, 0], "rooms.miningBackground"), *lights(), room3d, rack_model, ui_root,
+        controller]}
 
 
 # ---------------------------------------------------------------- quantum room
 def quantum_room():
     pcs = [obj(f"QuantumPC{i}", pos=(-3.75 + (i % 6) * 1.5, 0.6 + (i // 6) * 1.4, 0.5 + (i // 6) * 0.8),
-               scale=(0.7, 1.2, 0.7), comps=[mesh("#20283A")],
-               children=[obj("Core", pos=(0, 0.1, -0.51), scale=(0.6, 0.3, 0.02), comps=[mesh("#00A0FF")]),
-                         obj("Ring", pos=(0, 0.62, 0), scale=(0.8, 0.04, 0.8), comps=[mesh("#60E0FF", 1)])],
+               scale=(0.7, 1.2, 0.7), comps=[mesh("rooms.quantumMachine")],
+               children=[obj("Core", pos=(0, 0.1, -0.51), scale=(0.6, 0.3, 0.02), comps=[mesh("rooms.quantum")]),
+                         obj("Ring", pos=(0, 0.62, 0), scale=(0.8, 0.04, 0.8), comps=[mesh("rooms.quantumLight", 1)])],
                active=False) for i in range(11)]
     particles = obj("Particles", active=False, children=[
         obj(f"Spark{i}", pos=(-4 + i * 0.8, 2.6 + (i % 3) * 0.3, 0), scale=(0.08, 0.08, 0.08),
-            comps=[mesh("#A0F0FF", 3)]) for i in range(11)])
+            comps=[mesh("rooms.spark", 3)]) for i in range(11)])
     room3d = obj("Room", children=[
-        obj("Floor", pos=(0, -0.05, 0), scale=(11, 0.1, 6), comps=[mesh("#1A1E2A")]),
-        obj("BackWall", pos=(0, 2, 2.5), scale=(11, 4.2, 0.1), comps=[mesh("#141826")]),
-        obj("Glow", pos=(0, 3.6, 2.4), scale=(9, 0.08, 0.05), comps=[mesh("#00A0FF")]),
+        obj("Floor", pos=(0, -0.05, 0), scale=(11, 0.1, 6), comps=[mesh("rooms.quantumFloor")]),
+        obj("BackWall", pos=(0, 2, 2.5), scale=(11, 4.2, 0.1), comps=[mesh("rooms.quantumWall")]),
+        obj("Glow", pos=(0, 3.6, 2.4), scale=(9, 0.08, 0.05), comps=[mesh("rooms.quantum")]),
         obj("QuantumPCs", children=pcs), particles])
     C = "Scene Controller"
     cards = []
     for i in range(4):
         p = f"Canvas/MainPanel/Branches/Branch{i}"
-        cards.append(ui(f"Branch{i}", (0, 0), (400, 420), [image("#1C2430E0"), {
+        cards.append(ui(f"Branch{i}", (0, 0), (400, 420), [image("rooms.panel"), {
             "type": "InvestmentBranchController", "upgrade": {"ref": p + "/Upgrade"},
             "progress": {"ref": p + "/Progress/Fill"}, "icon": {"ref": p + "/Icon"},
             "possibleItem1": {"ref": p + "/Item1"}, "possibleItem2": {"ref": p + "/Item2"},
             "branch": {"ref": p + "/Name"}, "upgradePrice": {"ref": p + "/Upgrade/Text"}}], [
-            text("Name", "", (0, 170), (380, 60), 36, "#60E0FF"),
-            ui("Icon", (0, 80), (100, 100), [image("#FFFFFF")]),
-            ui("Item1", (-90, -40), (110, 110), [image("#FFFFFF")]),
-            ui("Item2", (90, -40), (110, 110), [image("#FFFFFF")]),
-            ui("Progress", (0, -120), (340, 24), [image("#303848")], [
-                ui("Fill", (0, 0), (0, 0), [{"type": "Image", "color": "#00A0FF", "imageType": 3,
+            text("Name", "", (0, 170), (380, 60), 36, "rooms.quantumLight"),
+            ui("Icon", (0, 80), (100, 100), [image("rooms.picture")]),
+            ui("Item1", (-90, -40), (110, 110), [image("rooms.picture")]),
+            ui("Item2", (90, -40), (110, 110), [image("rooms.picture")]),
+            ui("Progress", (0, -120), (340, 24), [image("rooms.progressTrack")], [
+                ui("Fill", (0, 0), (0, 0), [{"type": "Image", "color": builder.colour("rooms.quantum"), "imageType": 3,
                                              "fillMethod": 0, "fillAmount": 0.02}], anchor=([0, 0], [1, 1]))]),
-            button("Upgrade", "1 QBTC", (0, -175), (300, 70), [], "#3A7BD5")]))
+            button("Upgrade", "1 QBTC", (0, -175), (300, 70), [], "accentRoom")]))
     ui_root = canvas([
-        button("CloseButton", T("roomsBack"), (860, 480), (180, 90), [], "#555555", "roomsBack"),
-        ui("PromotionPanel", (0, 0), (1000, 600), [image("#1C2430E0")], [
-            translated(text("Title", T("roomsQuantumTitle"), (0, 220), (900, 90), 64, "#60E0FF"), "roomsQuantumTitle"),
+        button("CloseButton", T("roomsBack"), (860, 480), (180, 90), [], "rooms.close", "roomsBack"),
+        ui("PromotionPanel", (0, 0), (1000, 600), [image("rooms.panel")], [
+            translated(text("Title", T("roomsQuantumTitle"), (0, 220), (900, 90), 64, "rooms.quantumLight"),
+                       "roomsQuantumTitle"),
             translated(text("Pitch", T("roomsQuantumPitch"), (0, 110), (900, 120), 34), "roomsQuantumPitch"),
             text("Price", "$ 5000", (0, 0), (500, 70), 48),
-            ui("RequiredLvlPanel", (0, -100), (500, 70), [], [text("Level", "1", size=(500, 70), color="#FF8080")]),
-            button("BuyButton", T("roomsBuy"), (0, -200), (340, 110), [], "#2FA84F", "roomsBuy"),
+            ui("RequiredLvlPanel", (0, -100), (500, 70), [],
+               [text("Level", "1", size=(500, 70), color="rooms.requiredLevel")]),
+            button("BuyButton", T("roomsBuy"), (0, -200), (340, 110), [], "rooms.confirm", "roomsBuy"),
         ]),
         full("MainPanel", [], [
-            ui("Info", (-620, 400), (600, 200), [image("#1C2430D0"), {"type": "Animation", "clips": ["LevelUpBounce"]}], [
-                text("Level", "1", (-220, 40), (120, 100), 72, "#60E0FF"),
-                text("Balance", "0.000", (80, 50), (420, 70), 54, "#FFD23F"),
+            ui("Info", (-620, 400), (600, 200),
+               [image("rooms.box"), {"type": "Animation", "clips": ["LevelUpBounce"]}], [
+                text("Level", "1", (-220, 40), (120, 100), 72, "rooms.quantumLight"),
+                text("Balance", "0.000", (80, 50), (420, 70), 54, "rooms.highlight"),
                 text("Income", "0.020 QBTC / m", (80, -30), (420, 50), 32),
             ]),
-            ui("Upgrade", (620, 400), (500, 200), [image("#1C2430D0")], [
+            ui("Upgrade", (620, 400), (500, 200), [image("rooms.box")], [
                 text("Price", "2500", (0, 50), (460, 60), 44),
-                button("UpgradeButton", T("roomsUpgrade"), (0, -40), (300, 80), [], "#3A7BD5", "roomsUpgrade")]),
+                button("UpgradeButton", T("roomsUpgrade"), (0, -40), (300, 80), [], "accentRoom", "roomsUpgrade")]),
             ui("Branches", (0, -250), (1800, 440), [{"type": "HorizontalLayoutGroup", "spacing": 30,
                                                     "childAlignment": "MiddleCenter",
                                                     "childForceExpandWidth": False,
@@ -338,18 +349,19 @@ def quantum_room():
          "quantumPC": [{"ref": f"Room/QuantumPCs/QuantumPC{i}"} for i in range(11)],
          "particles": {"ref": "Room/Particles"}}]}
     return {"name": "Room_Quantum", "objects": [
-        camera([0, 2.0, -7.5], [8, 0, 0], "#0A0D16"), *lights("#B0D8FF"), room3d, ui_root, controller]}
+        camera([0, 2.0, -7.5], [8, 0, 0], "rooms.quantumBackground"), *lights("rooms.quantumSun"), room3d, ui_root,
+        controller]}
 
 
 # ---------------------------------------------------------------- table-mining windows
 def caption(name, s, key, pos, size, fs=20):
-    return translated(text(name, s, pos, size, fs, "#8FA3B8"), key)
+    return translated(text(name, s, pos, size, fs, "rooms.caption"), key)
 
 
 # The overlay sits low on the right, clear of the HUD counters at the top; each figure has its
 # caption.
 def mining_info_panel():
-    return ui("MiningInfoPanel", (-700, -740), (460, 300), [image("#1C2430E0"), {
+    return ui("MiningInfoPanel", (-700, -740), (460, 300), [image("rooms.panel"), {
         "type": "MiningController", "perfomanceImage": {"ref": "Performance"},
         "hashRateText": {"ref": "Rate"}, "profitText": {"ref": "Profit"},
         "videoCardsWearSlider": {"ref": "Wear"}, "withdrawButton": {"ref": "Withdraw"},
@@ -358,31 +370,33 @@ def mining_info_panel():
         "SmokingEffectPrefab": {"prefab": "Prefabs/Room/MiningSmokingEffect"},
         # Above the tallest case model (5.6 high).
         "EffectsPosition": [0, 5.8, 0]}], [
-        translated(text("Title", "Mining", (-170, 128), (120, 30), 22, "#8FA3B8"), "roomMining"),
-        ui("Performance", (-170, 90), (80, 80), [{"type": "Image", "color": "#4CD964", "imageType": 3,
+        translated(text("Title", "Mining", (-170, 128), (120, 30), 22, "rooms.caption"), "roomMining"),
+        ui("Performance", (-170, 90), (80, 80), [{"type": "Image", "color": builder.colour("rooms.gauge"),
+                                                  "imageType": 3,
                                                   "fillMethod": 4, "fillAmount": 0.5}]),
         caption("PerformanceLabel", "Performance", "miningPerformanceLabel", (-170, 36), (150, 24)),
         caption("ProfitLabel", "Profit, BTC", "miningProfitLabel", (50, 132), (320, 24)),
-        text("Profit", "0.000000", (50, 100), (320, 46), 40, "#FFD23F"),
+        text("Profit", "0.000000", (50, 100), (320, 46), 40, "rooms.highlight"),
         caption("RateLabel", "Hash rate", "miningRateLabel", (50, 70), (320, 24)),
         text("Rate", "0.000 TH/s", (50, 40), (320, 40), 30),
         caption("WearLabel", "Video card wear", "miningWearLabel", (0, -2), (400, 24)),
         slider("Wear", (0, -30), (400, 26)),
-        ui("Smoke", (180, -30), (40, 40), [image("#909090")], active=False),
-        button("Withdraw", T("roomsWithdraw"), (0, -100), (300, 70), [call("", "Withdraw", "MiningController")], "#2FA84F",
+        ui("Smoke", (180, -30), (40, 40), [image("rooms.smoke")], active=False),
+        button("Withdraw", T("roomsWithdraw"), (0, -100), (300, 70), [call("", "Withdraw", "MiningController")],
+               "rooms.confirm",
                "roomsWithdraw"),
     ], anchor=([1, 1], [1, 1]))
 
 
 def mining_handler_panel():
-    return full("MiningHandlerPanel", [image("#000000C0"), {
+    return full("MiningHandlerPanel", [image("rooms.backdrop"), {
         "type": "MiningHandler", "perfomanceSlider": {"ref": "Window/Slider"},
         "estimatedEarningsText": {"ref": "Window/Earnings"},
         "perfomanceValue": {"ref": "Window/Performance"},
         "FullCycleTimeValue": {"ref": "Window/FullCycle"},
         "WearOfVideoCardsValue": {"ref": "Window/Wear"}, "StartButton": {"ref": "Window/Start"},
         "noVideoCardNotice": {"ref": "Window/NoVideoCard"}}], [
-        ui("Window", (0, 0), (900, 620), [image("#1C2430")], [
+        ui("Window", (0, 0), (900, 620), [image("rooms.window")], [
             translated(text("Title", T("roomsMining"), (0, 250), (800, 70), 48), "roomsMining"),
             caption("PerformanceLabel", "Performance", "miningPerformanceLabel", (-250, 195), (300, 36), 24),
             text("Performance", "50%", (-250, 150), (300, 60)),
@@ -393,24 +407,24 @@ def mining_handler_panel():
             caption("WearLabel", "Video card wear", "miningWearLabel", (200, 95), (300, 36), 24),
             text("Wear", "0%", (200, 50), (300, 60)),
             caption("EarningsLabel", "Estimated earnings, BTC", "miningEarningsLabel", (0, 0), (600, 36), 24),
-            text("Earnings", "0.00000", (0, -45), (600, 70), 48, "#FFD23F"),
+            text("Earnings", "0.00000", (0, -45), (600, 70), 48, "rooms.highlight"),
             # A computer without video cards mines nothing: the window says why.
             ui("NoVideoCard", (0, -110), (820, 40), [
                 {"type": "Text", "text": "Mining needs a video card: this computer has none.", "fontSize": 24,
-                 "color": "#FFB347", "alignment": "MiddleCenter"},
+                 "color": builder.colour("rooms.warning"), "alignment": "MiddleCenter"},
                 {"type": "LanguageTranslator", "key": "miningNeedsVideoCard"}], active=False),
-            ui("Start", (0, -200), (360, 100), [image("#2FA84F"), {"type": "Button", "onClick": [
+            ui("Start", (0, -200), (360, 100), [image("rooms.confirm"), {"type": "Button", "onClick": [
                 call("", "StartMining", "MiningHandler")]}],
                [translated(text("Text", T("roomsStart"), size=(360, 100), fs=36), "roomsStart"),
-                ui("LoadingCircle", (0, 0), (60, 60), [image("#FFFFFF")], active=False)]),
-            button("Close", "X", (400, 270), (80, 80), [call("", "Close", "MiningHandler")], "#555555"),
+                ui("LoadingCircle", (0, 0), (60, 60), [image("rooms.loading")], active=False)]),
+            button("Close", "X", (400, 270), (80, 80), [call("", "Close", "MiningHandler")], "rooms.close"),
         ])])
 
 
 def reward_panel():
-    return full("RewardPanel", [image("#000000C0"), {"type": "EditorHelper"}], [
-        ui("MainPanel", (0, 0), (900, 560), [image("#1C2430")], [
-            ui("BG", (0, 40), (820, 360), [image("#00A0FF")], [
+    return full("RewardPanel", [image("rooms.backdrop"), {"type": "EditorHelper"}], [
+        ui("MainPanel", (0, 0), (900, 560), [image("rooms.window")], [
+            ui("BG", (0, 40), (820, 360), [image("rooms.quantum")], [
                 translated(text("Title", T("roomsResearchComplete"), (0, 130), (780, 70), 44), "roomsResearchComplete"),
                 text("Item0", "", (-200, -20), (380, 120), 30),
                 text("Item1", "", (200, -20), (380, 120), 30)]),

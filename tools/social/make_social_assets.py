@@ -93,13 +93,13 @@ def btn(name, key, r, method, color="button", arg=None, kids=(), caption_name="T
 
 
 def loading_circle():
-    return node("LoadingCircle", at(0, 0, 48, 48), [image("#FFFFFFCC", raycast=False)], active=False)
+    return node("LoadingCircle", at(0, 0, 48, 48), [image("social.loading", raycast=False)], active=False)
 
 
 def field(name, r, hint_key, limit):
     path = "%s/%s" % (r["__path"], name) if "__path" in r else None
     r = {k: v for k, v in r.items() if k != "__path"}
-    return node(name, r, [image("#0E1218FF"), {
+    return node(name, r, [image("social.input"), {
         "type": "InputField", "characterLimit": limit,
         "textComponent": {"ref": path + "/Text"}, "placeholder": {"ref": path + "/Placeholder"}}], [
         node("Text", fill(16), [text("", "body", "text", "MiddleLeft", richText=False)]),
@@ -113,7 +113,7 @@ def vlist(name, r, spacing=12, align="UpperCenter"):
 
 
 def header():
-    back = btn("CloseButton", "friendsBack", at(40, -40, 220, 90, (0, 1), pivot=(0, 1)), "Close", "#5A6270FF")
+    back = btn("CloseButton", "friendsBack", at(40, -40, 220, 90, (0, 1), pivot=(0, 1)), "Close", "social.secondary")
     world = btn("WorldChatButton", "friendsWorldChat", at(-40, -40, 320, 90, (1, 1), pivot=(1, 1)),
                 "OpenWorldChat", "accent")
     title = lbl("Title", "friendsTitle", at(0, -40, 600, 90, (0.5, 1), pivot=(0.5, 1)), "title", "textBright")
@@ -128,9 +128,9 @@ def search():
         field("SearchInputField", r, "friendsSearchHint", 64),
         btn("SearchButton", "friendsSendRequest", at(390, 0, 360, 96), "SendFriendRequest", "success",
             kids=[loading_circle()]),
-        lbl("UserNotFoundStatus", "friendsNotFound", at(0, -80, 1200, 50), "label", "#F2A65AFF", active=False),
-        lbl("SentStatus", "friendsRequestSent", at(0, -80, 1200, 50), "label", "#7FD69BFF", active=False),
-        lbl("SearchFailedStatus", "friendsRequestFailed", at(0, -80, 1200, 50), "label", "#F27B7BFF",
+        lbl("UserNotFoundStatus", "friendsNotFound", at(0, -80, 1200, 50), "label", "social.warning", active=False),
+        lbl("SentStatus", "friendsRequestSent", at(0, -80, 1200, 50), "label", "social.positive", active=False),
+        lbl("SearchFailedStatus", "friendsRequestFailed", at(0, -80, 1200, 50), "label", "social.failure",
             active=False),
     ]
     return node("SearchPanel", at(0, -200, 1500, 110, (0.5, 1), pivot=(0.5, 1)), [], kids)
@@ -151,12 +151,12 @@ def lists():
 
 def accept_panel():
     main = node("MainPanel", at(0, 40, 760, 460), [image("card")], [
-        node("Avatar", at(0, 120, 160, 160), [image("#FFFFFFFF", preserveAspect=True)]),
+        node("Avatar", at(0, 120, 160, 160), [image("social.picture", preserveAspect=True)]),
         plain("UserName", at(0, 0, 700, 60), "heading", "textBright", "MiddleCenter"),
         lbl("Question", "friendsWantsToBeFriend", at(0, -55, 700, 50), "label", "dim"),
         btn("AcceptButton", "friendsAccept", at(-170, -150, 300, 90), "ApplyResultByConfirmPanel", "success",
             arg=True),
-        btn("DeclineButton", "friendsLater", at(170, -150, 300, 90), "ApplyResultByConfirmPanel", "#5A6270FF",
+        btn("DeclineButton", "friendsLater", at(170, -150, 300, 90), "ApplyResultByConfirmPanel", "social.secondary",
             arg=False)])
     return node("AcceptInvitationPanel", fill(), [image("backdrop")], [main], active=False)
 
@@ -168,7 +168,7 @@ def dialog_panel():
     bars = [
         node("InputFieldComplementPanel", at(0, 60, 1600, 110, (0.5, 0), pivot=(0.5, 0)), [image("card")], [
             field("MessageInputField", fr, "friendsMessageHint", 500),
-            btn("TradeButton", "friendsTrade", at(330, 0, 240, 90), "CreateNewTrade", "#7B61FFFF"),
+            btn("TradeButton", "friendsTrade", at(330, 0, 240, 90), "CreateNewTrade", "social.trade"),
             btn("DialogSubmitButton", "friendsSend", at(625, 0, 310, 90), "SendMessage", "accent",
                 kids=[loading_circle()])]),
         node("InputTradeComplementPanel", at(0, 60, 1600, 110, (0.5, 0), pivot=(0.5, 0)), [image("card")], [
@@ -183,15 +183,15 @@ def dialog_panel():
     ]
     heads = [
         node("UserInfoPanel", at(0, -40, 900, 120, (0.5, 1), pivot=(0.5, 1)), [], [
-            node("Avatar", at(-200, 0, 110, 110), [image("#FFFFFFFF", preserveAspect=True)]),
+            node("Avatar", at(-200, 0, 110, 110), [image("social.picture", preserveAspect=True)]),
             plain("NickName", at(190, 0, 600, 80), "title", "textBright")]),
         node("WorldChatInfoPanel", at(0, -40, 900, 120, (0.5, 1), pivot=(0.5, 1)), [], [
             lbl("Text", "friendsWorldChat", fill(), "title", "textBright")], active=False),
         btn("CloseDialogButton", "friendsClose", at(-40, -40, 220, 90, (1, 1), pivot=(1, 1)), "CloseDialogPanel",
-            "#5A6270FF"),
+            "social.secondary"),
     ]
     body = [
-        node("MessagesBox", at(0, -190, 1600, 660, (0.5, 1), pivot=(0.5, 1)), [image("#151920FF")], [
+        node("MessagesBox", at(0, -190, 1600, 660, (0.5, 1), pivot=(0.5, 1)), [image("social.messages")], [
             vlist("MessagesPanel", at(0, -20, 1560, 620, (0.5, 1), pivot=(0.5, 1)), 10, "UpperLeft")]),
         lbl("DialogLoadingCircle", "friendsLoading", at(0, 40, 600, 60), "body", "dim"),
         lbl("NoMessagePanel", "friendsNoMessages", at(0, 40, 900, 60), "body", "dim", active=False),
@@ -203,7 +203,7 @@ def trade_panel():
     sides = []
     for side, x, who in (("Friend", -450, "Friend"), ("Own", 450, "Own")):
         sides.append(node("%sSide" % side, at(x, -60, 820, 720, (0.5, 1), pivot=(0.5, 1)), [image("card")], [
-            node("Avatar", at(-330, -60, 100, 100, (0.5, 1)), [image("#FFFFFFFF", preserveAspect=True)]),
+            node("Avatar", at(-330, -60, 100, 100, (0.5, 1)), [image("social.picture", preserveAspect=True)]),
             plain("UserName", at(60, -60, 620, 80, (0.5, 1)), "heading", "textBright"),
             vlist("Items", at(0, -130, 780, 570, (0.5, 1), pivot=(0.5, 1)), 8),
             lbl("Loading", "friendsLoading", at(0, 0, 600, 60), "body", "dim")]))
@@ -214,7 +214,7 @@ def trade_panel():
             btn("AcceptButton", "friendsAccept", at(-230, 0, 400, 96), "AcceptTrade", "success"),
             btn("DeclineButton", "friendsDecline", at(230, 0, 400, 96), "DeclineTrade", "danger")], active=False),
         btn("CloseTradeButton", "friendsClose", at(-40, -40, 220, 90, (1, 1), pivot=(1, 1)), "CloseTradePanel",
-            "#5A6270FF"),
+            "social.secondary"),
     ]
     body = node("Sides", at(0, -110, 1800, 740, (0.5, 1), pivot=(0.5, 1)), [], sides)
     return node("TradePanel", fill(), [image("pageBackground")], [body] + buttons, active=False)
@@ -222,20 +222,20 @@ def trade_panel():
 
 def templates():
     plate = node("FriendPlate", at(0, 0, 500, 96), [image("row"), {"type": "Button"}, {"type": "FriendPlate"}], [
-        node("Image", at(-190, 0, 76, 76), [image("#FFFFFFFF", preserveAspect=True)]),
+        node("Image", at(-190, 0, 76, 76), [image("social.picture", preserveAspect=True)]),
         plain("Text", at(50, 0, 360, 80), "body", "textBright")])
     out = node("OutputMessage", at(0, 0, 1540, 80), [], [
-        node("Message Panel", at(-10, 0, 900, 76, (1, 0.5), pivot=(1, 0.5)), [image("#2F5D9EFF")], [
+        node("Message Panel", at(-10, 0, 900, 76, (1, 0.5), pivot=(1, 0.5)), [image("social.message")], [
             plain("Message Text", fill(14), "label", "textWhite")])])
     inp = node("InputMessage", at(0, 0, 1540, 80), [], [
         node("Panel", at(10, 0, 1000, 80, (0, 0.5), pivot=(0, 0.5)), [], [
-            node("Image", at(40, 0, 70, 70, (0, 0.5)), [image("#FFFFFFFF", preserveAspect=True)]),
+            node("Image", at(40, 0, 70, 70, (0, 0.5)), [image("social.picture", preserveAspect=True)]),
             node("Message Panel", at(90, 0, 900, 76, (0, 0.5), pivot=(0, 0.5)), [image("row")], [
                 plain("Message Text", fill(14), "label", "text")])])])
     acc = node("TradeAccepted", at(0, 0, 1540, 60), [], [
-        lbl("Text", "friendsTradeAccepted", fill(), "label", "#7FD69BFF")])
+        lbl("Text", "friendsTradeAccepted", fill(), "label", "social.positive")])
     can = node("TradeCanceled", at(0, 0, 1540, 60), [], [
-        lbl("Text", "friendsTradeDeclined", fill(), "label", "#F2A65AFF")])
+        lbl("Text", "friendsTradeDeclined", fill(), "label", "social.warning")])
     space = node("SpaceMessage", at(0, 0, 1540, 16), [])
     item = node("TradeItem", at(0, 0, 760, 64), [image("row"), {"type": "Button"}], [
         plain("Text", at(-30, 0, 660, 56), "label", "text"),
@@ -302,7 +302,7 @@ def scene():
                   [search(), lists(), dialog_panel(), trade_panel(), accept_panel(), templates()])
     camera = {"name": "Main Camera", "tag": "MainCamera",
               "transform": {"position": [0, 0, -10], "rotation": [0, 0, 0], "scale": [1, 1, 1]},
-              "components": [{"type": "Camera", "backgroundColor": "#1A1E25"}]}
+              "components": [{"type": "Camera", "backgroundColor": colour("social.cameraBackground")}]}
     return {"name": "Friends", "objects": [camera, canvas]}
 
 

@@ -22,12 +22,12 @@ from uiassets import STRETCH, at, binding, button, colour, image, label, node, r
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
-PANEL = "#12161DFF"
+PANEL = "social.tradingWindow"
 CARD = colour("card")
 ACCENT = colour("accentLight")
-MUTED = "#8A96A6FF"
-GOOD = "#3FA66BFF"
-BAD = "#C8493FFF"
+MUTED = "muted"
+GOOD = "social.accept"
+BAD = "social.decline"
 C = "TradingSystem"
 
 # key -> (English, French)
@@ -73,7 +73,7 @@ def part_list(name, x):
                                "viewport": {"ref": path + "/Viewport"}, "horizontal": False,
                                "movementType": 2}],
                 [node("Viewport", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-20, -20)),
-                      [image("#00000001"), {"type": "RectMask2D"}],
+                      [image("social.viewport"), {"type": "RectMask2D"}],
                       [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 560)),
                             [{"type": "GridLayoutGroup", "cellSize": [180, 290], "spacing": [14, 14],
                               "padding": {"left": 8, "right": 8, "top": 8, "bottom": 8}}])])])
@@ -81,7 +81,7 @@ def part_list(name, x):
 
 def header(prefix, x, caption_key):
     return [
-        node(prefix + "Avatar", at(x - 290, 330, 96, 96), [image("#FFFFFFFF", raycast=False)]),
+        node(prefix + "Avatar", at(x - 290, 330, 96, 96), [image("social.picture", raycast=False)]),
         label(prefix + "UserName", "", 32, at(x - 20, 348, 420, 50), align="MiddleLeft"),
         label(prefix + "Caption", T(caption_key), 26, at(x - 20, 305, 420, 40), color=MUTED, align="MiddleLeft",
               key=caption_key),
@@ -105,7 +105,7 @@ def panel():
         label("Text", T("tradeConnecting"), 30, at(0, -60, 900, 60), color=MUTED, key="tradeConnecting"),
     ])
     field = node("CodeInput", at(-130, -110, 520, 90),
-                 [image("#0E1116FF"), {"type": "InputField", "textComponent": {"ref": "Window/MainFrame/CodeInput/Text"},
+                 [image("social.codeInput"), {"type": "InputField", "textComponent": {"ref": "Window/MainFrame/CodeInput/Text"},
                                        "placeholder": {"ref": "Window/MainFrame/CodeInput/Placeholder"},
                                        "characterLimit": 12}],
                  [label("Placeholder", T("tradePartnerCode"), 34, at(0, 0, 480, 80), color=MUTED,
@@ -113,7 +113,7 @@ def panel():
                   label("Text", "", 40, at(0, 0, 480, 80))])
     main = node("MainFrame", rect(**STRETCH), [], [
         label("CodeCaption", T("tradeYourCode"), 28, at(0, 250, 900, 50), color=MUTED, key="tradeYourCode"),
-        label("UserCode", "", 96, at(0, 160, 900, 120), color="#7CD992FF"),
+        label("UserCode", "", 96, at(0, 160, 900, 120), color="social.ownCode"),
         label("CodeHint", T("tradeCodeHint"), 28, at(0, 20, 1200, 60), key="tradeCodeHint"),
         field,
         button("StartButton", at(300, -110, 300, 90), T("tradeFind"), color=ACCENT, size=30, key="tradeFind"),
@@ -131,21 +131,21 @@ def panel():
     # In the title row, between the title and the close button, so that it hides neither
     # frame's controls.
     incoming = notice("InputTrade", at(0, 416, 680, 84), [
-        node("InputAvatar", at(-295, 0, 64, 64), [image("#FFFFFFFF", raycast=False)]),
+        node("InputAvatar", at(-295, 0, 64, 64), [image("social.picture", raycast=False)]),
         label("InputUserName", "", 26, at(-95, 14, 320, 36), align="MiddleLeft"),
         label("Caption", T("tradeIncoming"), 20, at(-95, -18, 320, 30), color=MUTED, align="MiddleLeft",
               key="tradeIncoming"),
         button("AcceptInputTrade", at(245, 0, 170, 64), T("tradeReview"), color=ACCENT, size=24, key="tradeReview"),
-    ], "#22324AFF")
+    ], "social.incoming")
     window = node("Window", rect(size=(1600, 940)), [image(PANEL)], [
         label("Title", T("tradeTitle"), 40, at(30, -24, 700, 60, anchor=(0, 1), pivot=(0, 1)), align="MiddleLeft",
               key="tradeTitle"),
         button("Close", at(-30, -24, 200, 64, anchor=(1, 1), pivot=(1, 1)), T("tradeClose"), [call("Close")],
                size=26, key="tradeClose"),
         loading, main, trading, incoming,
-        result_notice("AcceptedTrade", "tradeSucceeded", "#1F3A2AFF"),
-        result_notice("FailedTrade", "tradeFailed", "#3A2220FF"),
-        result_notice("MessageTrade", None, "#3A3320FF"),
+        result_notice("AcceptedTrade", "tradeSucceeded", "social.tradeSucceeded"),
+        result_notice("FailedTrade", "tradeFailed", "social.tradeFailed"),
+        result_notice("MessageTrade", None, "social.tradeMessage"),
     ])
     refs = {
         "selectFlexPrefab": {"prefab": "Prefabs/Trading/TradeFlex"},
@@ -169,7 +169,7 @@ def panel():
     controller = {"type": C}
     for k, v in refs.items():
         controller[k] = v if isinstance(v, dict) else {"ref": v}
-    return node("TradingPanel", rect(**STRETCH), [image("#000000B0"), controller], [window])
+    return node("TradingPanel", rect(**STRETCH), [image("social.backdrop"), controller], [window])
 
 
 def trade_flex():
@@ -177,7 +177,7 @@ def trade_flex():
     buttons under it; the tile shrinks a little while the part is picked."""
     w = 180
     return node("TradeFlex", rect(size=(w, 290)), [
-        image("#00000000"),
+        image("social.clear"),
         {"type": "Animation", "clips": ["FlexTradeMark", "FlexTradeUnmark"]},
         {"type": "SelectableFlex", "borderImg": {"ref": "Tile/Border"}, "blurImg": {"ref": "Tile/Blur"},
          "itemImg": {"ref": "Tile/Icon"}, "itemBtn": {"ref": "Tile"}, "modelTxt": {"ref": "Tile/Model"},
@@ -185,12 +185,12 @@ def trade_flex():
          "deselectBtn": {"ref": "Deselect"}, "selectionAnimation": {"ref": ""}},
     ], [
         node("Tile", rect(anchor_min=(0.5, 1), pivot=(0.5, 1), size=(w, 220)),
-             [image("#00000000"), {"type": "Button", "transition": 0}], [
-            node("Border", rect(**STRETCH), [image("#FFFFFFFF", raycast=False)]),
+             [image("social.clear"), {"type": "Button", "transition": 0}], [
+            node("Border", rect(**STRETCH), [image("social.tileBorder", raycast=False)]),
             node("Face", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-8, -8)), [image(PANEL, raycast=False)]),
-            node("Blur", at(0, 22, 150, 150), [image("#FFFFFFFF", raycast=False), {"type": "CanvasGroup", "alpha": 0.3}]),
-            node("Icon", at(0, 22, 140, 140), [image("#FFFFFFFF", raycast=False, preserveAspect=True)]),
-            node("Maker", at(0, 0, 1, 1), [image("#00000000", raycast=False)], active=False),
+            node("Blur", at(0, 22, 150, 150), [image("social.picture", raycast=False), {"type": "CanvasGroup", "alpha": 0.3}]),
+            node("Icon", at(0, 22, 140, 140), [image("social.picture", raycast=False, preserveAspect=True)]),
+            node("Maker", at(0, 0, 1, 1), [image("social.clear", raycast=False)], active=False),
             label("Model", "", 20, rect(anchor_min=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0), pos=(0, 8), size=(-12, 46)),
                   richText=True),
         ]),

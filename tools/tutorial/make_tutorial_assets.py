@@ -145,7 +145,7 @@ ORDER_BUTTONS = {3, 55}
 # Where the others show: the top of the screen unless they would hide what they point at.
 LOW = {2, 4, 40, 42, 45, 46, 47, 48, 49, 50, 51, 52, 54}
 # (stages 44 and 53 point at the computer's actions at the bottom: they stay at the top)
-ACCENT = "#F2B33DFF"
+ACCENT = "tutorial.frame"
 
 
 def stage(i):
@@ -156,15 +156,15 @@ def stage(i):
         x = 120 if i in SKIP else 0
         buttons.append(ui.button("Complete", ui.rect((0.5, 0), pos=(x, 20), pivot=(0.5, 0), size=(220, 64)),
                                  ui.T(COMPLETE[i]), [ui.binding("", "CompleteStage", "TutorialStageHandler")],
-                                 color="#2FA66AFF", size=26, key=COMPLETE[i]))
+                                 color="tutorial.complete", size=26, key=COMPLETE[i]))
     if i in SKIP:
         buttons.append(ui.button("Skip", ui.rect((0.5, 0), pos=(-150, 20), pivot=(0.5, 0), size=(300, 64)),
                                  ui.T("tutorialSkip"), [ui.binding("", "SkipTutorial", "TutorialStageHandler")],
-                                 color="#5A6270FF", size=24, key="tutorialSkip"))
+                                 color="tutorial.skip", size=24, key="tutorialSkip"))
     text_rect = ui.rect((0, 0), (1, 1), pos=(0, 40 if i in COMPLETE else 0),
                         size=(-48, -112 if i in COMPLETE else -32))
     kids = [ui.node("Frame", ui.rect((0, 0), (1, 1), size=(8, 8)), [ui.image(ACCENT, raycast=False)]),
-            ui.node("Back", ui.rect(**ui.STRETCH), [ui.image("#1B2330F5", raycast=False)]),
+            ui.node("Back", ui.rect(**ui.STRETCH), [ui.image("tutorial.panel", raycast=False)]),
             ui.label("Text", ui.T(key), 28, text_rect, key=key, wrap=True)]
     if i in BESIDE:
         r = ui.rect((0, 0.5), pos=(0, 0), pivot=(1, 0.5), size=(560, height))

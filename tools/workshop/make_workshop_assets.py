@@ -64,13 +64,13 @@ def category_card(i, name):
                   "counterTxt": {"ref": path + "/Counter/Count"},
                   "counterObj": {"ref": path + "/Counter"}}],
                 [node("Rarity", rect(anchor_min=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5),
-                                     size=(12, 0)), [image("#C0C0C0FF", raycast=False)]),
+                                     size=(12, 0)), [image("workshop.rarityStripe", raycast=False)]),
                  label("Header", T("kind" + name), 30, rect(anchor_min=(0, 0), anchor_max=(1, 1),
                                                             pos=(24, 14), size=(-48, -28)),
                        align="UpperLeft", key="kind" + name),
                  label("Model", T("partNone"), 24,
                        rect(anchor_min=(0, 0), anchor_max=(1, 0.5), pos=(-12, 0), size=(-120, 0)),
-                       color="#8FD3FFFF", align="MiddleLeft"),
+                       color="workshop.model", align="MiddleLeft"),
                  node("Counter", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-20, 0),
                                       size=(64, 64)), [image(ACCENT, raycast=False)],
                       [label("Count", "0", 30)], active=False)]), CATEGORY_TAGS[name])
@@ -100,7 +100,7 @@ def scene():
                         "viewport": {"ref": "Canvas/HWPanel/Scroll/Viewport"},
                         "horizontal": False, "movementType": 2}],
                       [node("Viewport", rect(**STRETCH),
-                            [{"type": "RectMask2D"}, image("#00000001")],
+                            [{"type": "RectMask2D"}, image("workshop.viewport")],
                             [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1),
                                                   pivot=(0.5, 1), size=(0, 1000)),
                                   [{"type": "VerticalLayoutGroup",
@@ -115,10 +115,10 @@ def scene():
                                           size=(-40, 300)),
                       [image(CARD)],
                       [label("NoItemMain", "", 30, rect(anchor_min=(0, 0.4), anchor_max=(1, 1), size=(0, 0)),
-                             color="#C8D2E0FF"),
+                             color="hint"),
                        node("ShopButton", rect(anchor_min=(0.5, 0), anchor_max=(0.5, 0), pivot=(0.5, 0),
                                                pos=(0, 24), size=(360, 90)),
-                            [image("#2F7DE1FF"),
+                            [image("workshop.shopButton"),
                              {"type": "Button", "onClick": [
                                  {"target": {"ref": "Scene Controller"},
                                   "method": "OpenShopForCategory",
@@ -171,25 +171,25 @@ def scene():
                                                       pos=(30, 0), size=(-60, 0)))]),
         tutorial_tag(button("FinishButton", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(60, 30),
                                                  size=(420, 100)), T("workshopFinish"),
-                            [call(CONTROLLER, "Construct")], color="#2E8B57FF", active=False,
+                            [call(CONTROLLER, "Construct")], color="success", active=False,
                             key="workshopFinish"), "BuildingFinish"),
         button("RemoveItemButton", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(60, 150),
-                                        size=(300, 80)), T("workshopRemove"), [], color="#8B2E2EFF",
+                                        size=(300, 80)), T("workshopRemove"), [], color="danger",
                active=False, key="workshopRemove"),
-        node("PCConstructingLoading", rect(**STRETCH), [image("#00000060")],
+        node("PCConstructingLoading", rect(**STRETCH), [image("workshop.loadingShade")],
              [label("Text", T("workshopSaving"), 40, key="workshopSaving")], active=False),
-        node("NotFinishBuildingPanel", rect(**STRETCH), [image("#000000B0")],
-             [node("Window", rect(size=(900, 420)), [image("#1C222CFF")],
+        node("NotFinishBuildingPanel", rect(**STRETCH), [image("workshop.backdrop")],
+             [node("Window", rect(size=(900, 420)), [image("workshop.window")],
                    [label("Message", T("workshopLeaveUnfinished"), 34,
                           rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                                pos=(0, -40), size=(-80, 180)), key="workshopLeaveUnfinished"),
                     button("Leave", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(-200, 40),
                                          size=(340, 100)), T("workshopLeave"),
-                           [call(CONTROLLER, "BruteClose")], color="#8B2E2EFF",
+                           [call(CONTROLLER, "BruteClose")], color="danger",
                            key="workshopLeave"),
                     button("Stay", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(200, 40),
                                         size=(340, 100)), T("workshopKeepBuilding"),
-                           [call(CONTROLLER, "ContinueBuilding")], color="#2E8B57FF",
+                           [call(CONTROLLER, "ContinueBuilding")], color="success",
                            key="workshopKeepBuilding")])],
              active=False),
     ] + canvas_extras()
@@ -199,19 +199,19 @@ def scene():
                     "matchWidthOrHeight": 0.5}],
                   canvas_children)
 
-    wood = "#6B4A2FFF"
+    wood = colour("workshop.table")
     platform = node("Platform", transform={"position": [0, 0, 0]}, children=[
         node("Table", transform={"position": [0, -0.15, 0], "scale": [14, 0.3, 10]},
              components=[{"type": "MeshRenderer", "colors": [wood]}]),
         node("Mat", transform={"position": [0, 0.005, 0.2], "scale": [5.4, 0.01, 7.4]},
-             components=[{"type": "MeshRenderer", "colors": ["#2F3A48FF"]}]),
+             components=[{"type": "MeshRenderer", "colors": [colour("workshop.mat")]}]),
     ])
     lighting = node("PCCaseLighting", transform={"position": [0, 2.4, 0]}, children=[
         node("Glow", transform={"position": [0, -2.38, 0], "scale": [2.4, 0.02, 5.4]},
-             components=[{"type": "MeshRenderer", "colors": ["#8FD3FF80"]},
+             components=[{"type": "MeshRenderer", "colors": [colour("workshop.caseGlow")]},
                          {"type": "ObjectTransparency", "Value": 0.5}]),
         node("Light", transform={"position": [0, 1.5, 0]},
-             components=[{"type": "Light", "lightType": 1, "color": "#BFE6FFFF",
+             components=[{"type": "Light", "lightType": 1, "color": colour("workshop.caseLight"),
                           "intensity": 0.8, "range": 8}]),
     ])
 
@@ -232,7 +232,7 @@ def scene():
     camera = node("Main Camera", tag="MainCamera", transform={"position": [8, 5, 8]},
                   components=[
                       {"type": "Camera", "fieldOfView": 45, "nearClipPlane": 0.1,
-                       "farClipPlane": 200, "backgroundColor": "#2A3038FF"},
+                       "farClipPlane": 200, "backgroundColor": colour("workshop.cameraBackground")},
                       {"type": "CameraMovement", "cam": {"ref": "Main Camera"},
                        "target": {"ref": "PCCaseLighting"}, "TransitionSpeed": 2.5,
                        "CameraCheckpointPresets": [{"type": t, "checkpoint": c}
@@ -240,9 +240,9 @@ def scene():
                        "DefaultCameraDistance": 13.5, "DefaultCameraScaller": [1.6, 0, 0],
                        "ActiveCheckpoint": default, "TargetCheckpoint": default}])
     key = node("Key Light", transform={"rotation": [50, -150, 0]},
-               components=[{"type": "Light", "intensity": 1.05, "color": "#FFF4E6FF"}])
+               components=[{"type": "Light", "intensity": 1.05, "color": colour("workshop.keyLight")}])
     fill = node("Fill Light", transform={"rotation": [20, 60, 0]},
-                components=[{"type": "Light", "intensity": 0.55, "color": "#D6E6FFFF"}])
+                components=[{"type": "Light", "intensity": 0.55, "color": colour("workshop.fillLight")}])
 
     line_names = ["mb", "cpu", "ram", "gpu", "disk", "ps", "fan"]
     controller = node(CONTROLLER, components=[{
@@ -267,8 +267,8 @@ def scene():
         "BuildingProgressScrollViewMagnitude": {"ref": "Canvas/BuildingProgressPanel/Scroll"},
         **{n + "LinePrefab": {"prefab": "Prefabs/Workshop/ProgressLine_" + n} for n in line_names},
         "HWItemPrefab": {"prefab": "Prefabs/Workshop/SummaryEntry"},
-        "noneNameColor": "#D06060FF",
-        "indicatorNone": "#505860FF",
+        "noneNameColor": colour("workshop.noneName"),
+        "indicatorNone": colour("workshop.indicatorNone"),
         "PCConstructingLoading": {"ref": "Canvas/PCConstructingLoading"},
         "NotFinishBuildingPanel": {"ref": "Canvas/NotFinishBuildingPanel"},
         "PCSizeSlider": {"ref": "Canvas/LeftPanel/SizeSlider"},
@@ -319,29 +319,29 @@ def building_flex():
                   "itemBtn": {"ref": "HWButton"}, "modelTxt": {"ref": "HWButton/Name"}},
                  {"type": "Animation", "clips": ["FlexMarkHW", "FlexUnMarkHW", "MarkHW",
                                                  "UnMarkHW"]}],
-                [node("Border", rect(**STRETCH), [image("#FFFFFFFF", raycast=False)]),
+                [node("Border", rect(**STRETCH), [image("workshop.tinted", raycast=False)]),
                  node("HWButton", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-8, -8)),
                       [image(CARD), {"type": "Button"},
-                       {"type": "Shadow", "effectColor": "#00000080",
+                       {"type": "Shadow", "effectColor": colour("workshop.shadow"),
                         "effectDistance": [4, -4]}],
                       [node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(12, 0),
                                          size=(104, 104)),
-                            [image("#FFFFFFFF", raycast=False)]),
+                            [image("workshop.picture", raycast=False)]),
                        name,
                        node("Selected", rect(anchor_min=(1, 0.5), pivot=(1, 0.5), pos=(-14, 0),
                                              size=(30, 30)),
-                            [image("#5CE08AFF", raycast=False)], active=False)]),
+                            [image("workshop.chosen", raycast=False)], active=False)]),
                  node("Mark", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(8, -8), size=(26, 26)),
-                      [image("#FFD24AFF", raycast=False)], active=False)])
+                      [image("workshop.mark", raycast=False)], active=False)])
 
 def progress_line(kind, key):
     return node("ProgressLine_" + kind, rect(size=(400, 64)),
-                [image("#3FA9F540"), {"type": "LayoutElement", "preferredHeight": 64}],
+                [image("workshop.progressLine"), {"type": "LayoutElement", "preferredHeight": 64}],
                 [node("Indicator", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(10, 0),
-                                        size=(16, 44)), [image("#FFFFFFFF", raycast=False)]),
+                                        size=(16, 44)), [image("workshop.tinted", raycast=False)]),
                  label("Kind", T(key), 18, rect(anchor_min=(0, 1), anchor_max=(1, 1),
                                                  pivot=(0.5, 1), pos=(20, -4), size=(-60, 22)),
-                       color="#8A96A6FF", align="UpperLeft", key=key),
+                       color="muted", align="UpperLeft", key=key),
                  label("Name", "", 24, rect(anchor_min=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0),
                                             pos=(20, 6), size=(-60, 34)), align="LowerLeft")])
 
@@ -350,7 +350,7 @@ def summary_entry():
                 [{"type": "LayoutElement", "preferredHeight": 110}],
                 [node("HWButton", rect(**STRETCH), [image(CARD), {"type": "Button"}],
                       [node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(10, 0),
-                                         size=(90, 90)), [image("#FFFFFFFF", raycast=False)]),
+                                         size=(90, 90)), [image("workshop.picture", raycast=False)]),
                        label("ShortName", "", 26, rect(anchor_min=(0, 0), anchor_max=(1, 1),
                                                        pos=(60, 0), size=(-140, 0)),
                              align="MiddleLeft")])])
@@ -387,18 +387,18 @@ def exception_page(name, values):
                                                  size=(-60, 0)), key=key)]
     if values == 12:
         children += [label("Value1", "", 30, rect(anchor_min=(0, 0.2), anchor_max=(0.5, 0.45),
-                                                  size=(-40, 0)), color="#FFD24AFF"),
+                                                  size=(-40, 0)), color="workshop.mark"),
                      label("Value2", "", 30, rect(anchor_min=(0.5, 0.2), anchor_max=(1, 0.45),
-                                                  size=(-40, 0)), color="#FFD24AFF")]
+                                                  size=(-40, 0)), color="workshop.mark")]
     elif values in (1, 2):
         children.append(label("Value%d" % values, "", 30,
                               rect(anchor_min=(0, 0.2), anchor_max=(1, 0.45), size=(-60, 0)),
-                              color="#FFD24AFF"))
+                              color="workshop.mark"))
     return node(name, rect(**STRETCH), children=children, active=False)
 
 def exception_panel():
     return node("BuildingExceptionPanel", rect(**STRETCH),
-                [image("#000000A0"), {"type": "CanvasGroup"},
+                [image("workshop.errorBackdrop"), {"type": "CanvasGroup"},
                  {"type": "BuildingExceptionPanelController",
                   "ExceptionsPanel": {"ref": "Window/Pages"},
                   "ErrorIndicator": {"ref": "Window/ErrorIndicator"},
@@ -407,20 +407,20 @@ def exception_panel():
                   "WarningMainText": {"ref": "Window/WarningMainText"}},
                  {"type": "Animation", "clips": ["BuildingExceptionPanelHide"]},
                  {"type": "EditorHelper"}],
-                [node("Window", rect(size=(1000, 520)), [image("#1C222CFF")], [
+                [node("Window", rect(size=(1000, 520)), [image("workshop.window")], [
                     node("ErrorIndicator", rect(anchor_min=(0, 1), anchor_max=(1, 1),
                                                 pivot=(0.5, 1), size=(0, 16)),
-                         [image("#D04040FF", raycast=False)], active=False),
+                         [image("workshop.errorIcon", raycast=False)], active=False),
                     node("WarningIndicator", rect(anchor_min=(0, 1), anchor_max=(1, 1),
                                                   pivot=(0.5, 1), size=(0, 16)),
-                         [image("#E0A030FF", raycast=False)], active=False),
+                         [image("workshop.warningIcon", raycast=False)], active=False),
                     label("ErrorMainText", T("buildingErrorTitle"), 44, rect(anchor_min=(0, 1), anchor_max=(1, 1),
                                                              pivot=(0.5, 1), pos=(0, -40),
                                                              size=(-60, 60)),
-                          color="#FF7070FF", key="buildingErrorTitle"),
+                          color="workshop.errorTitle", key="buildingErrorTitle"),
                     label("WarningMainText", T("buildingWarningTitle"), 44,
                           rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
-                               pos=(0, -40), size=(-60, 60)), color="#FFC060FF",
+                               pos=(0, -40), size=(-60, 60)), color="workshop.warningText",
                           key="buildingWarningTitle"),
                     node("Pages", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, 10),
                                        size=(-40, -260)),
@@ -474,17 +474,15 @@ def clips():
 
 # ---- thermal paste, case colour and paint, session modes, side panels
 
-# The main room's colour tables (tools/room/make_room_assets.py): the workshop shows the
-# same case colours and rarity colours.
-RARITY_COLORS = ["#9E9E9E", "#E8ECF2", "#4FA3F7", "#B36CF2", "#F2A93B", "#E24C4B", "#35C9A4",
-                 "#5AD1FF"]
-CASE_COLORS = ["#B8322F", "#E3B23C", "#3E8E41", "#2F6DB5", "#3BB3C3", "#7B4FB0", "#E0719E",
-               "#5C4B9B", "#FFFFFF"]
-GRADIENT = {"bottom": "#3B2F8F", "top": "#35C9A4"}
+# The main room's colour tables (the style's "room" roles, tools/room/make_room_assets.py): the
+# workshop shows the same case colours and rarity colours.
+RARITY_COLORS = [colour("room.rarity%d" % i) for i in range(8)]
+CASE_COLORS = [colour("room.caseColour%d" % i) for i in range(9)]
+GRADIENT = {"bottom": colour("room.gradientBottom"), "top": colour("room.gradientTop")}
 CASE_COLOR_NAMES = ["Red", "Yellow", "Green", "Blue", "Cyan", "Purple", "Pink", "Violet",
                     "Gradient"]
-PAINTS = [("Black", "#15171AFF"), ("White", "#F4F6F8FF"), ("Red", "#D23A32FF"),
-          ("Yellow", "#F2C230FF"), ("Blue", "#2F7BE0FF"), ("Green", "#3BAF5AFF")]
+PAINTS = [("Black", "workshop.paintBlack"), ("White", "workshop.paintWhite"), ("Red", "workshop.paintRed"),
+          ("Yellow", "workshop.paintYellow"), ("Blue", "workshop.paintBlue"), ("Green", "workshop.paintGreen")]
 PIECES = 10  # the paste grid is PIECES x PIECES
 PIECE = 52   # one piece with its gap, in canvas units
 SESSION = "Session Controller"
@@ -516,7 +514,7 @@ def left_panel_extras():
                                    active=False),
                               dict(label("Free", T("roomsFree"), 18,
                                          rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-6, -4), size=(90, 24)),
-                                         color="#5CE08AFF", key="roomsFree"), active=False)],
+                                         color="workshop.chosen", key="roomsFree"), active=False)],
                     extra=[{"type": "BuildingHelper",
                             "ColorPalletePanel": {"ref": palette},
                             "GradientButton": {"ref": palette + "/Gradient"}}]),
@@ -546,7 +544,7 @@ def color_palette():
                                  [image(GRADIENT["bottom"] + "FF", raycast=False)]))
         children.append(node("Selected", rect(anchor_min=(1, 1), pivot=(1, 1), pos=(-6, -6),
                                               size=(22, 22)),
-                             [image("#FFFFFFFF", raycast=False)], active=False))
+                             [image("workshop.selected", raycast=False)], active=False))
         buttons.append(node(name, rect(anchor_min=(0, 1), pivot=(0, 1),
                                        pos=(20 + col * 130, -70 - row * 80), size=(120, 70)),
                             [image(CASE_COLORS[i] + "FF"),
@@ -554,7 +552,8 @@ def color_palette():
                                  call("Canvas/LeftPanel/ColorPalletePanel/" + name, "ChangeColor",
                                       "ColorPCController")]},
                              {"type": "ColorPCController", "pcCaseColor": i,
-                              "DefaultMaterial": {"bottom": "#FFFFFFFF", "top": "#FFFFFFFF"},
+                              "DefaultMaterial": {"bottom": colour("workshop.plainMaterial"),
+                                                  "top": colour("workshop.plainMaterial")},
                               "GradientMaterial": GRADIENT}],
                             children))
     return node("ColorPalletePanel", rect(anchor_min=(1, 1), pivot=(0, 1), pos=(10, -120),
@@ -573,7 +572,7 @@ def paint_panel():
         c, r = i % 3, i // 3
         tools.append(node(name, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(25 + c * 135, -20 - r * 90),
                                      size=(120, 78)),
-                          [image("#8A96A6FF"), {"type": "CanvasGroup", "alpha": 0.5},
+                          [image("muted"), {"type": "CanvasGroup", "alpha": 0.5},
                            {"type": "Button", "onClick": [
                                call(root + "/Tools/" + name, "Choose", "PaintToolButton")]},
                            {"type": "PaintToolButton", "brush": {"ref": root + "/PaintItemsHandler/" + name},
@@ -581,10 +580,10 @@ def paint_panel():
                           [node("Swatch", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-10, -10)),
                                 [image(col, raycast=False)])]))
         brushes.append(node(name, rect(size=(0, 0)),
-                            [{"type": "CasePaintBrush", "color": col, "radius": 12}], active=False))
+                            [{"type": "CasePaintBrush", "color": colour(col), "radius": 12}], active=False))
     return node("PaintPanel", rect(anchor_min=(1, 0), anchor_max=(1, 1), pivot=(1, 0.5),
                                    pos=(-20, 0), size=(440, -140)),
-                [image("#12161DFF"),
+                [image("workshop.paintPanel"),
                  {"type": "PaintController",
                   "switchRotationButton": {"ref": root + "/Switch"},
                   "onImage": "Sprites/Workshop/Brush", "offImage": "Sprites/Workshop/Turn",
@@ -599,7 +598,7 @@ def paint_panel():
                        key="workshopPaintTitle"),
                  label("Hint", "Choose a colour, then drag over the case.", 22,
                        rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, -70),
-                            size=(-40, 60)), color="#C8D2E0FF", key="workshopPaintHint"),
+                            size=(-40, 60)), color="hint", key="workshopPaintHint"),
                  node("Tools", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                                     pos=(0, -140), size=(0, 200)), children=tools),
                  label("BrushLabel", "BRUSH SIZE", 22, rect(anchor_min=(0, 1), anchor_max=(1, 1),
@@ -617,13 +616,13 @@ def paint_panel():
                       [image("button"), {"type": "Button", "onClick": [
                           call(root, "isPainting", "PaintController")]}],
                       [node("Icon", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(64, 64)),
-                            [image("#FFFFFFFF", raycast=False, sprite="Sprites/Workshop/Turn")]),
+                            [image("workshop.picture", raycast=False, sprite="Sprites/Workshop/Turn")]),
                        label("Label", "PAINT / TURN", 26, rect(anchor_min=(0, 0), anchor_max=(1, 1),
                                                                pos=(40, 0), size=(-100, 0)),
                              key="workshopPaintOrTurn")]),
                  button("Apply", rect(anchor_min=(0, 0), anchor_max=(0.5, 0), pivot=(0.5, 0),
                                       pos=(0, 20), size=(-30, 90)), "APPLY",
-                        [call(root, "applyPainting", "PaintController")], color="#2E8B57FF",
+                        [call(root, "applyPainting", "PaintController")], color="success",
                         key="workshopApply"),
                  button("Close", rect(anchor_min=(0.5, 0), anchor_max=(1, 0), pivot=(0.5, 0),
                                       pos=(0, 20), size=(-30, 90)), "DONE",
@@ -640,7 +639,7 @@ def paste_panel():
             pieces.append(node("Piece%d_%d" % (r, c),
                                rect(anchor_min=(0, 1), pivot=(0, 1),
                                     pos=(c * PIECE + 1, -r * PIECE - 1), size=(PIECE - 2, PIECE - 2)),
-                               [image("#FFFFFF1A"), {"type": "Animation", "clips": ["TGCellShow"]},
+                               [image("workshop.pasteIdle"), {"type": "Animation", "clips": ["TGCellShow"]},
                                 {"type": "TGSpreadDrawer", "tgSpredController": {"ref": root}}]))
     grid = PIECES * PIECE
 
@@ -649,13 +648,13 @@ def paste_panel():
                     [node("Spreader", rect(anchor_min=(0, 0), anchor_max=(1, 1), size=(-60, -60)),
                           [image(inner, raycast=False)]),
                      label("Maker", maker, 26, rect(anchor_min=(0, 0), anchor_max=(1, 0), pivot=(0.5, 1),
-                                                    pos=(0, -6), size=(0, 30)), color="#C8D2E0FF")],
+                                                    pos=(0, -6), size=(0, 30)), color="hint")],
                     active=False)
 
     def figure(name, caption, key, y):
         return [label(name + "Caption", caption, 24, rect(anchor_min=(0, 0), pivot=(0, 0), pos=(760, y),
                                                            size=(300, 40)),
-                      color="#8A96A6FF", align="MiddleLeft", key=key),
+                      color="muted", align="MiddleLeft", key=key),
                 label(name, "0%", 40, rect(anchor_min=(0, 0), pivot=(0, 0), pos=(1060, y), size=(180, 40)),
                       align="MiddleRight")]
 
@@ -664,21 +663,21 @@ def paste_panel():
                                                  pos=(0, -24), size=(-60, 56)), key="tgSpreadTitle"),
         label("Hint", "Choose a paste, then spread it over the processor with your finger.", 24,
               rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, -84), size=(-60, 40)),
-              color="#C8D2E0FF", key="tgSpreadHint"),
+              color="hint", key="tgSpreadHint"),
         node("CPU", rect(anchor_min=(0, 0.5), pivot=(0, 0.5), pos=(60, -40), size=(grid + 40, grid + 40)),
-             [image("#0E1116FF", raycast=False)],
-             [picture("INTOLImage", "#9AA3ADFF", "#C9D0D8FF", "INTOL"),
-              picture("RMDImage", "#7E6A4AFF", "#D8B97AFF", "RMD"),
+             [image("workshop.well", raycast=False)],
+             [picture("INTOLImage", "workshop.intolPlate", "workshop.intolSpreader", "INTOL"),
+              picture("RMDImage", "workshop.rmdPlate", "workshop.rmdSpreader", "RMD"),
               node("TGPieces", rect(size=(grid, grid)), children=pieces)]),
         label("ListCaption", "YOUR PASTES", 24, rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -140),
                                                      size=(480, 36)),
-              color="#8A96A6FF", align="MiddleLeft", key="tgYourPastes"),
+              color="muted", align="MiddleLeft", key="tgYourPastes"),
         node("List", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -180), size=(480, 200)),
-             [image("#0E1116FF"),
+             [image("workshop.well"),
               {"type": "ScrollRect", "content": {"ref": root + "/Window/List/Viewport/Content"},
                "viewport": {"ref": root + "/Window/List/Viewport"}, "horizontal": False,
                "movementType": 2}],
-             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("#00000001")],
+             [node("Viewport", rect(**STRETCH), [{"type": "RectMask2D"}, image("workshop.viewport")],
                    [node("Content", rect(anchor_min=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                                          size=(0, 300)),
                          [{"type": "VerticalLayoutGroup",
@@ -687,11 +686,11 @@ def paste_panel():
                            "childForceExpandWidth": True, "childForceExpandHeight": False}])]),
               node("NoItemPanel", rect(**STRETCH), [image(CARD)],
                    [label("Text", "You have no thermal paste. The shop sells it.", 26,
-                          rect(**STRETCH), color="#C8D2E0FF", key="tgNoPaste")], active=False)]),
+                          rect(**STRETCH), color="hint", key="tgNoPaste")], active=False)]),
         node("TGInfoPanel", rect(anchor_min=(0, 1), pivot=(0, 1), pos=(760, -395), size=(480, 140)),
              children=[label("Caption", "ON THE PROCESSOR", 20, rect(anchor_min=(0, 1), anchor_max=(1, 1),
                                                                      pivot=(0.5, 1), size=(0, 24)),
-                             color="#8A96A6FF", align="MiddleLeft", key="tgSelected"),
+                             color="muted", align="MiddleLeft", key="tgSelected"),
                        node("PlatePanel", rect(anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, -14),
                                                size=(0, -28)),
                             [{"type": "VerticalLayoutGroup", "childControlWidth": True,
@@ -700,13 +699,14 @@ def paste_panel():
              active=False),
     ] + figure("UsedText", "PASTE LEFT", "tgPasteLeft", 150) + figure("CPUAreaText", "COVERAGE", "tgCoverage", 105) + [
         tutorial_tag(button("Confirm", rect(anchor_min=(0, 0), pivot=(0, 0), pos=(760, 20), size=(480, 70)),
-                            "CONFIRM", [call(root, "Confirm", "TGSpreadController")], color="#2E8B57FF",
+                            "CONFIRM", [call(root, "Confirm", "TGSpreadController")], color="success",
                             key="tgConfirm"), "TGApply"),
     ]
     return node("TGSpreadPanel", rect(**STRETCH),
-                [image("#000000B0"), {"type": "CanvasGroup"},
+                [image("workshop.backdrop"), {"type": "CanvasGroup"},
                  {"type": "Animation", "clips": ["TGSpreadPanelHide"]}, {"type": "EditorHelper"},
-                 {"type": "TGSpreadController", "IdleColor": "#FFFFFF1A", "ActiveColor": "#6F7882FF",
+                 {"type": "TGSpreadController", "IdleColor": colour("workshop.pasteIdle"),
+                  "ActiveColor": colour("workshop.pasteActive"),
                   "flexHWItemPrefab": {"prefab": "Prefabs/Workshop/BuildingFlex"},
                   "buildingController": {"ref": CONTROLLER},
                   "TGListContent": {"ref": root + "/Window/List/Viewport/Content"},
@@ -716,7 +716,7 @@ def paste_panel():
                   "NoItemPanel": {"ref": root + "/Window/List/NoItemPanel"},
                   "UsedText": {"ref": root + "/Window/UsedText"},
                   "CPUAreaText": {"ref": root + "/Window/CPUAreaText"}}],
-                [node("Window", rect(size=(1300, 760)), [image("#1C222CFF")], window)], active=False)
+                [node("Window", rect(size=(1300, 760)), [image("workshop.window")], window)], active=False)
 
 
 def canvas_extras():
@@ -727,9 +727,9 @@ def canvas_extras():
                "expText": {"ref": "Canvas/BuildingReward/Value"}, "animationSpeed": 120}],
              [label("Caption", "BUILD REWARD", 22, rect(anchor_min=(0, 0.55), anchor_max=(1, 1),
                                                         size=(-20, 0)),
-                    color="#8A96A6FF", key="workshopBuildReward"),
+                    color="muted", key="workshopBuildReward"),
               label("Value", "0 EXP", 34, rect(anchor_min=(0, 0), anchor_max=(1, 0.6), size=(-20, 0)),
-                    color="#FFD24AFF")]),
+                    color="workshop.mark")]),
         paint_panel(),
         node("ARTexts", rect(anchor_min=(0.5, 0), pivot=(0.5, 0), pos=(0, 260), size=(900, 60)), children=[
             dict(label("FindSurface", "Point the camera at a floor or a desk.", 30, key="arFindSurface"),
@@ -747,8 +747,8 @@ def session_objects():
             "type": "BuildingSession3D", "plane3D": {"ref": "Platform/Table"},
             "cameraBuilding3D": {"ref": "Main Camera"}, "platform": {"ref": "Platform"},
             "platformPosition": [0, 0, 0], "platformScale": [1, 1, 1],
-            "Day": "#2A3038FF", "Night": "#15181DFF",
-            "Day_plane": "#6B4A2FFF", "Night_plane": "#4A3321FF"}]),
+            "Day": colour("workshop.cameraBackground"), "Night": colour("workshop.nightBackground"),
+            "Day_plane": colour("workshop.table"), "Night_plane": colour("workshop.nightTable")}]),
         node("AR Session", components=[{"type": "ARSession"}], active=False),
         # The AR session's parts (stand-ins that find no device here) and its controller.
         node(origin, components=[
@@ -765,7 +765,7 @@ def session_objects():
                  node("AR Camera", components=[{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05,
                                                 "farClipPlane": 50}], active=False),
                  node("Arrow", transform={"scale": [0.4, 0.02, 0.6]},
-                      components=[{"type": "MeshRenderer", "colors": ["#3FA9F5C0"]}], active=False),
+                      components=[{"type": "MeshRenderer", "colors": [colour("workshop.arArrow")]}], active=False),
                  node("PlacementIndicator", active=False)],
              active=False),
         node(SESSION, components=[{
