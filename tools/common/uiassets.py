@@ -214,7 +214,7 @@ def scene_image(color, sprite=None, raycast=False, **extra):
     return c
 
 
-def scene_text(name, s, pos=(0, 0), size=(400, 60), fs=32, color="#E8ECF2", align="MiddleCenter",
+def scene_text(name, s, pos=(0, 0), size=(400, 60), fs=32, color="sceneText", align="MiddleCenter",
                key=None, anchor=None, pivot=None):
     """A scene_node showing s in color (a role of the style or "#RRGGBB[AA]"); with key, the
     text of that key in the player's language."""
