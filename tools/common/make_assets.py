@@ -45,8 +45,11 @@ GENERATORS = [
 
 # The UI generators that take every colour from the style's roles (tools/common/style.json),
 # each followed by the modules of its own that it builds with: --check fails when one of them
-# writes a colour as a literal.
+# writes a colour as a literal. The builder they share is held to the same rule. (The part
+# models, their sprites and the upgrade pictures draw pictures: their colours are the pictures'
+# own.)
 STYLED_GENERATORS = [
+    "common/uiassets.py",
     "views/make_view_templates.py",
     "room/make_room_assets.py",
     "room/upgrade_panels.py",
