@@ -554,10 +554,26 @@ bool NestsTooDeep(std::string_view text) {
 
 namespace {
 
-// The tree of a document read by simdjson's on-demand reader. False where the reader and
-// nlohmann's parser could answer differently (a number it would type otherwise, a top-level
-// value that is not an object or array) and where the text is not sound JSON; the caller then
-// parses with nlohmann, which also words the error.
+// Whether the text holds the number "-0", which nlohmann keeps as a signed integer and the
+// reader gives as the same integer zero as "0". Text in strings may answer yes too.
+bool MayHoldNegativeZero(std::string_view text) {
+    for (std::size_t at = text.find('-'); at != std::string_view::npos;
+         at = text.find('-', at + 1)) {
+        if (at + 1 >= text.size() || text[at + 1] != '0') continue;
+        const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+        if (!std::isdigit(static_cast<unsigned char>(next)) && next != '.' && next != 'e' &&
+            next != 'E')
+            return true;
+    }
+    return false;
+}
+
+// The tree of a document read by simdjson's reader. The reader lays the document out first,
+// with the size of every object and array, so each is made at its final size with its
+// members built in place. False where the reader and nlohmann's parser could answer
+// differently (a number it would type otherwise, a top-level value that is not an object or
+// array) and where the text is not sound JSON; the caller then parses with nlohmann, which
+// also words the error.
 class FastTree {
 public:
     bool Parse(std::string_view text, Json& out) {
@@ -567,218 +583,178 @@ public:
         std::copy(text.begin(), text.end(), buffer_.begin());
         std::fill_n(buffer_.begin() + std::ptrdiff_t(text.size()), simdjson::SIMDJSON_PADDING,
                     '\0');
-        simdjson::ondemand::document doc;
-        if (parser_.iterate(simdjson::padded_string_view(buffer_.data(), text.size(), capacity))
-                .get(doc))
+        simdjson::dom::element root;
+        if (parser_.parse(buffer_.data(), text.size(), false).get(root)) return false;
+        const auto type = root.type();
+        if (type != simdjson::dom::element_type::OBJECT &&
+            type != simdjson::dom::element_type::ARRAY)
             return false;
-        simdjson::ondemand::json_type type;
-        if (doc.type().get(type)) return false;
-        if (type == simdjson::ondemand::json_type::object) {
-            simdjson::ondemand::object object;
-            if (doc.get_object().get(object) || !Object(object, out, 1)) return false;
-        } else if (type == simdjson::ondemand::json_type::array) {
-            simdjson::ondemand::array array;
-            if (doc.get_array().get(array) || !Array(array, out, 1)) return false;
-        } else {
-            return false;
-        }
-        // Nothing may follow the value.
-        return doc.current_location().error() == simdjson::OUT_OF_BOUNDS;
+        sawZero_ = false;
+        const bool placed = Place(root, 0, [&](auto&& made) -> Json& {
+            out = Json(std::forward<decltype(made)>(made));
+            return out;
+        });
+        if (!placed) return false;
+        return !sawZero_ || !MayHoldNegativeZero(text);
     }
 
-    // Gives back the buffer after a large document.
+    // Gives back the buffers after a large document.
     void Trim() {
-        if (buffer_.size() > kKeptBuffer) std::vector<char>().swap(buffer_);
+        if (buffer_.size() > kKeptBuffer) {
+            std::vector<char>().swap(buffer_);
+            parser_ = simdjson::dom::parser();
+        }
     }
 
 private:
     static constexpr std::size_t kKeptBuffer = std::size_t(4) << 20;
 
-    // The members are read into a stack shared by every level first, and the object made
-    // at its final size from them: grown member by member, its list would copy the members
-    // read so far (keys are constant) at each growth.
-    bool Object(simdjson::ondemand::object object, Json& out, int depth) {
-        if (depth > kMaxNesting) return false;
-        const std::size_t base = fields_.size();
-        struct Unwind {
-            std::vector<Field>& fields;
-            std::size_t base;
-            ~Unwind() { fields.resize(base); }
-        } unwind{fields_, base};
-        for (auto field : object) {
-            std::string_view key;
-            simdjson::ondemand::value value;
-            if (field.unescaped_key().get(key) || field.value().get(value)) return false;
-            Json member;
-            if (!Value(value, member, depth)) return false;
-            // A cheap mark that tells most different keys apart before their text is compared.
-            const std::size_t mark =
-                key.empty() ? 0
-                            : key.size() * 65599u + std::size_t(key.front()) * 257u + key.back();
-            fields_.push_back({std::string(key), mark, false, std::move(member)});
-        }
-        // A repeated key keeps its first place and takes the last value, as nlohmann does.
-        std::size_t count = fields_.size() - base;
-        auto repeat = [&](std::size_t first, std::size_t later) {
-            fields_[first].value = std::move(fields_[later].value);
-            fields_[later].repeated = true;
-            --count;
-        };
-        if (count <= 64) {
-            // One bit per member, picked by its mark: a member whose bit no earlier member
-            // set has a key of its own; only the others are compared with the earlier ones.
-            uint64_t seen = 0;
-            for (std::size_t i = base; i < fields_.size(); ++i) {
-                const uint64_t bit = uint64_t(1) << ((fields_[i].hash * 0x9E3779B97F4A7C15u) >> 58);
-                if (!(seen & bit)) {
-                    seen |= bit;
-                    continue;
+    // Each value is made in its place, by the constructor of its kind: `emplace` makes it
+    // from its one argument and answers where it went.
+    template <class Emplace>
+    bool Place(simdjson::dom::element value, int depth, Emplace&& emplace) {
+        using Type = simdjson::dom::element_type;
+        switch (value.type()) {
+            case Type::OBJECT:
+                return Object(value.get_object().value_unsafe(), emplace(Json::value_t::object),
+                              depth + 1);
+            case Type::ARRAY:
+                return Array(value.get_array().value_unsafe(), emplace(Json::value_t::array),
+                             depth + 1);
+            case Type::STRING:
+                emplace(value.get_string().value_unsafe());
+                return true;
+            // nlohmann keeps a whole number without a sign unsigned, one with a minus sign
+            // signed, and a number with a fraction or an exponent as a double. The reader
+            // refuses whole numbers beyond 64 bits, which nlohmann reads as doubles: those
+            // documents go to nlohmann.
+            case Type::INT64: {
+                const int64_t n = value.get_int64().value_unsafe();
+                if (n < 0) {
+                    emplace(n);
+                } else {
+                    sawZero_ |= n == 0;
+                    emplace(static_cast<uint64_t>(n));
                 }
-                for (std::size_t j = base; j < i; ++j)
-                    if (!fields_[j].repeated && fields_[j].hash == fields_[i].hash &&
-                        fields_[j].key == fields_[i].key) {
-                        repeat(j, i);
+                return true;
+            }
+            case Type::UINT64:
+                emplace(value.get_uint64().value_unsafe());
+                return true;
+            case Type::DOUBLE:
+                emplace(value.get_double().value_unsafe());
+                return true;
+            case Type::BOOL:
+                emplace(value.get_bool().value_unsafe());
+                return true;
+            case Type::NULL_VALUE:
+                emplace(nullptr);
+                return true;
+        }
+        return false;
+    }
+
+    bool Object(simdjson::dom::object object, Json& out, int depth) {
+        if (depth > kMaxNesting) return false;
+        auto& members = out.get_ref<Json::object_t&>();
+        members.reserve(object.size());
+        for (auto field : object) {
+            const bool placed = Place(field.value, depth, [&](auto&& made) -> Json& {
+                return members
+                    .emplace_back(std::piecewise_construct, std::forward_as_tuple(field.key),
+                                  std::forward_as_tuple(std::forward<decltype(made)>(made)))
+                    .second;
+            });
+            if (!placed) return false;
+        }
+        if (MayRepeatKeys(members)) MergeRepeatedKeys(members);
+        return true;
+    }
+
+    bool Array(simdjson::dom::array array, Json& out, int depth) {
+        if (depth > kMaxNesting) return false;
+        auto& items = out.get_ref<Json::array_t&>();
+        items.reserve(array.size());
+        for (auto element : array) {
+            const bool placed = Place(element, depth, [&](auto&& made) -> Json& {
+                return items.emplace_back(std::forward<decltype(made)>(made));
+            });
+            if (!placed) return false;
+        }
+        return true;
+    }
+
+    // A cheap mark that tells most different keys apart before their text is compared.
+    static std::size_t Mark(std::string_view key) {
+        return key.empty() ? 0
+                           : key.size() * 65599u + std::size_t(key.front()) * 257u +
+                                 static_cast<unsigned char>(key.back());
+    }
+
+    // False when no key is repeated. A short object keeps one bit per member, picked by its
+    // mark: a member whose bit no earlier member set has a key of its own; only the others
+    // are compared with the earlier ones. A long one is always looked through.
+    static bool MayRepeatKeys(const Json::object_t::Container& members) {
+        const std::size_t count = members.size();
+        if (count > 64) return true;
+        uint64_t seen = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const uint64_t bit = uint64_t(1)
+                                 << ((Mark(members[i].first) * 0x9E3779B97F4A7C15u) >> 58);
+            if (!(seen & bit)) {
+                seen |= bit;
+                continue;
+            }
+            for (std::size_t j = 0; j < i; ++j)
+                if (members[j].first == members[i].first) return true;
+        }
+        return false;
+    }
+
+    // A repeated key keeps its first place and takes the last value, as nlohmann does.
+    // Members in order of their marks (then of their places): only members of equal marks
+    // need their keys compared, each against the earlier ones of its run.
+    void MergeRepeatedKeys(Json::object_t::Container& members) {
+        const std::size_t count = members.size();
+        repeated_.assign(count, false);
+        order_.clear();
+        for (std::size_t i = 0; i < count; ++i) order_.emplace_back(Mark(members[i].first), i);
+        std::sort(order_.begin(), order_.end());
+        bool any = false;
+        for (std::size_t run = 0; run < count;) {
+            std::size_t end = run + 1;
+            while (end < count && order_[end].first == order_[run].first) ++end;
+            for (std::size_t a = run + 1; a < end; ++a)
+                for (std::size_t b = run; b < a; ++b) {
+                    const std::size_t j = order_[b].second, i = order_[a].second;
+                    if (!repeated_[j] && members[j].first == members[i].first) {
+                        members[j].second = std::move(members[i].second);
+                        repeated_[i] = true;
+                        any = true;
                         break;
                     }
-            }
-        } else {
-            // Members in order of their marks (then of their places): only members of equal
-            // marks need their keys compared, each against the earlier ones of its run.
-            order_.clear();
-            for (std::size_t i = base; i < fields_.size(); ++i)
-                order_.emplace_back(fields_[i].hash, i);
-            std::sort(order_.begin(), order_.end());
-            for (std::size_t run = 0; run < order_.size();) {
-                std::size_t end = run + 1;
-                while (end < order_.size() && order_[end].first == order_[run].first) ++end;
-                for (std::size_t a = run + 1; a < end; ++a)
-                    for (std::size_t b = run; b < a; ++b) {
-                        const std::size_t j = order_[b].second, i = order_[a].second;
-                        if (!fields_[j].repeated && fields_[j].key == fields_[i].key) {
-                            repeat(j, i);
-                            break;
-                        }
-                    }
-                run = end;
-            }
+                }
+            run = end;
         }
-        out = Json::object();
-        auto& members = out.get_ref<Json::object_t&>();
-        members.reserve(count);
-        for (std::size_t i = base; i < fields_.size(); ++i)
-            if (!fields_[i].repeated)
-                members.emplace_back(std::move(fields_[i].key), std::move(fields_[i].value));
-        return true;
+        if (!any) return;
+        Json::object_t::Container kept;
+        kept.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!repeated_[i]) kept.emplace_back(members[i].first, std::move(members[i].second));
+        members.swap(kept);
     }
 
-    // Likewise the elements of an array, which is then made at its final size.
-    bool Array(simdjson::ondemand::array array, Json& out, int depth) {
-        if (depth > kMaxNesting) return false;
-        const std::size_t base = elements_.size();
-        struct Unwind {
-            std::vector<Json>& elements;
-            std::size_t base;
-            ~Unwind() { elements.resize(base); }
-        } unwind{elements_, base};
-        for (auto element : array) {
-            simdjson::ondemand::value value;
-            if (element.get(value)) return false;
-            Json item;
-            if (!Value(value, item, depth)) return false;
-            elements_.push_back(std::move(item));
-        }
-        out = Json::array();
-        auto& items = out.get_ref<Json::array_t&>();
-        items.reserve(elements_.size() - base);
-        for (std::size_t i = base; i < elements_.size(); ++i)
-            items.push_back(std::move(elements_[i]));
-        return true;
-    }
-
-    bool Value(simdjson::ondemand::value value, Json& out, int depth) {
-        simdjson::ondemand::json_type type;
-        if (value.type().get(type)) return false;
-        switch (type) {
-            case simdjson::ondemand::json_type::object: {
-                simdjson::ondemand::object object;
-                return !value.get_object().get(object) && Object(object, out, depth + 1);
-            }
-            case simdjson::ondemand::json_type::array: {
-                simdjson::ondemand::array array;
-                return !value.get_array().get(array) && Array(array, out, depth + 1);
-            }
-            case simdjson::ondemand::json_type::string: {
-                std::string_view s;
-                if (value.get_string().get(s)) return false;
-                out = std::string(s);
-                return true;
-            }
-            case simdjson::ondemand::json_type::number:
-                return Number(value, out);
-            case simdjson::ondemand::json_type::boolean: {
-                bool b = false;
-                if (value.get_bool().get(b)) return false;
-                out = b;
-                return true;
-            }
-            case simdjson::ondemand::json_type::null: {
-                bool null = false;
-                if (value.is_null().get(null) || !null) return false;
-                out = nullptr;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // nlohmann keeps a whole number without a sign unsigned, one with a minus sign signed,
-    // and a number with a fraction or an exponent as a double.
-    bool Number(simdjson::ondemand::value value, Json& out) {
-        const std::string_view token = value.raw_json_token();
-        simdjson::ondemand::number number;
-        if (value.get_number().get(number)) return false;
-        switch (number.get_number_type()) {
-            case simdjson::ondemand::number_type::signed_integer: {
-                const int64_t n = number.get_int64();
-                if (n >= 0 && (token.empty() || token[0] != '-'))
-                    out = static_cast<uint64_t>(n);
-                else if (n < 0)
-                    out = n;
-                else
-                    return false;  // "-0": nlohmann's own typing
-                return true;
-            }
-            case simdjson::ondemand::number_type::unsigned_integer:
-                out = number.get_uint64();
-                return true;
-            case simdjson::ondemand::number_type::floating_point_number:
-                // A whole number too large for 64 bits.
-                if (std::none_of(token.begin(), token.end(),
-                                 [](char c) { return c == '.' || c == 'e' || c == 'E'; }))
-                    return false;
-                out = number.get_double();
-                return true;
-        }
-        return false;
-    }
-
-    simdjson::ondemand::parser parser_;
-    std::vector<char> buffer_;  // the padded text of the document being read
-    struct Field {
-        std::string key;
-        std::size_t hash;  // see Object
-        bool repeated;     // its value went to the first member of its key
-        Json value;
-    };
-    std::vector<Field> fields_;   // the objects being read, innermost last
-    std::vector<Json> elements_;  // the arrays being read, innermost last
-    std::vector<std::pair<std::size_t, std::size_t>> order_;  // see Object: mark, place
+    simdjson::dom::parser parser_;
+    std::vector<char> buffer_;    // the padded text of the document being read
+    bool sawZero_ = false;        // the document holds an integer zero
+    std::vector<bool> repeated_;  // see MergeRepeatedKeys
+    std::vector<std::pair<std::size_t, std::size_t>> order_;  // see MergeRepeatedKeys
 };
 
 }  // namespace
 
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
-    // Sound documents are read by the on-demand reader; the rest, and anything it might type
+    // Sound documents are read by simdjson's reader; the rest, and anything it might type
     // otherwise, by nlohmann's parser, which also words the errors.
     {
         static thread_local FastTree fast;

@@ -1,4 +1,4 @@
-// ParseJson reads sound documents with the on-demand reader: the tree it gives must be the one
+// ParseJson reads sound documents with simdjson's reader: the tree it gives must be the one
 // nlohmann's parser gives, down to each number's kind, and text that is not JSON must fail as
 // it fails there.
 #include <gtest/gtest.h>
@@ -54,6 +54,9 @@ TEST(SerialParse, SoundDocumentsGiveNlohmannsTree) {
         // More members than a short object holds, repeated keys among keys of equal marks.
         R"({"a1b":1,"a2b":2,"k":0,"a1b":3,"c":4,"d":5,"e":6,"f":7,"g":8,"a2b":9,"h":10,
             "a1b":[11],"a3b":{"x":1,"y":2,"z":3,"w":4,"v":5,"u":6,"t":7,"s":8,"x":9}})",
+        // "-0" in a string beside whole zeros, and "-0" as a number beside them.
+        R"({"text":"-0","n":0,"list":[0,-0.0,{"z":0}]})",
+        R"([0,-0,[0],{"a":-0}])",
         R"([1,"two",{"three":3}])",
         "  [ ]  ",
         R"({"":"empty key","\u0041":"escaped key"})",
@@ -65,6 +68,23 @@ TEST(SerialParse, SoundDocumentsGiveNlohmannsTree) {
         auto ours = ser::ParseJson(text);
         ASSERT_TRUE(ours) << text;
         EXPECT_TRUE(SameTree(*ours, ser::Json::parse(text))) << text;
+    }
+}
+
+// Long objects, whose repeated keys are looked for another way than in short ones: repeats
+// near the start, the end and in nested objects, and keys of equal length and ends.
+TEST(SerialParse, RepeatedKeysOfLongObjectsKeepTheFirstPlaceAndTheLastValue) {
+    for (int members : {40, 61, 62, 200}) {
+        std::string text = "{";
+        for (int i = 0; i < members; ++i) {
+            text += "\"k" + std::to_string(i % 10) + "x" + std::to_string(i / 10) + "\":";
+            text += i % 7 == 0 ? "{\"a\":1,\"a\":[" + std::to_string(i) + "]}" : std::to_string(i);
+            text += ',';
+        }
+        text += R"("k0x0":"last","k3x1":null,"k9x5":[true]})";
+        auto ours = ser::ParseJson(text);
+        ASSERT_TRUE(ours) << members;
+        EXPECT_TRUE(SameTree(*ours, ser::Json::parse(text))) << members;
     }
 }
 
