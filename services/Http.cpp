@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -53,9 +52,7 @@ struct HttpEngine {
     std::atomic<int> inFlight{0};
 
     // The library's set-up (its TLS back end's, mostly) is done on the worker, off the thread
-    // that asks for the first transfer; this build of it allows that from any thread. The
-    // transfer list is made there too: making it sets the library up when that is not done.
-    // Until it exists the worker has not begun to wait, so nothing needs waking.
+    // that asks for the first transfer; this build of it allows that from any thread.
     HttpEngine() = default;
     ~HttpEngine() { Shutdown(); }
 
@@ -70,16 +67,12 @@ struct HttpEngine {
         incoming.push_back(std::move(t));
         if (!worker.joinable()) {
             stop = false;
+            multi = curl_multi_init();
             worker = std::thread([this] {
                 curl_global_init(CURL_GLOBAL_DEFAULT);
-                CURLM* made = curl_multi_init();
-                {
-                    std::lock_guard lock(m);
-                    multi = made;
-                }
                 Run();
             });
-        } else if (multi) {
+        } else {
             curl_multi_wakeup(multi);
         }
     }
@@ -89,14 +82,14 @@ struct HttpEngine {
             std::lock_guard lock(m);
             if (!worker.joinable()) return;
             stop = true;
-            if (multi) curl_multi_wakeup(multi);
+            curl_multi_wakeup(multi);
         }
         worker.join();
         std::lock_guard lock(m);
         for (auto& [easy, t] : active) Release(*t);
         active.clear();
         incoming.clear();
-        if (multi) curl_multi_cleanup(multi);
+        curl_multi_cleanup(multi);
         multi = nullptr;
         inFlight = 0;
     }
@@ -250,7 +243,7 @@ struct HttpEngine {
                 while (!incoming.empty()) {
                     auto t = std::move(incoming.front());
                     incoming.pop_front();
-                    if (!multi || !Prepare(*t)) {
+                    if (!Prepare(*t)) {
                         HttpResponse r;
                         r.result = HttpResponse::Result::ConnectionError;
                         r.error = "The request could not be created";
@@ -261,12 +254,6 @@ struct HttpEngine {
                     active[easy] = std::move(t);
                     curl_multi_add_handle(multi, easy);
                 }
-            }
-            if (!multi) {
-                // The library could not make its transfer list: every request fails as it
-                // comes.
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                continue;
             }
             int running = 0;
             curl_multi_perform(multi, &running);
