@@ -9,6 +9,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -48,8 +50,14 @@ Fixture& F() {
     return f;
 }
 
-// A player past the tutorial in the room for ten computers, owning ten random computers.
+// The seed of the shared generator while the room is built: the same ten computers, cases,
+// colours and parts in every run, so runs compare.
+constexpr uint32_t kRoomSeed = 20261227;
+
+// A player past the tutorial in the room for ten computers, owning ten computers drawn at
+// random from that seed.
 bool BuildRoom(rig::World& world) {
+    rig::Random::InitState(kRoomSeed);
     if (!GameSetup::SetUp(world)) return false;
     auto user = std::make_shared<Caseworks::User::User>("Bench", 1);
     user->tutorialPassed = true;
