@@ -82,11 +82,34 @@ bool BuildRoom(rig::World& world) {
     return standing == kComputers;
 }
 
+// RIGSMITH_BENCH_KEEP_VIEWS=0 shades the 3D views every frame, for comparing with the kept
+// picture.
+bool KeepViews() {
+    const char* keep = std::getenv("RIGSMITH_BENCH_KEEP_VIEWS");
+    return !keep || std::string(keep) != "0";
+}
+
 void Frame(benchmark::State& state, const std::string& kind) {
     Fixture& f = F();
     f.dataFolder = "rigsmith-room-bench";
     f.build = BuildRoom;
+    if (f.Use(kind)) f.window->renderer().SetViewReuse(KeepViews());
     f.Frame(state, kind);
+}
+
+// What one frame of the room draws when its views are shaded anew, and whether the timed
+// frames showed the kept picture.
+void PrintRoomDraws() {
+    Fixture& f = F();
+    if (!f.world || f.kind != "room") return;
+    auto& renderer = f.window->renderer();
+    const auto timed = f.stats["room"];
+    renderer.SetViewReuse(false);
+    f.world->Tick(1.0f / 60.0f);
+    renderer.SetViewReuse(KeepViews());
+    bench::PrintDrawStats("main room, views drawn:", renderer.stats());
+    std::printf("%-40s %s\n", "main room, last timed frame:",
+                timed.reusedViews ? "the kept picture shown (no mesh drawn)" : "the views drawn");
 }
 
 void BM_UiOnly(benchmark::State& state) {
@@ -107,6 +130,7 @@ int main(int argc, char** argv) {
     bench::PrintRatio(reporter, "BM_UiOnly", "UI alone (300 elements):", "BM_RoomWithTenComputers",
                       "main room with ten computers:", "ratio (room / UI alone):", 0.5);
     F().PrintStats("room", "main room, per frame:");
+    PrintRoomDraws();
     F().ShootIfAsked("room");
     F().world.reset();
     DataBaseController::ResetState();
