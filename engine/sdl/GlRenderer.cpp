@@ -347,6 +347,23 @@ void main() {
 }
 )";
 
+// The kept 3D picture onto the screen: one triangle over the whole screen, each pixel its
+// texel (a software renderer copies this way far faster than through a framebuffer blit
+// between unlike formats).
+const char* kImageVs = R"(#version 330 core
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
+    gl_Position = vec4(corner - 1.0, 0.0, 1.0);
+}
+)";
+const char* kImageFs = R"(#version 330 core
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uImage, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 GLuint Compile(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -483,16 +500,18 @@ GlRenderer::~GlRenderer() {
     }
     if (viewImage_) {
         glDeleteFramebuffers(1, &viewImage_->fbo);
-        glDeleteRenderbuffers(1, &viewImage_->color);
+        glDeleteTextures(1, &viewImage_->color);
     }
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(static_cast<TTF_Font*>(f));
     glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &quadVao_);
+    glDeleteVertexArrays(1, &imageVao_);
     glDeleteBuffers(1, &quadVbo_);
     for (auto& [key, program] : meshPrograms_) glDeleteProgram(program.id);
     glDeleteProgram(quadProgram_);
     glDeleteProgram(flatQuadProgram_);
+    glDeleteProgram(imageProgram_);
     glDeleteBuffers(1, &instanceVbo_);
 }
 
@@ -501,8 +520,10 @@ bool GlRenderer::Init(std::string* error) {
     GLuint meshProgram = Link(kMeshVs, general.c_str(), error);
     quadProgram_ = Link(kQuadVs, kQuadFs, error);
     flatQuadProgram_ = Link(kQuadVs, kFlatQuadFs, error);
-    if (!meshProgram || !quadProgram_ || !flatQuadProgram_) return false;
+    imageProgram_ = Link(kImageVs, kImageFs, error);
+    if (!meshProgram || !quadProgram_ || !flatQuadProgram_ || !imageProgram_) return false;
     meshPrograms_[kGeneralProgram] = {meshProgram, MeshLocations(meshProgram), 0};
+    glGenVertexArrays(1, &imageVao_);  // no attributes: the corners come from the vertex ids
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -1250,7 +1271,7 @@ GlRenderer::ViewImage* GlRenderer::ViewImageFor() {
         return viewImage_->fbo ? viewImage_.get() : nullptr;
     if (viewImage_) {
         glDeleteFramebuffers(1, &viewImage_->fbo);
-        glDeleteRenderbuffers(1, &viewImage_->color);
+        glDeleteTextures(1, &viewImage_->color);
     }
     viewImage_ = std::make_unique<ViewImage>();
     ViewImage& v = *viewImage_;
@@ -1281,18 +1302,23 @@ GlRenderer::ViewImage* GlRenderer::ViewImageFor() {
     if (glGetError() != GL_NO_ERROR || samples != 0 || r != 8 || g != 8 || b != 8 ||
         (a != 0 && a != 8))
         return nullptr;
-    glGenRenderbuffers(1, &v.color);
-    glBindRenderbuffer(GL_RENDERBUFFER, v.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, a == 8 ? GL_RGBA8 : GL_RGB8, v.width, v.height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenTextures(1, &v.color);
+    glBindTexture(GL_TEXTURE_2D, v.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, a == 8 ? GL_RGBA8 : GL_RGB8, v.width, v.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &v.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, v.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, v.color);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v.color, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete || glGetError() != GL_NO_ERROR) {
         glDeleteFramebuffers(1, &v.fbo);
-        glDeleteRenderbuffers(1, &v.color);
+        glDeleteTextures(1, &v.color);
         v.fbo = v.color = 0;
         return nullptr;
     }
@@ -1315,17 +1341,24 @@ void GlRenderer::RenderScreenViews(const std::vector<Camera*>& cameras) {
     }
     // With nothing to shade the clear is cheaper than a copy of it.
     ViewImage* image = viewReuse_ && !empty ? ViewImageFor() : nullptr;
-    auto copy = [&](GLuint from, GLuint to) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    };
+    // A picture is kept once it held still for a frame: views that change every frame (an
+    // animation, a moving camera) are drawn as they always were, with no copy for nothing.
+    const bool still = key == lastViewKey_;
+    lastViewKey_ = key;
     if (image && image->holds && image->key == key) {
         // The colour alone: nothing drawn after the views reads the screen's depth, which is
-        // left cleared (copying depth costs a software renderer as much as the colour twice).
-        copy(image->fbo, 0);
+        // left cleared.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(imageProgram_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, image->color);
+        glBindVertexArray(imageVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
         glClear(GL_DEPTH_BUFFER_BIT);
         ++building_.reusedViews;
         // Its textures are in use as when drawn: kept on the GPU, camera pictures on show.
@@ -1352,8 +1385,12 @@ void GlRenderer::RenderScreenViews(const std::vector<Camera*>& cameras) {
         }
         DrawPass(*passes[i], width_, height_);
     }
-    if (!image) return;
-    copy(0, image->fbo);
+    if (!image || !still) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, image->fbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     image->holds = true;
     image->key = key;
     image->textures.clear();

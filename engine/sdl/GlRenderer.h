@@ -60,11 +60,12 @@ public:
     // Skipping the faces of closed meshes turned away from the camera (on by default; off
     // draws every face, for comparing pictures in tests).
     void SetFaceCulling(bool on) { faceCulling_ = on; }
-    // Keeping the screen's 3D picture between frames (on by default): the colour the views
-    // drew is copied into an image of the window's size, and a frame whose views would draw
-    // exactly what it holds (the same cameras, objects and poses, lights, materials, meshes,
-    // textures, camera pictures and size) shows it with one copy instead of shading them
-    // anew. Off draws every frame's views.
+    // Keeping the screen's 3D picture between frames (on by default): views that drew the
+    // same picture two frames running have its colour copied into an image of the window's
+    // size, and a frame whose views would draw exactly what it holds (the same cameras,
+    // objects and poses, lights, materials, meshes, textures, camera pictures and size)
+    // shows it with one full-screen copy instead of shading them anew. Off draws every
+    // frame's views.
     void SetViewReuse(bool on) { viewReuse_ = on; }
 
     // Overlay drawing, valid inside the overlay function.
@@ -207,6 +208,7 @@ private:
     bool faceCulling_ = true;
     bool viewReuse_ = true;
     std::unique_ptr<ViewImage> viewImage_;
+    uint64_t lastViewKey_ = 0;  // the digest of the screen's views in the last frame
     OverlayFn overlay_;
     unsigned quadProgram_ = 0;
     std::unordered_map<unsigned, MeshProgram> meshPrograms_;  // by key
@@ -220,7 +222,8 @@ private:
     int quadScreen_ = -1, quadTex_ = -1, quadAlphaOnly_ = -1;
     unsigned flatQuadProgram_ = 0;  // the white texture's quads: the vertex colour alone
     int flatQuadScreen_ = -1;
-    std::vector<float> batch_;  // overlay vertices waiting to be drawn
+    unsigned imageProgram_ = 0, imageVao_ = 0;  // the kept 3D picture onto the screen
+    std::vector<float> batch_;                  // overlay vertices waiting to be drawn
     unsigned batchTexture_ = 0;
     bool batchAlphaOnly_ = false;
     bool batchOpaque_ = true;  // every quad waiting is a plain rectangle of full alpha

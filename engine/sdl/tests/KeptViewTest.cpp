@@ -228,12 +228,26 @@ TEST_F(KeptViewTest, UnchangedFramesShowTheKeptPictureAndEveryChangeIsDrawnAtOnc
         if (const char* dir = std::getenv("RIGSMITH_KEEP_VIEW_SHOTS"))
             Png::Write(std::string(dir) + "/" + c.name + ".png", *kept);
 
-        // Kept again from the frame after.
+        // Still for a frame: drawn once more and kept, then shown from the kept picture.
+        auto held = Shot(true);
+        EXPECT_EQ(renderer().stats().reusedViews, 0u);
+        EXPECT_EQ(Differing(*held, *kept), 0);
         auto again = Shot(true);
         EXPECT_EQ(renderer().stats().reusedViews, 1u);
         EXPECT_EQ(renderer().stats().drawCalls, 0u);
         EXPECT_EQ(Differing(*again, *kept), 0);
         before = again;
+    }
+}
+
+TEST_F(KeptViewTest, ViewsThatChangeEveryFrameAreNeverKept) {
+    Frames(2);
+    for (int i = 1; i <= 6; ++i) {
+        box->transform()->SetPosition({-1.5f + 0.1f * float(i), 0.6f, 0});
+        auto moving = Shot(true);
+        EXPECT_EQ(renderer().stats().reusedViews, 0u);
+        EXPECT_GT(renderer().stats().drawCalls, 0u);
+        EXPECT_EQ(Differing(*moving, *Shot(false)), 0);
     }
 }
 
