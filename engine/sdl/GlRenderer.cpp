@@ -1359,6 +1359,7 @@ void GlRenderer::RenderScreenViews(const std::vector<Camera*>& cameras) {
         glBindVertexArray(imageVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         ++building_.reusedViews;
         // Its textures are in use as when drawn: kept on the GPU, camera pictures on show.
@@ -1373,7 +1374,8 @@ void GlRenderer::RenderScreenViews(const std::vector<Camera*>& cameras) {
         }
         return;
     }
-    // Drawn onto the screen as always, then its colour copied into the image.
+    // Drawn onto the screen as always, then, when the views held still, its colour copied into
+    // the image.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     for (size_t i = 0; i < passes.size(); ++i) {
         if (i == 0) {
