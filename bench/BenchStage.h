@@ -28,7 +28,9 @@
 namespace bench {
 
 // The offscreen 1280x720 window the frame benchmarks draw into, made the renderer of every
-// world; null, with the reason on standard error, when none opens.
+// world; null, with the reason on standard error, when none opens. Its views are drawn every
+// frame (the picture of still views is not kept), since the benchmarks measure the drawing; one
+// that measures what a player sees turns keeping on.
 inline std::unique_ptr<rig::Window> OpenWindow() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -39,6 +41,7 @@ inline std::unique_ptr<rig::Window> OpenWindow() {
         std::fprintf(stderr, "no window: %s\n", error.c_str());
         return nullptr;
     }
+    window->renderer().SetViewReuse(false);
     rig::Graphics::SetRenderer(window->sharedRenderer());
     return window;
 }

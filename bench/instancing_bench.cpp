@@ -104,6 +104,8 @@ bool SetUp() {
         std::fprintf(stderr, "no window: %s\n", error.c_str());
         return false;
     }
+    // Every frame drawn: the picture of still views is not kept.
+    F().window->renderer().SetViewReuse(false);
     Graphics::SetRenderer(F().window->sharedRenderer());
     Graphics::Install(*F().world);
     BuildScene();

@@ -9,6 +9,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -48,8 +50,14 @@ Fixture& F() {
     return f;
 }
 
-// A player past the tutorial in the room for ten computers, owning ten random computers.
+// The seed of the shared generator while the room is built: the same ten computers, cases,
+// colours and parts in every run, so runs compare.
+constexpr uint32_t kRoomSeed = 20261227;
+
+// A player past the tutorial in the room for ten computers, owning ten computers drawn at
+// random from that seed.
 bool BuildRoom(rig::World& world) {
+    rig::Random::InitState(kRoomSeed);
     if (!GameSetup::SetUp(world)) return false;
     auto user = std::make_shared<Caseworks::User::User>("Bench", 1);
     user->tutorialPassed = true;
@@ -74,11 +82,34 @@ bool BuildRoom(rig::World& world) {
     return standing == kComputers;
 }
 
+// RIGSMITH_BENCH_KEEP_VIEWS=0 shades the 3D views every frame, for comparing with the kept
+// picture.
+bool KeepViews() {
+    const char* keep = std::getenv("RIGSMITH_BENCH_KEEP_VIEWS");
+    return !keep || std::string(keep) != "0";
+}
+
 void Frame(benchmark::State& state, const std::string& kind) {
     Fixture& f = F();
     f.dataFolder = "rigsmith-room-bench";
     f.build = BuildRoom;
+    if (f.Use(kind)) f.window->renderer().SetViewReuse(KeepViews());
     f.Frame(state, kind);
+}
+
+// What one frame of the room draws when its views are shaded anew, and whether the timed
+// frames showed the kept picture.
+void PrintRoomDraws() {
+    Fixture& f = F();
+    if (!f.world || f.kind != "room") return;
+    auto& renderer = f.window->renderer();
+    const auto timed = f.stats["room"];
+    renderer.SetViewReuse(false);
+    f.world->Tick(1.0f / 60.0f);
+    renderer.SetViewReuse(KeepViews());
+    bench::PrintDrawStats("main room, views drawn:", renderer.stats());
+    std::printf("%-40s %s\n", "main room, last timed frame:",
+                timed.reusedViews ? "the kept picture shown (no mesh drawn)" : "the views drawn");
 }
 
 void BM_UiOnly(benchmark::State& state) {
@@ -99,6 +130,7 @@ int main(int argc, char** argv) {
     bench::PrintRatio(reporter, "BM_UiOnly", "UI alone (300 elements):", "BM_RoomWithTenComputers",
                       "main room with ten computers:", "ratio (room / UI alone):", 0.5);
     F().PrintStats("room", "main room, per frame:");
+    PrintRoomDraws();
     F().ShootIfAsked("room");
     F().world.reset();
     DataBaseController::ResetState();

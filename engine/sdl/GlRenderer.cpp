@@ -57,6 +57,7 @@ struct GlRenderer::RenderTarget {
     uint64_t drawn = 0;     // digest of the last picture drawn into it
     uint64_t readBack = 0;  // digest of the picture its pixels hold
     bool hasReadBack = false;
+    bool pictured = false;  // a picture was drawn into it
 };
 
 // A material's drawing state, worked out once per frame.
@@ -90,6 +91,7 @@ struct GlRenderer::ScenePass {
     float worldPerPixel = 0.0f;
     float nearClip = 0.0f;  // twice the camera's near distance: closer, a mesh is drawn whole
     uint64_t lights = 0;    // digest
+    PassLights lightSet;    // the lights as the programs take them
     std::unordered_map<const Material*, MaterialState> materials;
     std::vector<DrawCall> draws;
     struct Instance {
@@ -103,6 +105,17 @@ struct GlRenderer::ScenePass {
         size_t instance;
     };
     std::vector<SpriteDraw> sprites;
+};
+
+// The screen's 3D picture kept between frames (its colour), and what it shows.
+struct GlRenderer::ViewImage {
+    GLuint fbo = 0, color = 0;  // no framebuffer: the screen's format cannot be matched
+    int width = 0, height = 0;
+    bool holds = false;  // a picture was copied into it
+    uint64_t key = 0;    // the digest of the views it holds
+    // The textures it was drawn with, held so that no other texture takes one's address
+    // (and version) while the key names it.
+    std::vector<std::shared_ptr<Texture>> textures;
 };
 
 struct GlRenderer::TextEntry {
@@ -334,6 +347,23 @@ void main() {
 }
 )";
 
+// The kept 3D picture onto the screen: one triangle over the whole screen, each pixel its
+// texel (a software renderer copies this way far faster than through a framebuffer blit
+// between unlike formats).
+const char* kImageVs = R"(#version 330 core
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
+    gl_Position = vec4(corner - 1.0, 0.0, 1.0);
+}
+)";
+const char* kImageFs = R"(#version 330 core
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uImage, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 GLuint Compile(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -468,14 +498,20 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &t->color);
         glDeleteRenderbuffers(1, &t->depth);
     }
+    if (viewImage_) {
+        glDeleteFramebuffers(1, &viewImage_->fbo);
+        glDeleteTextures(1, &viewImage_->color);
+    }
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(static_cast<TTF_Font*>(f));
     glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &quadVao_);
+    glDeleteVertexArrays(1, &imageVao_);
     glDeleteBuffers(1, &quadVbo_);
     for (auto& [key, program] : meshPrograms_) glDeleteProgram(program.id);
     glDeleteProgram(quadProgram_);
     glDeleteProgram(flatQuadProgram_);
+    glDeleteProgram(imageProgram_);
     glDeleteBuffers(1, &instanceVbo_);
 }
 
@@ -484,8 +520,10 @@ bool GlRenderer::Init(std::string* error) {
     GLuint meshProgram = Link(kMeshVs, general.c_str(), error);
     quadProgram_ = Link(kQuadVs, kQuadFs, error);
     flatQuadProgram_ = Link(kQuadVs, kFlatQuadFs, error);
-    if (!meshProgram || !quadProgram_ || !flatQuadProgram_) return false;
+    imageProgram_ = Link(kImageVs, kImageFs, error);
+    if (!meshProgram || !quadProgram_ || !flatQuadProgram_ || !imageProgram_) return false;
     meshPrograms_[kGeneralProgram] = {meshProgram, MeshLocations(meshProgram), 0};
+    glGenVertexArrays(1, &imageVao_);  // no attributes: the corners come from the vertex ids
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -1132,42 +1170,62 @@ void GlRenderer::DrawSprites(const ScenePass& pass) {
     }
 }
 
+uint64_t GlRenderer::MixTexture(uint64_t h, const std::shared_ptr<Texture>& t) const {
+    h = Mix(h, t.get());
+    if (!t) return h;
+    h = Mix(h, t->version());
+    h = Mix(h, t->width());
+    h = Mix(h, t->height());
+    if (auto it = targets_.find(t.get()); it != targets_.end() && it->second->source.lock() == t)
+        h = Mix(Mix(h, it->second->drawn), it->second->width);
+    return h;
+}
+
 uint64_t GlRenderer::Digest(const ScenePass& pass) const {
     uint64_t h = Mix(kDigestStart, pass.viewProj);
     h = Mix(h, pass.lights);
     Color bg = pass.camera->backgroundColor();
     h = Mix(h, bg);
+    h = Mix(h, batching_);
+    h = Mix(h, faceCulling_);
+    h = Mix(h, pass.instances.size());
     h = Mix(h, pass.instances.data(), pass.instances.size() * sizeof(ScenePass::Instance));
-    auto texture = [&](const std::shared_ptr<Texture>& t) {
-        h = Mix(h, t.get());
-        if (t) h = Mix(h, t->version());
-    };
+    h = Mix(h, pass.draws.size());
     for (const DrawCall& d : pass.draws) {
         h = Mix(h, d.mesh);
         h = Mix(h, d.first);
         h = Mix(h, d.count);
+        h = Mix(h, d.cull);
+        h = Mix(h, d.lights);
+        h = Mix(h, d.transparent);
         const Material& m = *d.material->material;
         h = Mix(h, m.color());
+        h = Mix(h, bool(m.gradient()));
         if (m.gradient()) h = Mix(h, *m.gradient());
-        texture(m.mainTexture());
+        h = MixTexture(h, m.mainTexture());
         h = Mix(h, d.material->queue);
+        h = Mix(h, d.material->blend);
         h = Mix(h, d.material->src);
         h = Mix(h, d.material->dst);
+        h = Mix(h, d.material->zWrite);
+        h = Mix(h, d.item != nullptr);
         if (d.item) {
+            h = Mix(h, d.item->outlined);
             h = Mix(h, d.item->outlineColor);
-            if (d.item->paint) texture(d.item->paint->texture());
+            h = Mix(h, d.item->paint != nullptr);
+            if (d.item->paint) h = MixTexture(h, d.item->paint->texture());
         }
     }
+    h = Mix(h, pass.sprites.size());
     for (const auto& s : pass.sprites) {
         h = Mix(h, s.sprite->color());
-        texture(s.texture);
+        h = Mix(h, s.instance);
+        h = MixTexture(h, s.texture);
     }
     return h;
 }
 
-uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height,
-                               bool digest) {
-    ScenePass pass;
+void GlRenderer::PreparePass(ScenePass& pass, Camera& cam, const SceneSnapshot& scene, int height) {
     pass.camera = &cam;
     pass.viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
     pass.eye = cam.transform()->position();
@@ -1184,18 +1242,170 @@ uint64_t GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int widt
         cam.orthographic()
             ? 2.0f * cam.orthographicSize() / float(height)
             : 2.0f * std::tan(glm::radians(cam.fieldOfView()) * 0.5f) / float(height);
-    BeginScenePass(pass, width, height);
     pass.lights = UploadLights(scene);
+    pass.lightSet = passLights_;
     CollectDraws(pass, scene);
     CollectSprites(pass, scene);
     SortDraws(pass);
+}
+
+void GlRenderer::DrawPass(const ScenePass& pass, int width, int height) {
+    BeginScenePass(pass, width, height);
+    passLights_ = pass.lightSet;
     UploadInstances(pass);
     DrawCalls(pass);
     DrawSprites(pass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    return digest ? Digest(pass) : 0;
+}
+
+void GlRenderer::DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height) {
+    ScenePass pass;
+    PreparePass(pass, cam, scene, height);
+    DrawPass(pass, width, height);
+}
+
+GlRenderer::ViewImage* GlRenderer::ViewImageFor() {
+    if (viewImage_ && viewImage_->width == width_ && viewImage_->height == height_)
+        return viewImage_->fbo ? viewImage_.get() : nullptr;
+    if (viewImage_) {
+        glDeleteFramebuffers(1, &viewImage_->fbo);
+        glDeleteTextures(1, &viewImage_->color);
+    }
+    viewImage_ = std::make_unique<ViewImage>();
+    ViewImage& v = *viewImage_;
+    v.width = width_;
+    v.height = height_;
+    // The image takes the screen's own colour format, so that a copy there and back is
+    // exact; a screen of any other kind is drawn every frame.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint drawBuffer = GL_BACK, samples = 0;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    const GLenum colour = drawBuffer == GL_FRONT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+    // A size is read only from a buffer the screen has (asking one it lacks is an error).
+    auto size = [colour](GLenum what) {
+        GLint type = GL_NONE, bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type != GL_NONE)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, what, &bits);
+        return bits;
+    };
+    const GLint r = size(GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE),
+                g = size(GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE),
+                b = size(GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE),
+                a = size(GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+    if (glGetError() != GL_NO_ERROR || samples != 0 || r != 8 || g != 8 || b != 8 ||
+        (a != 0 && a != 8))
+        return nullptr;
+    glGenTextures(1, &v.color);
+    glBindTexture(GL_TEXTURE_2D, v.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, a == 8 ? GL_RGBA8 : GL_RGB8, v.width, v.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &v.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, v.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v.color, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete || glGetError() != GL_NO_ERROR) {
+        glDeleteFramebuffers(1, &v.fbo);
+        glDeleteTextures(1, &v.color);
+        v.fbo = v.color = 0;
+        return nullptr;
+    }
+    return &v;
+}
+
+void GlRenderer::RenderScreenViews(const std::vector<Camera*>& cameras) {
+    SceneSnapshot scene = SceneSnapshot::Collect();
+    // Every view gathered first: together they name the picture, which is then either the
+    // kept one or drawn (first camera clearing to its background, later ones over it).
+    std::vector<std::unique_ptr<ScenePass>> passes;
+    uint64_t key = Mix(Mix(kDigestStart, width_), height_);
+    bool empty = true;
+    for (Camera* c : cameras) {
+        auto pass = std::make_unique<ScenePass>();
+        PreparePass(*pass, *c, scene, height_);
+        key = Mix(key, Digest(*pass));
+        empty = empty && pass->draws.empty() && pass->sprites.empty();
+        passes.push_back(std::move(pass));
+    }
+    // With nothing to shade the clear is cheaper than a copy of it.
+    ViewImage* image = viewReuse_ && !empty ? ViewImageFor() : nullptr;
+    // A picture is kept once it held still for a frame: views that change every frame (an
+    // animation, a moving camera) are drawn as they always were, with no copy for nothing.
+    const bool still = key == lastViewKey_;
+    lastViewKey_ = key;
+    if (image && image->holds && image->key == key) {
+        // The colour alone: nothing drawn after the views reads the screen's depth, which is
+        // left cleared.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(imageProgram_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, image->color);
+        glBindVertexArray(imageVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        ++building_.reusedViews;
+        // Its textures are in use as when drawn: kept on the GPU, camera pictures on show.
+        for (const auto& t : image->textures) {
+            if (auto it = targets_.find(t.get());
+                it != targets_.end() && it->second->source.lock() == t) {
+                it->second->lastUsed = frame_;
+                it->second->shown = frame_;
+            } else if (auto kept = textures_.find(t.get()); kept != textures_.end()) {
+                kept->second->lastUsed = frame_;
+            }
+        }
+        return;
+    }
+    // Drawn onto the screen as always, then, when the views held still, its colour copied into
+    // the image.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (size_t i = 0; i < passes.size(); ++i) {
+        if (i == 0) {
+            Color bg = passes[i]->camera->backgroundColor();
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        DrawPass(*passes[i], width_, height_);
+    }
+    if (!image || !still) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, image->fbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    image->holds = true;
+    image->key = key;
+    image->textures.clear();
+    auto hold = [&](const std::shared_ptr<Texture>& t) {
+        if (t) image->textures.push_back(t);
+    };
+    for (const auto& pass : passes) {
+        for (const DrawCall& d : pass->draws) {
+            hold(d.material->material->mainTexture());
+            if (d.item && d.item->paint) hold(d.item->paint->texture());
+        }
+        for (const auto& s : pass->sprites) hold(s.texture);
+    }
 }
 
 void GlRenderer::ReadBack(RenderTarget& rt, Texture& target) {
@@ -1217,11 +1427,19 @@ void GlRenderer::RenderCamera(Camera& cam) {
     Color bg = cam.backgroundColor();
     if (auto& target = cam.targetTexture()) {
         RenderTarget& rt = TargetFor(target);
+        ScenePass pass;
+        PreparePass(pass, cam, scene, rt.height);
+        const uint64_t digest = Digest(pass);
         glBindFramebuffer(GL_FRAMEBUFFER, rt.fbo);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        rt.drawn = DrawScene(cam, scene, rt.width, rt.height);
+        // The target keeps its picture: one that would come out the same is not drawn again.
+        if (!viewReuse_ || !rt.pictured || rt.drawn != digest) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            DrawPass(pass, rt.width, rt.height);
+            rt.drawn = digest;
+            rt.pictured = true;
+        }
         // The texture's pixels follow what was drawn for code that reads them, copied only
         // while the texture is on show (this frame or the last) and the picture changed.
         bool shown = rt.shown + 1 >= frame_ && rt.shown > 0;
@@ -1229,7 +1447,7 @@ void GlRenderer::RenderCamera(Camera& cam) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        DrawScene(cam, scene, width_, height_, false);
+        DrawScene(cam, scene, width_, height_);
     }
 }
 
@@ -1249,29 +1467,13 @@ void GlRenderer::RenderFrame() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     if (draw3D_) {
+        std::vector<Camera*> screen;
         for (Camera* c : cameras)
-            if (c->targetTexture()) RenderCamera(*c);
-        bool first = true;
-        SceneSnapshot scene;
-        bool collected = false;
-        for (Camera* c : cameras) {
-            if (c->targetTexture()) continue;
-            if (!collected) {
-                scene = SceneSnapshot::Collect();
-                collected = true;
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            // The first screen camera clears to its background; later ones draw over it.
-            if (first) {
-                Color bg = c->backgroundColor();
-                glClearColor(bg.r, bg.g, bg.b, bg.a);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                first = false;
-            } else {
-                glClear(GL_DEPTH_BUFFER_BIT);
-            }
-            DrawScene(*c, scene, width_, height_, false);
-        }
+            if (c->targetTexture())
+                RenderCamera(*c);
+            else
+                screen.push_back(c);
+        if (!screen.empty()) RenderScreenViews(screen);
     }
     if (overlay_) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

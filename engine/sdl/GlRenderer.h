@@ -60,6 +60,13 @@ public:
     // Skipping the faces of closed meshes turned away from the camera (on by default; off
     // draws every face, for comparing pictures in tests).
     void SetFaceCulling(bool on) { faceCulling_ = on; }
+    // Keeping the screen's 3D picture between frames (on by default): views that drew the
+    // same picture two frames running have its colour copied into an image of the window's
+    // size, and a frame whose views would draw exactly what it holds (the same cameras,
+    // objects and poses, lights, materials, meshes, textures, camera pictures and size)
+    // shows it with one full-screen copy instead of shading them anew. Off draws every
+    // frame's views.
+    void SetViewReuse(bool on) { viewReuse_ = on; }
 
     // Overlay drawing, valid inside the overlay function.
     void FillRect(const Rect& r, Color c);
@@ -97,6 +104,7 @@ public:
         size_t drawCalls = 0, triangles = 0;
         size_t vertexLitDraws = 0;  // 3D draws with some of their lights summed per vertex
         size_t overlayDrawCalls = 0, overlayTriangles = 0;
+        size_t reusedViews = 0;  // 1 when the screen's 3D picture was the kept one
     };
     const FrameStats& stats() const { return stats_; }
 
@@ -108,6 +116,7 @@ private:
     struct MaterialState;
     struct DrawCall;
     struct ScenePass;
+    struct ViewImage;
     // A mesh program's uniforms, looked up once when it is built (-1: the program has none).
     struct MeshUniforms {
         int viewProj = -1, eye = -1, lightCount = -1, lightType = -1, lightVec = -1,
@@ -145,11 +154,18 @@ private:
     // The program key's lights part for a lights value (a mask and its vertex lights).
     unsigned LightSignature(unsigned lights) const;
 
-    // Draws the scene as the camera sees it into the bound framebuffer; returns a digest of
-    // what was drawn (render-texture cameras read back only when it changes).
-    // Without `digest` it returns 0 (the screen needs none).
-    uint64_t DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height,
-                       bool digest = true);
+    // Draws the scene as the camera sees it into the bound framebuffer.
+    void DrawScene(Camera& cam, const SceneSnapshot& scene, int width, int height);
+    // What a camera's view draws, gathered and ordered, and the drawing of it into the bound
+    // framebuffer. The digest of a gathered view names its picture: equal digests, equal
+    // pixels (render-texture cameras read back only when it changes).
+    void PreparePass(ScenePass& pass, Camera& cam, const SceneSnapshot& scene, int height);
+    void DrawPass(const ScenePass& pass, int width, int height);
+    // The screen cameras' views, drawn or taken from the kept image.
+    void RenderScreenViews(const std::vector<Camera*>& cameras);
+    // The kept image at the window's size, made when missing or resized; null when the
+    // screen's format cannot be matched exactly (the views are then drawn onto the screen).
+    ViewImage* ViewImageFor();
     void BeginScenePass(const ScenePass& pass, int width, int height);
     uint64_t UploadLights(const SceneSnapshot& scene);
     void CollectDraws(ScenePass& pass, const SceneSnapshot& scene);
@@ -168,6 +184,9 @@ private:
     void DrawCalls(const ScenePass& pass);
     void DrawSprites(const ScenePass& pass);
     uint64_t Digest(const ScenePass& pass) const;
+    // Mixes in what a texture's pixels are: its identity and version, and for a camera's
+    // target the digest of the picture last drawn into it.
+    uint64_t MixTexture(uint64_t h, const std::shared_ptr<Texture>& t) const;
     void ReadBack(RenderTarget& rt, Texture& target);
     GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<Texture>& tex);
@@ -187,6 +206,9 @@ private:
     bool draw3D_ = true;
     bool batching_ = true;
     bool faceCulling_ = true;
+    bool viewReuse_ = true;
+    std::unique_ptr<ViewImage> viewImage_;
+    uint64_t lastViewKey_ = 0;  // the digest of the screen's views in the last frame
     OverlayFn overlay_;
     unsigned quadProgram_ = 0;
     std::unordered_map<unsigned, MeshProgram> meshPrograms_;  // by key
@@ -200,7 +222,8 @@ private:
     int quadScreen_ = -1, quadTex_ = -1, quadAlphaOnly_ = -1;
     unsigned flatQuadProgram_ = 0;  // the white texture's quads: the vertex colour alone
     int flatQuadScreen_ = -1;
-    std::vector<float> batch_;  // overlay vertices waiting to be drawn
+    unsigned imageProgram_ = 0, imageVao_ = 0;  // the kept 3D picture onto the screen
+    std::vector<float> batch_;                  // overlay vertices waiting to be drawn
     unsigned batchTexture_ = 0;
     bool batchAlphaOnly_ = false;
     bool batchOpaque_ = true;  // every quad waiting is a plain rectangle of full alpha

@@ -215,6 +215,8 @@ TEST_F(BatchingTest, SpecialisedProgramsMatchTheGeneralOne) {
 // draw what the general program draws at every pixel; a point light near a flat part, on a
 // large one or on a round one stays per pixel.
 TEST_F(BatchingTest, LightsSummedAtTheVerticesMatchThePixels) {
+    // The counts are those of frames whose views are drawn, not shown from the kept picture.
+    window->renderer().SetViewReuse(false);
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetPosition({0, 6, -12});
