@@ -208,12 +208,6 @@ public:
     // that depend on them)
     Action RemoveMB();
     Action RemoveCPU(const std::shared_ptr<Caseworks::Data::CPU>& part);
-    Action RemoveRAM(const std::shared_ptr<Caseworks::Data::RAM>& part);
-    Action RemoveVC(const std::shared_ptr<Caseworks::Data::VideoCard>& part);
-    Action RemoveHDD(const std::shared_ptr<Caseworks::Data::HDD>& part);
-    Action RemoveSSD(const std::shared_ptr<Caseworks::Data::SSD>& part);
-    Action RemovePowerSupply();
-    Action RemoveCooler();
     // The removal action of a part of any kind: the board's and the processor's own, for the
     // other fitted kinds taking the part out of its slot or list; none for a case or a paste.
     template <class T>

@@ -327,7 +327,7 @@ bool DragNDrop3D::Replace() {
         const auto held = PartsOf(pc, kind);
         removing->removeHWItemAction = bc.RemovalOf(held.empty() ? nullptr : held.front());
     });
-    if (!known) removing->removeHWItemAction = bc.RemoveCooler();
+    if (!known) removing->removeHWItemAction = bc.RemovalOf(std::shared_ptr<Cooler>());
     removing->RemoveItem();
     return true;
 }
