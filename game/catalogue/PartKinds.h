@@ -8,8 +8,9 @@
 // board, processors, memory, video cards, hard disks, SSDs, supply, cooler. Each row names
 // the record type, the computer's member (one slot or a list), the list of a bag and of an
 // inventory, of a stack of hashes and of the catalogue document, the catalogue's list, the
-// category and the category of its filters, the saved names and orders, and the kind's names
-// in the workshop's scene. Thermal paste is a part the player owns but never fits into a
+// category and the category of its filters, the saved names and orders, the kind's names
+// in the workshop's scene, its workshop step and the templates of the lines that list its
+// parts on the screens. Thermal paste is a part the player owns but never fits into a
 // computer as a part of its own (the processor carries its paste by value): it is the row
 // kPaste, outside the nine.
 
@@ -32,6 +33,23 @@
 #include "game/catalogue/PartLists.h"
 
 namespace Caseworks::Data {
+
+// A kind's step in the workshop (see KindRow::step).
+struct KindStep {
+    std::string_view caption = "";
+    bool needsPart = false;
+};
+
+// The fields of the templates of the lines that list a kind's parts: in the room's and the
+// own shop's lists of a computer's parts (part), and in the workshop's progress list
+// (progress). Rows that name one template share one line group (the drives); "" for none
+// (the case). The own shop's sale view lists only the first part of a kind marked firstOnly
+// (the processor).
+struct KindLines {
+    std::string_view part = "";
+    std::string_view progress = "";
+    bool firstOnly = false;
+};
 
 // One kind: T the record type, InPC the computer's member (nullptr for none), InStack the
 // list of a bag and of an inventory, InCatalogue the catalogue's list of its models,
@@ -82,6 +100,12 @@ struct KindRow {
     std::string_view objectName = "";
     std::string_view sceneKey = "";
     std::string_view removal = "";
+    // The workshop's step of the kind: its name in the word for an empty list ("You have no
+    // {0}"), and whether it moves on only once the computer holds a part of the kind's group
+    // (a drive of either kind for the drives' last step).
+    KindStep step = {};
+    // The lines that list the kind's parts on the screens.
+    KindLines lines = {};
 };
 
 using PCCaseKind = KindRow<PCCase, &PC::pcCase, &PartLists::pcCase, &HardWareDB::PCCases,
@@ -127,28 +151,40 @@ inline constexpr FilterKeys kCoolerFilters{HWFilter::MANUFACTURER, HWFilter::COO
 inline constexpr std::tuple<PCCaseKind, MotherBoardKind, CPUKind, RAMKind, VideoCardKind, HDDKind,
                             SSDKind, PowerSupplyKind, CoolerKind>
     kPartKinds{
+        // clang-format off
         PCCaseKind{0, "pcCase", "pcCaseList", "pcCase", 0, 0, 0, 0, 0, &HWCategory::PCCase,
-                   &HWCategory::PCCase, kCaseFilters, "PC3DCase", "", "PCCASE", "PCCase", ""},
+                   &HWCategory::PCCase, kCaseFilters, "PC3DCase", "", "PCCASE", "PCCase", "",
+                   {"PC CASE", true}, {}},
         MotherBoardKind{1, "mb", "motherBoardList", "motherBoard", 1, 2, 1, 1, 1, &HWCategory::MB,
                         &HWCategory::MB, kBoardFilters, "MB", "PCCase", "MOTHERBOARD",
-                        "Motherboard", "RemoveMB"},
+                        "Motherboard", "RemoveMB",
+                        {"MOTHERBOARD", true}, {"MBLinePrefab", "mbLinePrefab"}},
         CPUKind{2, "cpu", "cpuList", "CPUs", 2, 1, 2, 2, 2, &HWCategory::CPU, &HWCategory::CPU,
-                kCPUFilters, "CPU", "Motherboard", "CPU", "CPU", "RemoveCPU"},
+                kCPUFilters, "CPU", "Motherboard", "CPU", "CPU", "RemoveCPU",
+                {"CPU", true}, {"CPULinePrefab", "cpuLinePrefab", true}},
         RAMKind{3, "ram", "ramList", "RAMs", 4, 4, 3, 3, 3, &HWCategory::RAM, &HWCategory::RAM,
-                kRAMFilters, "RAM", "Motherboard", "RAM", "RAM", "RemoveRAM"},
+                kRAMFilters, "RAM", "Motherboard", "RAM", "RAM", "RemoveRAM",
+                {"RAM", true}, {"RAMLinePrefab", "ramLinePrefab"}},
         VideoCardKind{4, "vc", "videoCardList", "videoCards", 3, 3, 4, 4, 4, &HWCategory::VC,
                       &HWCategory::VC, kVideoCardFilters, "VC", "Motherboard", "VIDEOCARD", "VC",
-                      "RemoveVC"},
+                      "RemoveVC",
+                      {"VIDEO CARD", false}, {"GPULinePrefab", "gpuLinePrefab"}},
         HDDKind{5, "hdd", "hddList", "HDDs", 5, 5, 5, 5, 5, &HWCategory::HDD, &HWCategory::DRIVES,
-                kDriveFilters, "HDD", "PCCase", "HDD", "HDD", "RemoveHDD"},
+                kDriveFilters, "HDD", "PCCase", "HDD", "HDD", "RemoveHDD",
+                {"HDD", false}, {"DiskLinePrefab", "diskLinePrefab"}},
         SSDKind{6, "ssd", "ssdList", "SSDs", 6, 6, 6, 6, 6, &HWCategory::SSD, &HWCategory::DRIVES,
-                kDriveFilters, "SSD", "PCCase", "SSD", "SSD", "RemoveSSD"},
+                kDriveFilters, "SSD", "PCCase", "SSD", "SSD", "RemoveSSD",
+                {"SSD", true}, {"DiskLinePrefab", "diskLinePrefab"}},
         PowerSupplyKind{7, "ps", "powerSupplyList", "powerSupply", 7, 9, 8, 9, 8, &HWCategory::PS,
                         &HWCategory::PS, kSupplyFilters, "PS", "PCCase", "PS", "PS",
-                        "RemovePowerSupply"},
+                        "RemovePowerSupply",
+                        {"POWER SUPPLY", true}, {"PSLinePrefab", "psLinePrefab"}},
         CoolerKind{8, "cool", "coolerList", "cooler", 8, 7, 7, 7, 9, &HWCategory::COOLER,
                    &HWCategory::COOLER, kCoolerFilters, "COOL", "Motherboard", "COOLER", "Cooler",
-                   "RemoveCooler"}};
+                   "RemoveCooler",
+                   {"COOLER", true}, {"CoolerLinePrefab", "fanLinePrefab"}}
+        // clang-format on
+    };
 inline constexpr PasteKind kPaste{
     9, "tg", "thermalGreaseList", "", 9, 8, 9, 8, 7, &HWCategory::TG, &HWCategory::TG, {}};
 inline constexpr std::size_t kPartKindCount = std::tuple_size_v<decltype(kPartKinds)>;
@@ -245,6 +281,21 @@ bool WithPartKind(std::size_t index, F&& f) {
             f(kind);
         }
     });
+    return found;
+}
+
+// The member of type Value that `fields` binds under `name` through its Fields walk (as a
+// scene binds a screen's templates); null for "" or a name it does not bind. A screen finds
+// the template a row names (lines.part, lines.progress) this way.
+template <class Value, class C>
+Value* BoundField(C& fields, std::string_view name) {
+    Value* found = nullptr;
+    if (name.empty()) return found;
+    auto visit = [&](const char* field, auto& value) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, Value>)
+            if (!found && name == field) found = &value;
+    };
+    fields.Fields(visit);
     return found;
 }
 

@@ -1,6 +1,5 @@
 #include "game/room/PCContextMenuController.h"
 
-#include <array>
 #include <cmath>
 
 #include "engine/World.h"
@@ -53,12 +52,11 @@ void PCContextMenuController::GenerateNewHWList() {
             if (auto* label = t->gameObject()->GetComponent<rig::Text>()) label->SetText(text);
         lines.emplace_back(go);
     };
-    // The line template of each kind by its category number; the case has no line.
-    const std::array<const rig::Ref<rig::GameObject>*, Caseworks::Data::kPartKindCount> lineOf = {
-        nullptr,         &MBLinePrefab,   &CPULinePrefab, &RAMLinePrefab,   &GPULinePrefab,
-        &DiskLinePrefab, &DiskLinePrefab, &PSLinePrefab,  &CoolerLinePrefab};
+    // Each part on its kind's line template; the case has no line.
     Caseworks::Data::ForEachPart(*c, [&](const auto& kind, const auto& part) {
-        if (const auto* tpl = lineOf[kind.index]) line(*tpl, part->ShortName());
+        if (const auto* tpl =
+                Caseworks::Data::BoundField<rig::Ref<rig::GameObject>>(*this, kind.lines.part))
+            line(*tpl, part->ShortName());
     });
 
     if (lines.size() > size_t(kMaxPartLines)) {

@@ -18,6 +18,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/catalogue/NumberFormat.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/catalogue/ui/GameController.h"
 #include "game/catalogue/ui/LockedByLvlHandler.h"
 #include "game/core/localization/LanguageTranslator.h"
@@ -515,14 +516,14 @@ void PCSellController::BuildView(std::optional<float> listed) {
                 if (auto* label = t->gameObject()->GetComponent<rig::Text>())
                     label->SetText(part->ShortName());
         };
-        row(MBLinePrefab, pc.motherBoard.get());
-        if (!pc.CPUs.empty()) row(CPULinePrefab, pc.CPUs[0].get());
-        for (const auto& m : pc.RAMs) row(RAMLinePrefab, m.get());
-        for (const auto& v : pc.videoCards) row(GPULinePrefab, v.get());
-        for (const auto& d : pc.HDDs) row(DiskLinePrefab, d.get());
-        for (const auto& d : pc.SSDs) row(DiskLinePrefab, d.get());
-        row(PSLinePrefab, pc.powerSupply.get());
-        row(CoolerLinePrefab, pc.cooler.get());
+        // Each kind's parts on its own line template, in category order (the case has none).
+        Data::ForEachPartKind([&](const auto& kind) {
+            const auto* tpl = Data::BoundField<rig::Ref<rig::GameObject>>(*this, kind.lines.part);
+            if (!tpl) return;
+            const auto parts = Data::PartsOf(pc, kind);
+            const std::size_t shown = kind.lines.firstOnly ? 1 : parts.size();
+            for (std::size_t i = 0; i < parts.size() && i < shown; ++i) row(*tpl, parts[i].get());
+        });
         // At most 13 part rows, then one row standing for the rest.
         if (rows >= 14) {
             rig::Transform* t = HWListPanel->transform();

@@ -136,6 +136,16 @@ void ReturnFreed(std::vector<std::shared_ptr<T>>& player,
     player.insert(player.end(), add.begin(), add.end());
 }
 
+// Whether the computer holds a part of a kind of the group (the drives: a disk of either
+// kind); an entry of a list counts as it is.
+bool HoldsPartOfGroup(const PC& pc, const HWCategory& group) {
+    bool holds = false;
+    ForEachPartKind([&](const auto& kind) {
+        if (*kind.group == group && !PartsOf(pc, kind).empty()) holds = true;
+    });
+    return holds;
+}
+
 // The case's colour slot: the gradient material for Gradient, else the palette colour.
 void ShowCaseColour(GameObject* caseObject, const PCCase& record) {
     auto* renderer = caseObject->GetComponent<rig::MeshRenderer>();
@@ -161,12 +171,11 @@ BuildingController::BuildingController() {
 }
 
 void BuildingController::Awake() {
-    static const char* kNoItemArguments[] = {"PC CASE", "MOTHERBOARD",  "CPU",
-                                             "RAM",     "VIDEO CARD",   "HDD",
-                                             "SSD",     "POWER SUPPLY", "COOLER"};
     NoItemMain.clear();
     const std::string pattern = LanguageTranslator::TranslateByKey("buildingYouHaveNoMain");
-    for (const char* a : kNoItemArguments) NoItemMain.push_back(Format(pattern, a));
+    ForEachPartKind([&](const auto& kind) {
+        NoItemMain.push_back(Format(pattern, std::string(kind.step.caption)));
+    });
 }
 
 void BuildingController::OnDestroy() {
@@ -220,7 +229,7 @@ void BuildingController::Start() {
         });
         Generate3DPC();
         if (pcCaseLighting) Destroy(pcCaseLighting.get());
-        if (CameraMovement::Instance) CameraMovement::Instance->target = currentPCCase;
+        if (CameraMovement::Instance) CameraMovement::Instance->target = ChosenOf<PCCase>().model;
     }
 
     if (HideIncompatibleButton)
@@ -259,8 +268,8 @@ void BuildingController::RefreshFinishButton() {
 
 void BuildingController::ReturnToMainMenu() {
     if (activeCategory == HWCategory::MB && ActivePC->motherBoard) {
-        currentMB = Ref<GameObject>(ActivePC->motherBoard->GetPrefabGameobject());
-        currentMBHWItem = ActivePC->motherBoard;
+        ChosenOf<MotherBoard>() = {Ref<GameObject>(ActivePC->motherBoard->GetPrefabGameobject()),
+                                   ActivePC->motherBoard};
     }
     RefreshFinishButton();
     Show(categoriesScroll, true);
@@ -305,7 +314,7 @@ void BuildingController::ChangeActiveCategory(int index) {
 }
 
 void BuildingController::ChangeActiveCategory() {
-    if (currentActiveIndex == -1 && currentPCCase) return;
+    if (currentActiveIndex == -1 && ChosenOf<PCCase>().model) return;
     ShowItemList(false);
 }
 
@@ -313,20 +322,10 @@ void BuildingController::NextCategory() {
     PC& pc = *ActivePC;
     const std::string& c = activeCategory.name;
     bool met = true;
-    if (c == "PCCase")
-        met = pc.pcCase != nullptr;
-    else if (c == "MotherBoard")
-        met = pc.motherBoard != nullptr;
-    else if (c == "CPU")
-        met = !pc.CPUs.empty();
-    else if (c == "RAM")
-        met = !pc.RAMs.empty();
-    else if (c == "SSD")
-        met = pc.HDDs.size() + pc.SSDs.size() >= 1;
-    else if (c == "PowerSupply")
-        met = pc.powerSupply != nullptr;
-    else if (c == "Cooler")
-        met = pc.cooler != nullptr;
+    ForEachPartKind([&](const auto& kind) {
+        if (kind.category->name == c && kind.step.needsPart)
+            met = HoldsPartOfGroup(pc, *kind.group);
+    });
     if (!met) {
         BuildingExceptionPanel(
             BuildingTask(BuildingException::InstallComponentBeforeContinuing).SetError());
@@ -441,34 +440,7 @@ void BuildingController::AddCards(std::vector<std::shared_ptr<T>>& list, bool hi
             [self, part] {
                 BuildingController* c = self.get();
                 if (!c) return;
-                if constexpr (std::is_same_v<T, PCCase>) {
-                    c->Generate3DModelPCCase(part);
-                    c->currentPCCaseHWItem = part;
-                } else if constexpr (std::is_same_v<T, MotherBoard>) {
-                    c->Generate3DModelMB(part);
-                    c->currentMBHWItem = part;
-                } else if constexpr (std::is_same_v<T, CPU>) {
-                    c->Generate3DModelCPU(part);
-                    c->currentCPUHWItem = part;
-                } else if constexpr (std::is_same_v<T, RAM>) {
-                    c->Generate3DModelRAM(part);
-                    c->currentRAMHWItem = part;
-                } else if constexpr (std::is_same_v<T, VideoCard>) {
-                    c->Generate3DModelVC(part);
-                    c->currentVCHWItem = part;
-                } else if constexpr (std::is_same_v<T, HDD>) {
-                    c->Generate3DModelHDD(part);
-                    c->currentHDDHWItem = part;
-                } else if constexpr (std::is_same_v<T, SSD>) {
-                    c->Generate3DModelSSD(part);
-                    c->currentSSDHWItem = part;
-                } else if constexpr (std::is_same_v<T, PowerSupply>) {
-                    c->Generate3DModelPS(part);
-                    c->currentPSHWItem = part;
-                } else {
-                    c->Generate3DModelCOOLER(part);
-                    c->currentCOOLERHWItem = part;
-                }
+                c->Generate3DModel(part);
             });
         if (Installed<T>(*ActivePC, part->hwHash)) {
             const bool single = std::is_same_v<T, PCCase>;
@@ -555,11 +527,12 @@ void BuildingController::OpenShopForCategory() {
     }
     GameObject* window = shop->OpenShop();
     if (!window) return;
-    // The shop keeps both kinds of disk under one tab.
-    const bool disk = activeCategory == HWCategory::HDD || activeCategory == HWCategory::SSD;
-    rig::Methods::Invoke(window, "SelectCategory",
-                         disk ? HWCategory::DRIVES.name : activeCategory.name,
-                         "OnlineShopController");
+    // The shop's tab is the kind's group (both kinds of disk under one).
+    std::string tab = activeCategory.name;
+    ForEachPartKind([&](const auto& kind) {
+        if (*kind.category == activeCategory) tab = kind.group->name;
+    });
+    rig::Methods::Invoke(window, "SelectCategory", tab, "OnlineShopController");
 }
 
 void BuildingController::HideIncompatible() {
@@ -620,7 +593,7 @@ void BuildingController::ResetMarkItem(int index) {
 // ---- part actions
 
 template <class T>
-void BuildingController::OpenContextMenuOf(const std::shared_ptr<T>& part) {
+void BuildingController::OpenContextMenu(const std::shared_ptr<T>& part) {
     if (!part) return;
     const bool installed = Installed<T>(*ActivePC, part->hwHash);
     Ref<BuildingController> self(this);
@@ -633,34 +606,6 @@ void BuildingController::OpenContextMenuOf(const std::shared_ptr<T>& part) {
             c->Select(part);
     };
     HWContextMenu(*part, HWContextMenuMode::Overview, std::move(action));
-}
-
-void BuildingController::OpenContextMenu(const std::shared_ptr<PCCase>& p) {
-    OpenContextMenuOf(p);
-}
-void BuildingController::OpenContextMenu(const std::shared_ptr<MotherBoard>& p) {
-    OpenContextMenuOf(p);
-}
-void BuildingController::OpenContextMenu(const std::shared_ptr<CPU>& p) {
-    OpenContextMenuOf(p);
-}
-void BuildingController::OpenContextMenu(const std::shared_ptr<RAM>& p) {
-    OpenContextMenuOf(p);
-}
-void BuildingController::OpenContextMenu(const std::shared_ptr<VideoCard>& p) {
-    OpenContextMenuOf(p);
-}
-void BuildingController::OpenContextMenu(const std::shared_ptr<HDD>& p) {
-    OpenContextMenuOf(p);
-}
-void BuildingController::OpenContextMenu(const std::shared_ptr<SSD>& p) {
-    OpenContextMenuOf(p);
-}
-void BuildingController::OpenContextMenu(const std::shared_ptr<PowerSupply>& p) {
-    OpenContextMenuOf(p);
-}
-void BuildingController::OpenContextMenu(const std::shared_ptr<Cooler>& p) {
-    OpenContextMenuOf(p);
 }
 
 template <class T>
@@ -735,24 +680,25 @@ void BuildingController::Deselect(const std::shared_ptr<T>& part) {
     if constexpr (!std::is_same_v<T, PCCase>) GeneratePCHWList();
 }
 
-template void BuildingController::Select(const std::shared_ptr<PCCase>&);
-template void BuildingController::Select(const std::shared_ptr<MotherBoard>&);
-template void BuildingController::Select(const std::shared_ptr<CPU>&);
-template void BuildingController::Select(const std::shared_ptr<RAM>&);
-template void BuildingController::Select(const std::shared_ptr<VideoCard>&);
-template void BuildingController::Select(const std::shared_ptr<HDD>&);
-template void BuildingController::Select(const std::shared_ptr<SSD>&);
-template void BuildingController::Select(const std::shared_ptr<PowerSupply>&);
-template void BuildingController::Select(const std::shared_ptr<Cooler>&);
-template void BuildingController::Deselect(const std::shared_ptr<PCCase>&);
-template void BuildingController::Deselect(const std::shared_ptr<MotherBoard>&);
-template void BuildingController::Deselect(const std::shared_ptr<CPU>&);
-template void BuildingController::Deselect(const std::shared_ptr<RAM>&);
-template void BuildingController::Deselect(const std::shared_ptr<VideoCard>&);
-template void BuildingController::Deselect(const std::shared_ptr<HDD>&);
-template void BuildingController::Deselect(const std::shared_ptr<SSD>&);
-template void BuildingController::Deselect(const std::shared_ptr<PowerSupply>&);
-template void BuildingController::Deselect(const std::shared_ptr<Cooler>&);
+namespace workshop_actions {
+// The part actions of every row of the kinds table, emitted here for the callers in other
+// files: the class's explicit instantiation defines the member, which names each action.
+template <class Rows>
+struct PartActions;
+template <class... Row>
+struct PartActions<std::tuple<Row...>> {
+    static const std::tuple<void (BuildingController::*)(
+        const std::shared_ptr<typename Row::Type>&)...>
+        select, deselect;
+};
+template <class... Row>
+const std::tuple<void (BuildingController::*)(const std::shared_ptr<typename Row::Type>&)...>
+    PartActions<std::tuple<Row...>>::select{&BuildingController::Select<typename Row::Type>...};
+template <class... Row>
+const std::tuple<void (BuildingController::*)(const std::shared_ptr<typename Row::Type>&)...>
+    PartActions<std::tuple<Row...>>::deselect{&BuildingController::Deselect<typename Row::Type>...};
+template struct PartActions<std::remove_cv_t<decltype(kPartKinds)>>;
+}  // namespace workshop_actions
 
 // ---- progress list and summary
 
@@ -765,7 +711,7 @@ void BuildingController::ClearPCHWList() {
 
 template <class T>
 void BuildingController::GeneratePCHWLine(const std::shared_ptr<T>& part, GameObject* prefab,
-                                          std::initializer_list<const char*> marked) {
+                                          std::string_view group) {
     if (!prefab || !BuildingProgressLinesContent) return;
     GameObject* line = GameObject::Instantiate(prefab, BuildingProgressLinesContent->transform());
     Transform* nameT = line->transform()->Find("Name");
@@ -782,10 +728,12 @@ void BuildingController::GeneratePCHWLine(const std::shared_ptr<T>& part, GameOb
         }
         if (indicator) indicator->SetColor(indicatorNone);
     }
-    // The line's own image marks the current step only.
+    // The line's own image marks the current step only: the step of a kind of the line.
     if (auto* own = line->GetComponent<rig::Image>()) {
         bool current = false;
-        for (const char* m : marked) current |= activeCategory == std::string(m);
+        ForEachPartKind([&](const auto& kind) {
+            current |= kind.lines.progress == group && *kind.category == activeCategory;
+        });
         own->SetEnabled(current);
     }
 }
@@ -793,20 +741,25 @@ void BuildingController::GeneratePCHWLine(const std::shared_ptr<T>& part, GameOb
 void BuildingController::GeneratePCHWList() {
     ClearPCHWList();
     PC& pc = *ActivePC;
-    GeneratePCHWLine(pc.motherBoard, mbLinePrefab.get(), {"MotherBoard"});
-    if (pc.CPUs.empty()) GeneratePCHWLine(std::shared_ptr<CPU>(), cpuLinePrefab.get(), {"CPU"});
-    for (auto& p : pc.CPUs) GeneratePCHWLine(p, cpuLinePrefab.get(), {"CPU"});
-    if (pc.RAMs.empty()) GeneratePCHWLine(std::shared_ptr<RAM>(), ramLinePrefab.get(), {"RAM"});
-    for (auto& p : pc.RAMs) GeneratePCHWLine(p, ramLinePrefab.get(), {"RAM"});
-    if (pc.videoCards.empty())
-        GeneratePCHWLine(std::shared_ptr<VideoCard>(), gpuLinePrefab.get(), {"VideoCard"});
-    for (auto& p : pc.videoCards) GeneratePCHWLine(p, gpuLinePrefab.get(), {"VideoCard"});
-    if (pc.HDDs.empty() && pc.SSDs.empty())
-        GeneratePCHWLine(std::shared_ptr<HDD>(), diskLinePrefab.get(), {"HDD", "SSD"});
-    for (auto& p : pc.HDDs) GeneratePCHWLine(p, diskLinePrefab.get(), {"HDD", "SSD"});
-    for (auto& p : pc.SSDs) GeneratePCHWLine(p, diskLinePrefab.get(), {"HDD", "SSD"});
-    GeneratePCHWLine(pc.powerSupply, psLinePrefab.get(), {"PowerSupply"});
-    GeneratePCHWLine(pc.cooler, fanLinePrefab.get(), {"Cooler"});
+    // Each kind's parts on its line template, in category order; a line group (rows that
+    // name one template: the drives) none of whose kinds has a part shows one empty line.
+    std::vector<std::string_view> groups;
+    ForEachPartKind([&](const auto& kind) {
+        using T = typename std::decay_t<decltype(kind)>::Type;
+        const auto* tpl = BoundField<Ref<GameObject>>(*this, kind.lines.progress);
+        if (!tpl) return;
+        if (std::find(groups.begin(), groups.end(), kind.lines.progress) == groups.end()) {
+            groups.push_back(kind.lines.progress);
+            bool held = false;
+            ForEachPartKind([&](const auto& other) {
+                if (other.lines.progress == kind.lines.progress && !PartsOf(pc, other).empty())
+                    held = true;
+            });
+            if (!held) GeneratePCHWLine(std::shared_ptr<T>(), tpl->get(), kind.lines.progress);
+        }
+        for (const auto& part : PartsOf(pc, kind))
+            GeneratePCHWLine(part, tpl->get(), kind.lines.progress);
+    });
     Relayout(BuildingProgressLinesContent);
     if (BuildingProgressScrollViewMagnitude) BuildingProgressScrollViewMagnitude->Magnetize();
 }
@@ -857,24 +810,15 @@ namespace {
 
 GameObject* Spawn(const Item& record, Transform* parent) {
     GameObject* tpl = nullptr;
-    if (auto* c = dynamic_cast<const PCCase*>(&record))
-        tpl = c->GetPrefabGameobject();
-    else if (auto* m = dynamic_cast<const MotherBoard*>(&record))
-        tpl = m->GetPrefabGameobject();
-    else if (auto* p = dynamic_cast<const CPU*>(&record))
-        tpl = p->GetPrefabGameobject();
-    else if (auto* r = dynamic_cast<const RAM*>(&record))
-        tpl = r->GetPrefabGameobject();
-    else if (auto* v = dynamic_cast<const VideoCard*>(&record))
-        tpl = v->GetPrefabGameobject();
-    else if (auto* h = dynamic_cast<const HDD*>(&record))
-        tpl = h->GetPrefabGameobject();
-    else if (auto* s = dynamic_cast<const SSD*>(&record))
-        tpl = s->GetPrefabGameobject();
-    else if (auto* ps = dynamic_cast<const PowerSupply*>(&record))
-        tpl = ps->GetPrefabGameobject();
-    else if (auto* co = dynamic_cast<const Cooler*>(&record))
-        tpl = co->GetPrefabGameobject();
+    bool known = false;
+    ForEachPartKind([&](const auto& kind) {
+        using T = typename std::decay_t<decltype(kind)>::Type;
+        if (known) return;
+        if (auto* typed = dynamic_cast<const T*>(&record)) {
+            known = true;
+            tpl = typed->GetPrefabGameobject();
+        }
+    });
     if (!tpl) return nullptr;
     return GameObject::Instantiate(tpl, parent);
 }
@@ -933,9 +877,7 @@ void BuildingController::Generate3DPC() {
     // The case: kept while it is the same part, so its cover and screws keep their state.
     const auto caseHashes = Hashes(pc.pcCase);
     if (placed_["PCCase"] != caseHashes) {
-        for (const char* k :
-             {"PCCase", "Motherboard", "CPU", "RAM", "VC", "Cooler", "HDD", "SSD", "PS"})
-            destroyKey(k);
+        ForEachPartKind([&](const auto& kind) { destroyKey(std::string(kind.sceneKey)); });
         if (pc.pcCase) {
             GameObject* go = Spawn(*pc.pcCase, platform->transform());
             if (go) {
@@ -952,7 +894,7 @@ void BuildingController::Generate3DPC() {
                 // its template's look until it is painted.
                 if (buildingMode == BuildingMode::Editor) ShowCaseColour(go, *pc.pcCase);
                 CasePaintLayers::Load(go, *pc.pcCase);
-                currentPCCase = go;
+                ChosenOf<PCCase>().model = go;
                 ActivePC3DItems["PCCase"] = {Ref<GameObject>(go)};
                 placed_["PCCase"] = caseHashes;
                 ActiveScrewCount = 4;
@@ -968,7 +910,12 @@ void BuildingController::Generate3DPC() {
 
     const auto boardHashes = Hashes(pc.motherBoard);
     if (placed_["Motherboard"] != boardHashes || !caseObject) {
-        for (const char* k : {"Motherboard", "CPU", "RAM", "VC", "Cooler"}) destroyKey(k);
+        // The board and the kinds it holds.
+        const std::string_view board = KindOf<MotherBoard>().sceneKey;
+        ForEachPartKind([&](const auto& kind) {
+            if (kind.sceneKey == board || kind.holderKey == board)
+                destroyKey(std::string(kind.sceneKey));
+        });
         if (caseObject && pc.motherBoard) {
             PCCaseManager* slots = PCCaseManager::Of(caseObject);
             GameObject* go = Spawn(*pc.motherBoard, caseObject->transform());
@@ -980,7 +927,7 @@ void BuildingController::Generate3DPC() {
                 for (Transform* child : go->transform()->Children())
                     child->gameObject()->SetTag("Untagged");
                 MotherBoardController::Of(go);
-                currentMB = go;
+                ChosenOf<MotherBoard>().model = go;
                 ActivePC3DItems["Motherboard"] = {Ref<GameObject>(go)};
                 placed_["Motherboard"] = boardHashes;
             }
@@ -1036,38 +983,18 @@ rig::GameObject* Template(const std::shared_ptr<T>& part) {
 }
 }  // namespace
 
-void BuildingController::Generate3DModelPCCase(const std::shared_ptr<PCCase>& part) {
+template <class T>
+void BuildingController::Generate3DModel(const std::shared_ptr<T>& part) {
     GameObject* tpl = Template(part);
-    currentPCCase = tpl;
-    if (!tpl) return;
-    CaseSlots slots = PCCaseManager::Read(tpl);
-    tpl->transform()->SetLocalPosition(slots.PCCase.position);
-    tpl->transform()->SetLocalEulerAngles(slots.PCCase.rotation);
-    tpl->transform()->SetLocalScale(slots.PCCase.scale);
-}
-void BuildingController::Generate3DModelMB(const std::shared_ptr<MotherBoard>& p) {
-    currentMB = Template(p);
-}
-void BuildingController::Generate3DModelCPU(const std::shared_ptr<CPU>& p) {
-    currentCPU = Template(p);
-}
-void BuildingController::Generate3DModelRAM(const std::shared_ptr<RAM>& p) {
-    currentRAM = Template(p);
-}
-void BuildingController::Generate3DModelVC(const std::shared_ptr<VideoCard>& p) {
-    currentVC = Template(p);
-}
-void BuildingController::Generate3DModelHDD(const std::shared_ptr<HDD>& p) {
-    currentHDD = Template(p);
-}
-void BuildingController::Generate3DModelSSD(const std::shared_ptr<SSD>& p) {
-    currentSSD = Template(p);
-}
-void BuildingController::Generate3DModelPS(const std::shared_ptr<PowerSupply>& p) {
-    currentPS = Template(p);
-}
-void BuildingController::Generate3DModelCOOLER(const std::shared_ptr<Cooler>& p) {
-    currentCOOLER = Template(p);
+    ChosenOf<T>() = {Ref<GameObject>(tpl), part};
+    if constexpr (std::is_same_v<T, PCCase>) {
+        // The case template stands in its workbench pose.
+        if (!tpl) return;
+        CaseSlots slots = PCCaseManager::Read(tpl);
+        tpl->transform()->SetLocalPosition(slots.PCCase.position);
+        tpl->transform()->SetLocalEulerAngles(slots.PCCase.rotation);
+        tpl->transform()->SetLocalScale(slots.PCCase.scale);
+    }
 }
 
 // ---- cover button

@@ -20,10 +20,12 @@
 // "Untagged". The cover "Cup" is a child of the case with the fasteners as its children.
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/catalogue/HWCategory.h"
 #include "game/catalogue/PC.h"
+#include "game/catalogue/PartKinds.h"
 #include "game/core/ui/ScrollViewMagnitude.h"
 #include "game/pcmodel/BuildingTask.h"
 #include "game/pcmodel/Inventory.h"
@@ -62,17 +65,17 @@ public:
     rig::Ref<rig::GameObject> platform;
     rig::Ref<rig::GameObject> pcCaseLighting;
 
-    rig::Ref<rig::GameObject> currentMB, currentPCCase, currentCPU, currentRAM, currentVC,
-        currentPS, currentHDD, currentSSD, currentCOOLER;
-    std::shared_ptr<Caseworks::Data::MotherBoard> currentMBHWItem;
-    std::shared_ptr<Caseworks::Data::PCCase> currentPCCaseHWItem;
-    std::shared_ptr<Caseworks::Data::CPU> currentCPUHWItem;
-    std::shared_ptr<Caseworks::Data::RAM> currentRAMHWItem;
-    std::shared_ptr<Caseworks::Data::VideoCard> currentVCHWItem;
-    std::shared_ptr<Caseworks::Data::PowerSupply> currentPSHWItem;
-    std::shared_ptr<Caseworks::Data::HDD> currentHDDHWItem;
-    std::shared_ptr<Caseworks::Data::SSD> currentSSDHWItem;
-    std::shared_ptr<Caseworks::Data::Cooler> currentCOOLERHWItem;
+    // The model template and the record a tap on a list's card chose last, by category
+    // number; the case's and the board's model is the installed object once one stands.
+    struct Chosen {
+        rig::Ref<rig::GameObject> model;
+        std::shared_ptr<Caseworks::Data::Item> record;
+    };
+    std::array<Chosen, Caseworks::Data::kPartKindCount> chosen;
+    template <class T>
+    Chosen& ChosenOf() {
+        return chosen[Caseworks::Data::KindOf<T>().index];
+    }
 
     int ActiveScrewCount = 4;
     std::map<std::string, std::vector<rig::Ref<rig::GameObject>>> ActivePC3DItems;
@@ -177,15 +180,8 @@ public:
     void ResetMarkItem(int index);
 
     // ---- part actions (a tap on a list card)
-    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::PCCase>& part);
-    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::MotherBoard>& part);
-    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::CPU>& part);
-    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::RAM>& part);
-    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::VideoCard>& part);
-    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::HDD>& part);
-    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::SSD>& part);
-    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::PowerSupply>& part);
-    void OpenContextMenu(const std::shared_ptr<Caseworks::Data::Cooler>& part);
+    template <class T>
+    void OpenContextMenu(const std::shared_ptr<T>& part);
     // The two actions a card offers, also for tests.
     template <class T>
     void Select(const std::shared_ptr<T>& part);
@@ -202,27 +198,16 @@ public:
     // Stands the parts of ActivePC in the scene at their anchors, as far as their holders
     // and slots allow, and takes out the objects of parts it no longer holds.
     void Generate3DPC();
-    void Generate3DModelPCCase(const std::shared_ptr<Caseworks::Data::PCCase>& part);
-    void Generate3DModelMB(const std::shared_ptr<Caseworks::Data::MotherBoard>& part);
-    void Generate3DModelCPU(const std::shared_ptr<Caseworks::Data::CPU>& part);
-    void Generate3DModelRAM(const std::shared_ptr<Caseworks::Data::RAM>& part);
-    void Generate3DModelVC(const std::shared_ptr<Caseworks::Data::VideoCard>& part);
-    void Generate3DModelHDD(const std::shared_ptr<Caseworks::Data::HDD>& part);
-    void Generate3DModelSSD(const std::shared_ptr<Caseworks::Data::SSD>& part);
-    void Generate3DModelPS(const std::shared_ptr<Caseworks::Data::PowerSupply>& part);
-    void Generate3DModelCOOLER(const std::shared_ptr<Caseworks::Data::Cooler>& part);
+    // The chosen model template and record of the part's kind (the case's template posed
+    // for the workbench).
+    template <class T>
+    void Generate3DModel(const std::shared_ptr<T>& part);
 
     // ---- removing (the actions a removed part runs; each changes only ActivePC, then
     // refreshes the finish button; the board and processor ones first remove the parts
     // that depend on them)
     Action RemoveMB();
     Action RemoveCPU(const std::shared_ptr<Caseworks::Data::CPU>& part);
-    Action RemoveRAM(const std::shared_ptr<Caseworks::Data::RAM>& part);
-    Action RemoveVC(const std::shared_ptr<Caseworks::Data::VideoCard>& part);
-    Action RemoveHDD(const std::shared_ptr<Caseworks::Data::HDD>& part);
-    Action RemoveSSD(const std::shared_ptr<Caseworks::Data::SSD>& part);
-    Action RemovePowerSupply();
-    Action RemoveCooler();
     // The removal action of a part of any kind: the board's and the processor's own, for the
     // other fitted kinds taking the part out of its slot or list; none for a case or a paste.
     template <class T>
@@ -284,12 +269,10 @@ private:
     BuildingFlex* CardAt(int index) const;
     void PrepareCase(rig::GameObject* caseObject);
     template <class T>
-    void OpenContextMenuOf(const std::shared_ptr<T>& part);
-    template <class T>
     void AddCards(std::vector<std::shared_ptr<T>>& list, bool hide);
     template <class T>
     void GeneratePCHWLine(const std::shared_ptr<T>& part, rig::GameObject* prefab,
-                          std::initializer_list<const char*> marked);
+                          std::string_view group);
     void Leave();
 
     // The hashes standing in 3D per registry key, in slot order.

@@ -101,30 +101,6 @@ BuildingController::Action BuildingController::RemoveCPU(const std::shared_ptr<C
     };
 }
 
-BuildingController::Action BuildingController::RemoveRAM(const std::shared_ptr<RAM>& part) {
-    return TakeOut<RAMKind>(part);
-}
-
-BuildingController::Action BuildingController::RemoveVC(const std::shared_ptr<VideoCard>& part) {
-    return TakeOut<VideoCardKind>(part);
-}
-
-BuildingController::Action BuildingController::RemoveHDD(const std::shared_ptr<HDD>& part) {
-    return TakeOut<HDDKind>(part);
-}
-
-BuildingController::Action BuildingController::RemoveSSD(const std::shared_ptr<SSD>& part) {
-    return TakeOut<SSDKind>(part);
-}
-
-BuildingController::Action BuildingController::RemovePowerSupply() {
-    return TakeOut<PowerSupplyKind>(nullptr);
-}
-
-BuildingController::Action BuildingController::RemoveCooler() {
-    return TakeOut<CoolerKind>(nullptr);
-}
-
 void BuildingController::NotePlaced() {
     if (!ActivePC) return;
     const PC& pc = *ActivePC;

@@ -87,8 +87,9 @@ int PartKinds::Installed(const PartKind& kind, BuildingController& bc) {
 
 std::optional<HWItemTransform3D> PartKinds::NextSlot(const PartKind& kind, BuildingController& bc) {
     if (kind.slots == SlotList::CaseSelf) {
-        if (!bc.currentPCCase) return std::nullopt;
-        return PCCaseManager::Read(bc.currentPCCase.get()).PCCase;
+        GameObject* chosen = bc.ChosenOf<PCCase>().model.get();
+        if (!chosen) return std::nullopt;
+        return PCCaseManager::Read(chosen).PCCase;
     }
     GameObject* holder = Holder(kind, bc);
     if (!holder) return std::nullopt;
@@ -326,7 +327,7 @@ bool DragNDrop3D::Replace() {
         const auto held = PartsOf(pc, kind);
         removing->removeHWItemAction = bc.RemovalOf(held.empty() ? nullptr : held.front());
     });
-    if (!known) removing->removeHWItemAction = bc.RemoveCooler();
+    if (!known) removing->removeHWItemAction = bc.RemovalOf(std::shared_ptr<Cooler>());
     removing->RemoveItem();
     return true;
 }

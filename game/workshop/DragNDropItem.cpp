@@ -29,28 +29,9 @@ struct Current {
 };
 
 Current CurrentOf(BuildingController& bc, int category) {
-    switch (category) {
-        case 0:
-            return {bc.currentPCCase.get(), bc.currentPCCaseHWItem};
-        case 1:
-            return {bc.currentMB.get(), bc.currentMBHWItem};
-        case 2:
-            return {bc.currentCPU.get(), bc.currentCPUHWItem};
-        case 3:
-            return {bc.currentRAM.get(), bc.currentRAMHWItem};
-        case 4:
-            return {bc.currentVC.get(), bc.currentVCHWItem};
-        case 5:
-            return {bc.currentHDD.get(), bc.currentHDDHWItem};
-        case 6:
-            return {bc.currentSSD.get(), bc.currentSSDHWItem};
-        case 7:
-            return {bc.currentPS.get(), bc.currentPSHWItem};
-        case 8:
-            return {bc.currentCOOLER.get(), bc.currentCOOLERHWItem};
-        default:
-            return {};
-    }
+    if (category < 0 || category >= int(bc.chosen.size())) return {};
+    const auto& chosen = bc.chosen[size_t(category)];
+    return {chosen.model.get(), chosen.record};
 }
 
 }  // namespace

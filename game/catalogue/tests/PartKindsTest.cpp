@@ -105,4 +105,49 @@ TEST(PartKindsTest, RowsOwnTheirCatalogueListsAndGroupsShareTheirKeys) {
     EXPECT_TRUE(kinds_check::GroupsShareTheirFilterKeys());
 }
 
+// A screen's line templates, as its Fields walk binds them.
+struct LineScreen {
+    std::string boardLine = "board", diskLine = "disk";
+    int count = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("MBLinePrefab", boardLine);
+        v("DiskLinePrefab", diskLine);
+        v("count", count);
+    }
+};
+
+// A screen finds the line template a row names through its Fields walk: the member bound
+// under that name and of that type; none for "" (the case's lines), a name it does not bind
+// or a member of another type.
+TEST(PartKindsTest, BoundFieldFindsTheMemberOfThatNameAndType) {
+    LineScreen screen;
+    struct Case {
+        const char* name;
+        const std::string* found;
+    };
+    for (const Case& c :
+         {Case{"MBLinePrefab", &screen.boardLine}, Case{"DiskLinePrefab", &screen.diskLine},
+          Case{"", nullptr}, Case{"CPULinePrefab", nullptr}, Case{"count", nullptr},
+          Case{"DiskLine", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BoundField<std::string>(screen, c.name), c.found);
+    }
+    EXPECT_EQ(BoundField<int>(screen, "count"), &screen.count);
+}
+
+// The drives share one line group on every screen, and no other rows do: rows that name one
+// template on one screen name one template on the other.
+TEST(PartKindsTest, RowsShareLineTemplatesOnEveryScreenAlike) {
+    ForEachPartKind([&](const auto& a) {
+        ForEachPartKind([&](const auto& b) {
+            SCOPED_TRACE(std::string(a.key) + " and " + std::string(b.key));
+            EXPECT_EQ(a.lines.part == b.lines.part, a.lines.progress == b.lines.progress);
+            if (a.index != b.index && !a.lines.part.empty()) {
+                EXPECT_EQ(a.lines.part == b.lines.part, *a.group == *b.group);
+            }
+        });
+    });
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
+#include "game/catalogue/HardWareDB.h"
 #include "game/catalogue/NumberFormat.h"
 #include "game/core/ui/PopupDialog.h"
 #include "game/pcmodel/PCGenerator.h"
@@ -121,6 +122,57 @@ TEST_F(OwnShopTest, ABoughtShopIsSetUpThenListsAndTakesBackComputers) {
     ASSERT_EQ(user->inventory->pc.size(), 1u);
     EXPECT_EQ(shop->ProductBoxes[0]->transform()->childCount(), 0);
     (void)canvas;
+}
+
+// The sale panel lists a computer's parts kind by kind, each on its kind's line: the board,
+// the first processor only, every module and card, the disks of both kinds on the one disk
+// line, the supply and the cooler; the case has no line.
+TEST_F(OwnShopTest, TheSalePanelListsEachKindOnItsLine) {
+    auto pc = StoredComputer();
+    ASSERT_TRUE(pc);
+    ASSERT_FALSE(pc->CPUs.empty());
+    ASSERT_FALSE(Data::HardWareDB::HDDs.empty());
+    ASSERT_FALSE(Data::HardWareDB::SSDs.empty());
+    pc->CPUs.push_back(std::make_shared<Data::CPU>(*pc->CPUs[0]));
+    pc->HDDs = {std::make_shared<Data::HDD>(*Data::HardWareDB::HDDs[0])};
+    pc->SSDs = {std::make_shared<Data::SSD>(*Data::HardWareDB::SSDs[0])};
+    OwnShopController* shop = LoadShop();
+    ASSERT_TRUE(shop);
+    shop->SellPC();
+    Frames(1);
+    auto* picker = rig::GameObject::FindObjectOfType<PCSelectController>();
+    ASSERT_TRUE(picker);
+    picker->Select(pc);
+    Frames(1);
+    auto* sale = rig::GameObject::FindObjectOfType<PCSellController>();
+    ASSERT_TRUE(sale);
+    ASSERT_TRUE(sale->HWListPanel);
+
+    struct Line {
+        std::string tpl, text;
+        bool operator==(const Line&) const = default;
+    };
+    std::vector<Line> expected;
+    auto add = [&](const rig::Ref<rig::GameObject>& tpl, const Data::Item* part) {
+        ASSERT_TRUE(tpl);
+        expected.push_back({tpl->name() + "(Clone)", part->ShortName()});
+    };
+    add(sale->MBLinePrefab, pc->motherBoard.get());
+    add(sale->CPULinePrefab, pc->CPUs[0].get());
+    for (const auto& m : pc->RAMs) add(sale->RAMLinePrefab, m.get());
+    for (const auto& v : pc->videoCards) add(sale->GPULinePrefab, v.get());
+    add(sale->DiskLinePrefab, pc->HDDs[0].get());
+    add(sale->DiskLinePrefab, pc->SSDs[0].get());
+    add(sale->PSLinePrefab, pc->powerSupply.get());
+    add(sale->CoolerLinePrefab, pc->cooler.get());
+    std::vector<Line> shown;
+    for (rig::Transform* line : sale->HWListPanel->transform()->Children()) {
+        rig::Transform* text = line->Find("Text");
+        ASSERT_TRUE(text);
+        shown.push_back(
+            {line->gameObject()->name(), text->gameObject()->GetComponent<rig::Text>()->text()});
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(OwnShopTest, AnUpgradeCostsTheLevelTimes250AndAShortFallOpensTheFreePanel) {

@@ -642,6 +642,46 @@ TEST_F(WorkshopTest, ProgressListLines) {
     EXPECT_FALSE(two[0].second);
 }
 
+// A step moves on once the computer holds a part of its kind; the video card's and the hard
+// disk's steps need none, and the SSD's step, the drives' last, takes a disk of either kind.
+TEST_F(WorkshopTest, AStepMovesOnOnceItsKindHasAPart) {
+    BuildingController* bc = Open();
+    ASSERT_TRUE(bc);
+    auto ssd = Owned(HardWareDB::SSDs, "SSD01");
+    struct Case {
+        const char* name;
+        const HWCategory* step;
+        std::function<void(PC&)> fit;
+        bool movesOn;
+    };
+    const Case cases[] = {
+        {"no case", &HWCategory::PCCase, [](PC&) {}, false},
+        {"no board", &HWCategory::MB, [](PC&) {}, false},
+        {"a board", &HWCategory::MB, [&](PC& pc) { pc.motherBoard = board; }, true},
+        {"no processor", &HWCategory::CPU, [](PC&) {}, false},
+        {"no memory", &HWCategory::RAM, [](PC&) {}, false},
+        {"memory", &HWCategory::RAM, [&](PC& pc) { pc.RAMs = {ram}; }, true},
+        {"no video card", &HWCategory::VC, [](PC&) {}, true},
+        {"no hard disk", &HWCategory::HDD, [](PC&) {}, true},
+        {"no drive", &HWCategory::SSD, [](PC&) {}, false},
+        {"a hard disk only", &HWCategory::SSD, [&](PC& pc) { pc.HDDs = {hdd}; }, true},
+        {"an SSD", &HWCategory::SSD, [&](PC& pc) { pc.SSDs = {ssd}; }, true},
+        {"no supply", &HWCategory::PS, [](PC&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildingExceptionPanel::Clear();
+        bc->ActivePC = std::make_shared<PC>();
+        c.fit(*bc->ActivePC);
+        bc->activeCategory = *c.step;
+        bc->NextCategory();
+        TakePopup();
+        EXPECT_EQ(bc->activeCategory != *c.step, c.movesOn);
+        EXPECT_EQ(BuildingExceptionPanel::exceptionsQuery.empty(), c.movesOn);
+    }
+    BuildingExceptionPanel::Clear();
+}
+
 // A computer opened for editing stands in its own colour, as in the room: the palette
 // colour in the case's colour slot, or the gradient material there; a new case keeps its
 // template's look.
