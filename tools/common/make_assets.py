@@ -43,37 +43,26 @@ GENERATORS = [
     "minigames/make_minigame_assets.py",
 ]
 
-# The UI generators that take every colour from the style's roles (tools/common/style.json),
-# each followed by the modules of its own that it builds with: --check fails when one of them
-# writes a colour as a literal. The builder they share is held to the same rule. (The part
-# models, their sprites and the upgrade pictures draw pictures: their colours are the pictures'
-# own.)
-STYLED_GENERATORS = [
-    "common/uiassets.py",
-    "views/make_view_templates.py",
-    "room/make_room_assets.py",
-    "room/upgrade_panels.py",
-    "rooms/make_room_scenes.py",
-    "orders/make_order_assets.py",
-    "orders/make_help_panel.py",
-    "shops/make_shop_assets.py",
-    "shops/make_world_map.py",
-    "shops/make_own_shop.py",
-    "companies/make_company_assets.py",
-    "workshop/make_workshop_assets.py",
-    "os/make_os_panel.py",
-    "os/bios_screen.py",
-    "os/desktop.py",
-    "os/make_overclocking_scene.py",
-    "career/make_career_assets.py",
-    "career/road_map.py",
-    "rewards/make_reward_assets.py",
-    "battle/make_battle_assets.py",
-    "tutorial/make_tutorial_assets.py",
-    "social/make_social_assets.py",
-    "social/make_trading_assets.py",
-    "market/make_market_assets.py",
-    "minigames/make_minigame_assets.py",
+# The generators that draw pictures or write data, not windows or scenes: their colours are the
+# pictures' own.
+NOT_UI = {
+    "catalogue/make_catalogue.py",
+    "music/make_music.py",
+    "partmodels/make_part_models.py",
+    "partmodels/make_sprites.py",
+    "room/make_upgrade_pictures.py",
+}
+# The modules of its own that a UI generator builds with.
+MODULES = {
+    "room/make_room_assets.py": ["room/upgrade_panels.py"],
+    "os/make_os_panel.py": ["os/bios_screen.py", "os/desktop.py"],
+    "career/make_career_assets.py": ["career/road_map.py"],
+}
+# Every UI generator and its modules, and the builder they share, take every colour from the
+# style's roles (tools/common/style.json): --check fails when one of them writes a colour as a
+# literal.
+STYLED_GENERATORS = ["common/uiassets.py"] + [
+    source for rel in GENERATORS if rel not in NOT_UI for source in [rel] + MODULES.get(rel, [])
 ]
 
 _LITERAL_COLOUR = re.compile(r"#[0-9A-Fa-f]{6}(?:[0-9A-Fa-f]{2})?\b")
