@@ -1,5 +1,8 @@
 #include "game/core/localization/OnlineLocalization.h"
 
+#include <functional>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -26,6 +29,21 @@ void StorageFailure(const rig::HttpResponse& r) {
         return;
     }
     rig::Debug::Log(std::string(OnlineLocalization::kObjectName) + ": Error: " + r.error);
+}
+
+// What the stored shipped copy was written from and what it was written as, kept beside it:
+// the size and hash of the shipped text, then those of the stored text. Both the same at a
+// later start say the stored copy is still the shipped document's record without spelling
+// the record again; anything else (a new shipped document, a stored copy changed or damaged
+// since, a hash from another library) falls back to comparing the records.
+constexpr const char* kShippedMark = "OnlineLocalization.Shipped";
+
+std::string Mark(std::string_view text) {
+    return std::to_string(text.size()) + ":" + std::to_string(std::hash<std::string_view>{}(text));
+}
+
+std::string ShippedMark(const std::string& shippedText, const std::string& storedText) {
+    return Mark(shippedText) + "/" + Mark(storedText);
 }
 
 std::string& ReferenceName() {
@@ -133,21 +151,32 @@ void OnlineLocalization::Update(std::function<void()> onUpdate) {
         // No online copy yet: the shipped document is the stored copy.
         if (auto text = rig::Resources::LoadText(kShippedAsset)) {
             // A returning player's stored copy is already the shipped document: written again
-            // it would cost a synced write at every start for the same bytes. The same text
-            // as it would be written says so without reading the stored copy.
+            // it would cost a synced write at every start for the same bytes. The mark kept
+            // beside it says so without spelling the record again; without a mark, the same
+            // text as it would be written does (and the mark is kept for the next start).
             OnlineLocalization shipped = FromJSON(*text, "");
-            auto same = [&shipped] {
+            auto same = [&shipped, &text] {
                 if (!rig::PlayerPrefs::HasKey(kPreference)) return false;
-                if (!Instance() && rig::PlayerPrefs::GetString(kPreference) == JSON::To(shipped))
-                    return true;
+                if (!Instance()) {
+                    const std::string stored = rig::PlayerPrefs::GetString(kPreference);
+                    const std::string mark = ShippedMark(*text, stored);
+                    if (rig::PlayerPrefs::GetString(kShippedMark) == mark) return true;
+                    if (stored == JSON::To(shipped)) {
+                        rig::PlayerPrefs::SetString(kShippedMark, mark);
+                        return true;
+                    }
+                }
                 const OnlineLocalization& stored = LoadOrInit();
                 return stored.hash.empty() && stored.version == shipped.version &&
                        stored.languages == shipped.languages;
             };
-            if (same())
+            if (same()) {
                 Instance() = std::move(shipped);
-            else
+            } else {
                 shipped.Save();
+                rig::PlayerPrefs::SetString(
+                    kShippedMark, ShippedMark(*text, rig::PlayerPrefs::GetString(kPreference)));
+            }
             if (onUpdate) onUpdate();
         } else {
             rig::Debug::LogError(std::string("The localization asset \"") + kShippedAsset +

@@ -205,6 +205,10 @@ TEST_F(LocalizationTest, ARestartRewritesTheStoredShippedCopyOnlyWhenItChanged) 
         const char* hello;
         bool rewritten;
         bool respelt = true;  // the stored copy spelt with other spacing before the restart
+        // When set, the stored copy is replaced by this before the restart.
+        const char* storedBefore = nullptr;
+        // The note of what the stored copy was written from is gone (an older game wrote it).
+        bool noteForgotten = false;
     };
     const Case cases[] = {
         {"same_document", kShipped, "Bonjour", false},
@@ -215,6 +219,10 @@ TEST_F(LocalizationTest, ARestartRewritesTheStoredShippedCopyOnlyWhenItChanged) 
         {"new_document_same_spelling",
          R"({"en": {"hello": "Hi", "bye": "Goodbye"}, "fr": {"hello": "Salut", "bye": "Au revoir"}})",
          "Salut", true, false},
+        {"same_text_without_note", kShipped, "Bonjour", false, false, nullptr, true},
+        {"damaged_copy", kShipped, "Bonjour", true, false, R"({"version":0,"languages":{"en":)"},
+        {"outdated_copy", kShipped, "Bonjour", true, false,
+         R"({"version":0,"languages":{"en":{"hello":"Hi"},"fr":{"hello":"Vieux"}},"hash":""})"},
     };
     metadata = "unreachable";  // no online document
     EnvScope locale("LC_ALL", "fr_FR.UTF-8");
@@ -229,9 +237,13 @@ TEST_F(LocalizationTest, ARestartRewritesTheStoredShippedCopyOnlyWhenItChanged) 
         // The same record spelt with other spacing: a rewrite would spell it as the game does.
         std::string stored = rig::PlayerPrefs::GetString("OnlineLocalization");
         ASSERT_EQ(stored.rfind("{\"version\":0,", 0), 0u) << stored;
-        if (c.respelt) {
-            stored.insert(1, " ");
+        if (c.respelt) stored.insert(1, " ");
+        if (c.storedBefore) stored = c.storedBefore;
+        if (c.respelt || c.storedBefore) {
             ASSERT_TRUE(rig::PlayerPrefs::SetString("OnlineLocalization", stored));
+        }
+        if (c.noteForgotten) {
+            ASSERT_TRUE(rig::PlayerPrefs::DeleteKey("OnlineLocalization.Shipped"));
         }
 
         Reset();
@@ -242,6 +254,7 @@ TEST_F(LocalizationTest, ARestartRewritesTheStoredShippedCopyOnlyWhenItChanged) 
         const std::string after = rig::PlayerPrefs::GetString("OnlineLocalization");
         EXPECT_EQ(after != stored, c.rewritten) << after;
         EXPECT_NE(after.find(c.hello), std::string::npos) << after;
+        EXPECT_TRUE(rig::PlayerPrefs::HasKey("OnlineLocalization.Shipped"));
         AwaitRefresh(asked + 1);
     }
 }
