@@ -16,6 +16,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/Renderers.h"
 #include "engine/sdl/Window.h"
+#include "engine/sdl/tests/WindowWorldTest.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -24,23 +25,12 @@
 namespace rig {
 namespace {
 
-class KeptViewTest : public testing::WorldTest {
+class KeptViewTest : public testing::WindowWorldTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        WorldTest::SetUp();
-        std::string error;
-        window = Window::Open({"test", 320, 240, true, false}, &error);
-        ASSERT_TRUE(window) << error;
-        Graphics::SetRenderer(window->sharedRenderer());
-        Graphics::Install(*world);
+        WindowWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         BuildScene();
-    }
-    void TearDown() override {
-        Graphics::SetRenderer(nullptr);
-        window.reset();
-        WorldTest::TearDown();
     }
 
     // A lit room of a few objects: a floor, a box, a textured box, a transparent pane, a
@@ -127,7 +117,6 @@ protected:
         return shot;
     }
 
-    std::unique_ptr<Window> window;
     GameObject* cam = nullptr;
     GameObject* box = nullptr;
     GameObject* hidden = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/Renderers.h"
 #include "engine/sdl/Window.h"
+#include "engine/sdl/tests/WindowWorldTest.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -30,25 +31,7 @@ extern "C" const char* __lsan_default_options() {
 namespace rig {
 namespace {
 
-class WindowTest : public testing::WorldTest {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        WorldTest::SetUp();
-        std::string error;
-        window = Window::Open({"test", 320, 240, true, false}, &error);
-        ASSERT_TRUE(window) << error;
-        Graphics::SetRenderer(window->sharedRenderer());
-        Graphics::Install(*world);
-    }
-    void TearDown() override {
-        Graphics::SetRenderer(nullptr);
-        window.reset();
-        WorldTest::TearDown();
-    }
-    std::unique_ptr<Window> window;
-};
+class WindowTest : public testing::WindowWorldTest {};
 
 struct Probe {
     const char* what;
