@@ -83,7 +83,7 @@ def _role(c):
 
 def colour(c):
     """A colour: "#RRGGBB[AA]" as it is, or the name of a role in the style: a shared role
-    ("text", "button", ...) or one of an area's own, "area.role" ("os.taskbar")."""
+    ("text", "button", ...) or one of an area's own, "area.role" ("os.linuxTaskbar")."""
     if c.startswith("#"):
         return c
     value = _role(c)
