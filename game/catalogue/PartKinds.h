@@ -9,8 +9,8 @@
 // the record type, the computer's member (one slot or a list), the list of a bag and of an
 // inventory, of a stack of hashes and of the catalogue document, the catalogue's list, the
 // category and the category of its filters, the saved names and orders, the kind's names
-// in the workshop's scene, its workshop step and the templates of the lines that list its
-// parts on the screens. Thermal paste is a part the player owns but never fits into a
+// in the workshop's scene, its workshop step, the templates of the lines that list its
+// parts on the screens and its cards. Thermal paste is a part the player owns but never fits into a
 // computer as a part of its own (the processor carries its paste by value): it is the row
 // kPaste, outside the nine.
 
@@ -49,6 +49,15 @@ struct KindLines {
     std::string_view part = "";
     std::string_view progress = "";
     bool firstOnly = false;
+};
+
+// A kind's small cards: the folder of its flat card's icons, the scene of the live view on
+// its detail card ("" for none: the card shows the 2D icon), and whether the detail card has
+// a purpose row.
+struct KindCard {
+    std::string_view icon = "";
+    std::string_view scene = "";
+    bool purposeRow = false;
 };
 
 // One kind: T the record type, InPC the computer's member (nullptr for none), InStack the
@@ -106,6 +115,8 @@ struct KindRow {
     KindStep step = {};
     // The lines that list the kind's parts on the screens.
     KindLines lines = {};
+    // The kind's small cards and detail card.
+    KindCard card = {};
 };
 
 using PCCaseKind = KindRow<PCCase, &PC::pcCase, &PartLists::pcCase, &HardWareDB::PCCases,
@@ -154,39 +165,46 @@ inline constexpr std::tuple<PCCaseKind, MotherBoardKind, CPUKind, RAMKind, Video
         // clang-format off
         PCCaseKind{0, "pcCase", "pcCaseList", "pcCase", 0, 0, 0, 0, 0, &HWCategory::PCCase,
                    &HWCategory::PCCase, kCaseFilters, "PC3DCase", "", "PCCASE", "PCCase", "",
-                   {"PC CASE", true}, {}},
+                   {"PC CASE", true}, {}, {"CASE", "PCCase"}},
         MotherBoardKind{1, "mb", "motherBoardList", "motherBoard", 1, 2, 1, 1, 1, &HWCategory::MB,
                         &HWCategory::MB, kBoardFilters, "MB", "PCCase", "MOTHERBOARD",
                         "Motherboard", "RemoveMB",
-                        {"MOTHERBOARD", true}, {"MBLinePrefab", "mbLinePrefab"}},
+                        {"MOTHERBOARD", true}, {"MBLinePrefab", "mbLinePrefab"},
+                        {"MB", "MotherBoard", true}},
         CPUKind{2, "cpu", "cpuList", "CPUs", 2, 1, 2, 2, 2, &HWCategory::CPU, &HWCategory::CPU,
                 kCPUFilters, "CPU", "Motherboard", "CPU", "CPU", "RemoveCPU",
-                {"CPU", true}, {"CPULinePrefab", "cpuLinePrefab", true}},
+                {"CPU", true}, {"CPULinePrefab", "cpuLinePrefab", true}, {"CPU", "CPU", true}},
         RAMKind{3, "ram", "ramList", "RAMs", 4, 4, 3, 3, 3, &HWCategory::RAM, &HWCategory::RAM,
                 kRAMFilters, "RAM", "Motherboard", "RAM", "RAM", "RemoveRAM",
-                {"RAM", true}, {"RAMLinePrefab", "ramLinePrefab"}},
+                {"RAM", true}, {"RAMLinePrefab", "ramLinePrefab"}, {"RAM", "RAM"}},
         VideoCardKind{4, "vc", "videoCardList", "videoCards", 3, 3, 4, 4, 4, &HWCategory::VC,
                       &HWCategory::VC, kVideoCardFilters, "VC", "Motherboard", "VIDEOCARD", "VC",
                       "RemoveVC",
-                      {"VIDEO CARD", false}, {"GPULinePrefab", "gpuLinePrefab"}},
+                      {"VIDEO CARD", false}, {"GPULinePrefab", "gpuLinePrefab"},
+                      {"GPU", "VideoCard", true}},
         HDDKind{5, "hdd", "hddList", "HDDs", 5, 5, 5, 5, 5, &HWCategory::HDD, &HWCategory::DRIVES,
                 kDriveFilters, "HDD", "PCCase", "HDD", "HDD", "RemoveHDD",
-                {"HDD", false}, {"DiskLinePrefab", "diskLinePrefab"}},
+                {"HDD", false}, {"DiskLinePrefab", "diskLinePrefab"}, {"HDD", "HDD"}},
         SSDKind{6, "ssd", "ssdList", "SSDs", 6, 6, 6, 6, 6, &HWCategory::SSD, &HWCategory::DRIVES,
                 kDriveFilters, "SSD", "PCCase", "SSD", "SSD", "RemoveSSD",
-                {"SSD", true}, {"DiskLinePrefab", "diskLinePrefab"}},
+                {"SSD", true}, {"DiskLinePrefab", "diskLinePrefab"}, {"SSD", "SSD"}},
         PowerSupplyKind{7, "ps", "powerSupplyList", "powerSupply", 7, 9, 8, 9, 8, &HWCategory::PS,
                         &HWCategory::PS, kSupplyFilters, "PS", "PCCase", "PS", "PS",
                         "RemovePowerSupply",
-                        {"POWER SUPPLY", true}, {"PSLinePrefab", "psLinePrefab"}},
+                        {"POWER SUPPLY", true}, {"PSLinePrefab", "psLinePrefab"},
+                        {"PS", "PowerSupply"}},
         CoolerKind{8, "cool", "coolerList", "cooler", 8, 7, 7, 7, 9, &HWCategory::COOLER,
                    &HWCategory::COOLER, kCoolerFilters, "COOL", "Motherboard", "COOLER", "Cooler",
                    "RemoveCooler",
-                   {"COOLER", true}, {"CoolerLinePrefab", "fanLinePrefab"}}
+                   {"COOLER", true}, {"CoolerLinePrefab", "fanLinePrefab"},
+                   {"Cooler", "Cooler"}}
         // clang-format on
     };
+// clang-format off
 inline constexpr PasteKind kPaste{
-    9, "tg", "thermalGreaseList", "", 9, 8, 9, 8, 7, &HWCategory::TG, &HWCategory::TG, {}};
+    9, "tg", "thermalGreaseList", "", 9, 8, 9, 8, 7, &HWCategory::TG, &HWCategory::TG, {},
+    "", "", "", "", "", {}, {}, {"TG"}};
+// clang-format on
 inline constexpr std::size_t kPartKindCount = std::tuple_size_v<decltype(kPartKinds)>;
 
 // The row of record type T (the paste's for ThermalGrease).

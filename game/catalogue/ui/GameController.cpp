@@ -66,11 +66,6 @@ rig::GameObject* ConfigureItem(const Item& r, Rarity blicksRarity) {
     return tpl;
 }
 
-template <class T>
-rig::GameObject* HardwareButton(const T& r, const std::string& folder, const std::string& maker) {
-    return ConfigureButton(r, FlatIcon(r, folder, maker), Rarity::Innovation);
-}
-
 }  // namespace
 
 rig::Color RarityColorOf(const Item& item) {
@@ -132,35 +127,9 @@ void GameController::OnDestroy() {
 }
 
 // Flat cards.
-rig::GameObject* GameController::GenerateHWButtonPrefab(const PCCase& r) {
-    return HardwareButton(r, "CASE", r.manufacturer);
-}
-rig::GameObject* GameController::GenerateHWButtonPrefab(const MotherBoard& r) {
-    return HardwareButton(r, "MB", r.manufacturer);
-}
-rig::GameObject* GameController::GenerateHWButtonPrefab(const CPU& r) {
-    return HardwareButton(r, "CPU", r.manufacturer);
-}
-rig::GameObject* GameController::GenerateHWButtonPrefab(const RAM& r) {
-    return HardwareButton(r, "RAM", r.manufacturer);
-}
-rig::GameObject* GameController::GenerateHWButtonPrefab(const VideoCard& r) {
-    return HardwareButton(r, "GPU", r.chipManufacturer);
-}
-rig::GameObject* GameController::GenerateHWButtonPrefab(const HDD& r) {
-    return HardwareButton(r, "HDD", r.manufacturer);
-}
-rig::GameObject* GameController::GenerateHWButtonPrefab(const SSD& r) {
-    return HardwareButton(r, "SSD", r.manufacturer);
-}
-rig::GameObject* GameController::GenerateHWButtonPrefab(const PowerSupply& r) {
-    return HardwareButton(r, "PS", r.manufacturer);
-}
-rig::GameObject* GameController::GenerateHWButtonPrefab(const Cooler& r) {
-    return HardwareButton(r, "Cooler", r.manufacturer);
-}
-rig::GameObject* GameController::GenerateHWButtonPrefab(const ThermalGrease& r) {
-    return HardwareButton(r, "TG", r.manufacturer);
+rig::GameObject* GameController::PartButton(const Item& r, std::string_view folder,
+                                            const std::string& maker) {
+    return ConfigureButton(r, FlatIcon(r, std::string(folder), maker), Rarity::Innovation);
 }
 rig::GameObject* GameController::GenerateHWButtonPrefab(const OS& r) {
     return ConfigureButton(r, r.IconSprite(), Rarity::Innovation);
@@ -170,34 +139,7 @@ rig::GameObject* GameController::GenerateHWButtonPrefab(const OSProgram& r) {
 }
 
 // Trade cards.
-rig::GameObject* GameController::GenerateHWItemPrefab(const PCCase& r) {
-    return ConfigureItem(r, Rarity::Innovation);
-}
-rig::GameObject* GameController::GenerateHWItemPrefab(const MotherBoard& r) {
-    return ConfigureItem(r, Rarity::Innovation);
-}
-rig::GameObject* GameController::GenerateHWItemPrefab(const CPU& r) {
-    return ConfigureItem(r, Rarity::Innovation);
-}
-rig::GameObject* GameController::GenerateHWItemPrefab(const RAM& r) {
-    return ConfigureItem(r, Rarity::Innovation);
-}
-rig::GameObject* GameController::GenerateHWItemPrefab(const VideoCard& r) {
-    return ConfigureItem(r, Rarity::Innovation);
-}
-rig::GameObject* GameController::GenerateHWItemPrefab(const HDD& r) {
-    return ConfigureItem(r, Rarity::Innovation);
-}
-rig::GameObject* GameController::GenerateHWItemPrefab(const SSD& r) {
-    return ConfigureItem(r, Rarity::Innovation);
-}
-rig::GameObject* GameController::GenerateHWItemPrefab(const PowerSupply& r) {
-    return ConfigureItem(r, Rarity::Innovation);
-}
-rig::GameObject* GameController::GenerateHWItemPrefab(const Cooler& r) {
-    return ConfigureItem(r, Rarity::Innovation);
-}
-rig::GameObject* GameController::GenerateHWItemPrefab(const ThermalGrease& r) {
+rig::GameObject* GameController::PartItem(const Item& r) {
     return ConfigureItem(r, Rarity::Innovation);
 }
 rig::GameObject* GameController::GenerateHWItemPrefab(const OS& r) {

@@ -9,6 +9,8 @@
 // the neutral colour and a warning line instead of reading past it.
 
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Color.h"
@@ -16,26 +18,11 @@
 #include "engine/GameObject.h"
 #include "engine/Texture.h"
 #include "game/catalogue/HWEnums.h"
+#include "game/catalogue/PartKinds.h"
 
 namespace rig {
 class Material;
 }
-
-namespace Caseworks::Data {
-class Item;
-class PCCase;
-class MotherBoard;
-class CPU;
-class RAM;
-class VideoCard;
-class HDD;
-class SSD;
-class PowerSupply;
-class Cooler;
-class ThermalGrease;
-class OS;
-class OSProgram;
-}  // namespace Caseworks::Data
 
 struct RoomPreset {
     int id = 0;
@@ -97,32 +84,26 @@ public:
     std::shared_ptr<rig::Material> CaseMaterial(Caseworks::Data::PCCaseColor color) const;
 
     // The registered "HWButton" template, configured for the record (changed in place:
-    // copy or read it before the next call).
-    static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::PCCase& r);
-    static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::MotherBoard& r);
-    static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::CPU& r);
-    static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::RAM& r);
-    static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::VideoCard& r);
-    static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::HDD& r);
-    static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::SSD& r);
-    static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::PowerSupply& r);
-    static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::Cooler& r);
-    static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::ThermalGrease& r);
+    // copy or read it before the next call). A part's icon is in its kind's folder under its
+    // maker's name (a video card's: its chip's maker).
+    template <class T>
+    requires(Caseworks::Data::IsPartKind<T>()) static rig::GameObject* GenerateHWButtonPrefab(
+        const T& r) {
+        if constexpr (std::is_same_v<T, Caseworks::Data::VideoCard>)
+            return PartButton(r, Caseworks::Data::KindOf<T>().card.icon, r.chipManufacturer);
+        else
+            return PartButton(r, Caseworks::Data::KindOf<T>().card.icon, r.manufacturer);
+    }
     static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::OS& r);
     static rig::GameObject* GenerateHWButtonPrefab(const Caseworks::Data::OSProgram& r);
 
     // The registered "HWItem" template configured for the record; for a program, the
     // "HWButton" template (see the .cpp).
-    static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::PCCase& r);
-    static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::MotherBoard& r);
-    static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::CPU& r);
-    static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::RAM& r);
-    static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::VideoCard& r);
-    static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::HDD& r);
-    static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::SSD& r);
-    static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::PowerSupply& r);
-    static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::Cooler& r);
-    static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::ThermalGrease& r);
+    template <class T>
+    requires(Caseworks::Data::IsPartKind<T>()) static rig::GameObject* GenerateHWItemPrefab(
+        const T& r) {
+        return PartItem(r);
+    }
     static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::OS& r);
     static rig::GameObject* GenerateHWItemPrefab(const Caseworks::Data::OSProgram& r);
 
@@ -146,6 +127,11 @@ public:
     }
 
 private:
+    // A part's flat card with the icon `folder`/<icon>_`maker`, and its trade card.
+    static rig::GameObject* PartButton(const Caseworks::Data::Item& r, std::string_view folder,
+                                       const std::string& maker);
+    static rig::GameObject* PartItem(const Caseworks::Data::Item& r);
+
     static inline rig::Ref<GameController> gameControllerInstance;
 };
 

@@ -59,36 +59,6 @@ bool HWContextMenuController::EnergySavingOn() {
     return s && s->energySaving;
 }
 
-void HWContextMenuController::GenerateHWContextMenu(const PCCase& part) {
-    Fill(part, {true, "PCCase", part.iconIndex, {}}, false);
-}
-void HWContextMenuController::GenerateHWContextMenu(const MotherBoard& part) {
-    Fill(part, {true, "MotherBoard", part.iconIndex, {}}, true);
-}
-void HWContextMenuController::GenerateHWContextMenu(const CPU& part) {
-    Fill(part, {true, "CPU", -1, std::to_string(part.iconIndex) + "_" + part.manufacturer}, true);
-}
-void HWContextMenuController::GenerateHWContextMenu(const VideoCard& part) {
-    Fill(part, {true, "VideoCard", part.iconIndex, {}}, true);
-}
-void HWContextMenuController::GenerateHWContextMenu(const RAM& part) {
-    Fill(part, {true, "RAM", part.iconIndex, {}}, false);
-}
-void HWContextMenuController::GenerateHWContextMenu(const HDD& part) {
-    Fill(part, {true, "HDD", part.iconIndex, {}}, false);
-}
-void HWContextMenuController::GenerateHWContextMenu(const SSD& part) {
-    Fill(part, {true, "SSD", part.iconIndex, {}}, false);
-}
-void HWContextMenuController::GenerateHWContextMenu(const PowerSupply& part) {
-    Fill(part, {true, "PowerSupply", part.iconIndex, {}}, false);
-}
-void HWContextMenuController::GenerateHWContextMenu(const Cooler& part) {
-    Fill(part, {true, "Cooler", part.iconIndex, {}}, false);
-}
-void HWContextMenuController::GenerateHWContextMenu(const ThermalGrease& part) {
-    Fill(part, {}, false);
-}
 void HWContextMenuController::GenerateHWContextMenu(const OS& part) {
     Fill(part, {}, false);
 }

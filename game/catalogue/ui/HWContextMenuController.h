@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -18,22 +19,7 @@
 
 #include "engine/Texture.h"
 #include "engine/ui/Graphic.h"
-
-namespace Caseworks::Data {
-class Item;
-class PCCase;
-class MotherBoard;
-class CPU;
-class RAM;
-class VideoCard;
-class HDD;
-class SSD;
-class PowerSupply;
-class Cooler;
-class ThermalGrease;
-class OS;
-class OSProgram;
-}  // namespace Caseworks::Data
+#include "game/catalogue/PartKinds.h"
 
 class HWContextMenuController : public rig::MonoBehaviour {
 public:
@@ -64,16 +50,21 @@ public:
     static inline std::function<bool()> energySaving;
     static bool EnergySavingOn();
 
-    void GenerateHWContextMenu(const Caseworks::Data::PCCase& part);
-    void GenerateHWContextMenu(const Caseworks::Data::MotherBoard& part);
-    void GenerateHWContextMenu(const Caseworks::Data::CPU& part);
-    void GenerateHWContextMenu(const Caseworks::Data::VideoCard& part);
-    void GenerateHWContextMenu(const Caseworks::Data::RAM& part);
-    void GenerateHWContextMenu(const Caseworks::Data::HDD& part);
-    void GenerateHWContextMenu(const Caseworks::Data::SSD& part);
-    void GenerateHWContextMenu(const Caseworks::Data::PowerSupply& part);
-    void GenerateHWContextMenu(const Caseworks::Data::Cooler& part);
-    void GenerateHWContextMenu(const Caseworks::Data::ThermalGrease& part);
+    // A part's card: the live view of its kind's scene (a processor's model picked by name),
+    // and the purpose row where its kind has one.
+    template <class T>
+    requires(Caseworks::Data::IsPartKind<T>()) void GenerateHWContextMenu(const T& part) {
+        const Caseworks::Data::KindCard& card = Caseworks::Data::KindOf<T>().card;
+        View view;
+        if (!card.scene.empty()) {
+            if constexpr (std::is_same_v<T, Caseworks::Data::CPU>)
+                view = {true, std::string(card.scene), -1,
+                        std::to_string(part.iconIndex) + "_" + part.manufacturer};
+            else
+                view = {true, std::string(card.scene), part.iconIndex, {}};
+        }
+        Fill(part, view, card.purposeRow);
+    }
     void GenerateHWContextMenu(const Caseworks::Data::OS& part);
     void GenerateHWContextMenu(const Caseworks::Data::OSProgram& part);
     void GenerateHWContextMenu(const Caseworks::Data::Item& part);

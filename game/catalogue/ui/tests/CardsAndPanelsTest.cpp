@@ -1,3 +1,5 @@
+#include <array>
+
 #include "engine/ui/Dropdown.h"
 #include "game/catalogue/OSProgram.h"
 #include "game/catalogue/PC.h"
@@ -107,6 +109,28 @@ TEST_F(ColourTablesTest, CardFactoriesConfigureTheTemplates) {
                               vc->chipManufacturer);
     EXPECT_EQ(flat->GetComponent<rig::Image>()->color,
               controller->rarityColors[size_t(vc->rarity)]);
+}
+
+// Each kind's flat card is pictured from its own icon folder (the folders are case-sensitive)
+// under its maker's name, a video card's under its chip maker's.
+TEST_F(ColourTablesTest, FlatCardsOfEveryKindUseTheirIconFolder) {
+    const std::array<const char*, kPartKindCount + 1> folders{"CASE", "MB",  "CPU", "RAM",    "GPU",
+                                                              "HDD",  "SSD", "PS",  "Cooler", "TG"};
+    ForEachOwnedKind([&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        auto part = First(*K::inCatalogue);
+        std::string maker = part->manufacturer;
+        if constexpr (std::is_same_v<typename K::Type, VideoCard>) maker = part->chipManufacturer;
+        rig::GameObject* flat = GameController::GenerateHWButtonPrefab(*part);
+        const rig::Sprite* icon =
+            flat->transform()->Find("Icon")->gameObject()->GetComponent<rig::Image>()->sprite;
+        ASSERT_NE(icon, nullptr) << kind.key;
+        EXPECT_EQ(icon->path, std::string("Sprites/Inventory/HWIcons/") + folders[kind.index] +
+                                  "/" + std::to_string(part->iconIndex) + "_" + maker)
+            << kind.key;
+        rig::GameObject* item = GameController::GenerateHWItemPrefab(*part);
+        EXPECT_EQ(TextOf(item, "HWButton/ShortName"), part->ShortName()) << kind.key;
+    });
 }
 
 using ItemCardTest = ViewsTest;

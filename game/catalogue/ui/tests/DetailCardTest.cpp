@@ -200,6 +200,25 @@ TEST_F(DetailCardTest, The3DViewIsMadeUnlessEnergySavingAndGoesWithTheCard) {
     EXPECT_EQ(Child(canvas, "HWContextMenu(Clone)"), nullptr);
 }
 
+// Boards, processors and video cards end their detail card with the purpose row; the other
+// kinds list their technical details only.
+TEST_F(DetailCardTest, OnlyPurposeKindsShowThePurposeRow) {
+    const std::set<std::string_view> withPurpose{"mb", "cpu", "vc"};
+    auto mb = First(HardWareDB::motherBoards);
+    HWContextMenu menu(*mb, HWContextMenuMode::Overview);
+    auto* view = menu.card()->GetComponent<HWContextMenuController>();
+    ForEachOwnedKind([&](const auto& kind) {
+        auto part = First(*std::decay_t<decltype(kind)>::inCatalogue);
+        view->GenerateHWContextMenu(*part);
+        bool purpose = withPurpose.count(kind.key) > 0;
+        size_t rows = part->SpecificationsList().size();
+        ASSERT_EQ(view->hwSpecifications.size(), rows + (purpose ? 1 : 0)) << kind.key;
+        if (purpose) {
+            EXPECT_EQ(TextOf(view->hwSpecifications.back().get(), "Key"), "Purpose");
+        }
+    });
+}
+
 TEST_F(DetailCardTest, HeaderStarsWearAndRowsFollowThePart) {
     auto mb = First(HardWareDB::motherBoards)->Copy();
     mb->rating = 3.5f;
