@@ -171,9 +171,20 @@ TEST_F(FriendsLoopback, TwoPlayersBecomeFriendsChatAndTradeThroughTheServer) {
     bob->Send("connected");
     for (int i = 0; i < 200 && bob->WaitLine("> connected", 0.1) != "> connected yes"; ++i)
         bob->Send("connected");
-    const std::string a = Get(*bob, "Rigsmith/Users/alice/Inventory");
-    const std::string b = Get(*bob, "Rigsmith/Users/bob/Inventory");
-    const std::string offerNow = Get(*bob, "Rigsmith/Dialogs/0/messages/m4");
+    // Bob's game may still count its old connection as open for a moment after the server
+    // went down (it says "connected yes" before it has seen the drop): a read it refuses for
+    // want of a connection is asked again once it is back.
+    const auto read = [&](const std::string& path) {
+        std::string value = Get(*bob, path);
+        for (int i = 0; i < 200 && value.find("there is no connection") != std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            value = Get(*bob, path);
+        }
+        return value;
+    };
+    const std::string a = read("Rigsmith/Users/alice/Inventory");
+    const std::string b = read("Rigsmith/Users/bob/Inventory");
+    const std::string offerNow = read("Rigsmith/Dialogs/0/messages/m4");
     const bool settled = a == bobAfter && b == aliceAfter && offerNow == "-";
     const bool untouched = a == aliceAfter && b == bobAfter && offerNow != "-";
     EXPECT_TRUE(settled || untouched) << a << " " << b << " " << offerNow;
