@@ -11,6 +11,8 @@
 #include <typeinfo>
 #include <variant>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace rig::serial {
 
 class Polymorphic;
@@ -20,15 +22,19 @@ class TextSink;
 class TreeSink;
 template <class Sink>
 class Writer;
-class Reader;
+template <class Tree>
+class BasicReader;
+class FlatValue;
+using Reader = BasicReader<nlohmann::ordered_json>;
+using TrialReader = BasicReader<FlatValue>;
 class Collector;
 class Copier;
 class Comparer;
 class FiniteChecker;
 struct Probe;
 // Every visitor kind that reaches a record through its base pointer.
-using AnyVisitor = std::variant<Writer<TextSink>*, Writer<TreeSink>*, Reader*, Collector*, Copier*,
-                                Comparer*, FiniteChecker*, Probe*>;
+using AnyVisitor = std::variant<Writer<TextSink>*, Writer<TreeSink>*, Reader*, TrialReader*,
+                                Collector*, Copier*, Comparer*, FiniteChecker*, Probe*>;
 
 template <class T>
 std::shared_ptr<Polymorphic> MakeNew() {

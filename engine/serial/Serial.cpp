@@ -389,19 +389,85 @@ void Context::Fail(std::string what) {
 
 // ---------------------------------------------------------------- reader scalars
 
-bool Reader::ReadBool(const Json& json, bool& out) {
+namespace {
+
+// What the scalar readers ask of a value, alike for both trees. Kinds a scalar cannot be read
+// from (arrays, objects, nlohmann's binary values) all answer Array.
+FlatNode::Kind KindOf(const Json& json) {
     switch (json.type()) {
+        case Json::value_t::null:
+            return FlatNode::Null;
         case Json::value_t::boolean:
-            out = json.get<bool>();
-            return true;
+            return FlatNode::Bool;
         case Json::value_t::number_integer:
-            out = json.get<int64_t>() != 0;
-            return true;
+            return FlatNode::Integer;
         case Json::value_t::number_unsigned:
-            out = json.get<uint64_t>() != 0;
+            return FlatNode::Unsigned;
+        case Json::value_t::number_float:
+            return FlatNode::Float;
+        case Json::value_t::string:
+            return FlatNode::String;
+        default:
+            return FlatNode::Array;
+    }
+}
+FlatNode::Kind KindOf(const FlatValue& value) {
+    return value.kind();
+}
+bool BoolOf(const Json& json) {
+    return json.get<bool>();
+}
+bool BoolOf(const FlatValue& value) {
+    return value.node().flag;
+}
+int64_t IntegerOf(const Json& json) {
+    return json.get<int64_t>();
+}
+int64_t IntegerOf(const FlatValue& value) {
+    return value.node().value.integer;
+}
+uint64_t UnsignedOf(const Json& json) {
+    return json.get<uint64_t>();
+}
+uint64_t UnsignedOf(const FlatValue& value) {
+    return value.node().value.whole;
+}
+double RealOf(const Json& json) {
+    return json.get<double>();
+}
+double RealOf(const FlatValue& value) {
+    switch (value.kind()) {
+        case FlatNode::Integer:
+            return static_cast<double>(value.node().value.integer);
+        case FlatNode::Unsigned:
+            return static_cast<double>(value.node().value.whole);
+        default:
+            return value.node().value.real;
+    }
+}
+std::string_view StringOf(const Json& json) {
+    return json.get_ref<const std::string&>();
+}
+std::string_view StringOf(const FlatValue& value) {
+    return value.node().Text();
+}
+
+}  // namespace
+
+template <class Tree>
+bool BasicReader<Tree>::ReadBool(const Tree& json, bool& out) {
+    switch (KindOf(json)) {
+        case FlatNode::Bool:
+            out = BoolOf(json);
             return true;
-        case Json::value_t::string: {
-            std::string t = json.get<std::string>();
+        case FlatNode::Integer:
+            out = IntegerOf(json) != 0;
+            return true;
+        case FlatNode::Unsigned:
+            out = UnsignedOf(json) != 0;
+            return true;
+        case FlatNode::String: {
+            std::string t(StringOf(json));
             for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (t != "true" && t != "false") break;
             out = t == "true";
@@ -413,37 +479,46 @@ bool Reader::ReadBool(const Json& json, bool& out) {
     return Mismatch(json, "bool");
 }
 
-bool Reader::ReadString(const Json& json, std::string& out) {
-    switch (json.type()) {
-        case Json::value_t::string:
-            out = json.get_ref<const std::string&>();
+template <class Tree>
+bool BasicReader<Tree>::ReadString(const Tree& json, std::string& out) {
+    switch (KindOf(json)) {
+        case FlatNode::String:
+            out.assign(StringOf(json));
             return true;
-        case Json::value_t::null:
+        case FlatNode::Null:
             out.clear();
             return true;
-        case Json::value_t::boolean:
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float:
-            out = json.dump();
-            return true;
+        case FlatNode::Bool:
+        case FlatNode::Integer:
+        case FlatNode::Unsigned:
+        case FlatNode::Float:
+            // Written as nlohmann writes the value: the trial leaves that to the tree.
+            if constexpr (kTrial) {
+                GiveUp();
+                return false;
+            } else {
+                out = json.dump();
+                return true;
+            }
         default:
             return Mismatch(json, "string");
     }
 }
 
-bool Reader::WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsigned, Label label) {
+template <class Tree>
+bool BasicReader<Tree>::WholeNumber(const Tree& json, int64_t& s, uint64_t& u, bool& isUnsigned,
+                                    Label label) {
     isUnsigned = false;
-    switch (json.type()) {
-        case Json::value_t::number_integer:
-            s = json.get<int64_t>();
+    switch (KindOf(json)) {
+        case FlatNode::Integer:
+            s = IntegerOf(json);
             return true;
-        case Json::value_t::number_unsigned:
-            u = json.get<uint64_t>();
+        case FlatNode::Unsigned:
+            u = UnsignedOf(json);
             isUnsigned = true;
             return true;
-        case Json::value_t::number_float: {
-            double d = json.get<double>();
+        case FlatNode::Float: {
+            double d = RealOf(json);
             if (std::isfinite(d) && d == std::trunc(d)) {
                 if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
                     s = static_cast<int64_t>(d);
@@ -454,13 +529,13 @@ bool Reader::WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsi
                     isUnsigned = true;
                     return true;
                 }
-                Fail("Value " + Excerpt(json) + " is out of range for type '" + label() + "'.");
+                Fail("Value " + Shown(json) + " is out of range for type '" + label() + "'.");
                 return false;
             }
             break;
         }
-        case Json::value_t::string: {
-            const std::string& t = json.get_ref<const std::string&>();
+        case FlatNode::String: {
+            const std::string_view t = StringOf(json);
             const char* end = t.data() + t.size();
             if (!t.empty() && t[0] != '-') {
                 auto [p, ec] = std::from_chars(t.data(), end, u);
@@ -480,15 +555,16 @@ bool Reader::WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsi
     return Mismatch(json, label());
 }
 
-bool Reader::Number(const Json& json, double& out, Label label) {
-    switch (json.type()) {
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float:
-            out = json.get<double>();
+template <class Tree>
+bool BasicReader<Tree>::Number(const Tree& json, double& out, Label label) {
+    switch (KindOf(json)) {
+        case FlatNode::Integer:
+        case FlatNode::Unsigned:
+        case FlatNode::Float:
+            out = RealOf(json);
             return true;
-        case Json::value_t::string: {
-            const std::string& t = json.get_ref<const std::string&>();
+        case FlatNode::String: {
+            const std::string_view t = StringOf(json);
             if (auto special = NonFiniteFromName(t)) {
                 out = *special;
                 return true;
@@ -503,6 +579,9 @@ bool Reader::Number(const Json& json, double& out, Label label) {
     }
     return Mismatch(json, label());
 }
+
+template class BasicReader<Json>;
+template class BasicReader<FlatValue>;
 
 // ---------------------------------------------------------------- parsing
 
@@ -568,100 +647,95 @@ bool MayHoldNegativeZero(std::string_view text) {
     return false;
 }
 
-// The tree of a document read by simdjson's reader. The reader lays the document out first,
-// with the size of every object and array, so each is made at its final size with its
-// members built in place. False where the reader and nlohmann's parser could answer
-// differently (a number it would type otherwise, a top-level value that is not an object or
-// array) and where the text is not sound JSON; the caller then parses with nlohmann, which
-// also words the error.
+// A cheap mark that tells most different keys apart before their text is compared.
+std::size_t Mark(std::string_view key) {
+    return key.empty() ? 0
+                       : key.size() * 65599u + std::size_t(key.front()) * 257u +
+                             static_cast<unsigned char>(key.back());
+}
+
+// False when no two of `count` keys are the same. A short object keeps one bit per member,
+// picked by its mark: a member whose bit no earlier member set has a key of its own; only the
+// others are compared with the earlier ones. A long one always may.
+template <class KeyAt>
+bool MayRepeat(std::size_t count, KeyAt keyAt) {
+    if (count > 64) return true;
+    uint64_t seen = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view key = keyAt(i);
+        const uint64_t bit = uint64_t(1) << ((Mark(key) * 0x9E3779B97F4A7C15u) >> 58);
+        if (!(seen & bit)) {
+            seen |= bit;
+            continue;
+        }
+        for (std::size_t j = 0; j < i; ++j)
+            if (keyAt(j) == key) return true;
+    }
+    return false;
+}
+
+// The tree of a document laid out by simdjson's reader (LayoutLease). The layout holds the
+// size of every object and array, so each is made at its final size with its members built
+// in place. False where the layout refuses the text (it is not sound JSON, or nlohmann's
+// parser could answer otherwise); the caller then parses with nlohmann, which also words the
+// error.
 class FastTree {
+    using FlatNode = detail::FlatNode;
+    using FlatValue = detail::FlatValue;
+
 public:
     bool Parse(std::string_view text, Json& out) {
-        // The text is copied into a buffer kept between documents, with the reader's padding.
-        const std::size_t capacity = text.size() + simdjson::SIMDJSON_PADDING;
-        if (buffer_.size() < capacity) buffer_.resize(capacity);
-        std::copy(text.begin(), text.end(), buffer_.begin());
-        std::fill_n(buffer_.begin() + std::ptrdiff_t(text.size()), simdjson::SIMDJSON_PADDING,
-                    '\0');
-        simdjson::dom::element root;
-        if (parser_.parse(buffer_.data(), text.size(), false).get(root)) return false;
-        const auto type = root.type();
-        if (type != simdjson::dom::element_type::OBJECT &&
-            type != simdjson::dom::element_type::ARRAY)
-            return false;
-        sawZero_ = false;
-        const bool placed = Place(root, 0, [&](auto&& made) -> Json& {
+        detail::LayoutLease lease;
+        const FlatValue root = lease.LayOut(text);
+        if (!root) return false;
+        return Place(root, [&](auto&& made) -> Json& {
             out = Json(std::forward<decltype(made)>(made));
             return out;
         });
-        if (!placed) return false;
-        return !sawZero_ || !MayHoldNegativeZero(text);
-    }
-
-    // Gives back the buffers after a large document.
-    void Trim() {
-        if (buffer_.size() > kKeptBuffer) {
-            std::vector<char>().swap(buffer_);
-            parser_ = simdjson::dom::parser();
-        }
     }
 
 private:
-    static constexpr std::size_t kKeptBuffer = std::size_t(4) << 20;
-
     // Each value is made in its place, by the constructor of its kind: `emplace` makes it
     // from its one argument and answers where it went.
     template <class Emplace>
-    bool Place(simdjson::dom::element value, int depth, Emplace&& emplace) {
-        using Type = simdjson::dom::element_type;
-        switch (value.type()) {
-            case Type::OBJECT:
-                return Object(value.get_object().value_unsafe(), emplace(Json::value_t::object),
-                              depth + 1);
-            case Type::ARRAY:
-                return Array(value.get_array().value_unsafe(), emplace(Json::value_t::array),
-                             depth + 1);
-            case Type::STRING:
-                emplace(value.get_string().value_unsafe());
+    bool Place(const FlatValue& value, Emplace&& emplace) {
+        const FlatNode& node = value.node();
+        switch (node.kind) {
+            case FlatNode::Object:
+                return Object(value, emplace(Json::value_t::object));
+            case FlatNode::Array:
+                return Array(value, emplace(Json::value_t::array));
+            case FlatNode::String:
+                emplace(node.Text());
                 return true;
-            // nlohmann keeps a whole number without a sign unsigned, one with a minus sign
-            // signed, and a number with a fraction or an exponent as a double. The reader
-            // refuses whole numbers beyond 64 bits, which nlohmann reads as doubles: those
-            // documents go to nlohmann.
-            case Type::INT64: {
-                const int64_t n = value.get_int64().value_unsafe();
-                if (n < 0) {
-                    emplace(n);
-                } else {
-                    sawZero_ |= n == 0;
-                    emplace(static_cast<uint64_t>(n));
-                }
+            case FlatNode::Integer:
+                emplace(node.value.integer);
                 return true;
-            }
-            case Type::UINT64:
-                emplace(value.get_uint64().value_unsafe());
+            case FlatNode::Unsigned:
+                emplace(node.value.whole);
                 return true;
-            case Type::DOUBLE:
-                emplace(value.get_double().value_unsafe());
+            case FlatNode::Float:
+                emplace(node.value.real);
                 return true;
-            case Type::BOOL:
-                emplace(value.get_bool().value_unsafe());
+            case FlatNode::Bool:
+                emplace(node.flag);
                 return true;
-            case Type::NULL_VALUE:
+            case FlatNode::Null:
                 emplace(nullptr);
                 return true;
         }
         return false;
     }
 
-    bool Object(simdjson::dom::object object, Json& out, int depth) {
-        if (depth > kMaxNesting) return false;
+    bool Object(const FlatValue& object, Json& out) {
         auto& members = out.get_ref<Json::object_t&>();
-        members.reserve(object.size());
-        for (auto field : object) {
-            const bool placed = Place(field.value, depth, [&](auto&& made) -> Json& {
+        const std::size_t count = object.size();
+        members.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view key = object.key(i);
+            const bool placed = Place(object.member(i), [&](auto&& made) -> Json& {
                 return members
-                    .emplace_back(std::piecewise_construct, std::forward_as_tuple(field.key),
+                    .emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                                   std::forward_as_tuple(std::forward<decltype(made)>(made)))
                     .second;
             });
@@ -671,12 +745,12 @@ private:
         return true;
     }
 
-    bool Array(simdjson::dom::array array, Json& out, int depth) {
-        if (depth > kMaxNesting) return false;
+    bool Array(const FlatValue& array, Json& out) {
         auto& items = out.get_ref<Json::array_t&>();
-        items.reserve(array.size());
-        for (auto element : array) {
-            const bool placed = Place(element, depth, [&](auto&& made) -> Json& {
+        const std::size_t count = array.size();
+        items.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool placed = Place(array.item(i), [&](auto&& made) -> Json& {
                 return items.emplace_back(std::forward<decltype(made)>(made));
             });
             if (!placed) return false;
@@ -684,31 +758,9 @@ private:
         return true;
     }
 
-    // A cheap mark that tells most different keys apart before their text is compared.
-    static std::size_t Mark(std::string_view key) {
-        return key.empty() ? 0
-                           : key.size() * 65599u + std::size_t(key.front()) * 257u +
-                                 static_cast<unsigned char>(key.back());
-    }
-
-    // False when no key is repeated. A short object keeps one bit per member, picked by its
-    // mark: a member whose bit no earlier member set has a key of its own; only the others
-    // are compared with the earlier ones. A long one is always looked through.
     static bool MayRepeatKeys(const Json::object_t::Container& members) {
-        const std::size_t count = members.size();
-        if (count > 64) return true;
-        uint64_t seen = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const uint64_t bit = uint64_t(1)
-                                 << ((Mark(members[i].first) * 0x9E3779B97F4A7C15u) >> 58);
-            if (!(seen & bit)) {
-                seen |= bit;
-                continue;
-            }
-            for (std::size_t j = 0; j < i; ++j)
-                if (members[j].first == members[i].first) return true;
-        }
-        return false;
+        return MayRepeat(members.size(),
+                         [&](std::size_t i) -> std::string_view { return members[i].first; });
     }
 
     // A repeated key keeps its first place and takes the last value, as nlohmann does.
@@ -744,14 +796,162 @@ private:
         members.swap(kept);
     }
 
-    simdjson::dom::parser parser_;
-    std::vector<char> buffer_;    // the padded text of the document being read
-    bool sawZero_ = false;        // the document holds an integer zero
-    std::vector<bool> repeated_;  // see MergeRepeatedKeys
+    std::vector<bool> repeated_;                              // see MergeRepeatedKeys
     std::vector<std::pair<std::size_t, std::size_t>> order_;  // see MergeRepeatedKeys
 };
 
 }  // namespace
+
+namespace detail {
+
+bool MayRepeatKeys(const FlatValue& object) {
+    const std::size_t count = object.size();
+    if (count <= 64) return MayRepeat(count, [&](std::size_t i) { return object.key(i); });
+    std::vector<std::string_view> keys(count);
+    for (std::size_t i = 0; i < count; ++i) keys[i] = object.key(i);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
+// The layout of one thread's documents: simdjson's reader, which holds the texts the layout
+// points at, and the layout's arrays, kept between documents.
+struct LayoutLease::State {
+    simdjson::dom::parser parser;
+    std::vector<char> buffer;  // the padded text of the document being read
+    FlatLayout layout;
+    bool sawZero = false;  // the document holds an integer zero
+    bool busy = false;
+
+    static constexpr std::size_t kKeptBuffer = std::size_t(4) << 20;
+
+    // Lays out `value` at the end of the nodes. `depth`: the arrays and objects around it.
+    bool Add(simdjson::dom::element value, int depth) {
+        using Type = simdjson::dom::element_type;
+        const auto at = static_cast<uint32_t>(layout.nodes.size());
+        layout.nodes.emplace_back();
+        switch (value.type()) {
+            case Type::OBJECT: {
+                if (depth + 1 > kMaxNesting) return false;
+                const simdjson::dom::object object = value.get_object().value_unsafe();
+                const auto first = static_cast<uint32_t>(layout.members.size());
+                const auto count = static_cast<uint32_t>(object.size());
+                FlatNode& node = layout.nodes[at];
+                node.kind = FlatNode::Object;
+                node.value.first = first;
+                node.count = count;
+                layout.members.resize(first + count);
+                uint32_t i = first;
+                for (auto field : object) {
+                    layout.members[i].key = field.key;
+                    layout.members[i].value = static_cast<uint32_t>(layout.nodes.size());
+                    if (!Add(field.value, depth + 1)) return false;
+                    ++i;
+                }
+                return true;
+            }
+            case Type::ARRAY: {
+                if (depth + 1 > kMaxNesting) return false;
+                const simdjson::dom::array array = value.get_array().value_unsafe();
+                const auto first = static_cast<uint32_t>(layout.items.size());
+                const auto count = static_cast<uint32_t>(array.size());
+                FlatNode& node = layout.nodes[at];
+                node.kind = FlatNode::Array;
+                node.value.first = first;
+                node.count = count;
+                layout.items.resize(first + count);
+                uint32_t i = first;
+                for (auto element : array) {
+                    layout.items[i++] = static_cast<uint32_t>(layout.nodes.size());
+                    if (!Add(element, depth + 1)) return false;
+                }
+                return true;
+            }
+            case Type::STRING: {
+                const std::string_view text = value.get_string().value_unsafe();
+                if (text.size() > std::numeric_limits<uint32_t>::max()) return false;
+                layout.nodes[at].kind = FlatNode::String;
+                layout.nodes[at].value.text = text.data();
+                layout.nodes[at].count = static_cast<uint32_t>(text.size());
+                return true;
+            }
+            // nlohmann keeps a whole number without a sign unsigned, one with a minus sign
+            // signed, and a number with a fraction or an exponent as a double. The reader
+            // refuses whole numbers beyond 64 bits, which nlohmann reads as doubles: those
+            // documents go to nlohmann.
+            case Type::INT64: {
+                const int64_t n = value.get_int64().value_unsafe();
+                if (n < 0) {
+                    layout.nodes[at].kind = FlatNode::Integer;
+                    layout.nodes[at].value.integer = n;
+                } else {
+                    sawZero |= n == 0;
+                    layout.nodes[at].kind = FlatNode::Unsigned;
+                    layout.nodes[at].value.whole = static_cast<uint64_t>(n);
+                }
+                return true;
+            }
+            case Type::UINT64:
+                layout.nodes[at].kind = FlatNode::Unsigned;
+                layout.nodes[at].value.whole = value.get_uint64().value_unsafe();
+                return true;
+            case Type::DOUBLE:
+                layout.nodes[at].kind = FlatNode::Float;
+                layout.nodes[at].value.real = value.get_double().value_unsafe();
+                return true;
+            case Type::BOOL:
+                layout.nodes[at].kind = FlatNode::Bool;
+                layout.nodes[at].flag = value.get_bool().value_unsafe();
+                return true;
+            case Type::NULL_VALUE:
+                layout.nodes[at].kind = FlatNode::Null;
+                return true;
+        }
+        return false;
+    }
+};
+
+LayoutLease::LayoutLease() {
+    static thread_local State state;
+    if (state.busy) {
+        own_ = std::make_unique<State>();
+        state_ = own_.get();
+    } else {
+        state_ = &state;
+    }
+    state_->busy = true;
+}
+
+LayoutLease::~LayoutLease() {
+    // Gives back the buffers after a large document.
+    if (state_->buffer.size() > State::kKeptBuffer) {
+        std::vector<char>().swap(state_->buffer);
+        state_->parser = simdjson::dom::parser();
+        state_->layout = FlatLayout();
+    }
+    state_->busy = false;
+}
+
+FlatValue LayoutLease::LayOut(std::string_view text) {
+    State& s = *state_;
+    const std::size_t capacity = text.size() + simdjson::SIMDJSON_PADDING;
+    if (s.buffer.size() < capacity) s.buffer.resize(capacity);
+    std::copy(text.begin(), text.end(), s.buffer.begin());
+    std::fill_n(s.buffer.begin() + std::ptrdiff_t(text.size()), simdjson::SIMDJSON_PADDING, '\0');
+    simdjson::dom::element root;
+    if (s.parser.parse(s.buffer.data(), text.size(), false).get(root)) return {};
+    const auto type = root.type();
+    if (type != simdjson::dom::element_type::OBJECT && type != simdjson::dom::element_type::ARRAY)
+        return {};
+    s.layout.nodes.clear();
+    s.layout.members.clear();
+    s.layout.items.clear();
+    s.sawZero = false;
+    if (!s.Add(root, 0)) return {};
+    if (s.sawZero && MayHoldNegativeZero(text)) return {};
+    return FlatValue(&s.layout, 0);
+}
+
+}  // namespace detail
 
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     // Sound documents are read by simdjson's reader; the rest, and anything it might type
@@ -759,9 +959,7 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     {
         static thread_local FastTree fast;
         Json tree;
-        const bool read = fast.Parse(text, tree);
-        fast.Trim();
-        if (read) return tree;
+        if (fast.Parse(text, tree)) return tree;
     }
     auto fail = [error](std::string message) -> std::optional<Json> {
         if (error) *error = std::move(message);

@@ -290,6 +290,8 @@ protected:
     void PushKey(std::string_view key) { path_.push_back({PathSeg::Key, nullptr, key, 0}); }
     void PushIndex(std::size_t i) { path_.push_back({PathSeg::Index, nullptr, {}, i}); }
     void Pop() { path_.pop_back(); }
+    // Counts one failure without reporting it.
+    void Count() { ++errors_; }
 
 private:
     std::vector<PathSeg> path_;
@@ -694,21 +696,108 @@ private:
     std::vector<Identity> active_;
 };
 
+// ---------------------------------------------------------------- a laid-out document
+
+// A document laid out for a trial read (see TryFromText): every value in one array, each
+// object's members and each array's items side by side in arrays of their own, texts pointing
+// into the layout's buffers. Numbers are typed as nlohmann types them.
+struct FlatNode {
+    enum Kind : unsigned char { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
+    Kind kind = Null;
+    bool flag = false;   // a Bool's value
+    uint32_t count = 0;  // an Array's items, an Object's members, a String's bytes
+    union {
+        int64_t integer;
+        uint64_t whole;
+        double real;
+        const char* text;  // a String's
+        uint32_t first;    // an Array's first item, an Object's first member
+    } value{};
+
+    std::string_view Text() const { return {value.text, count}; }
+};
+
+struct FlatMember {
+    std::string_view key;
+    uint32_t value;
+};
+
+struct FlatLayout {
+    std::vector<FlatNode> nodes;
+    std::vector<FlatMember> members;
+    std::vector<uint32_t> items;
+};
+
+// One value of a laid-out document; empty where a lookup found nothing.
+class FlatValue {
+public:
+    FlatValue() = default;
+    FlatValue(const FlatLayout* layout, uint32_t at) : layout_(layout), at_(at) {}
+
+    explicit operator bool() const { return layout_ != nullptr; }
+    const FlatValue& operator*() const { return *this; }
+
+    const FlatNode& node() const { return layout_->nodes[at_]; }
+    FlatNode::Kind kind() const { return node().kind; }
+    bool is_null() const { return kind() == FlatNode::Null; }
+    bool is_string() const { return kind() == FlatNode::String; }
+    bool is_array() const { return kind() == FlatNode::Array; }
+    bool is_object() const { return kind() == FlatNode::Object; }
+    // Members of an object, items of an array.
+    std::size_t size() const { return node().count; }
+    FlatValue item(std::size_t i) const {
+        return {layout_, layout_->items[node().value.first + i]};
+    }
+    std::string_view key(std::size_t i) const {
+        return layout_->members[node().value.first + i].key;
+    }
+    FlatValue member(std::size_t i) const {
+        return {layout_, layout_->members[node().value.first + i].value};
+    }
+
+private:
+    const FlatLayout* layout_ = nullptr;
+    uint32_t at_ = 0;
+};
+
+// Whether two members of a laid-out object may share a key (no false answer is wrong).
+bool MayRepeatKeys(const FlatValue& object);
+
 // ---------------------------------------------------------------- reader
 
-class Reader : public Context {
+// Reads a document into records. `Tree` is what it reads: nlohmann's tree (Reader), or a
+// laid-out document (TrialReader). The trial reader stops at the first failure and reports
+// none, and gives up where a document needs anything beyond the plain reading (a member to
+// repair, an untyped value, a key written twice in a record, a number given as text): the
+// document is then read again by Reader, which reports what fails and repairs what it must.
+template <class Tree>
+class BasicReader : public Context {
+    static constexpr bool kTrial = std::is_same_v<Tree, FlatValue>;
+    // A value found by name: a pointer into the tree, or the value itself.
+    using Found = std::conditional_t<kTrial, FlatValue, const Json*>;
+    using ObjectRef = std::conditional_t<kTrial, FlatValue, const Json::object_t*>;
+
 public:
-    explicit Reader(const ReadOptions& options)
+    explicit BasicReader(const ReadOptions& options)
         : Context(&options.onError, options.form == Form::FieldWise),
           classified_(options.form == Form::Classified),
           fieldWise_(options.form == Form::FieldWise) {}
+
+    // True for the trial reader: a member that would need a repair after reading calls
+    // GiveUp instead of repairing it.
+    static constexpr bool Trial() { return kTrial; }
+    // Ends the trial: the document is read again by the reader that reports and repairs.
+    void GiveUp() {
+        if (!stopped_) Count();
+        stopped_ = true;
+    }
 
     template <class M>
     void operator()(const char* name, M& member) {
         if constexpr (kIsMap<M>) {
             if (fieldWise_) return;
         }
-        const Json* value = Find(name);
+        const Found value = Find(name);
         if (!value) return;
         PushMember(name);
         Value(*value, member);
@@ -718,7 +807,7 @@ public:
     // Overlays `json` on an existing value (records keep the members the document lacks;
     // null leaves a record as it is).
     template <class T>
-    void Top(const Json& json, T& out) {
+    void Top(const Tree& json, T& out) {
         if constexpr (Record<T> || PolyType<T>) {
             if (json.is_object())
                 Fields(json, out);
@@ -732,10 +821,15 @@ public:
     // Reads `json` into `m`; false when the value as a whole could not be taken (then `m`
     // is unchanged and one error was reported).
     template <class M>
-    bool Value(const Json& json, M& m) {
+    bool Value(const Tree& json, M& m) {
         if constexpr (std::is_same_v<M, Json>) {
-            m = json;
-            return true;
+            if constexpr (kTrial) {
+                GiveUp();
+                return false;
+            } else {
+                m = json;
+                return true;
+            }
         } else if constexpr (std::is_same_v<M, bool>) {
             return ReadBool(json, m);
         } else if constexpr (std::is_enum_v<M>) {
@@ -780,9 +874,84 @@ public:
     }
 
 private:
+    // The trial reader keeps no path: it reports nothing.
+    void PushMember(const char* name) {
+        if constexpr (!kTrial) Context::PushMember(name);
+    }
+    void PushKey(std::string_view key) {
+        if constexpr (!kTrial) Context::PushKey(key);
+    }
+    void PushIndex(std::size_t i) {
+        if constexpr (!kTrial) Context::PushIndex(i);
+    }
+    void Pop() {
+        if constexpr (!kTrial) Context::Pop();
+    }
+    void Fail(std::string what) {
+        if constexpr (kTrial)
+            GiveUp();
+        else
+            Context::Fail(std::move(what));
+    }
+    static std::string Shown(const Tree& json) {
+        if constexpr (kTrial)
+            return {};
+        else
+            return Excerpt(json);
+    }
+
+    static ObjectRef ObjectOf(const Tree& json) {
+        if constexpr (kTrial)
+            return json;
+        else
+            return &json.template get_ref<const Json::object_t&>();
+    }
+    static std::size_t MemberCount(const ObjectRef& object) {
+        if constexpr (kTrial)
+            return object.size();
+        else
+            return object->size();
+    }
+    static std::string_view KeyAt(const ObjectRef& object, std::size_t i) {
+        if constexpr (kTrial)
+            return object.key(i);
+        else
+            return object->begin()[static_cast<std::ptrdiff_t>(i)].first;
+    }
+    static Found ValueAt(const ObjectRef& object, std::size_t i) {
+        if constexpr (kTrial)
+            return object.member(i);
+        else
+            return &object->begin()[static_cast<std::ptrdiff_t>(i)].second;
+    }
+    static decltype(auto) ItemAt(const Tree& array, std::size_t i) {
+        if constexpr (kTrial)
+            return array.item(i);
+        else
+            return static_cast<const Json&>(array.template get_ref<const Json::array_t&>()[i]);
+    }
+    static std::string_view TextOf(const Tree& json) {
+        if constexpr (kTrial)
+            return json.node().Text();
+        else
+            return json.template get_ref<const std::string&>();
+    }
+    // The member `name` of an object; where a key is written twice, its last value.
+    static Found Lookup(const Tree& object, const char* name) {
+        if constexpr (kTrial) {
+            FlatValue found;
+            for (std::size_t i = 0; i < object.size(); ++i)
+                if (object.key(i) == name) found = object.member(i);
+            return found;
+        } else {
+            auto it = object.find(name);
+            return it == object.end() ? nullptr : &*it;
+        }
+    }
+
     // Reads into a freshly constructed value (records are overlaid in place).
     template <class M>
-    bool Fresh(const Json& json, M& fresh) {
+    bool Fresh(const Tree& json, M& fresh) {
         if constexpr (Record<M> && !IsSharedPtrT<M>::value) {
             if (!json.is_object()) {
                 if (json.is_null()) return true;
@@ -796,10 +965,17 @@ private:
     }
 
     template <class R>
-    void Fields(const Json& json, R& record) {
-        const Json::object_t* savedObject = object_;
+    void Fields(const Tree& json, R& record) {
+        if constexpr (kTrial) {
+            // The tree keeps a repeated key once, at its first place with its last value.
+            if (MayRepeatKeys(json)) {
+                GiveUp();
+                return;
+            }
+        }
+        const ObjectRef savedObject = object_;
         std::size_t savedCursor = cursor_;
-        object_ = &json.get_ref<const Json::object_t&>();
+        object_ = ObjectOf(json);
         cursor_ = 0;
         if constexpr (PolyType<R>)
             record.VisitFields(this);
@@ -810,47 +986,45 @@ private:
     }
 
     // Members usually come in the listed order, so the next one is tried first.
-    const Json* Find(const char* name) {
-        const auto& members = *object_;
-        const std::size_t n = members.size();
-        if (cursor_ < n) {
-            const auto& e = members.begin()[static_cast<std::ptrdiff_t>(cursor_)];
-            if (e.first == name) {
-                ++cursor_;
-                return &e.second;
-            }
+    Found Find(const char* name) {
+        if constexpr (kTrial) {
+            if (stopped_) return {};
         }
+        const std::size_t n = MemberCount(object_);
+        if (cursor_ < n && KeyAt(object_, cursor_) == name) return ValueAt(object_, cursor_++);
         for (std::size_t i = 0; i < n; ++i) {
-            const auto& e = members.begin()[static_cast<std::ptrdiff_t>(i)];
-            if (e.first == name) {
+            if (KeyAt(object_, i) == name) {
                 cursor_ = i + 1;
-                return &e.second;
+                return ValueAt(object_, i);
             }
         }
-        return nullptr;
+        return {};
     }
 
-    bool Mismatch(const Json& json, const std::string& type) {
-        Fail("Error converting value " + Excerpt(json) + " to type '" + type + "'.");
+    bool Mismatch(const Tree& json, const std::string& type) {
+        if constexpr (kTrial)
+            GiveUp();
+        else
+            Fail("Error converting value " + Excerpt(json) + " to type '" + type + "'.");
         return false;
     }
 
-    bool ReadBool(const Json& json, bool& out);
-    bool ReadString(const Json& json, std::string& out);
+    bool ReadBool(const Tree& json, bool& out);
+    bool ReadString(const Tree& json, std::string& out);
     // Whole numbers of a JSON value as a 64-bit integer (or its unsigned form).
     // `label` names the target type in a message; it is only called on a failure.
     using Label = std::string (*)();
-    bool WholeNumber(const Json& json, int64_t& s, uint64_t& u, bool& isUnsigned, Label label);
-    bool Number(const Json& json, double& out, Label label);
+    bool WholeNumber(const Tree& json, int64_t& s, uint64_t& u, bool& isUnsigned, Label label);
+    bool Number(const Tree& json, double& out, Label label);
 
     template <class M>
-    bool ReadInteger(const Json& json, M& out) {
+    bool ReadInteger(const Tree& json, M& out) {
         int64_t s = 0;
         uint64_t u = 0;
         bool isUnsigned = false;
         if (!WholeNumber(json, s, u, isUnsigned, &TypeLabel<M>)) return false;
         if (isUnsigned ? !std::in_range<M>(u) : !std::in_range<M>(s)) {
-            Fail("Value " + Excerpt(json) + " is out of range for type '" + TypeLabel<M>() + "'.");
+            Fail("Value " + Shown(json) + " is out of range for type '" + TypeLabel<M>() + "'.");
             return false;
         }
         out = isUnsigned ? static_cast<M>(u) : static_cast<M>(s);
@@ -858,10 +1032,10 @@ private:
     }
 
     template <class M>
-    bool ReadEnum(const Json& json, M& out) {
+    bool ReadEnum(const Tree& json, M& out) {
         using U = std::underlying_type_t<M>;
         if (json.is_string()) {
-            auto value = EnumNames<M>::FromText(json.get_ref<const std::string&>());
+            auto value = EnumNames<M>::FromText(TextOf(json));
             if (!value) return Mismatch(json, TypeLabel<M>());
             out = *value;
             return true;
@@ -873,7 +1047,7 @@ private:
     }
 
     template <class M>
-    bool ReadFloat(const Json& json, M& out) {
+    bool ReadFloat(const Tree& json, M& out) {
         double d = 0;
         if (!Number(json, d, &TypeLabel<M>)) return false;
         if constexpr (std::is_same_v<M, float>) {
@@ -888,7 +1062,7 @@ private:
     }
 
     template <class P>
-    bool ReadPointer(const Json& json, std::shared_ptr<P>& out) {
+    bool ReadPointer(const Tree& json, std::shared_ptr<P>& out) {
         if (json.is_null()) {
             out.reset();
             return true;
@@ -896,12 +1070,14 @@ private:
         if constexpr (PolyType<P>) {
             if (!json.is_object()) return Mismatch(json, TypeLabel<P>());
             std::shared_ptr<P> made;
-            if (classified_) {
-                bool rejected = false;
-                made = Annotated<P>(json, rejected);
-                if (rejected) {
-                    out.reset();
-                    return false;
+            if constexpr (!kTrial) {
+                if (classified_) {
+                    bool rejected = false;
+                    made = Annotated<P>(json, rejected);
+                    if (rejected) {
+                        out.reset();
+                        return false;
+                    }
                 }
             }
             if constexpr (!std::is_abstract_v<P> && std::is_default_constructible_v<P>) {
@@ -958,16 +1134,16 @@ private:
     }
 
     template <class M>
-    bool ReadList(const Json& json, M& out) {
+    bool ReadList(const Tree& json, M& out) {
         if (json.is_null()) return true;
         if (!json.is_array()) return Mismatch(json, "list");
         M result;
-        if constexpr (IsVectorT<M>::value) result.reserve(json.size());
-        std::size_t i = 0;
-        for (const Json& item : json) {
-            PushIndex(i++);
+        const std::size_t n = json.size();
+        if constexpr (IsVectorT<M>::value) result.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            PushIndex(i);
             typename M::value_type element{};
-            if (Fresh(item, element)) {
+            if (Fresh(ItemAt(json, i), element)) {
                 if constexpr (IsVectorT<M>::value)
                     result.push_back(std::move(element));
                 else
@@ -980,18 +1156,26 @@ private:
     }
 
     template <class M>
-    bool ReadMap(const Json& json, M& out) {
+    bool ReadMap(const Tree& json, M& out) {
         if (json.is_null()) return true;
         if (!json.is_object()) return Mismatch(json, "dictionary");
-        for (const auto& entry : json.get_ref<const Json::object_t&>()) {
-            PushKey(entry.first);
+        const ObjectRef object = ObjectOf(json);
+        const std::size_t n = MemberCount(object);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view text = KeyAt(object, i);
+            PushKey(text);
             typename M::key_type key{};
-            if (!KeyFromText(entry.first, key)) {
-                Fail("Could not convert the dictionary key \"" + entry.first + "\" to type '" +
-                     TypeLabel<typename M::key_type>() + "'.");
+            if (!KeyFromText(text, key)) {
+                Fail("Could not convert the dictionary key \"" + std::string(text) +
+                     "\" to type '" + TypeLabel<typename M::key_type>() + "'.");
             } else {
                 typename M::mapped_type value{};
-                if (Fresh(entry.second, value)) out[key] = std::move(value);
+                if (Fresh(*ValueAt(object, i), value)) {
+                    if constexpr (IsOrderedMapT<M>::value)
+                        out[key] = std::move(value);
+                    else
+                        out.insert_or_assign(std::move(key), std::move(value));
+                }
             }
             Pop();
         }
@@ -999,16 +1183,16 @@ private:
     }
 
     template <class M>
-    bool ReadVec(const Json& json, M& out) {
+    bool ReadVec(const Tree& json, M& out) {
         if (json.is_null()) return true;
         if (!json.is_object()) return Mismatch(json, "vector");
         static const char* const names[] = {"x", "y", "z", "w"};
         M result(0);
         for (glm::length_t i = 0; i < M::length(); ++i) {
-            auto it = json.find(names[i]);
-            if (it == json.end()) continue;
+            const Found value = Lookup(json, names[i]);
+            if (!value) continue;
             PushMember(names[i]);
-            Value(*it, result[i]);
+            Value(*value, result[i]);
             Pop();
         }
         out = result;
@@ -1017,9 +1201,19 @@ private:
 
     bool classified_;
     bool fieldWise_;
-    const Json::object_t* object_ = nullptr;
+    bool stopped_ = false;  // the trial has given up
+    ObjectRef object_{};
     std::size_t cursor_ = 0;
 };
+
+// Whether a visitor reads records (either reader).
+template <class V>
+inline constexpr bool kIsReader = false;
+template <class Tree>
+inline constexpr bool kIsReader<BasicReader<Tree>> = true;
+
+extern template class BasicReader<Json>;
+extern template class BasicReader<FlatValue>;
 
 // ---------------------------------------------------------------- copy and compare
 
@@ -1327,6 +1521,25 @@ inline std::shared_ptr<Polymorphic> ClonePolymorphic(const Polymorphic& source) 
 // Parses JSON text; on failure reports one error and returns false.
 bool ParseText(std::string_view text, Json& out, Context& context);
 
+// The layout of a document, kept per thread between documents; a layout of its own for a
+// document read while this thread's is in use (a read inside a read).
+class LayoutLease {
+public:
+    LayoutLease();
+    ~LayoutLease();
+    LayoutLease(const LayoutLease&) = delete;
+    LayoutLease& operator=(const LayoutLease&) = delete;
+    // Lays out `text`: its root value, valid while the lease lives, or none where the text is
+    // not sound JSON or where nlohmann's tree could differ from the layout (the root is not an
+    // object or array, a number written "-0", nesting beyond kMaxNesting).
+    FlatValue LayOut(std::string_view text);
+
+private:
+    struct State;
+    State* state_;
+    std::unique_ptr<State> own_;
+};
+
 }  // namespace detail
 
 // ---------------------------------------------------------------- outside text
@@ -1375,10 +1588,26 @@ bool FromJson(const Json& json, T& out, const ReadOptions& options = {}) {
     return reader.errorCount() == 0;
 }
 
+// Reads `text` over `out` without building a tree, in the serializer form: true when the
+// whole document was read with no failure and nothing to repair. False otherwise; then `out`
+// may hold some of the members already read, and reading the same text over it with FromText
+// (or its tree with FromJson) gives what reading it over the untouched value gives, with the
+// failures reported. Reports nothing.
+template <class T>
+bool TryFromText(std::string_view text, T& out) {
+    detail::LayoutLease lease;
+    const detail::FlatValue root = lease.LayOut(text);
+    if (!root) return false;
+    detail::TrialReader trial(ReadOptions{});
+    trial.Top(root, out);
+    return trial.errorCount() == 0;
+}
+
 // Parses `text` and overlays it on `out`; text that is not JSON leaves `out` unchanged.
 // True when nothing failed.
 template <class T>
 bool FromText(std::string_view text, T& out, const ReadOptions& options = {}) {
+    if (options.form == Form::Serializer && TryFromText(text, out)) return true;
     detail::Reader reader(options);
     Json json;
     if (!detail::ParseText(text, json, reader)) return false;

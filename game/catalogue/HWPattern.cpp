@@ -42,6 +42,17 @@ std::string HWPattern::GetJson() const {
 
 HWPattern HWPattern::FromJson(const std::string& text) {
     HWPattern document;
+    // A sound document is read without a tree. The rest is read again below, which words what
+    // is wrong with it; so is one with an empty list, which may be a list it lacks.
+    auto& fields = static_cast<HWCatalogueFields&>(document);
+    if (rig::serial::TryFromText(text, fields)) {
+        bool whole = true;
+        auto emptyList = [&whole](const char*, const auto& list) {
+            if (list.empty()) whole = false;
+        };
+        CatalogueListFields(emptyList, fields);
+        if (whole && !document.osList.empty() && !document.osPList.empty()) return document;
+    }
     rig::serial::ReadOptions options;
     // The catalogue text is long: the lines name the member, not the whole input.
     options.onError = [](const rig::serial::Error& e) {

@@ -8,6 +8,8 @@
 //                  value the record had before reading, with a warning;
 //   ReadPercent    a condition in percent (wear): clamped to 0-100, a value that is not
 //                  finite counting as 0, with a warning.
+// A trial read (rig::serial::TryFromText) that meets a member to repair gives up, so that the
+// reader that reads the document again repairs it and warns once.
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +27,11 @@ template <class V, class T>
 void ReadPartList(V& v, const char* owner, const char* name,
                   std::vector<std::shared_ptr<T>>& list) {
     v(name, list);
-    if constexpr (std::is_same_v<V, rig::serial::detail::Reader>) {
+    if constexpr (rig::serial::detail::kIsReader<V>) {
+        if constexpr (V::Trial()) {
+            if (std::find(list.begin(), list.end(), nullptr) != list.end()) v.GiveUp();
+            return;
+        }
         const auto dropped = std::erase(list, nullptr);
         if (dropped > 0)
             rig::Debug::LogWarning("[" + std::string(owner) + "] " + std::to_string(dropped) +
@@ -36,9 +42,16 @@ void ReadPartList(V& v, const char* owner, const char* name,
 
 template <class V>
 void ReadFinite(V& v, const char* owner, const char* name, float& value) {
-    if constexpr (std::is_same_v<V, rig::serial::detail::Reader>) {
+    if constexpr (rig::serial::detail::kIsReader<V>) {
         const float before = value;
         v(name, value);
+        if constexpr (V::Trial()) {
+            if (!std::isfinite(value)) {
+                value = before;
+                v.GiveUp();
+            }
+            return;
+        }
         if (!std::isfinite(value)) {
             rig::Debug::LogWarning("[" + std::string(owner) + "] " + name + " " +
                                    std::to_string(value) + " is not a number; " +
@@ -53,7 +66,11 @@ void ReadFinite(V& v, const char* owner, const char* name, float& value) {
 template <class V>
 void ReadPercent(V& v, const char* owner, const char* name, float& value) {
     v(name, value);
-    if constexpr (std::is_same_v<V, rig::serial::detail::Reader>) {
+    if constexpr (rig::serial::detail::kIsReader<V>) {
+        if constexpr (V::Trial()) {
+            if (!std::isfinite(value) || value < 0.0f || value > 100.0f) v.GiveUp();
+            return;
+        }
         const float read = value;
         if (!std::isfinite(value))
             value = 0;

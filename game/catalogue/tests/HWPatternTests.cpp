@@ -46,6 +46,20 @@ TEST(HWPatternTest, TextRoundTripKeepsEveryListAndRecordField) {
     EXPECT_TRUE(back.cpuList.empty());
 }
 
+// The shipped catalogue is read without a tree, and must come out as its tree reads.
+TEST(HWPatternTest, TheShippedDocumentReadsWithoutATreeAsItsTreeReads) {
+    const auto text = rig::Resources::LoadText("HardWareController");
+    ASSERT_TRUE(text);
+    HWCatalogueFields tried;
+    ASSERT_TRUE(rig::serial::TryFromText(*text, tried));
+    HWCatalogueFields byTree;
+    const auto tree = rig::serial::ParseJson(*text);
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(rig::serial::FromJson(*tree, byTree));
+    EXPECT_EQ(rig::serial::ToText(tried), rig::serial::ToText(byTree));
+    EXPECT_GT(tried.cpuList.size(), 0u);
+}
+
 TEST(HWPatternTest, DamagedDocumentsLoadWhatIsSound) {
     struct Case {
         const char* name;
