@@ -122,7 +122,7 @@ TEST(ItemStackTest, NullEntriesReadFromATradeAreDropped) {
     EXPECT_TRUE(logs.Contains("[ItemStack] 2 empty entries of 'cpu' dropped on reading"));
     EXPECT_TRUE(logs.Contains("[ItemStack] 1 empty entry of 'tg' dropped on reading"));
     // Each list is warned of once, however many times the text is read on its way in.
-    EXPECT_EQ(logs.Count(rig::LogType::Warning), 2);
+    EXPECT_EQ(logs.Count(rig::LogType::Warning), 3);  // cpu, tg and ram, once each
     // With nothing left to draw, a draw reports so rather than handing out a null part.
     ItemStack prize;
     ItemStack onlyPaste;
