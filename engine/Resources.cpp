@@ -31,14 +31,13 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
 }
 
 // A root with every link and "." or ".." in it resolved, and the folders under it resolved
-// so far, kept for the next file under the same root (each thread keeps its own). A folder
-// is kept only once it exists; the one it resolves to is kept, or nothing when that lies
-// outside the root.
+// so far (each to the folder it leads to, which may lie outside the root), kept for the next
+// file under the same root; each thread keeps its own. Only folders that exist are kept.
 struct ResolvedTree {
     std::string root;
     fs::path base;
     bool kept = false;
-    std::unordered_map<std::string, std::optional<fs::path>> folders;
+    std::unordered_map<std::string, fs::path> folders;
 };
 
 // `root` resolved, kept for the next file under the same root; null when it cannot be
@@ -56,6 +55,28 @@ ResolvedTree* Tree(const std::string& root) {
         tree.kept = true;
     }
     return &tree;
+}
+
+// The folder `folder` (plain names under the root) leads to, every link in it resolved;
+// null when it is not an existing folder. Its parent is resolved first, so each new folder
+// costs the status of its own name, and a full resolution only when that name is a link.
+const fs::path* ResolveFolder(ResolvedTree& tree, const fs::path& folder) {
+    if (folder.empty()) return &tree.base;
+    auto it = tree.folders.find(folder.native());
+    if (it != tree.folders.end()) return &it->second;
+    const fs::path* parent = ResolveFolder(tree, folder.parent_path());
+    if (!parent) return nullptr;
+    fs::path path = *parent / folder.filename();
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (ec) return nullptr;
+    if (fs::is_symlink(st)) {
+        path = fs::canonical(path, ec);
+        if (ec || !fs::is_directory(path, ec)) return nullptr;
+    } else if (!fs::is_directory(st)) {
+        return nullptr;
+    }
+    return &tree.folders.emplace(folder.native(), std::move(path)).first->second;
 }
 
 // The file `relative` names under `root`, once every link and "." or ".." in it is
@@ -77,9 +98,9 @@ bool PlainNames(const fs::path& rel) {
 }
 
 // The regular file `relative` names under `root`, resolved as ResolveFully does. A name made
-// of plain names costs one status of the file once its folder is known: the folder is
-// resolved the first time and kept, and only a file that is itself a link is resolved in
-// full.
+// of plain names costs one status of the file once its folder is known (folders are resolved
+// once and kept); only a name with "." or "..", or a file that is itself a link, is resolved
+// in full.
 std::optional<fs::path> FindRegularFile(const std::string& root, const std::string& relative) {
     if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
     fs::path rel(relative);
@@ -95,26 +116,13 @@ std::optional<fs::path> FindRegularFile(const std::string& root, const std::stri
     };
     if (!PlainNames(rel)) return fullCheck();
 
-    const fs::path parent = rel.parent_path();
-    const fs::path* folder = &base;
-    if (!parent.empty()) {
-        auto it = tree->folders.find(parent.native());
-        if (it == tree->folders.end()) {
-            // A folder that does not exist (yet) is not kept: whatever it becomes is
-            // resolved when it is next named.
-            fs::path resolved = fs::canonical(base / parent, ec);
-            if (ec) return fullCheck();
-            std::optional<fs::path> kept;
-            if (IsWithin(resolved, base)) kept = std::move(resolved);
-            it = tree->folders.emplace(parent.native(), std::move(kept)).first;
-        }
-        if (!it->second) return std::nullopt;
-        folder = &*it->second;
-    }
+    // A file under a folder that does not exist, or under a file, is no file.
+    const fs::path* folder = ResolveFolder(*tree, rel.parent_path());
+    if (!folder) return std::nullopt;
     fs::path full = *folder / rel.filename();
     const fs::file_status st = fs::symlink_status(full, ec);
     if (fs::is_symlink(st)) return fullCheck();
-    if (ec || !fs::is_regular_file(st)) return std::nullopt;
+    if (ec || !fs::is_regular_file(st) || !IsWithin(full, base)) return std::nullopt;
     return full;
 }
 }  // namespace

@@ -119,6 +119,8 @@ TEST(ResourcesTest, PathsThatLeaveTheFolderNameNothing) {
     fs::create_directory_symlink(dir.File("outside"), dir.File("assets/Out"));
     fs::create_directory_symlink(dir.File("outside"), dir.File("assets/Prefabs/Out"));
     fs::create_directory_symlink(dir.File("assets/Prefabs"), dir.File("assets/Alias"));
+    fs::create_directory_symlink(dir.File("assets/Prefabs"), dir.File("outside/Back"));
+    fs::create_directory_symlink(dir.File("gone"), dir.File("assets/Gone"));
     rig::Resources::SetRoot(dir.File("assets"));
     struct Case {
         std::string path;
@@ -136,6 +138,8 @@ TEST(ResourcesTest, PathsThatLeaveTheFolderNameNothing) {
         {"Prefabs/Out/B", false},
         {"Prefabs/Out/Deep/B", false},
         {"Alias/Out/B", false},
+        {"Out/Back/A", true},         // out and back in: what counts is where it leads
+        {"Gone/A", false},            // a folder link that leads nowhere
         {"Prefabs/Out/../A", false},  // ".." after a link leaves from where the link leads
         {"Prefabs/Link/..", false},
         {"Prefabs", false},  // a folder is not a file
