@@ -96,7 +96,7 @@ public:
     // providers) on a thread of its own, so that the first request does not pay for it on the
     // thread that makes it. Optional: without it the first request does the set-up itself.
     // The first request, Shutdown and FinishSetUp wait for it; nothing else of the library
-    // runs meanwhile. Call it from the thread that makes the requests.
+    // runs meanwhile. Does nothing while the client runs.
     static void BeginSetUp();
     // Waits for the set-up BeginSetUp began, if any; before the process ends, or before
     // anything that changes the environment the set-up reads.
