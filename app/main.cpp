@@ -23,6 +23,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/sdl/Window.h"
 #include "game/setup/GameSetup.h"
+#include "services/Http.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ int RunWindow(const Options& opt, rig::World& world, rig::Window& window) {
 
 // A hidden window to draw frames for pictures: offscreen where there is no display.
 std::unique_ptr<rig::Window> OpenPictureWindow(std::string* error) {
+    rig::Http::FinishSetUp();  // it reads the environment changed here
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -267,7 +269,11 @@ int main(int argc, char** argv) {
     }
     if (!opt.dataDir.empty()) rig::Application::SetPersistentDataPath(opt.dataDir);
 
+    // The network library sets itself up while the game starts; the first request waits for
+    // it, and so does the end of the run.
+    rig::Http::BeginSetUp();
     const int code = RunGame(opt);
+    rig::Http::FinishSetUp();
     // The world is gone (every object had its OnDestroy) and every store is written and
     // closed. What is left is memory and the libraries' own teardown, which the system does
     // at once when the process ends; a sanitized build, or a run that asks for it, still
@@ -325,6 +331,7 @@ int RunGame(const Options& opt) {
         return RunHeadless(opt, world);
     }
     std::string error;
+    rig::Http::FinishSetUp();  // it reads the environment the window's sound may change
     auto window = rig::Window::Open({}, &error);
     if (!window) {
         std::printf("rigsmith: no window (%s); running headless\n", error.c_str());

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -28,36 +30,99 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
-// `root` with every link and "." or ".." in it resolved, kept for the next file under the
-// same root (each thread keeps its own); null when it cannot be resolved.
-const fs::path* ResolvedRoot(const std::string& root) {
-    thread_local std::string resolvedFor;
-    thread_local fs::path resolved;
-    thread_local bool kept = false;
-    if (!kept || resolvedFor != root) {
-        kept = false;
+// A root with every link and "." or ".." in it resolved, and the folders under it resolved
+// so far (each to the folder it leads to, which may lie outside the root), kept for the next
+// file under the same root; each thread keeps its own. Only folders that exist are kept.
+struct ResolvedTree {
+    std::string root;
+    fs::path base;
+    bool kept = false;
+    std::unordered_map<std::string, fs::path> folders;
+};
+
+// `root` resolved, kept for the next file under the same root; null when it cannot be
+// resolved.
+ResolvedTree* Tree(const std::string& root) {
+    thread_local ResolvedTree tree;
+    if (!tree.kept || tree.root != root) {
+        tree.kept = false;
+        tree.folders.clear();
         std::error_code ec;
         fs::path base = fs::weakly_canonical(fs::path(root), ec);
         if (ec) return nullptr;
-        resolved = std::move(base);
-        resolvedFor = root;
-        kept = true;
+        tree.base = std::move(base);
+        tree.root = root;
+        tree.kept = true;
     }
-    return &resolved;
+    return &tree;
+}
+
+// The folder `folder` (plain names under the root) leads to, every link in it resolved;
+// null when it is not an existing folder. Its parent is resolved first, so each new folder
+// costs the status of its own name, and a full resolution only when that name is a link.
+const fs::path* ResolveFolder(ResolvedTree& tree, const fs::path& folder) {
+    if (folder.empty()) return &tree.base;
+    auto it = tree.folders.find(folder.native());
+    if (it != tree.folders.end()) return &it->second;
+    const fs::path* parent = ResolveFolder(tree, folder.parent_path());
+    if (!parent) return nullptr;
+    fs::path path = *parent / folder.filename();
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (ec) return nullptr;
+    if (fs::is_symlink(st)) {
+        path = fs::canonical(path, ec);
+        if (ec || !fs::is_directory(path, ec)) return nullptr;
+    } else if (!fs::is_directory(st)) {
+        return nullptr;
+    }
+    return &tree.folders.emplace(folder.native(), std::move(path)).first->second;
 }
 
 // The file `relative` names under `root`, once every link and "." or ".." in it is
 // resolved; nothing when it is absolute or resolves to a place outside the root.
-std::optional<fs::path> Resolve(const std::string& root, const std::string& relative) {
-    if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
-    fs::path rel(relative);
-    if (rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
-    const fs::path* resolvedRoot = ResolvedRoot(root);
-    if (!resolvedRoot) return std::nullopt;
-    const fs::path& base = *resolvedRoot;
+std::optional<fs::path> ResolveFully(const fs::path& base, const fs::path& rel) {
     std::error_code ec;
     fs::path full = fs::weakly_canonical(base / rel, ec);
     if (ec || !IsWithin(full, base)) return std::nullopt;
+    return full;
+}
+
+// Whether every component of `rel` is a plain name (no ".", "..", or empty one).
+bool PlainNames(const fs::path& rel) {
+    for (const fs::path& part : rel) {
+        const std::string& s = part.native();
+        if (s.empty() || s == "." || s == "..") return false;
+    }
+    return true;
+}
+
+// The regular file `relative` names under `root`, resolved as ResolveFully does. A name made
+// of plain names costs one status of the file once its folder is known (folders are resolved
+// once and kept); only a name with "." or "..", or a file that is itself a link, is resolved
+// in full.
+std::optional<fs::path> FindRegularFile(const std::string& root, const std::string& relative) {
+    if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
+    fs::path rel(relative);
+    if (rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+    ResolvedTree* tree = Tree(root);
+    if (!tree) return std::nullopt;
+    const fs::path& base = tree->base;
+    std::error_code ec;
+    auto fullCheck = [&]() -> std::optional<fs::path> {
+        auto full = ResolveFully(base, rel);
+        if (!full || !fs::is_regular_file(*full, ec)) return std::nullopt;
+        return full;
+    };
+    if (!PlainNames(rel)) return fullCheck();
+
+    // A file under a folder that does not exist, or under a file, is no file.
+    const fs::path* folder = ResolveFolder(*tree, rel.parent_path());
+    if (!folder) return std::nullopt;
+    fs::path full = *folder / rel.filename();
+    const fs::file_status st = fs::symlink_status(full, ec);
+    if (fs::is_symlink(st)) return fullCheck();
+    if (ec || !fs::is_regular_file(st) || !IsWithin(full, base)) return std::nullopt;
     return full;
 }
 }  // namespace
@@ -78,10 +143,7 @@ std::optional<std::string> Resources::FindFile(const std::string& path,
                                                std::initializer_list<const char*> extensions) {
     const std::string root = Root();
     for (const char* ext : extensions) {
-        auto p = Resolve(root, path + ext);
-        if (!p) continue;
-        std::error_code ec;
-        if (fs::is_regular_file(*p, ec)) return p->string();
+        if (auto p = FindRegularFile(root, path + ext)) return p->string();
     }
     return std::nullopt;
 }

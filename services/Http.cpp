@@ -47,14 +47,32 @@ struct HttpEngine {
     std::deque<std::unique_ptr<Transfer>> incoming;
     std::map<CURL*, std::unique_ptr<Transfer>> active;
     std::thread worker;
+    std::thread setUp;  // the library's process set-up, begun ahead of the first transfer
     CURLM* multi = nullptr;
     bool stop = false;
     std::atomic<int> inFlight{0};
 
-    // The library's set-up (its TLS back end's, mostly) is done on the worker, off the thread
-    // that asks for the first transfer; this build of it allows that from any thread.
+    // The library's set-up (its TLS back end's, mostly) is done on a thread of its own when
+    // it was begun ahead (BeginSetUp), else by the first transfer list made. It is always
+    // over before any handle of the library exists and before the engine goes away.
     HttpEngine() = default;
     ~HttpEngine() { Shutdown(); }
+
+    void BeginSetUp() {
+        std::lock_guard lock(m);
+        if (setUp.joinable() || worker.joinable()) return;
+        setUp = std::thread([] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    }
+
+    // Called with `m` held; the set-up thread never takes it.
+    void FinishSetUpLocked() {
+        if (setUp.joinable()) setUp.join();
+    }
+
+    void FinishSetUp() {
+        std::lock_guard lock(m);
+        FinishSetUpLocked();
+    }
 
     static HttpEngine& Instance() {
         static HttpEngine engine;
@@ -67,6 +85,7 @@ struct HttpEngine {
         incoming.push_back(std::move(t));
         if (!worker.joinable()) {
             stop = false;
+            FinishSetUpLocked();
             multi = curl_multi_init();
             worker = std::thread([this] {
                 curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -80,6 +99,7 @@ struct HttpEngine {
     void Shutdown() {
         {
             std::lock_guard lock(m);
+            FinishSetUpLocked();
             if (!worker.joinable()) return;
             stop = true;
             curl_multi_wakeup(multi);
@@ -324,6 +344,14 @@ std::string Http::Escape(std::string_view text) {
         }
     }
     return out;
+}
+
+void Http::BeginSetUp() {
+    HttpEngine::Instance().BeginSetUp();
+}
+
+void Http::FinishSetUp() {
+    HttpEngine::Instance().FinishSetUp();
 }
 
 void Http::Shutdown() {

@@ -92,6 +92,16 @@ public:
     // so the text can stand in a query or a path segment.
     static std::string Escape(std::string_view text);
 
+    // Begins the library's process set-up (its TLS back end's, mostly: configuration files,
+    // providers) on a thread of its own, so that the first request does not pay for it on the
+    // thread that makes it. Optional: without it the first request does the set-up itself.
+    // The first request, Shutdown and FinishSetUp wait for it; nothing else of the library
+    // runs meanwhile. Does nothing while the client runs.
+    static void BeginSetUp();
+    // Waits for the set-up BeginSetUp began, if any; before the process ends, or before
+    // anything that changes the environment the set-up reads.
+    static void FinishSetUp();
+
     // Aborts every request; their completions are not called. The client starts again
     // on the next request. Called at exit.
     static void Shutdown();

@@ -111,7 +111,16 @@ TEST(ResourcesTest, PathsThatLeaveTheFolderNameNothing) {
     write(dir.File("assets/Prefabs/A.json"), "{}");
     write(dir.File("secret.json"), "{}");
     write(dir.File("assets-old.json"), "{}");  // beside the root, sharing its name's start
+    fs::create_directories(dir.File("outside/Deep"));
+    write(dir.File("outside/Deep/B.json"), "{}");
+    write(dir.File("outside/B.json"), "{}");
     fs::create_symlink(dir.File("secret.json"), dir.File("assets/Prefabs/Link.json"));
+    fs::create_symlink("A.json", dir.File("assets/Prefabs/Near.json"));  // a link that stays
+    fs::create_directory_symlink(dir.File("outside"), dir.File("assets/Out"));
+    fs::create_directory_symlink(dir.File("outside"), dir.File("assets/Prefabs/Out"));
+    fs::create_directory_symlink(dir.File("assets/Prefabs"), dir.File("assets/Alias"));
+    fs::create_directory_symlink(dir.File("assets/Prefabs"), dir.File("outside/Back"));
+    fs::create_directory_symlink(dir.File("gone"), dir.File("assets/Gone"));
     rig::Resources::SetRoot(dir.File("assets"));
     struct Case {
         std::string path;
@@ -121,6 +130,22 @@ TEST(ResourcesTest, PathsThatLeaveTheFolderNameNothing) {
         {"Prefabs/A", true},
         {"Prefabs/./A", true},
         {"Prefabs/../Prefabs/A", true},
+        {"Prefabs/Near", true},
+        {"Alias/A", true},  // a folder link that stays under the root
+        {"Alias/Near", true},
+        {"Out/B", false},  // a folder link out of the root, at the top and below
+        {"Out/Deep/B", false},
+        {"Prefabs/Out/B", false},
+        {"Prefabs/Out/Deep/B", false},
+        {"Alias/Out/B", false},
+        {"Out/Back/A", true},         // out and back in: what counts is where it leads
+        {"Gone/A", false},            // a folder link that leads nowhere
+        {"Prefabs/Out/../A", false},  // ".." after a link leaves from where the link leads
+        {"Prefabs/Link/..", false},
+        {"Prefabs", false},  // a folder is not a file
+        {"Prefabs/Missing", false},
+        {"Missing/A", false},
+        {"Prefabs/A/B", false},
         {dir.File("secret"), false},  // absolute
         {"/" + dir.File("secret").substr(1), false},
         {"../secret", false},
@@ -130,8 +155,15 @@ TEST(ResourcesTest, PathsThatLeaveTheFolderNameNothing) {
         {std::string("Prefabs/A\0/../../secret", 23), false},
         {"", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rig::Resources::FindFile(c.path).has_value(), c.found) << c.path;
+    // Twice: the second round answers from the folders the first one resolved.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(rig::Resources::FindFile(c.path).has_value(), c.found)
+                << c.path << " (round " << round << ")";
+    // A file found through a link is named as the file the link leads to.
+    const std::string a = fs::canonical(dir.File("assets/Prefabs/A.json")).string();
+    for (const char* path : {"Prefabs/A", "Alias/A", "Prefabs/Near", "Alias/../Prefabs/A"})
+        EXPECT_EQ(rig::Resources::FindFile(path).value_or(""), a) << path;
     rig::Resources::SetRoot("");
 }
 

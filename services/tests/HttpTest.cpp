@@ -237,6 +237,27 @@ TEST_F(HttpTest, CompletionWaitsForTheMainThreadQueue) {
     EXPECT_EQ(op->response().text(), "hello there");
 }
 
+// The library's set-up begun ahead is always waited for, whatever comes next: the end of the
+// client, a first request made at once, a second set-up begun while the client runs.
+TEST_F(HttpTest, ASetUpBegunAheadIsWaitedFor) {
+    Http::Shutdown();
+    Http::BeginSetUp();
+    Http::Shutdown();
+    Http::BeginSetUp();
+    Http::BeginSetUp();
+    HttpRequest r;
+    r.url = peer.url("/hello");
+    EXPECT_EQ(Run(r).text(), "hello there");
+    Http::BeginSetUp();
+    Http::FinishSetUp();
+    EXPECT_EQ(Run(r).text(), "hello there");
+    Http::Shutdown();
+    Http::BeginSetUp();
+    Http::FinishSetUp();
+    Http::FinishSetUp();
+    EXPECT_EQ(Run(r).text(), "hello there");
+}
+
 TEST_F(HttpTest, PostBodies) {
     struct Case {
         std::string name;
