@@ -674,144 +674,9 @@ bool MayRepeat(std::size_t count, KeyAt keyAt) {
     return false;
 }
 
-// The tree of a document laid out by simdjson's reader (LayoutLease). The layout holds the
-// size of every object and array, so each is made at its final size with its members built
-// in place. False where the layout refuses the text (it is not sound JSON, or nlohmann's
-// parser could answer otherwise); the caller then parses with nlohmann, which also words the
-// error.
-class FastTree {
-    using FlatNode = detail::FlatNode;
-    using FlatValue = detail::FlatValue;
-
-public:
-    bool Parse(std::string_view text, Json& out) {
-        detail::LayoutLease lease;
-        const FlatValue root = lease.LayOut(text);
-        if (!root) return false;
-        return Place(root, [&](auto&& made) -> Json& {
-            out = Json(std::forward<decltype(made)>(made));
-            return out;
-        });
-    }
-
-private:
-    // Each value is made in its place, by the constructor of its kind: `emplace` makes it
-    // from its one argument and answers where it went.
-    template <class Emplace>
-    bool Place(const FlatValue& value, Emplace&& emplace) {
-        const FlatNode& node = value.node();
-        switch (node.kind) {
-            case FlatNode::Object:
-                return Object(value, emplace(Json::value_t::object));
-            case FlatNode::Array:
-                return Array(value, emplace(Json::value_t::array));
-            case FlatNode::String:
-                emplace(node.Text());
-                return true;
-            case FlatNode::Integer:
-                emplace(node.value.integer);
-                return true;
-            case FlatNode::Unsigned:
-                emplace(node.value.whole);
-                return true;
-            case FlatNode::Float:
-                emplace(node.value.real);
-                return true;
-            case FlatNode::Bool:
-                emplace(node.flag);
-                return true;
-            case FlatNode::Null:
-                emplace(nullptr);
-                return true;
-        }
-        return false;
-    }
-
-    bool Object(const FlatValue& object, Json& out) {
-        auto& members = out.get_ref<Json::object_t&>();
-        const std::size_t count = object.size();
-        members.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string_view key = object.key(i);
-            const bool placed = Place(object.member(i), [&](auto&& made) -> Json& {
-                return members
-                    .emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                                  std::forward_as_tuple(std::forward<decltype(made)>(made)))
-                    .second;
-            });
-            if (!placed) return false;
-        }
-        if (MayRepeatKeys(members)) MergeRepeatedKeys(members);
-        return true;
-    }
-
-    bool Array(const FlatValue& array, Json& out) {
-        auto& items = out.get_ref<Json::array_t&>();
-        const std::size_t count = array.size();
-        items.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const bool placed = Place(array.item(i), [&](auto&& made) -> Json& {
-                return items.emplace_back(std::forward<decltype(made)>(made));
-            });
-            if (!placed) return false;
-        }
-        return true;
-    }
-
-    static bool MayRepeatKeys(const Json::object_t::Container& members) {
-        return MayRepeat(members.size(),
-                         [&](std::size_t i) -> std::string_view { return members[i].first; });
-    }
-
-    // A repeated key keeps its first place and takes the last value, as nlohmann does.
-    // Members in order of their marks (then of their places): only members of equal marks
-    // need their keys compared, each against the earlier ones of its run.
-    void MergeRepeatedKeys(Json::object_t::Container& members) {
-        const std::size_t count = members.size();
-        repeated_.assign(count, false);
-        order_.clear();
-        for (std::size_t i = 0; i < count; ++i) order_.emplace_back(Mark(members[i].first), i);
-        std::sort(order_.begin(), order_.end());
-        bool any = false;
-        for (std::size_t run = 0; run < count;) {
-            std::size_t end = run + 1;
-            while (end < count && order_[end].first == order_[run].first) ++end;
-            for (std::size_t a = run + 1; a < end; ++a)
-                for (std::size_t b = run; b < a; ++b) {
-                    const std::size_t j = order_[b].second, i = order_[a].second;
-                    if (!repeated_[j] && members[j].first == members[i].first) {
-                        members[j].second = std::move(members[i].second);
-                        repeated_[i] = true;
-                        any = true;
-                        break;
-                    }
-                }
-            run = end;
-        }
-        if (!any) return;
-        Json::object_t::Container kept;
-        kept.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            if (!repeated_[i]) kept.emplace_back(members[i].first, std::move(members[i].second));
-        members.swap(kept);
-    }
-
-    std::vector<bool> repeated_;                              // see MergeRepeatedKeys
-    std::vector<std::pair<std::size_t, std::size_t>> order_;  // see MergeRepeatedKeys
-};
-
 }  // namespace
 
 namespace detail {
-
-bool MayRepeatKeys(const FlatValue& object) {
-    const std::size_t count = object.size();
-    if (count <= 64) return MayRepeat(count, [&](std::size_t i) { return object.key(i); });
-    std::vector<std::string_view> keys(count);
-    for (std::size_t i = 0; i < count; ++i) keys[i] = object.key(i);
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
-}
 
 // The layout of one thread's documents: simdjson's reader, which holds the texts the layout
 // points at, and the layout's arrays, kept between documents.
@@ -823,6 +688,19 @@ struct LayoutLease::State {
     bool busy = false;
 
     static constexpr std::size_t kKeptBuffer = std::size_t(4) << 20;
+
+    // Reads `text` into the reader's document: false where it is not sound JSON or its root
+    // is not an object or array (which nlohmann's parser may type otherwise).
+    bool ParseDom(std::string_view text, simdjson::dom::element& root) {
+        const std::size_t capacity = text.size() + simdjson::SIMDJSON_PADDING;
+        if (buffer.size() < capacity) buffer.resize(capacity);
+        std::copy(text.begin(), text.end(), buffer.begin());
+        std::fill_n(buffer.begin() + std::ptrdiff_t(text.size()), simdjson::SIMDJSON_PADDING, '\0');
+        if (parser.parse(buffer.data(), text.size(), false).get(root)) return false;
+        const auto type = root.type();
+        return type == simdjson::dom::element_type::OBJECT ||
+               type == simdjson::dom::element_type::ARRAY;
+    }
 
     // Lays out `value` at the end of the nodes. `depth`: the arrays and objects around it.
     bool Add(simdjson::dom::element value, int depth) {
@@ -910,6 +788,174 @@ struct LayoutLease::State {
     }
 };
 
+}  // namespace detail
+
+namespace {
+
+// The tree of a document read by simdjson's reader. The reader lays the document out first,
+// with the size of every object and array, so each is made at its final size with its
+// members built in place. False where the reader and nlohmann's parser could answer
+// differently (a number it would type otherwise, a top-level value that is not an object or
+// array) and where the text is not sound JSON; the caller then parses with nlohmann, which
+// also words the error.
+class FastTree {
+public:
+    bool Parse(std::string_view text, Json& out) {
+        // The reader's document is the thread's layout's (no second copy of its buffers).
+        detail::LayoutLease lease;
+        simdjson::dom::element root;
+        if (!lease.state().ParseDom(text, root)) return false;
+        sawZero_ = false;
+        const bool placed = Place(root, 0, [&](auto&& made) -> Json& {
+            out = Json(std::forward<decltype(made)>(made));
+            return out;
+        });
+        if (!placed) return false;
+        return !sawZero_ || !MayHoldNegativeZero(text);
+    }
+
+private:
+    // Each value is made in its place, by the constructor of its kind: `emplace` makes it
+    // from its one argument and answers where it went.
+    template <class Emplace>
+    bool Place(simdjson::dom::element value, int depth, Emplace&& emplace) {
+        using Type = simdjson::dom::element_type;
+        switch (value.type()) {
+            case Type::OBJECT:
+                return Object(value.get_object().value_unsafe(), emplace(Json::value_t::object),
+                              depth + 1);
+            case Type::ARRAY:
+                return Array(value.get_array().value_unsafe(), emplace(Json::value_t::array),
+                             depth + 1);
+            case Type::STRING:
+                emplace(value.get_string().value_unsafe());
+                return true;
+            // nlohmann keeps a whole number without a sign unsigned, one with a minus sign
+            // signed, and a number with a fraction or an exponent as a double. The reader
+            // refuses whole numbers beyond 64 bits, which nlohmann reads as doubles: those
+            // documents go to nlohmann.
+            case Type::INT64: {
+                const int64_t n = value.get_int64().value_unsafe();
+                if (n < 0) {
+                    emplace(n);
+                } else {
+                    sawZero_ |= n == 0;
+                    emplace(static_cast<uint64_t>(n));
+                }
+                return true;
+            }
+            case Type::UINT64:
+                emplace(value.get_uint64().value_unsafe());
+                return true;
+            case Type::DOUBLE:
+                emplace(value.get_double().value_unsafe());
+                return true;
+            case Type::BOOL:
+                emplace(value.get_bool().value_unsafe());
+                return true;
+            case Type::NULL_VALUE:
+                emplace(nullptr);
+                return true;
+        }
+        return false;
+    }
+
+    bool Object(simdjson::dom::object object, Json& out, int depth) {
+        if (depth > kMaxNesting) return false;
+        auto& members = out.get_ref<Json::object_t&>();
+        members.reserve(object.size());
+        for (auto field : object) {
+            const bool placed = Place(field.value, depth, [&](auto&& made) -> Json& {
+                return members
+                    .emplace_back(std::piecewise_construct, std::forward_as_tuple(field.key),
+                                  std::forward_as_tuple(std::forward<decltype(made)>(made)))
+                    .second;
+            });
+            if (!placed) return false;
+        }
+        if (MayRepeatKeys(members)) MergeRepeatedKeys(members);
+        return true;
+    }
+
+    bool Array(simdjson::dom::array array, Json& out, int depth) {
+        if (depth > kMaxNesting) return false;
+        auto& items = out.get_ref<Json::array_t&>();
+        items.reserve(array.size());
+        for (auto element : array) {
+            const bool placed = Place(element, depth, [&](auto&& made) -> Json& {
+                return items.emplace_back(std::forward<decltype(made)>(made));
+            });
+            if (!placed) return false;
+        }
+        return true;
+    }
+
+    // A cheap mark that tells most different keys apart before their text is compared.
+    static std::size_t Mark(std::string_view key) {
+        return key.empty() ? 0
+                           : key.size() * 65599u + std::size_t(key.front()) * 257u +
+                                 static_cast<unsigned char>(key.back());
+    }
+
+    // False when no key is repeated. A short object keeps one bit per member, picked by its
+    // mark: a member whose bit no earlier member set has a key of its own; only the others
+    // are compared with the earlier ones. A long one is always looked through.
+    static bool MayRepeatKeys(const Json::object_t::Container& members) {
+        return MayRepeat(members.size(),
+                         [&](std::size_t i) -> std::string_view { return members[i].first; });
+    }
+
+    // A repeated key keeps its first place and takes the last value, as nlohmann does.
+    // Members in order of their marks (then of their places): only members of equal marks
+    // need their keys compared, each against the earlier ones of its run.
+    void MergeRepeatedKeys(Json::object_t::Container& members) {
+        const std::size_t count = members.size();
+        repeated_.assign(count, false);
+        order_.clear();
+        for (std::size_t i = 0; i < count; ++i) order_.emplace_back(Mark(members[i].first), i);
+        std::sort(order_.begin(), order_.end());
+        bool any = false;
+        for (std::size_t run = 0; run < count;) {
+            std::size_t end = run + 1;
+            while (end < count && order_[end].first == order_[run].first) ++end;
+            for (std::size_t a = run + 1; a < end; ++a)
+                for (std::size_t b = run; b < a; ++b) {
+                    const std::size_t j = order_[b].second, i = order_[a].second;
+                    if (!repeated_[j] && members[j].first == members[i].first) {
+                        members[j].second = std::move(members[i].second);
+                        repeated_[i] = true;
+                        any = true;
+                        break;
+                    }
+                }
+            run = end;
+        }
+        if (!any) return;
+        Json::object_t::Container kept;
+        kept.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!repeated_[i]) kept.emplace_back(members[i].first, std::move(members[i].second));
+        members.swap(kept);
+    }
+
+    bool sawZero_ = false;                                    // the document holds an integer zero
+    std::vector<bool> repeated_;                              // see MergeRepeatedKeys
+    std::vector<std::pair<std::size_t, std::size_t>> order_;  // see MergeRepeatedKeys
+};
+
+}  // namespace
+
+namespace detail {
+
+bool MayRepeatKeys(const FlatValue& object) {
+    const std::size_t count = object.size();
+    if (count <= 64) return MayRepeat(count, [&](std::size_t i) { return object.key(i); });
+    std::vector<std::string_view> keys(count);
+    for (std::size_t i = 0; i < count; ++i) keys[i] = object.key(i);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
 LayoutLease::LayoutLease() {
     static thread_local State state;
     if (state.busy) {
@@ -933,15 +979,8 @@ LayoutLease::~LayoutLease() {
 
 FlatValue LayoutLease::LayOut(std::string_view text) {
     State& s = *state_;
-    const std::size_t capacity = text.size() + simdjson::SIMDJSON_PADDING;
-    if (s.buffer.size() < capacity) s.buffer.resize(capacity);
-    std::copy(text.begin(), text.end(), s.buffer.begin());
-    std::fill_n(s.buffer.begin() + std::ptrdiff_t(text.size()), simdjson::SIMDJSON_PADDING, '\0');
     simdjson::dom::element root;
-    if (s.parser.parse(s.buffer.data(), text.size(), false).get(root)) return {};
-    const auto type = root.type();
-    if (type != simdjson::dom::element_type::OBJECT && type != simdjson::dom::element_type::ARRAY)
-        return {};
+    if (!s.ParseDom(text, root)) return {};
     s.layout.nodes.clear();
     s.layout.members.clear();
     s.layout.items.clear();

@@ -1534,8 +1534,12 @@ public:
     // object or array, a number written "-0", nesting beyond kMaxNesting).
     FlatValue LayOut(std::string_view text);
 
-private:
+    // The reader behind the layout, for a tree built straight from its document (ParseJson),
+    // so that one thread keeps one reader's buffers.
     struct State;
+    State& state() { return *state_; }
+
+private:
     State* state_;
     std::unique_ptr<State> own_;
 };
