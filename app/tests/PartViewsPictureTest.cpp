@@ -11,6 +11,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/Templates.h"
 #include "engine/sdl/Window.h"
+#include "engine/sdl/tests/WindowWorldTest.h"
 #include "engine/testing/TestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -30,17 +31,13 @@ using namespace Caseworks::Data;
 
 namespace {
 
-class PartViewsPictureTest : public rig::testing::WorldTest {
+class PartViewsPictureTest : public rig::testing::WindowWorldTest {
 protected:
+    PartViewsPictureTest() : WindowWorldTest(960, 540) {}
+
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        WorldTest::SetUp();
-        std::string error;
-        window = rig::Window::Open({"test", 960, 540, true, false}, &error);
-        ASSERT_TRUE(window) << error;
-        rig::Graphics::SetRenderer(window->sharedRenderer());
-        rig::Graphics::Install(*world);
+        WindowWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         GameSetup::Register();
         rig::Templates::ClearCache();
         if (HardWareDB::Items().empty()) {
@@ -66,10 +63,8 @@ protected:
     }
     void TearDown() override {
         HWContextMenuController::energySaving = nullptr;
-        rig::Graphics::SetRenderer(nullptr);
-        window.reset();
         rig::Templates::ClearCache();
-        WorldTest::TearDown();
+        WindowWorldTest::TearDown();
     }
     std::shared_ptr<rig::Texture> Shot(const char* keepEnv) {
         auto img = window->renderer().ReadScreen();
@@ -89,7 +84,6 @@ protected:
         return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
     }
 
-    std::unique_ptr<rig::Window> window;
     GameController* controller = nullptr;
     rig::GameObject* canvas = nullptr;
 };

@@ -445,12 +445,6 @@ double RealOf(const FlatValue& value) {
             return value.node().value.real;
     }
 }
-std::string_view StringOf(const Json& json) {
-    return json.get_ref<const std::string&>();
-}
-std::string_view StringOf(const FlatValue& value) {
-    return value.node().Text();
-}
 
 }  // namespace
 
@@ -467,7 +461,7 @@ bool BasicReader<Tree>::ReadBool(const Tree& json, bool& out) {
             out = UnsignedOf(json) != 0;
             return true;
         case FlatNode::String: {
-            std::string t(StringOf(json));
+            std::string t(TextOf(json));
             for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (t != "true" && t != "false") break;
             out = t == "true";
@@ -483,7 +477,7 @@ template <class Tree>
 bool BasicReader<Tree>::ReadString(const Tree& json, std::string& out) {
     switch (KindOf(json)) {
         case FlatNode::String:
-            out.assign(StringOf(json));
+            out.assign(TextOf(json));
             return true;
         case FlatNode::Null:
             out.clear();
@@ -535,7 +529,7 @@ bool BasicReader<Tree>::WholeNumber(const Tree& json, int64_t& s, uint64_t& u, b
             break;
         }
         case FlatNode::String: {
-            const std::string_view t = StringOf(json);
+            const std::string_view t = TextOf(json);
             const char* end = t.data() + t.size();
             if (!t.empty() && t[0] != '-') {
                 auto [p, ec] = std::from_chars(t.data(), end, u);
@@ -564,7 +558,7 @@ bool BasicReader<Tree>::Number(const Tree& json, double& out, Label label) {
             out = RealOf(json);
             return true;
         case FlatNode::String: {
-            const std::string_view t = StringOf(json);
+            const std::string_view t = TextOf(json);
             if (auto special = NonFiniteFromName(t)) {
                 out = *special;
                 return true;

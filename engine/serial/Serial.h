@@ -734,6 +734,8 @@ public:
     FlatValue() = default;
     FlatValue(const FlatLayout* layout, uint32_t at) : layout_(layout), at_(at) {}
 
+    // Found or not, and the value found: as a pointer into nlohmann's tree answers, so the
+    // reader looks members up alike in both.
     explicit operator bool() const { return layout_ != nullptr; }
     const FlatValue& operator*() const { return *this; }
 
@@ -1521,6 +1523,9 @@ inline std::shared_ptr<Polymorphic> ClonePolymorphic(const Polymorphic& source) 
 // Parses JSON text; on failure reports one error and returns false.
 bool ParseText(std::string_view text, Json& out, Context& context);
 
+// What a trial reader is made with: it reports nothing, and keeps a pointer to its options.
+inline const ReadOptions kTrialOptions{};
+
 // The layout of a document, kept per thread between documents; a layout of its own for a
 // document read while this thread's is in use (a read inside a read).
 class LayoutLease {
@@ -1602,7 +1607,7 @@ bool TryFromText(std::string_view text, T& out) {
     detail::LayoutLease lease;
     const detail::FlatValue root = lease.LayOut(text);
     if (!root) return false;
-    detail::TrialReader trial(ReadOptions{});
+    detail::TrialReader trial(detail::kTrialOptions);
     trial.Top(root, out);
     return trial.errorCount() == 0;
 }

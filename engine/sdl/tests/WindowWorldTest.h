@@ -1,7 +1,7 @@
 #pragma once
 
-// A world drawn into a real window (SDL's offscreen driver, 320x240) with the window's renderer
-// installed, for the tests that look at drawn pixels.
+// A world drawn into a real window (SDL's offscreen driver, 320x240 unless a test asks for
+// another size) with the window's renderer installed, for the tests that look at drawn pixels.
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,14 @@ namespace rig::testing {
 
 class WindowWorldTest : public WorldTest {
 protected:
+    explicit WindowWorldTest(int width = 320, int height = 240) : width_(width), height_(height) {}
+
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         WorldTest::SetUp();
         std::string error;
-        window = Window::Open({"test", 320, 240, true, false}, &error);
+        window = Window::Open({"test", width_, height_, true, false}, &error);
         ASSERT_TRUE(window) << error;
         Graphics::SetRenderer(window->sharedRenderer());
         Graphics::Install(*world);
@@ -33,6 +35,10 @@ protected:
         WorldTest::TearDown();
     }
     std::unique_ptr<Window> window;
+
+private:
+    int width_;
+    int height_;
 };
 
 }  // namespace rig::testing

@@ -48,6 +48,18 @@ protected:
         Frames(3);
         return rig::GameObject::FindObjectOfType<OwnShopController>();
     }
+    // The sale panel of `pc`, opened as the player opens it: the shop's sell button, then the
+    // computer in the picker. Null when either did not open.
+    PCSellController* OpenSalePanel(OwnShopController* shop, const std::shared_ptr<Data::PC>& pc) {
+        shop->SellPC();
+        Frames(1);
+        auto* picker = rig::GameObject::FindObjectOfType<PCSelectController>();
+        EXPECT_TRUE(picker);
+        if (!picker) return nullptr;
+        picker->Select(pc);
+        Frames(1);
+        return rig::GameObject::FindObjectOfType<PCSellController>();
+    }
 };
 
 TEST_F(OwnShopTest, ABoughtShopIsSetUpThenListsAndTakesBackComputers) {
@@ -79,13 +91,7 @@ TEST_F(OwnShopTest, ABoughtShopIsSetUpThenListsAndTakesBackComputers) {
     EXPECT_TRUE(shop->SellButton->activeSelf());
 
     // The picker's computer opens the sale panel; its price lists it.
-    shop->SellPC();
-    Frames(1);
-    auto* picker = rig::GameObject::FindObjectOfType<PCSelectController>();
-    ASSERT_TRUE(picker);
-    picker->Select(pc);
-    Frames(1);
-    auto* sale = rig::GameObject::FindObjectOfType<PCSellController>();
+    auto* sale = OpenSalePanel(shop, pc);
     ASSERT_TRUE(sale);
     EXPECT_EQ(sale->InstantlyPrice->text(),
               "$" + Data::FormatFixed(Data::GetInstantlyPrice(*pc), 2));
@@ -138,13 +144,7 @@ TEST_F(OwnShopTest, TheSalePanelListsEachKindOnItsLine) {
     pc->SSDs = {std::make_shared<Data::SSD>(*Data::HardWareDB::SSDs[0])};
     OwnShopController* shop = LoadShop();
     ASSERT_TRUE(shop);
-    shop->SellPC();
-    Frames(1);
-    auto* picker = rig::GameObject::FindObjectOfType<PCSelectController>();
-    ASSERT_TRUE(picker);
-    picker->Select(pc);
-    Frames(1);
-    auto* sale = rig::GameObject::FindObjectOfType<PCSellController>();
+    auto* sale = OpenSalePanel(shop, pc);
     ASSERT_TRUE(sale);
     ASSERT_TRUE(sale->HWListPanel);
 
